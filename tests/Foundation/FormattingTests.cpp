@@ -35,8 +35,9 @@ TEST(DateFormatter, WritesEachPatternTheApplicationUses)
         auto parsed = formatter.parse(text);
         ASSERT_TRUE(parsed.has_value()) << pattern;
         EXPECT_EQ(formatter.format(*parsed), text) << pattern;
-        if (std::string(pattern).find("ss") != std::string::npos)
+        if (std::string(pattern).find("ss") != std::string::npos) {
             EXPECT_EQ(parsed->secondsSince1970(), kMoment) << pattern;
+        }
     }
 }
 
