@@ -61,6 +61,37 @@ TEST(DeviceInfo, IdIsTheDigestOfTheFirstRealInterfaceAndStaysStable)
     EXPECT_FALSE(core::DeviceInfo::machineName().empty());
 }
 
+TEST(DeviceInfo, PreferredLanguagesFollowTheLocaleVariables)
+{
+    struct Case {
+        const char* language;
+        const char* lang;
+        std::vector<std::string> expected;
+    };
+    std::vector<Case> cases{
+        {"zh_CN:en_US", "en_US.UTF-8", {"zh-Hans", "en"}},
+        {"", "zh_TW.UTF-8", {"zh-Hant"}},
+        {"", "zh_CN.GB18030", {"zh-Hans"}},
+        {"", "fr_FR.UTF-8@euro", {"fr"}},
+        {"", "C.UTF-8", {"en"}},
+        {"en_GB:en_US:en", "", {"en"}},
+    };
+    for (const auto& [language, lang, expected] : cases) {
+        setenv("LANGUAGE", language, 1);
+        setenv("LANG", lang, 1);
+        unsetenv("LC_ALL");
+        unsetenv("LC_MESSAGES");
+        EXPECT_EQ(core::DeviceInfo::preferredLanguages(), expected) << language << " / " << lang;
+    }
+    setenv("LANGUAGE", "zh_CN", 1);
+    core::UserDefaults::resetStandard();
+    auto& defaults = core::UserDefaults::standard();
+    defaults.removeAll();
+    ASSERT_TRUE(defaults.array(core::UserDefaults::kPreferredLanguagesKey).has_value());
+    EXPECT_EQ(defaults.array(core::UserDefaults::kPreferredLanguagesKey)->front(), core::Value("zh-Hans"));
+    core::UserDefaults::resetStandard();
+}
+
 TEST(SecureStore, MemoryStoreKeepsItemsPerServiceAndAccount)
 {
     core::MemorySecureStore store;
