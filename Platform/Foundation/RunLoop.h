@@ -76,7 +76,7 @@ public:
     // when no work is scheduled at all.
     std::optional<double> secondsUntilNextWork() const;
     // Waits up to maxWaitSeconds for work to become due (or for wake()), then runs one pass.
-    // Returns whether anything ran.
+    // Returns whether anything ran. With a manual clock only posted tasks end the wait early.
     bool runOnePass(double maxWaitSeconds = 0);
     // Ends a wait in runOnePass() early; callable from any thread (an SDL event watcher, say).
     void wake();
