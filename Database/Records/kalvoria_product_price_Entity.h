@@ -30,5 +30,8 @@ struct kalvoria_product_price_Entity {
     // Column discount_rat.
     double discontRat = 0;
 
+    // The currency's sign and the amount with two decimals ("$1,234.50"); empty for no price.
+    std::string strPrice() const;
+    std::string strDiscountPrice() const;
     bool isHidden() const { return price < 0; }
 };

@@ -64,3 +64,24 @@ TEST(RecordTests, LibraryFileCopiesEveryField)
     EXPECT_EQ(copy.info, "PDF,2");
     EXPECT_EQ(copy.published, 1);
 }
+
+TEST(RecordTests, PriceTextsFollowTheCurrencyAndHideNoPrice)
+{
+    struct Case { double price; double discount; std::optional<std::string> currency; std::string text; std::string discountText; bool hidden; };
+    for (const auto& c : std::vector<Case>{
+             {0, 0, "CNY", "\u00a50.00", "\u00a50.00", false},
+             {1234.5, 999.999, "USD", "$1,234.50", "$1,000.00", false},
+             {12, -3, "EUR", "12.00", "0.00", false},
+             {12, 3, std::nullopt, "12.00", "3.00", false},
+             {-0.5, 4, "USD", "", "", true},
+             {-1, 4, "CNY", "", "", true},
+         }) {
+        kalvoria_product_price_Entity price;
+        price.price = c.price;
+        price.discount_price = c.discount;
+        price.currency = c.currency;
+        EXPECT_EQ(price.strPrice(), c.text) << c.price;
+        EXPECT_EQ(price.strDiscountPrice(), c.discountText) << c.price;
+        EXPECT_EQ(price.isHidden(), c.hidden) << c.price;
+    }
+}
