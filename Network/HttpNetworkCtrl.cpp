@@ -81,6 +81,8 @@ std::shared_ptr<HttpNetworkCtrl> HttpNetworkCtrl::sharedInstance()
 
 HttpNetworkCtrl::HttpNetworkCtrl()
 {
+    // The main loop must outlive the transport, whose thread posts to it until it is stopped.
+    core::RunLoop::main();
     m_client = net::HttpClient::create(
         [](net::HttpClient::Task task) { core::RunLoop::main().post(std::move(task)); },
         [] { return core::RunLoop::main().now(); });

@@ -89,6 +89,13 @@ TEST(TagTest, SequenceRunsFrom1To65534ThenStartsAgain)
     EXPECT_EQ(transport->getTagCode(258) & 0xffff, second & 0xffff) << "65534 tags later the sequence repeats";
 }
 
+TEST(TransportQueuesTest, EachQueueRunsThreeTransfersAtATime)
+{
+    auto transport = HttpNetworkCtrl::sharedInstance();
+    for (const auto* queue : { &transport->workQueueMsg(), &transport->workQueueDownload(), &transport->workQueueDownloadCur() })
+        EXPECT_EQ((*queue)->maxConcurrent(), 3);
+}
+
 TEST(MessageUrlTest, EveryHeadEndsThePathAsWrittenAndTheRestIsEscaped)
 {
     auto& defaults = core::UserDefaults::standard();
