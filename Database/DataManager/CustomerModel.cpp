@@ -249,13 +249,14 @@ bool CustomerModel::saveToDatabaseFieldsCustomerAttribute(const std::optional<Re
     auto db = database();
     if (!db || !db->beginTransaction())
         return false;
-    bool deleted = db->executeUpdate("delete from kalvoria_fields_customer_attribute");
+    // All or nothing: a field that cannot be written must not leave the table emptied.
+    bool written = db->executeUpdate("delete from kalvoria_fields_customer_attribute");
     for (const auto& f : *fields) {
-        if (f)
-            db->executeUpdate("insert or replace into kalvoria_fields_customer_attribute (field_id, field_name, description, data_type, selection_list, display, published) values (?, ?, ?, ?, ?, ?, ?)",
+        if (written && f)
+            written = db->executeUpdate("insert or replace into kalvoria_fields_customer_attribute (field_id, field_name, description, data_type, selection_list, display, published) values (?, ?, ?, ?, ?, ?, ?)",
                 {f->field_id, f->field_name, f->description, f->data_type, f->selection_list, f->display, f->published});
     }
-    if (!deleted) {
+    if (!written) {
         db->rollback();
         return false;
     }

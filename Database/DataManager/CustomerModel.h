@@ -40,7 +40,7 @@ public:
     bool saveToDatabaseCustomerAttribute(const std::optional<RecordList<kalvoria_customer_attribute_Entity>>& attributes);
     bool saveToDatabaseCustomerContact(const std::optional<RecordList<kalvoria_customer_contact_entity>>& contacts);
     bool saveToDatabaseCustomerAddress(const std::optional<RecordList<kalvoria_customer_address_Entity>>& addresses);
-    // Replaces every field in one transaction: a failed save leaves the old fields.
+    // Replaces every field in one transaction, all or nothing: a failed save leaves the old fields.
     bool saveToDatabaseFieldsCustomerAttribute(const std::optional<RecordList<kalvoria_fields_customer_attribute_Entity>>& fields);
 
     bool deleteCustomerTableWithID(int customerId);
