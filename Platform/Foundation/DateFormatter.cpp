@@ -59,7 +59,12 @@ std::optional<Date> DateFormatter::parse(std::string_view text) const
     UDate value = m_format->format.parse(unicode, position);
     if (position.getErrorIndex() >= 0 || position.getIndex() != unicode.length())
         return std::nullopt;
-    return Date::fromSecondsSince1970(value / 1000.0);
+    // ICU still takes blanks before a field, five-digit years and four digits for "yy"; strict
+    // here means the text is exactly what the pattern writes for the date it names.
+    Date date = Date::fromSecondsSince1970(value / 1000.0);
+    if (format(date) != text)
+        return std::nullopt;
+    return date;
 }
 
 std::string DateFormatter::format(Date date, const std::string& pattern)

@@ -11,8 +11,9 @@ namespace core {
 
 // Writes and reads dates with a fixed pattern in the Unicode date-pattern syntax ("MM/dd/yyyy
 // HH:mm:ss", "yyyy-MM-dd HH:mm:ss", "yy/MM/dd", "HH:mm MM/dd/yy", "yyMMddHHmmss", ...), in the
-// local time zone unless another is named. Parsing is strict: the whole text must match the
-// pattern and name a real date. One formatter serves one thread at a time.
+// local time zone unless another is named. Parsing is strict: the text must be exactly what the
+// pattern writes for a real date (no blanks around it, no missing zeros, no four-digit "yy").
+// One formatter serves one thread at a time.
 class DateFormatter {
 public:
     // An empty time zone id means the process's local time zone.

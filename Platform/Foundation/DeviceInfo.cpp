@@ -8,6 +8,9 @@
 
 #include <sys/utsname.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace core {
 
 namespace {
@@ -45,6 +48,41 @@ std::string DeviceInfo::deviceId(UserDefaults& defaults)
     std::string id = Crypto::md5Hex(address ? *address : Crypto::uuid());
     defaults.set(kDeviceIdKey, id);
     return id;
+}
+
+std::vector<std::string> DeviceInfo::preferredLanguages()
+{
+    std::string list;
+    for (const char* variable : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = std::getenv(variable);
+        if (value && *value) {
+            list = value;
+            break;
+        }
+    }
+    std::vector<std::string> languages;
+    size_t start = 0;
+    while (start <= list.size()) {
+        size_t end = list.find(':', start);
+        std::string entry = list.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        start = end == std::string::npos ? list.size() + 1 : end + 1;
+        // "zh_TW.UTF-8@euro" -> language "zh", territory "tw"
+        entry = lowerCased(entry.substr(0, entry.find_first_of(".@")));
+        std::string language = entry.substr(0, entry.find_first_of("_-"));
+        std::string rest = language.size() < entry.size() ? entry.substr(language.size() + 1) : "";
+        if (language.empty() || language == "c" || language == "posix")
+            continue;
+        std::string name = language;
+        if (language == "zh") {
+            bool traditional = rest == "tw" || rest == "hk" || rest == "mo" || rest == "hant";
+            name = traditional ? "zh-Hant" : "zh-Hans";
+        }
+        if (std::find(languages.begin(), languages.end(), name) == languages.end())
+            languages.push_back(name);
+    }
+    if (languages.empty())
+        languages.push_back("en");
+    return languages;
 }
 
 std::string DeviceInfo::systemVersion()

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace core {
 
@@ -23,6 +24,9 @@ public:
     // The kernel release ("6.1.0-18-amd64") and the hardware name ("x86_64").
     static std::string systemVersion();
     static std::string machineName();
+    // The user's languages, most preferred first, in the tablet platform's form ("zh-Hans",
+    // "zh-Hant", "en", ...), from LANGUAGE, else LC_ALL, LC_MESSAGES or LANG; "en" when none is set.
+    static std::vector<std::string> preferredLanguages();
 };
 
 }

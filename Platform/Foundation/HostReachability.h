@@ -17,7 +17,7 @@ class RunLoop;
 // Only the application runs this; tests use FakeReachability.
 class HostReachability final : public Reachability {
 public:
-    explicit HostReachability(std::string hostName, double probeIntervalSeconds = 5.0);
+    explicit HostReachability(std::string hostName, double probeIntervalSeconds = 10.0);
     HostReachability(std::string hostName, double probeIntervalSeconds, RunLoop& loop, NotificationCenter& center);
     ~HostReachability() override;
 

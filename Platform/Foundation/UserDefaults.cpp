@@ -1,5 +1,6 @@
 #include "Platform/Foundation/UserDefaults.h"
 
+#include "Platform/Foundation/DeviceInfo.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/Locations.h"
 #include "Platform/Foundation/Log.h"
@@ -30,8 +31,13 @@ UserDefaults& UserDefaults::standard()
 {
     std::lock_guard lock(standardMutex());
     auto& instance = standardInstance();
-    if (!instance)
+    if (!instance) {
         instance = std::make_unique<UserDefaults>(Locations::defaultsFolder() / kFileName, NotificationCenter::defaultCenter());
+        Value::Array languages;
+        for (auto& language : DeviceInfo::preferredLanguages())
+            languages.emplace_back(std::move(language));
+        instance->registerDefaults({{kPreferredLanguagesKey, Value(std::move(languages))}});
+    }
     return *instance;
 }
 

@@ -26,9 +26,11 @@ class UserDefaults {
 public:
     static constexpr const char* kDidChangeNotification = "UserDefaultsDidChange";
     static constexpr const char* kFileName = "UserDefaults.json";
+    static constexpr const char* kPreferredLanguagesKey = "AppleLanguages";
 
-    // The process's defaults, in Locations::defaultsFolder(); resetStandard() makes the next call
-    // load them afresh (tests that change the folder).
+    // The process's defaults, in Locations::defaultsFolder(), with the user's languages registered
+    // under "AppleLanguages". resetStandard() makes the next call load them afresh (tests that
+    // change the folder); nobody may keep the reference across it.
     static UserDefaults& standard();
     static void resetStandard();
 

@@ -46,8 +46,12 @@ TEST(DateFormatter, ParsesStrictly)
     DateFormatter formatter("yyyy-MM-dd HH:mm:ss", "UTC");
     EXPECT_EQ(formatter.parse("2013-04-05 06:07:08")->secondsSince1970(), kMoment);
     for (const char* bad : {"", "2013-04-05", "2013-04-05 06:07:08 trailing", "2013-02-30 00:00:00",
-                            "2013-13-01 00:00:00", "2013-04-05 25:00:00", "04/05/2013 06:07:08", "garbage"})
+                            "2013-13-01 00:00:00", "2013-04-05 25:00:00", "04/05/2013 06:07:08", "garbage",
+                            " 2013-04-05 06:07:08", "2013-4-5 6:7:8", "2013-04-05T06:07:08"})
         EXPECT_FALSE(formatter.parse(bad).has_value()) << bad;
+    DateFormatter shortYear("MM/dd/yy", "UTC");
+    EXPECT_TRUE(shortYear.parse("04/05/13").has_value());
+    EXPECT_FALSE(shortYear.parse("04/05/2013").has_value());
 }
 
 TEST(DateFormatter, LocalTimeRoundTripsBetweenPatterns)

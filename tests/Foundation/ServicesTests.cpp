@@ -15,6 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
@@ -59,6 +62,37 @@ TEST(DeviceInfo, IdIsTheDigestOfTheFirstRealInterfaceAndStaysStable)
     }
     EXPECT_FALSE(core::DeviceInfo::systemVersion().empty());
     EXPECT_FALSE(core::DeviceInfo::machineName().empty());
+}
+
+TEST(DeviceInfo, PreferredLanguagesFollowTheLocaleVariables)
+{
+    struct Case {
+        const char* language;
+        const char* lang;
+        std::vector<std::string> expected;
+    };
+    std::vector<Case> cases{
+        {"zh_CN:en_US", "en_US.UTF-8", {"zh-Hans", "en"}},
+        {"", "zh_TW.UTF-8", {"zh-Hant"}},
+        {"", "zh_CN.GB18030", {"zh-Hans"}},
+        {"", "fr_FR.UTF-8@euro", {"fr"}},
+        {"", "C.UTF-8", {"en"}},
+        {"en_GB:en_US:en", "", {"en"}},
+    };
+    for (const auto& [language, lang, expected] : cases) {
+        setenv("LANGUAGE", language, 1);
+        setenv("LANG", lang, 1);
+        unsetenv("LC_ALL");
+        unsetenv("LC_MESSAGES");
+        EXPECT_EQ(core::DeviceInfo::preferredLanguages(), expected) << language << " / " << lang;
+    }
+    setenv("LANGUAGE", "zh_CN", 1);
+    core::UserDefaults::resetStandard();
+    auto& defaults = core::UserDefaults::standard();
+    defaults.removeAll();
+    ASSERT_TRUE(defaults.array(core::UserDefaults::kPreferredLanguagesKey).has_value());
+    EXPECT_EQ(defaults.array(core::UserDefaults::kPreferredLanguagesKey)->front(), core::Value("zh-Hans"));
+    core::UserDefaults::resetStandard();
 }
 
 TEST(SecureStore, MemoryStoreKeepsItemsPerServiceAndAccount)
@@ -147,7 +181,11 @@ TEST(UrlOpener, XdgOpenerStartsTheProgramWithoutAShell)
     testing_support::TempFolder temp;
     auto script = temp.path() / "record";
     auto output = temp.path() / "argument";
-    core::FileManager::writeAtomically(script, "#!/bin/sh\nprintf '%s' \"$1\" > \"" + output.string() + ".tmp\"\nmv \"" +
+    int inherited = ::open((temp.path() / "private").c_str(), O_CREAT | O_WRONLY, 0600);
+    ASSERT_GE(inherited, 3);
+    core::FileManager::writeAtomically(script, "#!/bin/sh\n[ -e /proc/self/fd/" + std::to_string(inherited) +
+                                                   " ] && echo leaked > \"" + output.string() + ".leak\"\n"
+                                                   "printf '%s' \"$1\" > \"" + output.string() + ".tmp\"\nmv \"" +
                                                    output.string() + ".tmp\" \"" + output.string() + "\"\n");
     std::filesystem::permissions(script, std::filesystem::perms::owner_all);
     core::XdgUrlOpener opener(script.string());
@@ -158,6 +196,8 @@ TEST(UrlOpener, XdgOpenerStartsTheProgramWithoutAShell)
         loop.runOnePass(0.02);
     EXPECT_EQ(core::FileManager::read(output), url);
     EXPECT_FALSE(core::FileManager::exists(temp.path() / "pwned"));
+    EXPECT_FALSE(core::FileManager::exists(output.string() + ".leak")) << "the child inherited a descriptor";
+    ::close(inherited);
     EXPECT_FALSE(core::XdgUrlOpener((temp.path() / "missing").string()).open("http://example.test"));
 }
 
