@@ -295,7 +295,12 @@ void Context::drawImage(const Image& image, const Rect& rect)
         for (int column = 0; column < 3; ++column) {
             Rect source{sx[column], sy[row], sx[column + 1] - sx[column], sy[row + 1] - sy[row]};
             Rect destination{dx[column], dy[row], dx[column + 1] - dx[column], dy[row + 1] - dy[row]};
-            paintImage(image, source, destination);
+            if (source.isEmpty() || destination.isEmpty())
+                continue;
+            // Each slice is its own surface, so smoothing never blends in its neighbours' pixels.
+            auto slice = image.cropped(source);
+            if (slice)
+                paintImage(*slice, Rect{{0, 0}, slice->size()}, destination);
         }
     }
 }
