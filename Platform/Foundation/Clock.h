@@ -1,0 +1,47 @@
+#pragma once
+
+#include "Platform/Foundation/Date.h"
+
+#include <atomic>
+#include <memory>
+
+namespace core {
+
+// The time source of a run loop: a monotonic reading for timers and the wall clock for dates.
+class Clock {
+public:
+    virtual ~Clock() = default;
+    // Seconds on a monotonic scale with an arbitrary origin.
+    virtual double monotonicNow() const = 0;
+    virtual Date wallNow() const = 0;
+    // False for a clock that only moves when told to; the run loop never sleeps waiting for it.
+    virtual bool isReal() const { return true; }
+};
+
+// The system's steady clock and its real-time clock.
+class SystemClock final : public Clock {
+public:
+    double monotonicNow() const override;
+    Date wallNow() const override;
+};
+
+// A clock for tests: time stands still until advanced. Both readings move together.
+class ManualClock final : public Clock {
+public:
+    explicit ManualClock(Date wallStart = Date::fromSecondsSince1970(1356998400)); // 2013-01-01 UTC
+
+    double monotonicNow() const override { return m_monotonic.load(); }
+    Date wallNow() const override;
+    bool isReal() const override { return false; }
+
+    void advance(double seconds);
+    // Moves the monotonic reading to the given time; never backwards.
+    void advanceTo(double monotonicTime);
+    void setWallTime(Date date);
+
+private:
+    std::atomic<double> m_monotonic{1000.0};
+    std::atomic<double> m_wallOffset;
+};
+
+}

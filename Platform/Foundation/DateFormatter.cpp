@@ -1,0 +1,80 @@
+#include "Platform/Foundation/DateFormatter.h"
+
+#include <unicode/locid.h>
+#include <unicode/parsepos.h>
+#include <unicode/smpdtfmt.h>
+#include <unicode/timezone.h>
+#include <unicode/unistr.h>
+
+namespace core {
+
+struct DateFormatter::Engine {
+    icu::SimpleDateFormat format;
+};
+
+namespace {
+
+icu::UnicodeString unicodeFrom(std::string_view text)
+{
+    return icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+}
+
+}
+
+DateFormatter::DateFormatter(std::string pattern, std::string timeZoneId)
+    : m_pattern(std::move(pattern))
+{
+    UErrorCode status = U_ZERO_ERROR;
+    // The POSIX locale keeps digits ASCII and month names English whatever the user's locale is.
+    auto engine = std::make_unique<Engine>(Engine{icu::SimpleDateFormat(unicodeFrom(m_pattern), icu::Locale("en_US_POSIX"), status)});
+    if (U_FAILURE(status))
+        return;
+    engine->format.setLenient(false);
+    if (timeZoneId.empty())
+        engine->format.adoptTimeZone(icu::TimeZone::detectHostTimeZone());
+    else
+        engine->format.adoptTimeZone(icu::TimeZone::createTimeZone(unicodeFrom(timeZoneId)));
+    m_format = std::move(engine);
+}
+
+DateFormatter::~DateFormatter() = default;
+
+std::string DateFormatter::format(Date date) const
+{
+    if (!m_format)
+        return {};
+    icu::UnicodeString text;
+    m_format->format.format(static_cast<UDate>(date.secondsSince1970() * 1000.0), text);
+    std::string result;
+    text.toUTF8String(result);
+    return result;
+}
+
+std::optional<Date> DateFormatter::parse(std::string_view text) const
+{
+    if (!m_format || text.empty())
+        return std::nullopt;
+    icu::UnicodeString unicode = unicodeFrom(text);
+    icu::ParsePosition position(0);
+    UDate value = m_format->format.parse(unicode, position);
+    if (position.getErrorIndex() >= 0 || position.getIndex() != unicode.length())
+        return std::nullopt;
+    // ICU still takes blanks before a field, five-digit years and four digits for "yy"; strict
+    // here means the text is exactly what the pattern writes for the date it names.
+    Date date = Date::fromSecondsSince1970(value / 1000.0);
+    if (format(date) != text)
+        return std::nullopt;
+    return date;
+}
+
+std::string DateFormatter::format(Date date, const std::string& pattern)
+{
+    return DateFormatter(pattern).format(date);
+}
+
+std::optional<Date> DateFormatter::parse(std::string_view text, const std::string& pattern)
+{
+    return DateFormatter(pattern).parse(text);
+}
+
+}

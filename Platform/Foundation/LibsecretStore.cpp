@@ -1,0 +1,93 @@
+#include "Platform/Foundation/LibsecretStore.h"
+
+#include "Platform/Foundation/Log.h"
+
+#include <libsecret/secret.h>
+
+namespace core {
+
+namespace {
+
+const SecretSchema* passwordSchema()
+{
+    static const SecretSchema schema = {
+        "org.kalvoria.Password",
+        SECRET_SCHEMA_NONE,
+        {
+            {"service", SECRET_SCHEMA_ATTRIBUTE_STRING},
+            {"account", SECRET_SCHEMA_ATTRIBUTE_STRING},
+            {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING},
+        },
+        0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    };
+    return &schema;
+}
+
+// Logs the failure without any attribute or secret and clears it.
+void logFailure(const char* action, GError*& error)
+{
+    if (!error)
+        return;
+    Log::printf("SecureStore: %s failed: %s", action, error->message);
+    g_clear_error(&error);
+}
+
+}
+
+bool LibsecretStore::isAvailable() const
+{
+    std::call_once(m_probed, [this] {
+        GError* error = nullptr;
+        SecretService* service = secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, nullptr, &error);
+        m_available = service != nullptr && error == nullptr;
+        if (service)
+            g_object_unref(service);
+        if (!m_available) {
+            Log::write("SecureStore: no secret service answers; passwords will not be remembered");
+            g_clear_error(&error);
+        }
+    });
+    return m_available;
+}
+
+bool LibsecretStore::store(const std::string& service, const std::string& account, const std::string& secret)
+{
+    if (!isAvailable())
+        return false;
+    GError* error = nullptr;
+    std::string label = "Kalvoria login " + account;
+    gboolean ok = secret_password_store_sync(passwordSchema(), SECRET_COLLECTION_DEFAULT, label.c_str(), secret.c_str(),
+                                             nullptr, &error, "service", service.c_str(), "account", account.c_str(),
+                                             nullptr);
+    logFailure("store", error);
+    return ok;
+}
+
+std::optional<std::string> LibsecretStore::lookup(const std::string& service, const std::string& account) const
+{
+    if (!isAvailable())
+        return std::nullopt;
+    GError* error = nullptr;
+    gchar* secret = secret_password_lookup_sync(passwordSchema(), nullptr, &error, "service", service.c_str(), "account",
+                                                account.c_str(), nullptr);
+    logFailure("lookup", error);
+    if (!secret)
+        return std::nullopt;
+    std::string result(secret);
+    secret_password_free(secret);
+    return result;
+}
+
+bool LibsecretStore::remove(const std::string& service, const std::string& account)
+{
+    if (!isAvailable())
+        return true;
+    GError* error = nullptr;
+    secret_password_clear_sync(passwordSchema(), nullptr, &error, "service", service.c_str(), "account", account.c_str(),
+                               nullptr);
+    bool ok = error == nullptr;
+    logFailure("remove", error);
+    return ok;
+}
+
+}

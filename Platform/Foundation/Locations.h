@@ -1,0 +1,25 @@
+#pragma once
+
+#include <filesystem>
+
+namespace core {
+
+// The application's folders. Each is read from the environment on every call, so a test (or an
+// administrator) can point it elsewhere:
+//   Documents  KALVORIA_DOCUMENTS_DIR, else $XDG_DATA_HOME/kalvoria/Documents
+//   defaults   KALVORIA_DEFAULTS_DIR,  else $XDG_CONFIG_HOME/kalvoria
+//   cache      KALVORIA_CACHE_DIR,     else $XDG_CACHE_HOME/kalvoria (private: mode 0700)
+//   bundle     KALVORIA_BUNDLE_DIR,    else <executable folder>/../bundle (read only)
+// The XDG variables fall back to ~/.local/share, ~/.config and ~/.cache. The first three folders
+// are created when missing; a folder that cannot be created is still returned, and the file
+// operations on it then fail.
+class Locations {
+public:
+    static std::filesystem::path documentsFolder();
+    static std::filesystem::path defaultsFolder();
+    static std::filesystem::path cacheFolder();
+    static std::filesystem::path bundleFolder();
+    static std::filesystem::path executableFolder();
+};
+
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace core {
+
+// Locale-independent Unicode lower-casing of UTF-8 text (ICU root locale). Bytes that are not
+// valid UTF-8 come back as U+FFFD.
+std::string lowerCased(std::string_view text);
+
+}

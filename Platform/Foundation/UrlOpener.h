@@ -1,0 +1,26 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace core {
+
+// Hands a link to the desktop (the browser, the mail client). Only http, https and mailto links
+// and the application's update link ("itms-services:") are passed on, and never a text that
+// starts with "-", which the launcher could take for an option. open() checks; launch() acts.
+class UrlOpener {
+public:
+    virtual ~UrlOpener() = default;
+
+    bool open(const std::string& url);
+    static bool isAllowed(const std::string& url);
+
+    // The process's opener: xdg-open by default; tests install a RecordingUrlOpener.
+    static std::shared_ptr<UrlOpener> shared();
+    static void setShared(std::shared_ptr<UrlOpener> opener);
+
+protected:
+    virtual bool launch(const std::string& url) = 0;
+};
+
+}

@@ -1,0 +1,122 @@
+#include "Platform/Foundation/FileManager.h"
+#include "Platform/Foundation/Locations.h"
+#include "Platform/Foundation/PathComponent.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using core::FileManager;
+
+namespace {
+
+// Sets an environment variable for one test and restores it afterwards.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : m_name(name)
+    {
+        if (const char* old = std::getenv(name))
+            m_old = old;
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~ScopedEnv()
+    {
+        if (m_old)
+            setenv(m_name, m_old->c_str(), 1);
+        else
+            unsetenv(m_name);
+    }
+
+private:
+    const char* m_name;
+    std::optional<std::string> m_old;
+};
+
+}
+
+TEST(PathComponent, RefusesEverythingButOnePlainName)
+{
+    for (std::string bad : std::vector<std::string>{"", ".", "..", "a/b", "/", "a\\b", std::string("a\0b", 3), "../x"})
+        EXPECT_FALSE(core::isPlainPathComponent(bad)) << bad;
+    for (std::string good : std::vector<std::string>{"a", "...", "a.b", "Client 7", "..a", "客户"})
+        EXPECT_TRUE(core::isPlainPathComponent(good)) << good;
+}
+
+TEST(PathComponent, ClientFolderIsTheLowerCasedIdAndRefusesBadIds)
+{
+    EXPECT_EQ(core::clientFolderName("DemoClient"), "democlient");
+    EXPECT_EQ(core::clientFolderName("ÄBC-Ω"), "äbc-ω");
+    EXPECT_EQ(core::clientFolderName("abc"), "abc");
+    for (std::string bad : std::vector<std::string>{"", ".", "..", "A/B", "A\\B", std::string("A\0B", 3)})
+        EXPECT_FALSE(core::clientFolderName(bad).has_value()) << bad;
+}
+
+TEST(Locations, FollowTheEnvironmentOnEveryCall)
+{
+    testing_support::TempFolder temp;
+    {
+        ScopedEnv docs("KALVORIA_DOCUMENTS_DIR", (temp.path() / "docs").c_str());
+        EXPECT_EQ(core::Locations::documentsFolder(), temp.path() / "docs");
+        EXPECT_TRUE(fs::is_directory(temp.path() / "docs"));
+    }
+    ScopedEnv noDocs("KALVORIA_DOCUMENTS_DIR", nullptr);
+    ScopedEnv noDefaults("KALVORIA_DEFAULTS_DIR", nullptr);
+    ScopedEnv noCache("KALVORIA_CACHE_DIR", nullptr);
+    ScopedEnv noBundle("KALVORIA_BUNDLE_DIR", nullptr);
+    ScopedEnv data("XDG_DATA_HOME", (temp.path() / "data").c_str());
+    ScopedEnv config("XDG_CONFIG_HOME", (temp.path() / "config").c_str());
+    ScopedEnv cache("XDG_CACHE_HOME", (temp.path() / "cache").c_str());
+    EXPECT_EQ(core::Locations::documentsFolder(), temp.path() / "data/kalvoria/Documents");
+    EXPECT_EQ(core::Locations::defaultsFolder(), temp.path() / "config/kalvoria");
+    EXPECT_EQ(core::Locations::cacheFolder(), temp.path() / "cache/kalvoria");
+    struct stat info {};
+    ASSERT_EQ(stat((temp.path() / "cache/kalvoria").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    EXPECT_EQ(core::Locations::bundleFolder(), (core::Locations::executableFolder() / ".." / "bundle").lexically_normal());
+}
+
+TEST(FileManager, CreatesListsMovesSizesAndRemoves)
+{
+    testing_support::TempFolder temp;
+    fs::path deep = temp.path() / "a/b/c";
+    EXPECT_TRUE(FileManager::createDirectories(deep));
+    EXPECT_TRUE(FileManager::createDirectories(deep));
+    EXPECT_TRUE(FileManager::writeAtomically(deep / "f.txt", "12345"));
+    EXPECT_EQ(FileManager::size(deep / "f.txt"), 5u);
+    EXPECT_EQ(FileManager::read(deep / "f.txt"), "12345");
+    EXPECT_FALSE(FileManager::size(deep / "missing").has_value());
+    EXPECT_FALSE(FileManager::read(deep / "missing").has_value());
+
+    EXPECT_TRUE(FileManager::writeAtomically(temp.path() / "Upper", "x"));
+    EXPECT_TRUE(FileManager::createDirectories(temp.path() / "upper"));
+    EXPECT_EQ(FileManager::list(temp.path()), (std::vector<std::string>{"Upper", "a", "upper"}));
+    EXPECT_FALSE(FileManager::move(temp.path() / "Upper", temp.path() / "upper"));
+    EXPECT_TRUE(FileManager::exists(temp.path() / "Upper"));
+    EXPECT_TRUE(FileManager::move(temp.path() / "Upper", temp.path() / "moved"));
+    EXPECT_FALSE(FileManager::exists(temp.path() / "Upper"));
+
+    EXPECT_TRUE(FileManager::removeAll(temp.path() / "a"));
+    EXPECT_FALSE(FileManager::exists(temp.path() / "a"));
+    EXPECT_TRUE(FileManager::removeAll(temp.path() / "never-there"));
+    EXPECT_TRUE(FileManager::list(temp.path() / "never-there").empty());
+}
+
+TEST(FileManager, AtomicWriteReplacesWholeFileAndLeavesNoTemporary)
+{
+    testing_support::TempFolder temp;
+    fs::path file = temp.path() / "data.json";
+    EXPECT_TRUE(FileManager::writeAtomically(file, std::string(10000, 'a')));
+    EXPECT_TRUE(FileManager::writeAtomically(file, "short"));
+    EXPECT_EQ(FileManager::read(file), "short");
+    EXPECT_EQ(FileManager::list(temp.path()), (std::vector<std::string>{"data.json"}));
+    EXPECT_FALSE(FileManager::writeAtomically(temp.path() / "no-such-folder" / "x", "y"));
+}

@@ -1,0 +1,89 @@
+#include "Platform/Foundation/DateFormatter.h"
+#include "Platform/Foundation/NumberFormat.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+using core::Date;
+using core::DateFormatter;
+
+namespace {
+// 2013-04-05 06:07:08 UTC
+constexpr double kMoment = 1365142028;
+}
+
+TEST(DateFormatter, WritesEachPatternTheApplicationUses)
+{
+    struct Case {
+        const char* pattern;
+        const char* text;
+    };
+    for (auto [pattern, text] : {
+             Case{"MM/dd/yyyy HH:mm:ss", "04/05/2013 06:07:08"},
+             Case{"yyyy-MM-dd HH:mm:ss", "2013-04-05 06:07:08"},
+             Case{"yy/MM/dd", "13/04/05"},
+             Case{"MM/dd/yy", "04/05/13"},
+             Case{"HH:mm MM/dd/yy", "06:07 04/05/13"},
+             Case{"yyMMddHHmmss", "130405060708"},
+             Case{"HH:mm ", "06:07 "},
+         }) {
+        DateFormatter formatter(pattern, "UTC");
+        EXPECT_EQ(formatter.format(Date::fromSecondsSince1970(kMoment)), text) << pattern;
+        auto parsed = formatter.parse(text);
+        ASSERT_TRUE(parsed.has_value()) << pattern;
+        EXPECT_EQ(formatter.format(*parsed), text) << pattern;
+        if (std::string(pattern).find("ss") != std::string::npos) {
+            EXPECT_EQ(parsed->secondsSince1970(), kMoment) << pattern;
+        }
+    }
+}
+
+TEST(DateFormatter, ParsesStrictly)
+{
+    DateFormatter formatter("yyyy-MM-dd HH:mm:ss", "UTC");
+    EXPECT_EQ(formatter.parse("2013-04-05 06:07:08")->secondsSince1970(), kMoment);
+    for (const char* bad : {"", "2013-04-05", "2013-04-05 06:07:08 trailing", "2013-02-30 00:00:00",
+                            "2013-13-01 00:00:00", "2013-04-05 25:00:00", "04/05/2013 06:07:08", "garbage",
+                            " 2013-04-05 06:07:08", "2013-4-5 6:7:8", "2013-04-05T06:07:08"})
+        EXPECT_FALSE(formatter.parse(bad).has_value()) << bad;
+    DateFormatter shortYear("MM/dd/yy", "UTC");
+    EXPECT_TRUE(shortYear.parse("04/05/13").has_value());
+    EXPECT_FALSE(shortYear.parse("04/05/2013").has_value());
+}
+
+TEST(DateFormatter, LocalTimeRoundTripsBetweenPatterns)
+{
+    auto stored = DateFormatter::parse("2013-04-05 06:07:08", "yyyy-MM-dd HH:mm:ss");
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(DateFormatter::format(*stored, "MM/dd/yy"), "04/05/13");
+    EXPECT_EQ(DateFormatter::format(*stored, "yy/MM/dd"), "13/04/05");
+    auto modified = DateFormatter::parse("03/21/2013 14:05:09", "MM/dd/yyyy HH:mm:ss");
+    ASSERT_TRUE(modified.has_value());
+    EXPECT_EQ(DateFormatter::format(*modified, "HH:mm MM/dd/yy"), "14:05 03/21/13");
+}
+
+TEST(NumberFormat, CountTexts)
+{
+    struct Case {
+        int value;
+        const char* text;
+    };
+    for (auto [value, text] : {Case{0, "0"}, Case{-5, "0"}, Case{1, "1"}, Case{999, "999"}, Case{1000, "1,000"},
+                               Case{1234567, "1,234,567"}, Case{std::numeric_limits<int>::max(), "2,147,483,647"}})
+        EXPECT_EQ(core::NumberFormat::count(value), text) << value;
+}
+
+TEST(NumberFormat, MoneyTexts)
+{
+    struct Case {
+        double value;
+        const char* text;
+    };
+    for (auto [value, text] : {Case{0, "0.00"}, Case{-3.5, "0.00"}, Case{std::nan(""), "0.00"}, Case{0.004, "0.00"},
+                               Case{0.005, "0.01"}, Case{1234.5, "1,234.50"}, Case{999.999, "1,000.00"},
+                               Case{999.99, "999.99"}, Case{1234567.891, "1,234,567.89"}})
+        EXPECT_EQ(core::NumberFormat::money(value), text) << value;
+}
