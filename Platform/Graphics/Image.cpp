@@ -128,7 +128,7 @@ Image::~Image()
     cairo_surface_destroy(m_surface);
 }
 
-const Image::Limits& Image::limits()
+Image::Limits Image::limits()
 {
     std::lock_guard lock(g_limitsMutex);
     return g_limits;
@@ -324,6 +324,16 @@ std::shared_ptr<Image> Image::withCapInsets(const EdgeInsets& insets) const
     auto image = std::shared_ptr<Image>(new Image(cairo_surface_reference(m_surface), m_scale));
     image->m_capInsets = insets;
     return image;
+}
+
+std::shared_ptr<Image> Image::stretchable(double leftCapWidth, double topCapHeight) const
+{
+    Size own = size();
+    double pixel = 1 / m_scale;
+    double left = std::clamp(leftCapWidth, 0.0, own.width), top = std::clamp(topCapHeight, 0.0, own.height);
+    double right = left > 0 ? std::max(0.0, own.width - left - pixel) : 0;
+    double bottom = top > 0 ? std::max(0.0, own.height - top - pixel) : 0;
+    return withCapInsets({top, left, bottom, right});
 }
 
 std::shared_ptr<Image> Image::scaled(Size points, double scale) const

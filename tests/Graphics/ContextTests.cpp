@@ -169,3 +169,50 @@ TEST(Context, AlphaAppliesToImages)
     }
     EXPECT_TRUE(pixelIs(*image, 2, 2, kRed.withAlpha(0.25)));
 }
+
+TEST(Context, StretchableCapsKeepTheirEnds)
+{
+    // 10 x 4: a blue left end of 3 points, red after it, a green right end of 3 points.
+    auto source = Image::create({10, 4});
+    {
+        auto c = source->beginDrawing();
+        c->setFillColor(kRed);
+        c->fillRect({0, 0, 10, 4});
+        c->setFillColor(kBlue);
+        c->fillRect({0, 0, 3, 4});
+        c->setFillColor(Color(0, 1, 0));
+        c->fillRect({7, 0, 3, 4});
+    }
+    auto stretchable = source->stretchable(3, 0);
+    EXPECT_EQ(stretchable->capInsets(), EdgeInsets(0, 3, 0, 6));
+    auto image = Image::create({100, 30});
+    {
+        auto c = image->beginDrawing();
+        c->drawImage(*stretchable, {0, 0, 100, 30});
+    }
+    EXPECT_TRUE(pixelIs(*image, 1, 15, kBlue));
+    EXPECT_TRUE(pixelIs(*image, 50, 29, kRed)) << "the one column after the cap fills the middle";
+    EXPECT_TRUE(pixelIs(*image, 98, 1, Color(0, 1, 0)));
+    EXPECT_TRUE(pixelIs(*image, 93, 15, kRed));
+}
+
+TEST(Context, ShadowFallsBehindWhatIsDrawn)
+{
+    for (double scale : {1.0, 2.0}) {
+        auto image = Image::create({60, 60}, scale);
+        int s = static_cast<int>(scale);
+        {
+            auto c = image->beginDrawing();
+            c->setFillColor(kRed);
+            c->drawWithShadow({{5, 5}, 0, Color(0, 0, 0, 0.5)}, [&] { c->fillRect({10, 10, 20, 20}); });
+            c->drawWithShadow({{0, 0}, 4, Color(0, 0, 0, 1)}, [&] { c->fillRect({40, 40, 10, 10}); });
+        }
+        EXPECT_TRUE(pixelIs(*image, 15 * s, 15 * s, kRed)) << scale;
+        EXPECT_TRUE(pixelIs(*image, 32 * s, 32 * s, Color(0, 0, 0, 0.5))) << scale;
+        EXPECT_TRUE(pixelIs(*image, 33 * s, 12 * s, Color::clear())) << scale;
+        double blurred = image->pixel(52 * s, 45 * s).alpha;
+        EXPECT_GT(blurred, 0.05) << scale;
+        EXPECT_LT(blurred, 0.6) << scale;
+        EXPECT_TRUE(pixelIs(*image, 45 * s, 45 * s, kRed)) << scale;
+    }
+}

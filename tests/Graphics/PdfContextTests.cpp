@@ -86,6 +86,7 @@ TEST(PdfContext, PagesKeepTheirSizeAndText)
         c->fillRect({0, 0, 20, 10});
     }
     first->drawImage(*logo, {20, 20, 40, 20});
+    first->drawWithShadow({{0, 2}, 3, Color(0, 0, 0, 0.5)}, [&] { first->fillRoundedRect({600, 20, 100, 30}, 6); });
 
     Context* second = pdf.beginPage({612, 792});
     ASSERT_TRUE(second);
