@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace gfx;
 
 namespace {
@@ -188,4 +190,39 @@ TEST(TextLayout, DrawingMatchesMeasurementAtEveryScale)
                     last = x;
         EXPECT_NEAR(last / scale, width, 2.5) << scale;
     }
+}
+
+TEST(TextLayout, AttributedRunsKeepTheirFontsAndColours)
+{
+    AttributedText text("DESCRIPTION:\n", Font::italicSystemFont(16), Color(0.5, 0.5, 0.5));
+    text.append("Body", Font::systemFont(14));
+    TextLayout layout(text);
+    EXPECT_EQ(layout.lineCount(), 2);
+    Size size = layout.measure();
+    double header = TextLayout("DESCRIPTION:", Font::italicSystemFont(16)).measure().height;
+    double body = TextLayout("Body", Font::systemFont(14)).measure().height;
+    EXPECT_NEAR(size.height, header + body, 0.5);
+    EXPECT_TRUE(Font::italicSystemFont(16).isItalic());
+
+    auto image = Image::create({200, 60});
+    {
+        auto c = image->beginDrawing();
+        c->setFillColor(Color(0, 0, 1));
+        c->drawText(layout, {0, 0, 200, 60});
+    }
+    // The header's ink is grey, the body's the drawing colour.
+    bool grey = false, blue = false;
+    for (int y = 0; y < 60; ++y) {
+        for (int x = 0; x < 200; ++x) {
+            Color p = image->pixel(x, y);
+            if (p.alpha < 0.9)
+                continue;
+            if (y < header && std::abs(p.red - 0.5) < 0.05 && std::abs(p.blue - 0.5) < 0.05)
+                grey = true;
+            if (y > header && p.blue > 0.9 && p.red < 0.1)
+                blue = true;
+        }
+    }
+    EXPECT_TRUE(grey);
+    EXPECT_TRUE(blue);
 }
