@@ -109,6 +109,8 @@ TextLayout::Result TextLayout::layOut(PangoContext* context, Size maximumSize) c
     double width = maximumSize.width;
     Result r;
     r.layout = pango_layout_new(context);
+    if (m_text.empty())
+        return r;
     PangoLayout* layout = r.layout;
     pango_layout_set_text(layout, m_text.data(), static_cast<int>(m_text.size()));
     pango_layout_set_font_description(layout, m_font.description());

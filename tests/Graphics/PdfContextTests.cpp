@@ -4,72 +4,14 @@
 #include "Platform/Graphics/PdfContext.h"
 #include "Platform/Graphics/TextLayout.h"
 
-#include <gtest/gtest.h>
-#include <poppler.h>
+#include "tests/Graphics/PdfReader.h"
 
-#include <memory>
-#include <string>
+#include <gtest/gtest.h>
+
+using graphics_test::PdfReader;
 
 using namespace gfx;
 
-namespace {
-
-struct PdfReader {
-    explicit PdfReader(const std::vector<std::uint8_t>& bytes)
-    {
-        GBytes* data = g_bytes_new(bytes.data(), bytes.size());
-        GError* error = nullptr;
-        document = poppler_document_new_from_bytes(data, nullptr, &error);
-        g_bytes_unref(data);
-        if (error) {
-            message = error->message;
-            g_error_free(error);
-        }
-    }
-    ~PdfReader()
-    {
-        if (document)
-            g_object_unref(document);
-    }
-    std::string text(int index) const
-    {
-        PopplerPage* page = poppler_document_get_page(document, index);
-        gchar* t = poppler_page_get_text(page);
-        std::string s = t ? t : "";
-        g_free(t);
-        g_object_unref(page);
-        return s;
-    }
-    Size pageSize(int index) const
-    {
-        PopplerPage* page = poppler_document_get_page(document, index);
-        double w = 0, h = 0;
-        poppler_page_get_size(page, &w, &h);
-        g_object_unref(page);
-        return {w, h};
-    }
-    // Where poppler finds the text, in points from the page's top-left.
-    Rect boxOf(int index, const char* text) const
-    {
-        PopplerPage* page = poppler_document_get_page(document, index);
-        GList* matches = poppler_page_find_text(page, text);
-        Rect box;
-        double height = 0;
-        poppler_page_get_size(page, nullptr, &height);
-        if (matches) {
-            auto* r = static_cast<PopplerRectangle*>(matches->data);
-            box = {r->x1, height - r->y2, r->x2 - r->x1, r->y2 - r->y1};
-        }
-        g_list_free_full(matches, reinterpret_cast<GDestroyNotify>(poppler_rectangle_free));
-        g_object_unref(page);
-        return box;
-    }
-
-    ::PopplerDocument* document = nullptr;
-    std::string message;
-};
-
-}
 
 TEST(PdfContext, PagesKeepTheirSizeAndText)
 {
@@ -98,7 +40,7 @@ TEST(PdfContext, PagesKeepTheirSizeAndText)
     ASSERT_GT(bytes.size(), 100u);
     PdfReader doc(bytes);
     ASSERT_TRUE(doc.document) << doc.message;
-    ASSERT_EQ(poppler_document_get_n_pages(doc.document), 2);
+    ASSERT_EQ(doc.pageCount(), 2);
     EXPECT_EQ(doc.pageSize(0), Size(768, 1135));
     EXPECT_EQ(doc.pageSize(1), Size(612, 792));
     EXPECT_NE(doc.text(0).find("ORDER FORM 42"), std::string::npos) << doc.text(0);
