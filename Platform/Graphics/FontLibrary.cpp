@@ -46,11 +46,16 @@ std::filesystem::path defaultFontsFolder()
 
 void ensureSetUp()
 {
+    static std::once_flag once;
     if (g_generation.load() != 0)
         return;
-    std::string error;
-    if (!FontLibrary::setUp(defaultFontsFolder(), &error))
-        core::Log::printf("fonts: %s; using the system's font set-up", error.c_str());
+    std::call_once(once, [] {
+        if (g_generation.load() != 0)
+            return;
+        std::string error;
+        if (!FontLibrary::setUp(defaultFontsFolder(), &error))
+            core::Log::printf("fonts: %s; using the system's font set-up", error.c_str());
+    });
 }
 
 ThreadFonts& threadFonts()

@@ -226,3 +226,15 @@ TEST(TextLayout, AttributedRunsKeepTheirFontsAndColours)
     EXPECT_TRUE(grey);
     EXPECT_TRUE(blue);
 }
+
+TEST(Fonts, MissingSetUpFallsBackToTheSystemAndCanBeRedone)
+{
+    std::string error;
+    EXPECT_FALSE(FontLibrary::setUp("/nonexistent/fonts", &error));
+    EXPECT_NE(error.find("/nonexistent/fonts"), std::string::npos) << error;
+    EXPECT_FALSE(FontLibrary::isUsingOwnConfiguration());
+    EXPECT_GT(TextLayout("still laid out", Font("Helvetica", 12)).measure().width, 0);
+
+    ASSERT_TRUE(FontLibrary::setUp(std::filesystem::path(std::getenv("KALVORIA_BUNDLE_DIR")) / "fonts", &error)) << error;
+    EXPECT_EQ(Font("Zapfino", 20).resolvedFamily(), "Z003");
+}
