@@ -103,7 +103,8 @@ public:
     // Draws the image into rect ignoring its cap insets.
     void drawImageStretched(const Image& image, const Rect& rect);
 
-    // Runs draw twice: once offscreen for the shadow, painted first, then onto the target itself.
+    // Runs draw twice, and draw must draw through this context: once offscreen for the shadow,
+    // which is painted first, then onto the target itself.
     void drawWithShadow(const Shadow& shadow, const std::function<void()>& draw);
 
     // One line or a wrapped block of text, laid out by TextLayout, in the fill colour.
