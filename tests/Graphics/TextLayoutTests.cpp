@@ -1,3 +1,4 @@
+#include "Platform/Foundation/Locations.h"
 #include "Platform/Graphics/Context.h"
 #include "Platform/Graphics/FontLibrary.h"
 #include "Platform/Graphics/Image.h"
@@ -235,6 +236,6 @@ TEST(Fonts, MissingSetUpFallsBackToTheSystemAndCanBeRedone)
     EXPECT_FALSE(FontLibrary::isUsingOwnConfiguration());
     EXPECT_GT(TextLayout("still laid out", Font("Helvetica", 12)).measure().width, 0);
 
-    ASSERT_TRUE(FontLibrary::setUp(std::filesystem::path(std::getenv("KALVORIA_BUNDLE_DIR")) / "fonts", &error)) << error;
+    ASSERT_TRUE(FontLibrary::setUp(core::Locations::bundleFolder() / "fonts", &error)) << error;
     EXPECT_EQ(Font("Zapfino", 20).resolvedFamily(), "Z003");
 }
