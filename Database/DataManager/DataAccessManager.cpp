@@ -147,6 +147,7 @@ void DataAccessManager::createModels()
     m_configMode = std::make_shared<ConfigMode>();
     m_quoteOrderModel = std::make_shared<QuoteOrderModel>();
     m_loginUserModel = std::make_shared<LoginUserModel>();
+    m_quoteOrderModel->setLookups(m_customerModel, m_productmodel);
     m_dataModelList = {m_productmodel, m_imagemodel, m_categorymodel, m_pacmodel, m_iconmodel, m_favoritemodel,
         m_comparemodel, m_pricemodel, m_productrelatedmodel, m_productMaterialModel, m_libraryCategoryModel,
         m_libraryFilesModel, m_customerModel, m_configMode, m_quoteOrderModel, m_loginUserModel};
@@ -461,4 +462,155 @@ void DataAccessManager::deleteFileId(int fileId)
 {
     if (m_libraryCategoryModel)
         m_libraryCategoryModel->deleteFileId(fileId);
+}
+
+std::map<int, std::shared_ptr<CustomerListEntry>> DataAccessManager::getAllCustomers(bool showAll)
+{
+    return m_customerModel ? m_customerModel->getAllCustomers(showAll) : std::map<int, std::shared_ptr<CustomerListEntry>> {};
+}
+
+RecordList<customer_attribute_cell_Entity> DataAccessManager::getAllAttributes()
+{
+    return m_customerModel ? m_customerModel->getAllAttributes() : RecordList<customer_attribute_cell_Entity> {};
+}
+
+RecordList<kalvoria_customer_attribute_Entity> DataAccessManager::getCustomerAttributes(int customerId)
+{
+    return m_customerModel ? m_customerModel->getCustomerAttributes(customerId) : RecordList<kalvoria_customer_attribute_Entity> {};
+}
+
+int DataAccessManager::getLastLocalCustomerId()
+{
+    return m_customerModel ? m_customerModel->getLastLocalCustomerId() : 0;
+}
+
+int DataAccessManager::getLastLocalCustomerAddressId()
+{
+    return m_customerModel ? m_customerModel->getLastLocalCustomerAddressId() : 0;
+}
+
+int DataAccessManager::getLastLocalCustomerAttributesId()
+{
+    return m_customerModel ? m_customerModel->getLastLocalCustomerAttributesId() : 0;
+}
+
+int DataAccessManager::getLastLocalCustomerContactsId()
+{
+    return m_customerModel ? m_customerModel->getLastLocalCustomerContactsId() : 0;
+}
+
+bool DataAccessManager::saveToDatabaseCustomer(const std::optional<RecordList<kalvoria_customer_Entity>>& records)
+{
+    return m_customerModel ? m_customerModel->saveToDatabaseCustomer(records) : false;
+}
+
+bool DataAccessManager::saveToDatabaseCustomerAttribute(const std::optional<RecordList<kalvoria_customer_attribute_Entity>>& records)
+{
+    return m_customerModel ? m_customerModel->saveToDatabaseCustomerAttribute(records) : false;
+}
+
+bool DataAccessManager::saveToDatabaseCustomerContact(const std::optional<RecordList<kalvoria_customer_contact_entity>>& records)
+{
+    return m_customerModel ? m_customerModel->saveToDatabaseCustomerContact(records) : false;
+}
+
+bool DataAccessManager::saveToDatabaseCustomerAddress(const std::optional<RecordList<kalvoria_customer_address_Entity>>& records)
+{
+    return m_customerModel ? m_customerModel->saveToDatabaseCustomerAddress(records) : false;
+}
+
+bool DataAccessManager::saveToDatabaseFieldsCustomerAttribute(const std::optional<RecordList<kalvoria_fields_customer_attribute_Entity>>& records)
+{
+    return m_customerModel ? m_customerModel->saveToDatabaseFieldsCustomerAttribute(records) : false;
+}
+
+bool DataAccessManager::deleteCustomerTableWithID(int customerId)
+{
+    return m_customerModel ? m_customerModel->deleteCustomerTableWithID(customerId) : false;
+}
+
+bool DataAccessManager::updateCustomerTableHiddenWithCustomerId(int customerId, int hidden)
+{
+    return m_customerModel ? m_customerModel->updateCustomerTableHiddenWithCustomerId(customerId, hidden) : false;
+}
+
+bool DataAccessManager::updateAddressToDefault(int customerId, int addressId)
+{
+    return m_customerModel ? m_customerModel->updateAddressToDefault(customerId, addressId) : false;
+}
+
+bool DataAccessManager::updateContactToDefault(int customerId, int contactId)
+{
+    return m_customerModel ? m_customerModel->updateContactToDefault(customerId, contactId) : false;
+}
+
+bool DataAccessManager::updateCustomerTable(const std::optional<RecordList<kalvoria_customer_Entity>>& records)
+{
+    return m_customerModel ? m_customerModel->updateCustomerTable(records) : false;
+}
+
+bool DataAccessManager::updateCustomerAddressTable(const std::optional<RecordList<kalvoria_customer_address_Entity>>& records)
+{
+    return m_customerModel ? m_customerModel->updateCustomerAddressTable(records) : false;
+}
+
+bool DataAccessManager::updateCustomerAttributeTable(const std::optional<RecordList<kalvoria_customer_attribute_Entity>>& records)
+{
+    return m_customerModel ? m_customerModel->updateCustomerAttributeTable(records) : false;
+}
+
+bool DataAccessManager::updateContactIdAfterUpload(const std::optional<RecordList<kalvoria_customer_contact_entity>>& records)
+{
+    return m_customerModel ? m_customerModel->updateContactIdAfterUpload(records) : false;
+}
+
+RecordList<QuoteOrderEntity> DataAccessManager::fetchQuoteOrders(int kind, const std::optional<std::string>& search)
+{
+    return m_quoteOrderModel ? m_quoteOrderModel->fetchQuoteOrders(kind, search) : RecordList<QuoteOrderEntity> {};
+}
+
+std::optional<RecordList<QuoteOrderItemEntity>> DataAccessManager::fetchQuoteOrderItemsWithQuoteOrder(int orderId)
+{
+    return m_quoteOrderModel ? m_quoteOrderModel->fetchQuoteOrderItemsWithQuoteOrder(orderId) : std::nullopt;
+}
+
+int DataAccessManager::saveQuoteOrder(const std::shared_ptr<QuoteOrderEntity>& order)
+{
+    return m_quoteOrderModel ? m_quoteOrderModel->saveQuoteOrder(order) : 0;
+}
+
+int DataAccessManager::saveQuoteOrderReplacingItems(const std::shared_ptr<QuoteOrderEntity>& order)
+{
+    return m_quoteOrderModel ? m_quoteOrderModel->saveQuoteOrderReplacingItems(order) : 0;
+}
+
+bool DataAccessManager::removeQuoteOrder(int orderId)
+{
+    return m_quoteOrderModel ? m_quoteOrderModel->removeQuoteOrder(orderId) : false;
+}
+
+bool DataAccessManager::removeQuoteOrderItem(const std::shared_ptr<QuoteOrderItemEntity>& item)
+{
+    return m_quoteOrderModel ? m_quoteOrderModel->removeQuoteOrderItem(item) : false;
+}
+
+bool DataAccessManager::removeQuoteOrderItemsByQuoteOrderID(int orderId)
+{
+    return m_quoteOrderModel ? m_quoteOrderModel->removeQuoteOrderItemsByQuoteOrderID(orderId) : false;
+}
+
+std::string DataAccessManager::fetchQuoteOrdersDicString(int orderId)
+{
+    return m_quoteOrderModel ? m_quoteOrderModel->fetchQuoteOrdersDicString(orderId) : std::string("{\"order\":[]}");
+}
+
+void DataAccessManager::setQuoteOrdersToUploaded(int orderId)
+{
+    if (m_quoteOrderModel)
+        m_quoteOrderModel->setQuoteOrdersToUploaded(orderId);
+}
+
+bool DataAccessManager::updateOrderTable(const std::optional<RecordList<kalvoria_customer_Entity>>& records)
+{
+    return m_quoteOrderModel ? m_quoteOrderModel->updateOrderTable(records) : false;
 }

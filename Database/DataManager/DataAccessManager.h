@@ -1,11 +1,20 @@
 #pragma once
 
 #include "Database/Records/ConfigEntity.h"
+#include "Database/Records/CustomerListEntry.h"
 #include "Database/Records/LoginInfo.h"
+#include "Database/Records/QuoteOrderEntity.h"
+#include "Database/Records/QuoteOrderItemEntity.h"
 #include "Database/Records/RecordList.h"
+#include "Database/Records/customer_attribute_cell_Entity.h"
 #include "Database/Records/kalvoria_category_Entity.h"
 #include "Database/Records/kalvoria_compare_Entity.h"
+#include "Database/Records/kalvoria_customer_Entity.h"
+#include "Database/Records/kalvoria_customer_address_Entity.h"
+#include "Database/Records/kalvoria_customer_attribute_Entity.h"
+#include "Database/Records/kalvoria_customer_contact_entity.h"
 #include "Database/Records/kalvoria_favorite_Entity.h"
+#include "Database/Records/kalvoria_fields_customer_attribute_Entity.h"
 #include "Database/Records/kalvoria_fields_product_attribute_Entity.h"
 #include "Database/Records/kalvoria_icon_Entity.h"
 #include "Database/Records/kalvoria_image_Entity.h"
@@ -152,6 +161,38 @@ public:
     bool saveToDatabaseLibraryFileId(int fileId);
     std::vector<int> getAllLibFilesIDS();
     void deleteFileId(int fileId);
+
+    // Customers and quote orders.
+    std::map<int, std::shared_ptr<CustomerListEntry>> getAllCustomers(bool showAll);
+    RecordList<customer_attribute_cell_Entity> getAllAttributes();
+    RecordList<kalvoria_customer_attribute_Entity> getCustomerAttributes(int customerId);
+    int getLastLocalCustomerId();
+    int getLastLocalCustomerAddressId();
+    int getLastLocalCustomerAttributesId();
+    int getLastLocalCustomerContactsId();
+    bool saveToDatabaseCustomer(const std::optional<RecordList<kalvoria_customer_Entity>>& records);
+    bool saveToDatabaseCustomerAttribute(const std::optional<RecordList<kalvoria_customer_attribute_Entity>>& records);
+    bool saveToDatabaseCustomerContact(const std::optional<RecordList<kalvoria_customer_contact_entity>>& records);
+    bool saveToDatabaseCustomerAddress(const std::optional<RecordList<kalvoria_customer_address_Entity>>& records);
+    bool saveToDatabaseFieldsCustomerAttribute(const std::optional<RecordList<kalvoria_fields_customer_attribute_Entity>>& records);
+    bool deleteCustomerTableWithID(int customerId);
+    bool updateCustomerTableHiddenWithCustomerId(int customerId, int hidden);
+    bool updateAddressToDefault(int customerId, int addressId);
+    bool updateContactToDefault(int customerId, int contactId);
+    bool updateCustomerTable(const std::optional<RecordList<kalvoria_customer_Entity>>& records);
+    bool updateCustomerAddressTable(const std::optional<RecordList<kalvoria_customer_address_Entity>>& records);
+    bool updateCustomerAttributeTable(const std::optional<RecordList<kalvoria_customer_attribute_Entity>>& records);
+    bool updateContactIdAfterUpload(const std::optional<RecordList<kalvoria_customer_contact_entity>>& records);
+    RecordList<QuoteOrderEntity> fetchQuoteOrders(int kind, const std::optional<std::string>& search);
+    std::optional<RecordList<QuoteOrderItemEntity>> fetchQuoteOrderItemsWithQuoteOrder(int orderId);
+    int saveQuoteOrder(const std::shared_ptr<QuoteOrderEntity>& order);
+    int saveQuoteOrderReplacingItems(const std::shared_ptr<QuoteOrderEntity>& order);
+    bool removeQuoteOrder(int orderId);
+    bool removeQuoteOrderItem(const std::shared_ptr<QuoteOrderItemEntity>& item);
+    bool removeQuoteOrderItemsByQuoteOrderID(int orderId);
+    std::string fetchQuoteOrdersDicString(int orderId);
+    void setQuoteOrdersToUploaded(int orderId);
+    bool updateOrderTable(const std::optional<RecordList<kalvoria_customer_Entity>>& records);
 
     // Configuration.
     bool syncConfigData(const std::optional<RecordList<ConfigEntity>>& rows);
