@@ -180,3 +180,16 @@ TEST_F(RenderTest, NeedsRenderOnlyAfterAChange)
     Animation::animate(1, [&] { root->setAlpha(0.5); });
     EXPECT_TRUE(window->needsRender()) << "a running animation keeps the window redrawing";
 }
+
+TEST_F(RenderTest, FrameIntervalFollowsWhatMoves)
+{
+    EXPECT_EQ(window->animationFrameInterval(), 0);
+    auto box = std::make_shared<Layer>();
+    root->layer()->addSublayer(box);
+    auto fade = std::make_shared<BasicAnimation>("opacity");
+    fade->duration = 0.5;
+    box->addAnimation(fade, "fade");
+    EXPECT_DOUBLE_EQ(window->animationFrameInterval(), 1.0 / 60) << "a sublayer's animation counts";
+    driver->advance(1);
+    EXPECT_EQ(window->animationFrameInterval(), 0);
+}
