@@ -1,0 +1,755 @@
+// Draws the application's default interface images from manifest.txt: every image in its plain
+// size and, as "<name>@2x.png", at twice the size. Usage: ImageGenerator MANIFEST OUTPUT_FOLDER
+#include <cairo.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Colour {
+    double r = 0, g = 0, b = 0, a = 1;
+};
+
+Colour parseColour(const std::string& text)
+{
+    Colour colour;
+    if (text.size() != 7 && text.size() != 9)
+        return colour;
+    auto channel = [&](size_t at) { return std::strtol(text.substr(at, 2).c_str(), nullptr, 16) / 255.0; };
+    colour.r = channel(1);
+    colour.g = channel(3);
+    colour.b = channel(5);
+    colour.a = text.size() == 9 ? channel(7) : 1.0;
+    return colour;
+}
+
+Colour mix(Colour a, Colour b, double t)
+{
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+}
+
+void setColour(cairo_t* cr, Colour c)
+{
+    cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a);
+}
+
+struct Spec {
+    std::string name;
+    double width = 0;
+    double height = 0;
+    std::string style;
+    std::map<std::string, std::string> options;
+
+    std::string option(const std::string& key, const std::string& fallback = {}) const
+    {
+        auto found = options.find(key);
+        return found == options.end() ? fallback : found->second;
+    }
+    Colour colour(const std::string& key, const std::string& fallback) const { return parseColour(option(key, fallback)); }
+    double number(const std::string& key, double fallback) const
+    {
+        auto text = option(key);
+        return text.empty() ? fallback : std::strtod(text.c_str(), nullptr);
+    }
+};
+
+void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r)
+{
+    r = std::min({r, w / 2, h / 2});
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
+    cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
+    cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
+    cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
+    cairo_close_path(cr);
+}
+
+void verticalGradient(cairo_t* cr, double h, Colour top, Colour bottom)
+{
+    cairo_pattern_t* pattern = cairo_pattern_create_linear(0, 0, 0, h);
+    cairo_pattern_add_color_stop_rgba(pattern, 0, top.r, top.g, top.b, top.a);
+    cairo_pattern_add_color_stop_rgba(pattern, 1, bottom.r, bottom.g, bottom.b, bottom.a);
+    cairo_set_source(cr, pattern);
+    cairo_pattern_destroy(pattern);
+}
+
+// Glyphs are drawn in a square box of side s whose top left corner is the origin.
+using Glyph = std::function<void(cairo_t*, double s)>;
+
+void strokeStyle(cairo_t* cr, double s, double weight = 0.09)
+{
+    cairo_set_line_width(cr, std::max(1.0, s * weight));
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+}
+
+void chevron(cairo_t* cr, double s, double angle)
+{
+    cairo_save(cr);
+    cairo_translate(cr, s / 2, s / 2);
+    cairo_rotate(cr, angle);
+    strokeStyle(cr, s, 0.14);
+    cairo_move_to(cr, -s * 0.14, -s * 0.3);
+    cairo_line_to(cr, s * 0.16, 0);
+    cairo_line_to(cr, -s * 0.14, s * 0.3);
+    cairo_stroke(cr);
+    cairo_restore(cr);
+}
+
+void page(cairo_t* cr, double s)
+{
+    double x = s * 0.24, y = s * 0.1, w = s * 0.52, h = s * 0.8, fold = s * 0.16;
+    cairo_move_to(cr, x, y);
+    cairo_line_to(cr, x + w - fold, y);
+    cairo_line_to(cr, x + w, y + fold);
+    cairo_line_to(cr, x + w, y + h);
+    cairo_line_to(cr, x, y + h);
+    cairo_close_path(cr);
+    strokeStyle(cr, s, 0.07);
+    cairo_stroke(cr);
+    cairo_move_to(cr, x + w - fold, y);
+    cairo_line_to(cr, x + w - fold, y + fold);
+    cairo_line_to(cr, x + w, y + fold);
+    cairo_stroke(cr);
+}
+
+void star(cairo_t* cr, double s)
+{
+    for (int i = 0; i < 10; ++i) {
+        double radius = (i % 2 == 0) ? s * 0.42 : s * 0.18;
+        double angle = -M_PI / 2 + i * M_PI / 5;
+        double x = s / 2 + radius * std::cos(angle), y = s * 0.53 + radius * std::sin(angle);
+        if (i == 0)
+            cairo_move_to(cr, x, y);
+        else
+            cairo_line_to(cr, x, y);
+    }
+    cairo_close_path(cr);
+    cairo_fill(cr);
+}
+
+const std::map<std::string, Glyph>& glyphs()
+{
+    static const std::map<std::string, Glyph> table = {
+        {"home", [](cairo_t* cr, double s) {
+            cairo_move_to(cr, s * 0.5, s * 0.1);
+            cairo_line_to(cr, s * 0.92, s * 0.48);
+            cairo_line_to(cr, s * 0.78, s * 0.48);
+            cairo_line_to(cr, s * 0.78, s * 0.88);
+            cairo_line_to(cr, s * 0.58, s * 0.88);
+            cairo_line_to(cr, s * 0.58, s * 0.64);
+            cairo_line_to(cr, s * 0.42, s * 0.64);
+            cairo_line_to(cr, s * 0.42, s * 0.88);
+            cairo_line_to(cr, s * 0.22, s * 0.88);
+            cairo_line_to(cr, s * 0.22, s * 0.48);
+            cairo_line_to(cr, s * 0.08, s * 0.48);
+            cairo_close_path(cr);
+            cairo_fill(cr);
+        }},
+        {"catalog", [](cairo_t* cr, double s) {
+            for (int row = 0; row < 2; ++row)
+                for (int column = 0; column < 2; ++column)
+                    roundedRect(cr, s * (0.12 + 0.42 * column), s * (0.12 + 0.42 * row), s * 0.34, s * 0.34, s * 0.06);
+            cairo_fill(cr);
+        }},
+        {"customer", [](cairo_t* cr, double s) {
+            cairo_arc(cr, s * 0.5, s * 0.32, s * 0.19, 0, 2 * M_PI);
+            cairo_fill(cr);
+            cairo_move_to(cr, s * 0.12, s * 0.9);
+            cairo_curve_to(cr, s * 0.12, s * 0.58, s * 0.88, s * 0.58, s * 0.88, s * 0.9);
+            cairo_close_path(cr);
+            cairo_fill(cr);
+        }},
+        {"inventory", [](cairo_t* cr, double s) {
+            cairo_move_to(cr, s * 0.5, s * 0.08);
+            cairo_line_to(cr, s * 0.9, s * 0.28);
+            cairo_line_to(cr, s * 0.9, s * 0.72);
+            cairo_line_to(cr, s * 0.5, s * 0.92);
+            cairo_line_to(cr, s * 0.1, s * 0.72);
+            cairo_line_to(cr, s * 0.1, s * 0.28);
+            cairo_close_path(cr);
+            strokeStyle(cr, s);
+            cairo_stroke(cr);
+            cairo_move_to(cr, s * 0.1, s * 0.28);
+            cairo_line_to(cr, s * 0.5, s * 0.48);
+            cairo_line_to(cr, s * 0.9, s * 0.28);
+            cairo_move_to(cr, s * 0.5, s * 0.48);
+            cairo_line_to(cr, s * 0.5, s * 0.92);
+            cairo_stroke(cr);
+        }},
+        {"book", [](cairo_t* cr, double s) {
+            strokeStyle(cr, s, 0.08);
+            cairo_move_to(cr, s * 0.5, s * 0.22);
+            cairo_curve_to(cr, s * 0.38, s * 0.12, s * 0.2, s * 0.12, s * 0.08, s * 0.18);
+            cairo_line_to(cr, s * 0.08, s * 0.84);
+            cairo_curve_to(cr, s * 0.2, s * 0.78, s * 0.38, s * 0.78, s * 0.5, s * 0.88);
+            cairo_curve_to(cr, s * 0.62, s * 0.78, s * 0.8, s * 0.78, s * 0.92, s * 0.84);
+            cairo_line_to(cr, s * 0.92, s * 0.18);
+            cairo_curve_to(cr, s * 0.8, s * 0.12, s * 0.62, s * 0.12, s * 0.5, s * 0.22);
+            cairo_close_path(cr);
+            cairo_stroke(cr);
+            cairo_move_to(cr, s * 0.5, s * 0.22);
+            cairo_line_to(cr, s * 0.5, s * 0.88);
+            cairo_stroke(cr);
+        }},
+        {"quote", [](cairo_t* cr, double s) {
+            page(cr, s);
+            for (int i = 0; i < 3; ++i) {
+                cairo_move_to(cr, s * 0.34, s * (0.44 + 0.14 * i));
+                cairo_line_to(cr, s * 0.66, s * (0.44 + 0.14 * i));
+            }
+            cairo_stroke(cr);
+        }},
+        {"sync", [](cairo_t* cr, double s) {
+            strokeStyle(cr, s, 0.1);
+            cairo_arc(cr, s / 2, s / 2, s * 0.32, M_PI * 1.15, M_PI * 1.95);
+            cairo_stroke(cr);
+            cairo_arc(cr, s / 2, s / 2, s * 0.32, M_PI * 0.15, M_PI * 0.95);
+            cairo_stroke(cr);
+            auto head = [&](double angle, double direction) {
+                double x = s / 2 + s * 0.32 * std::cos(angle), y = s / 2 + s * 0.32 * std::sin(angle);
+                double tangent = angle + direction * M_PI / 2;
+                double size = s * 0.16;
+                cairo_move_to(cr, x + size * std::cos(tangent), y + size * std::sin(tangent));
+                cairo_line_to(cr, x + size * std::cos(tangent + 2.3), y + size * std::sin(tangent + 2.3));
+                cairo_line_to(cr, x + size * std::cos(tangent - 2.3), y + size * std::sin(tangent - 2.3));
+                cairo_close_path(cr);
+                cairo_fill(cr);
+            };
+            head(M_PI * 1.95, 1);
+            head(M_PI * 0.95, 1);
+        }},
+        {"gear", [](cairo_t* cr, double s) {
+            for (int i = 0; i < 8; ++i) {
+                cairo_save(cr);
+                cairo_translate(cr, s / 2, s / 2);
+                cairo_rotate(cr, i * M_PI / 4);
+                cairo_rectangle(cr, -s * 0.07, -s * 0.44, s * 0.14, s * 0.2);
+                cairo_fill(cr);
+                cairo_restore(cr);
+            }
+            cairo_arc(cr, s / 2, s / 2, s * 0.3, 0, 2 * M_PI);
+            cairo_arc_negative(cr, s / 2, s / 2, s * 0.12, 2 * M_PI, 0);
+            cairo_fill(cr);
+        }},
+        {"cart", [](cairo_t* cr, double s) {
+            strokeStyle(cr, s, 0.08);
+            cairo_move_to(cr, s * 0.08, s * 0.2);
+            cairo_line_to(cr, s * 0.22, s * 0.2);
+            cairo_line_to(cr, s * 0.32, s * 0.64);
+            cairo_line_to(cr, s * 0.8, s * 0.64);
+            cairo_line_to(cr, s * 0.9, s * 0.32);
+            cairo_line_to(cr, s * 0.26, s * 0.32);
+            cairo_stroke(cr);
+            cairo_arc(cr, s * 0.38, s * 0.8, s * 0.07, 0, 2 * M_PI);
+            cairo_fill(cr);
+            cairo_arc(cr, s * 0.74, s * 0.8, s * 0.07, 0, 2 * M_PI);
+            cairo_fill(cr);
+        }},
+        {"play", [](cairo_t* cr, double s) {
+            cairo_move_to(cr, s * 0.3, s * 0.18);
+            cairo_line_to(cr, s * 0.82, s * 0.5);
+            cairo_line_to(cr, s * 0.3, s * 0.82);
+            cairo_close_path(cr);
+            cairo_fill(cr);
+        }},
+        {"file", [](cairo_t* cr, double s) {
+            page(cr, s);
+            for (int i = 0; i < 3; ++i) {
+                cairo_move_to(cr, s * 0.34, s * (0.42 + 0.13 * i));
+                cairo_line_to(cr, s * 0.66, s * (0.42 + 0.13 * i));
+            }
+            cairo_stroke(cr);
+        }},
+        {"slides", [](cairo_t* cr, double s) {
+            strokeStyle(cr, s, 0.07);
+            cairo_rectangle(cr, s * 0.1, s * 0.16, s * 0.8, s * 0.54);
+            cairo_stroke(cr);
+            cairo_move_to(cr, s * 0.5, s * 0.7);
+            cairo_line_to(cr, s * 0.5, s * 0.86);
+            cairo_move_to(cr, s * 0.34, s * 0.88);
+            cairo_line_to(cr, s * 0.66, s * 0.88);
+            cairo_stroke(cr);
+            cairo_rectangle(cr, s * 0.24, s * 0.46, s * 0.1, s * 0.16);
+            cairo_rectangle(cr, s * 0.45, s * 0.36, s * 0.1, s * 0.26);
+            cairo_rectangle(cr, s * 0.66, s * 0.28, s * 0.1, s * 0.34);
+            cairo_fill(cr);
+        }},
+        {"plus", [](cairo_t* cr, double s) {
+            strokeStyle(cr, s, 0.14);
+            cairo_move_to(cr, s * 0.5, s * 0.24);
+            cairo_line_to(cr, s * 0.5, s * 0.76);
+            cairo_move_to(cr, s * 0.24, s * 0.5);
+            cairo_line_to(cr, s * 0.76, s * 0.5);
+            cairo_stroke(cr);
+        }},
+        {"minus", [](cairo_t* cr, double s) {
+            strokeStyle(cr, s, 0.14);
+            cairo_move_to(cr, s * 0.24, s * 0.5);
+            cairo_line_to(cr, s * 0.76, s * 0.5);
+            cairo_stroke(cr);
+        }},
+        {"cross", [](cairo_t* cr, double s) {
+            strokeStyle(cr, s, 0.13);
+            cairo_move_to(cr, s * 0.3, s * 0.3);
+            cairo_line_to(cr, s * 0.7, s * 0.7);
+            cairo_move_to(cr, s * 0.7, s * 0.3);
+            cairo_line_to(cr, s * 0.3, s * 0.7);
+            cairo_stroke(cr);
+        }},
+        {"check", [](cairo_t* cr, double s) {
+            strokeStyle(cr, s, 0.12);
+            cairo_move_to(cr, s * 0.22, s * 0.52);
+            cairo_line_to(cr, s * 0.42, s * 0.72);
+            cairo_line_to(cr, s * 0.8, s * 0.3);
+            cairo_stroke(cr);
+        }},
+        {"chevronright", [](cairo_t* cr, double s) { chevron(cr, s, 0); }},
+        {"chevronleft", [](cairo_t* cr, double s) { chevron(cr, s, M_PI); }},
+        {"chevrondown", [](cairo_t* cr, double s) { chevron(cr, s, M_PI / 2); }},
+        {"chevronup", [](cairo_t* cr, double s) { chevron(cr, s, -M_PI / 2); }},
+        {"compare", [](cairo_t* cr, double s) {
+            roundedRect(cr, s * 0.16, s * 0.2, s * 0.28, s * 0.6, s * 0.05);
+            roundedRect(cr, s * 0.56, s * 0.2, s * 0.28, s * 0.6, s * 0.05);
+            strokeStyle(cr, s, 0.08);
+            cairo_stroke(cr);
+            cairo_move_to(cr, s * 0.22, s * 0.36);
+            cairo_line_to(cr, s * 0.38, s * 0.36);
+            cairo_move_to(cr, s * 0.62, s * 0.36);
+            cairo_line_to(cr, s * 0.78, s * 0.36);
+            cairo_stroke(cr);
+        }},
+        {"star", [](cairo_t* cr, double s) { star(cr, s); }},
+        {"share", [](cairo_t* cr, double s) {
+            strokeStyle(cr, s, 0.08);
+            cairo_move_to(cr, s * 0.34, s * 0.42);
+            cairo_line_to(cr, s * 0.22, s * 0.42);
+            cairo_line_to(cr, s * 0.22, s * 0.88);
+            cairo_line_to(cr, s * 0.78, s * 0.88);
+            cairo_line_to(cr, s * 0.78, s * 0.42);
+            cairo_line_to(cr, s * 0.66, s * 0.42);
+            cairo_move_to(cr, s * 0.5, s * 0.64);
+            cairo_line_to(cr, s * 0.5, s * 0.1);
+            cairo_move_to(cr, s * 0.34, s * 0.26);
+            cairo_line_to(cr, s * 0.5, s * 0.1);
+            cairo_line_to(cr, s * 0.66, s * 0.26);
+            cairo_stroke(cr);
+        }},
+        {"edit", [](cairo_t* cr, double s) {
+            cairo_save(cr);
+            cairo_translate(cr, s / 2, s / 2);
+            cairo_rotate(cr, M_PI / 4);
+            cairo_rectangle(cr, -s * 0.09, -s * 0.4, s * 0.18, s * 0.58);
+            cairo_fill(cr);
+            cairo_move_to(cr, -s * 0.09, s * 0.22);
+            cairo_line_to(cr, s * 0.09, s * 0.22);
+            cairo_line_to(cr, 0, s * 0.4);
+            cairo_close_path(cr);
+            cairo_fill(cr);
+            cairo_restore(cr);
+        }},
+        {"menu", [](cairo_t* cr, double s) {
+            strokeStyle(cr, s, 0.1);
+            for (int i = 0; i < 3; ++i) {
+                cairo_move_to(cr, s * 0.2, s * (0.28 + 0.22 * i));
+                cairo_line_to(cr, s * 0.8, s * (0.28 + 0.22 * i));
+            }
+            cairo_stroke(cr);
+        }},
+        {"split", [](cairo_t* cr, double s) {
+            strokeStyle(cr, s, 0.08);
+            roundedRect(cr, s * 0.14, s * 0.2, s * 0.72, s * 0.6, s * 0.06);
+            cairo_stroke(cr);
+            cairo_move_to(cr, s * 0.4, s * 0.2);
+            cairo_line_to(cr, s * 0.4, s * 0.8);
+            cairo_stroke(cr);
+        }},
+        {"related", [](cairo_t* cr, double s) {
+            strokeStyle(cr, s, 0.09);
+            roundedRect(cr, s * 0.12, s * 0.38, s * 0.42, s * 0.24, s * 0.12);
+            roundedRect(cr, s * 0.46, s * 0.38, s * 0.42, s * 0.24, s * 0.12);
+            cairo_stroke(cr);
+        }},
+        {"folder", [](cairo_t* cr, double s) {
+            cairo_move_to(cr, s * 0.1, s * 0.24);
+            cairo_line_to(cr, s * 0.4, s * 0.24);
+            cairo_line_to(cr, s * 0.48, s * 0.34);
+            cairo_line_to(cr, s * 0.9, s * 0.34);
+            cairo_line_to(cr, s * 0.9, s * 0.8);
+            cairo_line_to(cr, s * 0.1, s * 0.8);
+            cairo_close_path(cr);
+            cairo_fill(cr);
+        }},
+        {"info", [](cairo_t* cr, double s) {
+            cairo_arc(cr, s * 0.5, s * 0.26, s * 0.08, 0, 2 * M_PI);
+            cairo_fill(cr);
+            roundedRect(cr, s * 0.43, s * 0.4, s * 0.14, s * 0.42, s * 0.04);
+            cairo_fill(cr);
+        }},
+        {"percent", [](cairo_t* cr, double s) {
+            strokeStyle(cr, s, 0.09);
+            cairo_move_to(cr, s * 0.72, s * 0.24);
+            cairo_line_to(cr, s * 0.28, s * 0.76);
+            cairo_stroke(cr);
+            cairo_arc(cr, s * 0.32, s * 0.32, s * 0.1, 0, 2 * M_PI);
+            cairo_stroke(cr);
+            cairo_arc(cr, s * 0.68, s * 0.68, s * 0.1, 0, 2 * M_PI);
+            cairo_stroke(cr);
+        }},
+        {"photo", [](cairo_t* cr, double s) {
+            strokeStyle(cr, s, 0.06);
+            roundedRect(cr, s * 0.08, s * 0.18, s * 0.84, s * 0.64, s * 0.06);
+            cairo_stroke(cr);
+            cairo_move_to(cr, s * 0.14, s * 0.76);
+            cairo_line_to(cr, s * 0.38, s * 0.46);
+            cairo_line_to(cr, s * 0.54, s * 0.64);
+            cairo_line_to(cr, s * 0.66, s * 0.52);
+            cairo_line_to(cr, s * 0.86, s * 0.76);
+            cairo_close_path(cr);
+            cairo_fill(cr);
+            cairo_arc(cr, s * 0.7, s * 0.34, s * 0.07, 0, 2 * M_PI);
+            cairo_fill(cr);
+        }},
+    };
+    return table;
+}
+
+// Draws a glyph centred in a w x h box, as large as the smaller side allows.
+void drawGlyph(cairo_t* cr, const std::string& name, double w, double h, double fraction, Colour colour)
+{
+    auto found = glyphs().find(name);
+    if (found == glyphs().end()) {
+        std::fprintf(stderr, "ImageGenerator: unknown glyph %s\n", name.c_str());
+        std::exit(1);
+    }
+    double side = std::min(w, h) * fraction;
+    cairo_save(cr);
+    cairo_translate(cr, (w - side) / 2, (h - side) / 2);
+    setColour(cr, colour);
+    found->second(cr, side);
+    cairo_restore(cr);
+}
+
+void drawBar(cairo_t* cr, const Spec& spec)
+{
+    double w = spec.width, h = spec.height;
+    Colour top = spec.colour("top", "#2F6AA3"), bottom = spec.colour("bottom", "#1B4875");
+    verticalGradient(cr, h, top, bottom);
+    cairo_paint(cr);
+    setColour(cr, mix(top, {1, 1, 1, 1}, 0.35));
+    cairo_rectangle(cr, 0, 0, w, 1);
+    cairo_fill(cr);
+    setColour(cr, mix(bottom, {0, 0, 0, 1}, 0.3));
+    cairo_rectangle(cr, 0, h - 1, w, 1);
+    cairo_fill(cr);
+}
+
+void drawButton(cairo_t* cr, const Spec& spec, int arrow)
+{
+    double w = spec.width, h = spec.height, r = spec.number("radius", 5);
+    Colour top = spec.colour("top", "#3F7FBF"), bottom = spec.colour("bottom", "#1F5590");
+    Colour border = spec.colour("border", "#174270");
+    double tip = arrow == 0 ? 0 : h * 0.38;
+    auto outline = [&](double inset) {
+        double x0 = inset, y0 = inset, x1 = w - inset, y1 = h - inset, ri = std::max(0.0, r - inset);
+        cairo_new_path(cr);
+        if (arrow < 0) {
+            cairo_move_to(cr, x0, h / 2);
+            cairo_line_to(cr, x0 + tip, y0);
+            cairo_arc(cr, x1 - ri, y0 + ri, ri, -M_PI / 2, 0);
+            cairo_arc(cr, x1 - ri, y1 - ri, ri, 0, M_PI / 2);
+            cairo_line_to(cr, x0 + tip, y1);
+            cairo_close_path(cr);
+        } else if (arrow > 0) {
+            cairo_move_to(cr, x1, h / 2);
+            cairo_line_to(cr, x1 - tip, y1);
+            cairo_arc(cr, x0 + ri, y1 - ri, ri, M_PI / 2, M_PI);
+            cairo_arc(cr, x0 + ri, y0 + ri, ri, M_PI, 3 * M_PI / 2);
+            cairo_line_to(cr, x1 - tip, y0);
+            cairo_close_path(cr);
+        } else {
+            roundedRect(cr, x0, y0, x1 - x0, y1 - y0, ri);
+        }
+    };
+    outline(0);
+    setColour(cr, border);
+    cairo_fill(cr);
+    outline(1);
+    verticalGradient(cr, h, top, bottom);
+    cairo_fill(cr);
+    // A soft gloss on the upper half.
+    cairo_save(cr);
+    outline(1);
+    cairo_clip(cr);
+    cairo_rectangle(cr, 0, 0, w, h * 0.48);
+    cairo_set_source_rgba(cr, 1, 1, 1, 0.12);
+    cairo_fill(cr);
+    cairo_restore(cr);
+}
+
+void drawFrame(cairo_t* cr, const Spec& spec)
+{
+    double w = spec.width, h = spec.height, r = spec.number("radius", 5), line = spec.number("width", 1);
+    roundedRect(cr, line / 2, line / 2, w - line, h - line, r);
+    setColour(cr, spec.colour("fill", "#FFFFFF"));
+    cairo_fill_preserve(cr);
+    cairo_set_line_width(cr, line);
+    setColour(cr, spec.colour("border", "#9AA8B6"));
+    cairo_stroke(cr);
+    if (auto glyph = spec.option("glyph"); !glyph.empty())
+        drawGlyph(cr, glyph, w, h, 0.4, spec.colour("color", "#2E8B57"));
+}
+
+void drawIcon(cairo_t* cr, const Spec& spec)
+{
+    double w = spec.width, h = spec.height;
+    std::string plate = spec.option("plate", "none");
+    double fraction = 0.9;
+    if (plate == "circle") {
+        double radius = std::min(w, h) / 2 - 0.5;
+        cairo_arc(cr, w / 2, h / 2, radius, 0, 2 * M_PI);
+        setColour(cr, spec.colour("bg", "#2D6CA8"));
+        cairo_fill(cr);
+        fraction = 0.62;
+    } else if (plate == "rounded") {
+        roundedRect(cr, 0.5, 0.5, w - 1, h - 1, std::min(w, h) * 0.22);
+        setColour(cr, spec.colour("bg", "#FFFFFF33"));
+        cairo_fill(cr);
+        fraction = 0.7;
+    }
+    drawGlyph(cr, spec.option("glyph"), w, h, fraction, spec.colour("color", "#FFFFFF"));
+}
+
+void drawPill(cairo_t* cr, const Spec& spec, int segment)
+{
+    double w = spec.width, h = spec.height, r = h / 2;
+    auto shape = [&](double inset) {
+        double x0 = inset, y0 = inset, x1 = w - inset, y1 = h - inset, ri = r - inset;
+        cairo_new_path(cr);
+        if (segment < 0) {
+            cairo_move_to(cr, x1, y0);
+            cairo_line_to(cr, x1, y1);
+            cairo_arc(cr, x0 + ri, y1 - ri, ri, M_PI / 2, 3 * M_PI / 2);
+            cairo_close_path(cr);
+        } else if (segment > 0) {
+            cairo_move_to(cr, x0, y0);
+            cairo_arc(cr, x1 - ri, y0 + ri, ri, -M_PI / 2, M_PI / 2);
+            cairo_line_to(cr, x0, y1);
+            cairo_close_path(cr);
+        } else {
+            roundedRect(cr, x0, y0, x1 - x0, y1 - y0, ri);
+        }
+    };
+    shape(0);
+    setColour(cr, spec.colour("border", "#B8C2CC"));
+    cairo_fill(cr);
+    shape(1);
+    setColour(cr, spec.colour("fill", "#E6ECF2"));
+    cairo_fill(cr);
+}
+
+void drawCheckbox(cairo_t* cr, const Spec& spec)
+{
+    double w = spec.width, h = spec.height, side = std::min(w, h) * 0.6;
+    double x = (w - side) / 2, y = (h - side) / 2;
+    bool on = spec.option("state") == "on";
+    roundedRect(cr, x, y, side, side, side * 0.18);
+    setColour(cr, on ? parseColour("#2D6CA8") : parseColour("#FFFFFF"));
+    cairo_fill_preserve(cr);
+    cairo_set_line_width(cr, 1.5);
+    setColour(cr, on ? parseColour("#1F5590") : parseColour("#8797A8"));
+    cairo_stroke(cr);
+    if (on)
+        drawGlyph(cr, "check", w, h, 0.55, {1, 1, 1, 1});
+}
+
+void drawPlaceholder(cairo_t* cr, const Spec& spec)
+{
+    double w = spec.width, h = spec.height;
+    verticalGradient(cr, h, parseColour("#F1F4F7"), parseColour("#DCE3EA"));
+    cairo_paint(cr);
+    cairo_rectangle(cr, 0.5, 0.5, w - 1, h - 1);
+    cairo_set_line_width(cr, 1);
+    setColour(cr, parseColour("#C5CED8"));
+    cairo_stroke(cr);
+    drawGlyph(cr, spec.option("glyph"), w, h, 0.55, parseColour("#9AA8B6"));
+}
+
+void drawBadge(cairo_t* cr, const Spec& spec)
+{
+    double w = spec.width, h = spec.height, radius = std::min(w, h) / 2 - 1;
+    cairo_arc(cr, w / 2, h / 2, radius, 0, 2 * M_PI);
+    setColour(cr, {1, 1, 1, 1});
+    cairo_fill(cr);
+    cairo_arc(cr, w / 2, h / 2, radius - 2, 0, 2 * M_PI);
+    setColour(cr, spec.colour("color", "#D0312D"));
+    cairo_fill(cr);
+}
+
+void drawWordmark(cairo_t* cr, const Spec& spec)
+{
+    double w = spec.width, h = spec.height;
+    std::string style = spec.option("style", "logo");
+    if (style == "app") {
+        roundedRect(cr, 0, 0, w, h, w * 0.2);
+        verticalGradient(cr, h, parseColour("#3C7DBD"), parseColour("#163A5E"));
+        cairo_fill(cr);
+        cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+        cairo_set_font_size(cr, h * 0.62);
+        cairo_text_extents_t extents;
+        cairo_text_extents(cr, "K", &extents);
+        cairo_move_to(cr, (w - extents.width) / 2 - extents.x_bearing, (h - extents.height) / 2 - extents.y_bearing);
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_show_text(cr, "K");
+        cairo_arc(cr, w * 0.78, h * 0.24, w * 0.07, 0, 2 * M_PI);
+        setColour(cr, parseColour("#F2A65A"));
+        cairo_fill(cr);
+        return;
+    }
+    bool highlight = style == "logo-highlight";
+    double mark = h * 0.8, y = (h - mark) / 2;
+    roundedRect(cr, 4, y, mark, mark, mark * 0.2);
+    setColour(cr, highlight ? parseColour("#F2A65A") : parseColour("#3C7DBD"));
+    cairo_fill(cr);
+    cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+    cairo_set_font_size(cr, mark * 0.7);
+    cairo_text_extents_t extents;
+    cairo_text_extents(cr, "K", &extents);
+    cairo_move_to(cr, 4 + (mark - extents.width) / 2 - extents.x_bearing, y + (mark - extents.height) / 2 - extents.y_bearing);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_show_text(cr, "K");
+    cairo_set_font_size(cr, h * 0.46);
+    cairo_text_extents(cr, "Kalvoria", &extents);
+    cairo_move_to(cr, mark + 14 - extents.x_bearing, (h - extents.height) / 2 - extents.y_bearing);
+    setColour(cr, highlight ? parseColour("#F2A65A") : parseColour("#FFFFFF"));
+    cairo_show_text(cr, "Kalvoria");
+}
+
+void draw(cairo_t* cr, const Spec& spec)
+{
+    const std::string& style = spec.style;
+    if (style == "bar")
+        drawBar(cr, spec);
+    else if (style == "fill") {
+        setColour(cr, spec.colour("color", "#FFFFFF"));
+        cairo_paint(cr);
+    } else if (style == "gradient") {
+        verticalGradient(cr, spec.height, spec.colour("top", "#FFFFFF"), spec.colour("bottom", "#DDDDDD"));
+        cairo_paint(cr);
+    } else if (style == "line") {
+        setColour(cr, spec.colour("color", "#C5CED8"));
+        cairo_paint(cr);
+    } else if (style == "button")
+        drawButton(cr, spec, 0);
+    else if (style == "back")
+        drawButton(cr, spec, -1);
+    else if (style == "forward")
+        drawButton(cr, spec, 1);
+    else if (style == "frame")
+        drawFrame(cr, spec);
+    else if (style == "icon")
+        drawIcon(cr, spec);
+    else if (style == "pill")
+        drawPill(cr, spec, 0);
+    else if (style == "segment-left")
+        drawPill(cr, spec, -1);
+    else if (style == "segment-right")
+        drawPill(cr, spec, 1);
+    else if (style == "checkbox")
+        drawCheckbox(cr, spec);
+    else if (style == "placeholder")
+        drawPlaceholder(cr, spec);
+    else if (style == "badge")
+        drawBadge(cr, spec);
+    else if (style == "wordmark")
+        drawWordmark(cr, spec);
+    else {
+        std::fprintf(stderr, "ImageGenerator: unknown style %s for %s\n", style.c_str(), spec.name.c_str());
+        std::exit(1);
+    }
+}
+
+bool render(const Spec& spec, int scale, const std::filesystem::path& file)
+{
+    int pixelsWide = static_cast<int>(std::lround(spec.width * scale));
+    int pixelsHigh = static_cast<int>(std::lround(spec.height * scale));
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixelsWide, pixelsHigh);
+    cairo_t* cr = cairo_create(surface);
+    cairo_scale(cr, scale, scale);
+    draw(cr, spec);
+    cairo_destroy(cr);
+    auto temporary = file;
+    temporary += ".part";
+    bool ok = cairo_surface_write_to_png(surface, temporary.c_str()) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(surface);
+    std::error_code error;
+    if (ok)
+        std::filesystem::rename(temporary, file, error);
+    return ok && !error;
+}
+
+std::vector<Spec> readManifest(const std::filesystem::path& file)
+{
+    std::vector<Spec> specs;
+    std::ifstream in(file);
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        auto hash = line.find('#');
+        if (hash != std::string::npos && (hash == 0 || line.find_first_not_of(" \t") == hash))
+            continue;
+        std::istringstream words(line);
+        Spec spec;
+        if (!(words >> spec.name))
+            continue;
+        if (!(words >> spec.width >> spec.height >> spec.style) || spec.width <= 0 || spec.height <= 0) {
+            std::fprintf(stderr, "ImageGenerator: %s:%d: bad line\n", file.c_str(), number);
+            std::exit(1);
+        }
+        std::string option;
+        while (words >> option) {
+            auto equals = option.find('=');
+            if (equals == std::string::npos)
+                continue;
+            spec.options[option.substr(0, equals)] = option.substr(equals + 1);
+        }
+        specs.push_back(std::move(spec));
+    }
+    return specs;
+}
+
+}
+
+int main(int argc, char** argv)
+{
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: ImageGenerator MANIFEST OUTPUT_FOLDER\n");
+        return 2;
+    }
+    std::filesystem::path output = argv[2];
+    std::error_code error;
+    std::filesystem::create_directories(output, error);
+    auto specs = readManifest(argv[1]);
+    if (specs.empty()) {
+        std::fprintf(stderr, "ImageGenerator: no images in %s\n", argv[1]);
+        return 1;
+    }
+    for (const auto& spec : specs) {
+        auto stem = spec.name.substr(0, spec.name.size() - 4);
+        if (!render(spec, 1, output / spec.name) || !render(spec, 2, output / (stem + "@2x.png"))) {
+            std::fprintf(stderr, "ImageGenerator: cannot write %s\n", spec.name.c_str());
+            return 1;
+        }
+    }
+    return 0;
+}
