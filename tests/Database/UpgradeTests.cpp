@@ -60,6 +60,8 @@ TEST_F(UpgradeTests, LegacyFileUpgradedOnceOrTwiceHasTheReadyMadeShapeAndKeepsRa
     EXPECT_EQ(rows("select discount_rat from kalvoria_quote_order_item order by order_item_id"), (std::vector<std::string> {"0.05", "NULL"}));
     EXPECT_EQ(rows("select count(*) from sqlite_master where name like 'temp_%'"), std::vector<std::string> {"0"});
     EXPECT_EQ(rows("select price || ' ' || currency from kalvoria_product_price where price_id = 11"), std::vector<std::string> {"120.5 USD"});
+    EXPECT_EQ(rows("select tbl_name from sqlite_master where type = 'index' and name in ('kalvoria_product_price_product', 'kalvoria_quote_order_item_order') order by name"),
+        (std::vector<std::string> {"kalvoria_product_price", "kalvoria_quote_order_item"}));
 }
 
 TEST_F(UpgradeTests, TheReadyMadeFileIsAlreadyInItsFinalShape)
