@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
 
 namespace fs = std::filesystem;
 using namespace store_testing;
@@ -71,8 +70,6 @@ TEST_F(UpgradeTests, TheReadyMadeFileIsAlreadyInItsFinalShape)
     ASSERT_TRUE(manager->hasModels());
     EXPECT_EQ(schemaOf(DataAccessManager::dataFilePath()), schemaOf(readyMadeFile()));
     auto db = DataBaseConnection::sharedDataBase();
-    for (const char* key : {"price_id", "order_id", "order_item_id"})
-        EXPECT_FALSE(std::string(key).empty());
     // The keys that the insert-or-replace saves rely on are unique.
     EXPECT_TRUE(db->executeUpdate("insert into kalvoria_favorite (product_id) values (1)"));
     EXPECT_FALSE(db->executeUpdate("insert into kalvoria_favorite (product_id) values (1)"));
