@@ -40,7 +40,7 @@ int MessageBox::showMessageBoxWithTitle(const std::string& title, const std::str
         EndBlockWait();
         box = std::make_shared<childMsgBox>(kWaitTitle, std::string(), std::weak_ptr<ui::AlertViewDelegate>(),
                                             std::weak_ptr<ui::AlertViewDelegate>(), std::string());
-        auto content = box->av()->contentView();
+        auto content = box->av();
         auto spinner = std::make_shared<ui::ActivityIndicatorView>(gfx::Rect{132, 33.5, 20, 20},
                                                                    ui::ActivityIndicatorStyle::White);
         spinner->startAnimating();
@@ -75,7 +75,7 @@ void MessageBox::ChangeWaitMessage(const std::string& text)
     auto found = m_msgBoxDic.find(m_waitMsgBoxtag.load());
     if (found == m_msgBoxDic.end() || !found->second->av())
         return;
-    if (auto label = std::dynamic_pointer_cast<ui::Label>(found->second->av()->contentView()->viewWithTag(kTextTag)))
+    if (auto label = std::dynamic_pointer_cast<ui::Label>(found->second->av()->viewWithTag(kTextTag)))
         label->setText(text);
 }
 
