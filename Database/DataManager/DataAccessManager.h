@@ -1,0 +1,226 @@
+#pragma once
+
+#include "Database/Records/ConfigEntity.h"
+#include "Database/Records/CustomerListEntry.h"
+#include "Database/Records/LoginInfo.h"
+#include "Database/Records/QuoteOrderEntity.h"
+#include "Database/Records/QuoteOrderItemEntity.h"
+#include "Database/Records/RecordList.h"
+#include "Database/Records/customer_attribute_cell_Entity.h"
+#include "Database/Records/kalvoria_category_Entity.h"
+#include "Database/Records/kalvoria_compare_Entity.h"
+#include "Database/Records/kalvoria_customer_Entity.h"
+#include "Database/Records/kalvoria_customer_address_Entity.h"
+#include "Database/Records/kalvoria_customer_attribute_Entity.h"
+#include "Database/Records/kalvoria_customer_contact_entity.h"
+#include "Database/Records/kalvoria_favorite_Entity.h"
+#include "Database/Records/kalvoria_fields_customer_attribute_Entity.h"
+#include "Database/Records/kalvoria_fields_product_attribute_Entity.h"
+#include "Database/Records/kalvoria_icon_Entity.h"
+#include "Database/Records/kalvoria_image_Entity.h"
+#include "Database/Records/kalvoria_library_category_Entity.h"
+#include "Database/Records/kalvoria_library_files_Entity.h"
+#include "Database/Records/kalvoria_product_Entity.h"
+#include "Database/Records/kalvoria_product_attribute_Entity.h"
+#include "Database/Records/kalvoria_product_category_xref_Entity.h"
+#include "Database/Records/kalvoria_product_price_Entity.h"
+#include "Database/Records/kalvoria_product_related_Entity.h"
+#include "Database/Records/kalvoria_product_related_files_Entity.h"
+#include "Database/Records/kalvoria_product_related_tag_Entity.h"
+#include "Database/Records/kalvoria_tag_entity.h"
+#include "Database/Records/product_attribute_cell_Entity.h"
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class BaseDataModel;
+class CategoryModel;
+class CompareModel;
+class ConfigMode;
+class CustomerModel;
+class FavoriteModel;
+class IconModel;
+class ImageModel;
+class LibraryCategoryModel;
+class LibraryFilesModel;
+class LoginUserModel;
+class PriceModel;
+class ProductMaterialModel;
+class ProductModel;
+class ProductRelatedModel;
+class QuoteOrderModel;
+class productAndcategoryXrefModel;
+
+// The one way into the signed-in client's database: every screen and model asks the facade, and
+// the facade hands each operation to the table model of its family.
+//
+// Rules:
+// - sharedDataModel() makes the facade on first use: the client's folder (0700) gets a copy of
+//   the bundle's ready-made file (0600) when it has none, copied under a temporary name and then
+//   renamed; the file is opened without being created; a fresh copy is upgraded once.
+// - When the copy or the open fails, the facade exists without models and every operation
+//   answers its empty value (none, 0, NO, an empty list, "210") until releaseDataModel(); the
+//   next sharedDataModel() then tries again.
+// - releaseDataModel() drops the facade and its models and releases the connection, so the next
+//   sharedDataModel() opens the file of the client current at that moment.
+// - Main thread only.
+class DataAccessManager {
+    struct Key { };
+
+public:
+    static constexpr const char* kDatabaseFileName = "kalvoria_lite.sqlite";
+
+    static std::shared_ptr<DataAccessManager> sharedDataModel();
+    static void releaseDataModel();
+    // Documents / the client id in lower case / "kalvoria_lite.sqlite"; empty when the client id
+    // cannot name a folder.
+    static std::filesystem::path dataFilePath();
+
+    explicit DataAccessManager(Key);
+    ~DataAccessManager();
+
+    bool hasModels() const { return !m_dataModelList.empty(); }
+    void updateVersion();
+
+    const std::vector<std::shared_ptr<BaseDataModel>>& dataModelList() const { return m_dataModelList; }
+    const std::shared_ptr<ProductModel>& productmodel() const { return m_productmodel; }
+    const std::shared_ptr<ImageModel>& imagemodel() const { return m_imagemodel; }
+    const std::shared_ptr<CategoryModel>& categorymodel() const { return m_categorymodel; }
+    const std::shared_ptr<productAndcategoryXrefModel>& pacmodel() const { return m_pacmodel; }
+    const std::shared_ptr<IconModel>& iconmodel() const { return m_iconmodel; }
+    const std::shared_ptr<FavoriteModel>& favoritemodel() const { return m_favoritemodel; }
+    const std::shared_ptr<CompareModel>& comparemodel() const { return m_comparemodel; }
+    const std::shared_ptr<PriceModel>& pricemodel() const { return m_pricemodel; }
+    const std::shared_ptr<ProductRelatedModel>& productrelatedmodel() const { return m_productrelatedmodel; }
+    const std::shared_ptr<ProductMaterialModel>& productMaterialModel() const { return m_productMaterialModel; }
+    const std::shared_ptr<LibraryCategoryModel>& libraryCategoryModel() const { return m_libraryCategoryModel; }
+    const std::shared_ptr<LibraryFilesModel>& libraryFilesModel() const { return m_libraryFilesModel; }
+    const std::shared_ptr<CustomerModel>& customerModel() const { return m_customerModel; }
+    const std::shared_ptr<ConfigMode>& configMode() const { return m_configMode; }
+    const std::shared_ptr<QuoteOrderModel>& quoteOrderModel() const { return m_quoteOrderModel; }
+    const std::shared_ptr<LoginUserModel>& loginUserModel() const { return m_loginUserModel; }
+
+    // Catalogue, library: each forwards to the model of its family.
+    RecordList<kalvoria_compare_Entity> getCompares();
+    std::shared_ptr<kalvoria_compare_Entity> getCompareByCompareId(int productId);
+    bool saveToDatabaseCompare(int productId, const std::optional<std::string>& sku, const std::optional<std::string>& name);
+    void deleteSingleCompareByCompareId(int productId);
+    void deleteAllCompare();
+    RecordList<kalvoria_favorite_Entity> getFavorites();
+    std::shared_ptr<kalvoria_favorite_Entity> getFavoriteByFavoriteId(int productId);
+    bool saveToDatabaseFavorite(int productId, const std::optional<std::string>& sku, const std::optional<std::string>& name);
+    void deleteSingleFavoriteByFavoriteId(int productId);
+    void deleteAllFavorites();
+    RecordList<kalvoria_product_Entity> getAllProducts();
+    RecordList<kalvoria_product_Entity> getProductsByCategory_id(int categoryId);
+    std::shared_ptr<kalvoria_product_Entity> getProductByProductId(int productId);
+    RecordList<kalvoria_product_Entity> getProductsBySearchString(const std::optional<std::string>& text);
+    RecordList<product_attribute_cell_Entity> getProductAttributeByProductId(int productId);
+    RecordList<kalvoria_tag_entity> getAllProductTags();
+    RecordList<kalvoria_tag_entity> getTagsByProductID(int productId);
+    std::vector<std::string> getAllTagsByProductID(int productId);
+    std::optional<RecordList<kalvoria_product_Entity>> getrelatedProductIDsByProductid(int productId);
+    RecordList<kalvoria_library_files_Entity> getProductRelatedFilesByProductId(int productId);
+    bool saveToDatabaseProduct(const std::optional<RecordList<kalvoria_product_Entity>>& records);
+    bool saveToDatabaseProductAttribute(const std::optional<RecordList<kalvoria_product_attribute_Entity>>& records);
+    bool saveToDatabaseFieldsProductAttribute(const std::optional<RecordList<kalvoria_fields_product_attribute_Entity>>& records);
+    bool saveToDatabaseProductTag(const std::optional<RecordList<kalvoria_tag_entity>>& records);
+    bool saveToDatabaseProductRelatedTag(const std::optional<RecordList<kalvoria_product_related_tag_Entity>>& records);
+    bool saveToDatabaseProductrelated(const std::optional<RecordList<kalvoria_product_related_Entity>>& records);
+    bool saveToDatabaseProductRelatedFile(const std::optional<RecordList<kalvoria_product_related_files_Entity>>& records);
+    RecordList<kalvoria_category_Entity> getCategoryWithParentCategoryid(int parentId);
+    std::shared_ptr<kalvoria_category_Entity> getCategoryWithCategoryid(int categoryId);
+    int getParentCategoryId(int categoryId);
+    int getCategoryCountUnderCategoryid(int categoryId);
+    bool saveToDatabaseCategory(const std::optional<RecordList<kalvoria_category_Entity>>& records);
+    bool saveToDatabasePxrefC(const std::optional<RecordList<kalvoria_product_category_xref_Entity>>& records);
+    std::shared_ptr<kalvoria_image_Entity> getImageByKeyId(int productId);
+    RecordList<kalvoria_image_Entity> getManyImageByKeyId(int productId);
+    std::vector<std::map<std::string, std::string>> getPublishImages(bool published);
+    bool saveToDatabaseImage(const std::optional<RecordList<kalvoria_image_Entity>>& records);
+    std::optional<std::string> getFullImagePathByTitle(const std::optional<std::string>& title);
+    std::vector<std::string> getAllIconAddress();
+    bool saveToDatabaseIcon(const std::optional<RecordList<kalvoria_icon_Entity>>& records);
+    std::shared_ptr<kalvoria_product_price_Entity> getPriceEntityByProductId(int productId);
+    bool saveToDatabasePrice(const std::optional<RecordList<kalvoria_product_price_Entity>>& records);
+    RecordList<kalvoria_library_category_Entity> getLibraryCategorys();
+    bool saveToDatabaseLibraryCategory(const std::optional<RecordList<kalvoria_library_category_Entity>>& records);
+    RecordList<kalvoria_library_files_Entity> getLibFilesBycatalogId(int categoryId);
+    RecordList<kalvoria_library_files_Entity> getAllLibFiles();
+    std::shared_ptr<kalvoria_library_files_Entity> getFilesByFileId(int fileId);
+    std::optional<std::string> getTitleByFileName(const std::optional<std::string>& fileName);
+    std::optional<std::string> getCoverImageByFileName(const std::optional<std::string>& fileName);
+    std::optional<std::string> getFileTypeByFileName(const std::optional<std::string>& fileName);
+    int getFileIDbyFileName(const std::optional<std::string>& fileName);
+    std::vector<std::string> getAllFilesImg();
+    bool saveToDatabaseLibraryFiles(const std::optional<RecordList<kalvoria_library_files_Entity>>& records);
+    bool saveToDatabaseLibraryFileId(int fileId);
+    std::vector<int> getAllLibFilesIDS();
+    void deleteFileId(int fileId);
+
+    // Customers and quote orders.
+    std::map<int, std::shared_ptr<CustomerListEntry>> getAllCustomers(bool showAll);
+    RecordList<customer_attribute_cell_Entity> getAllAttributes();
+    RecordList<kalvoria_customer_attribute_Entity> getCustomerAttributes(int customerId);
+    int getLastLocalCustomerId();
+    int getLastLocalCustomerAddressId();
+    int getLastLocalCustomerAttributesId();
+    int getLastLocalCustomerContactsId();
+    bool saveToDatabaseCustomer(const std::optional<RecordList<kalvoria_customer_Entity>>& records);
+    bool saveToDatabaseCustomerAttribute(const std::optional<RecordList<kalvoria_customer_attribute_Entity>>& records);
+    bool saveToDatabaseCustomerContact(const std::optional<RecordList<kalvoria_customer_contact_entity>>& records);
+    bool saveToDatabaseCustomerAddress(const std::optional<RecordList<kalvoria_customer_address_Entity>>& records);
+    bool saveToDatabaseFieldsCustomerAttribute(const std::optional<RecordList<kalvoria_fields_customer_attribute_Entity>>& records);
+    bool deleteCustomerTableWithID(int customerId);
+    bool updateCustomerTableHiddenWithCustomerId(int customerId, int hidden);
+    bool updateAddressToDefault(int customerId, int addressId);
+    bool updateContactToDefault(int customerId, int contactId);
+    bool updateCustomerTable(const std::optional<RecordList<kalvoria_customer_Entity>>& records);
+    bool updateCustomerAddressTable(const std::optional<RecordList<kalvoria_customer_address_Entity>>& records);
+    bool updateCustomerAttributeTable(const std::optional<RecordList<kalvoria_customer_attribute_Entity>>& records);
+    bool updateContactIdAfterUpload(const std::optional<RecordList<kalvoria_customer_contact_entity>>& records);
+    RecordList<QuoteOrderEntity> fetchQuoteOrders(int kind, const std::optional<std::string>& search);
+    std::optional<RecordList<QuoteOrderItemEntity>> fetchQuoteOrderItemsWithQuoteOrder(int orderId);
+    int saveQuoteOrder(const std::shared_ptr<QuoteOrderEntity>& order);
+    int saveQuoteOrderReplacingItems(const std::shared_ptr<QuoteOrderEntity>& order);
+    bool removeQuoteOrder(int orderId);
+    bool removeQuoteOrderItem(const std::shared_ptr<QuoteOrderItemEntity>& item);
+    bool removeQuoteOrderItemsByQuoteOrderID(int orderId);
+    std::string fetchQuoteOrdersDicString(int orderId);
+    void setQuoteOrdersToUploaded(int orderId);
+    bool updateOrderTable(const std::optional<RecordList<kalvoria_customer_Entity>>& records);
+
+    // Configuration.
+    bool syncConfigData(const std::optional<RecordList<ConfigEntity>>& rows);
+    std::shared_ptr<ConfigEntity> queryConfig(const std::optional<std::string>& kind);
+
+    // Local users.
+    bool saveUserInfo(const std::shared_ptr<LoginInfo>& login);
+    std::string checkLocalUserInfo(const std::shared_ptr<LoginInfo>& login);
+
+private:
+    static bool createEditableDatabaseOfDataCacheStoreIfNeeded(const std::filesystem::path& file, bool& copied);
+    void createModels();
+
+    std::shared_ptr<ProductModel> m_productmodel;
+    std::shared_ptr<ImageModel> m_imagemodel;
+    std::shared_ptr<CategoryModel> m_categorymodel;
+    std::shared_ptr<productAndcategoryXrefModel> m_pacmodel;
+    std::shared_ptr<IconModel> m_iconmodel;
+    std::shared_ptr<FavoriteModel> m_favoritemodel;
+    std::shared_ptr<CompareModel> m_comparemodel;
+    std::shared_ptr<PriceModel> m_pricemodel;
+    std::shared_ptr<ProductRelatedModel> m_productrelatedmodel;
+    std::shared_ptr<ProductMaterialModel> m_productMaterialModel;
+    std::shared_ptr<LibraryCategoryModel> m_libraryCategoryModel;
+    std::shared_ptr<LibraryFilesModel> m_libraryFilesModel;
+    std::shared_ptr<CustomerModel> m_customerModel;
+    std::shared_ptr<ConfigMode> m_configMode;
+    std::shared_ptr<QuoteOrderModel> m_quoteOrderModel;
+    std::shared_ptr<LoginUserModel> m_loginUserModel;
+    std::vector<std::shared_ptr<BaseDataModel>> m_dataModelList;
+};

@@ -1,0 +1,321 @@
+#include "Database/DataManager/DataBaseConnection.h"
+
+#include "Database/DataManager/DataBaseResultSet.h"
+#include "Database/DataManager/DataBaseStatement.h"
+#include "Platform/Foundation/Log.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cctype>
+
+namespace {
+
+std::shared_ptr<DataBaseConnection>& sharedConnection()
+{
+    static std::shared_ptr<DataBaseConnection> connection;
+    return connection;
+}
+
+bool isIdentifier(std::string_view name)
+{
+    return !name.empty() && std::all_of(name.begin(), name.end(), [](unsigned char c) {
+        return std::isalnum(c) || c == '_';
+    });
+}
+
+}
+
+std::shared_ptr<DataBaseConnection> DataBaseConnection::databaseWithPath(const std::filesystem::path& path)
+{
+    auto& connection = sharedConnection();
+    if (!connection)
+        connection = std::make_shared<DataBaseConnection>(Key {}, path);
+    return connection;
+}
+
+std::shared_ptr<DataBaseConnection> DataBaseConnection::sharedDataBase()
+{
+    return sharedConnection();
+}
+
+void DataBaseConnection::releaseDataBase()
+{
+    auto connection = std::move(sharedConnection());
+    sharedConnection().reset();
+    if (connection)
+        connection->close();
+}
+
+DataBaseConnection::DataBaseConnection(Key, std::filesystem::path path)
+    : m_path(std::move(path))
+{
+}
+
+DataBaseConnection::~DataBaseConnection()
+{
+    close();
+}
+
+bool DataBaseConnection::open(OpenMode mode)
+{
+    if (m_db)
+        return true;
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
+    if (mode == OpenMode::CreateIfMissing)
+        flags |= SQLITE_OPEN_CREATE;
+    sqlite3* db = nullptr;
+    int result = sqlite3_open_v2(m_path.c_str(), &db, flags, nullptr);
+    if (result != SQLITE_OK) {
+        core::Log::printf("error opening the database: %d", result);
+        sqlite3_close_v2(db);
+        return false;
+    }
+    sqlite3_busy_timeout(db, kBusyTimeoutMilliseconds);
+    sqlite3_extended_result_codes(db, 1);
+    m_db = db;
+    return true;
+}
+
+bool DataBaseConnection::close()
+{
+    for (auto& weak : m_openResultSets) {
+        if (auto resultSet = weak.lock())
+            resultSet->close();
+    }
+    m_openResultSets.clear();
+    m_cache.clear();
+    m_lru.clear();
+    if (m_db) {
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+    }
+    return true;
+}
+
+void DataBaseConnection::setShouldCacheStatements(bool cache)
+{
+    m_shouldCacheStatements = cache;
+    if (!cache) {
+        m_cache.clear();
+        m_lru.clear();
+    }
+}
+
+void DataBaseConnection::logError(int code, const std::string& sql) const
+{
+    core::Log::printf("SQLite error %d (%s): %s", code, m_db ? sqlite3_errmsg(m_db) : "not open", sql.c_str());
+}
+
+std::shared_ptr<DataBaseStatement> DataBaseConnection::statementFor(std::string_view sql)
+{
+    if (!m_db)
+        return nullptr;
+    std::string key(sql);
+    if (m_shouldCacheStatements) {
+        auto found = m_cache.find(key);
+        if (found != m_cache.end() && !(*found->second)->inUse()) {
+            m_lru.splice(m_lru.begin(), m_lru, found->second);
+            return *found->second;
+        }
+    }
+    sqlite3_stmt* handle = nullptr;
+    int result = sqlite3_prepare_v2(m_db, key.c_str(), int(key.size()), &handle, nullptr);
+    if (result != SQLITE_OK || !handle) {
+        logError(result, key);
+        sqlite3_finalize(handle);
+        return nullptr;
+    }
+    auto statement = std::make_shared<DataBaseStatement>(handle, key);
+    if (m_shouldCacheStatements && !m_cache.count(key)) {
+        m_lru.push_front(statement);
+        m_cache.emplace(std::move(key), m_lru.begin());
+        if (m_lru.size() > kStatementCacheLimit) {
+            m_cache.erase(m_lru.back()->sql());
+            m_lru.pop_back();
+        }
+    }
+    return statement;
+}
+
+bool DataBaseConnection::bind(DataBaseStatement& statement, const DataBaseValue* values, std::size_t count, bool copyTexts)
+{
+    // A result set outlives the values it was given; an update runs while they are still there.
+    auto destructor = copyTexts ? SQLITE_TRANSIENT : SQLITE_STATIC;
+    sqlite3_stmt* handle = statement.handle();
+    if (std::size_t(sqlite3_bind_parameter_count(handle)) != count) {
+        core::Log::printf("SQLite statement takes %d values, %zu given: %s", sqlite3_bind_parameter_count(handle), count,
+            statement.sql().c_str());
+        return false;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        int index = int(i) + 1;
+        int result = std::visit(
+            [&](const auto& value) -> int {
+                using Kind = std::decay_t<decltype(value)>;
+                if constexpr (std::is_same_v<Kind, std::monostate>)
+                    return sqlite3_bind_null(handle, index);
+                else if constexpr (std::is_same_v<Kind, std::int64_t>)
+                    return sqlite3_bind_int64(handle, index, value);
+                else if constexpr (std::is_same_v<Kind, double>)
+                    return sqlite3_bind_double(handle, index, value);
+                else
+                    return sqlite3_bind_text(handle, index, value.data(), int(value.size()), destructor);
+            },
+            values[i].storage());
+        if (result != SQLITE_OK) {
+            logError(result, statement.sql());
+            return false;
+        }
+    }
+    return true;
+}
+
+std::shared_ptr<DataBaseResultSet> DataBaseConnection::query(std::string_view sql, const DataBaseValue* values, std::size_t count)
+{
+    auto statement = statementFor(sql);
+    if (!statement)
+        return nullptr;
+    statement->setInUse(true);
+    if (!bind(*statement, values, count, true)) {
+        statement->reset();
+        statement->setInUse(false);
+        return nullptr;
+    }
+    auto resultSet = std::make_shared<DataBaseResultSet>(statement);
+    std::erase_if(m_openResultSets, [](const auto& weak) { return weak.expired(); });
+    m_openResultSets.push_back(resultSet);
+    return resultSet;
+}
+
+bool DataBaseConnection::update(std::string_view sql, const DataBaseValue* values, std::size_t count)
+{
+    auto statement = statementFor(sql);
+    if (!statement)
+        return false;
+    statement->setInUse(true);
+    bool done = bind(*statement, values, count, false);
+    while (done) {
+        int result = sqlite3_step(statement->handle());
+        if (result == SQLITE_DONE)
+            break;
+        if (result != SQLITE_ROW) {
+            logError(result, statement->sql());
+            done = false;
+        }
+    }
+    statement->reset();
+    statement->setInUse(false);
+    return done;
+}
+
+std::shared_ptr<DataBaseResultSet> DataBaseConnection::executeQuery(std::string_view sql, std::initializer_list<DataBaseValue> values)
+{
+    return query(sql, values.begin(), values.size());
+}
+
+std::shared_ptr<DataBaseResultSet> DataBaseConnection::executeQuery(std::string_view sql, const std::vector<DataBaseValue>& values)
+{
+    return query(sql, values.data(), values.size());
+}
+
+bool DataBaseConnection::executeUpdate(std::string_view sql, std::initializer_list<DataBaseValue> values)
+{
+    return update(sql, values.begin(), values.size());
+}
+
+bool DataBaseConnection::executeUpdate(std::string_view sql, const std::vector<DataBaseValue>& values)
+{
+    return update(sql, values.data(), values.size());
+}
+
+bool DataBaseConnection::executePlain(const char* sql)
+{
+    if (!m_db)
+        return false;
+    int result = sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr);
+    if (result != SQLITE_OK) {
+        logError(result, sql);
+        return false;
+    }
+    return true;
+}
+
+bool DataBaseConnection::beginTransaction()
+{
+    return executePlain("begin exclusive transaction");
+}
+
+bool DataBaseConnection::commit()
+{
+    if (executePlain("commit transaction"))
+        return true;
+    if (inTransaction())
+        rollback();
+    return false;
+}
+
+bool DataBaseConnection::rollback()
+{
+    return executePlain("rollback transaction");
+}
+
+bool DataBaseConnection::inTransaction() const
+{
+    return m_db && !sqlite3_get_autocommit(m_db);
+}
+
+bool DataBaseConnection::startSavePoint(std::string_view name)
+{
+    if (!isIdentifier(name))
+        return false;
+    return executePlain(("savepoint " + std::string(name)).c_str());
+}
+
+bool DataBaseConnection::releaseSavePoint(std::string_view name)
+{
+    if (!isIdentifier(name))
+        return false;
+    return executePlain(("release savepoint " + std::string(name)).c_str());
+}
+
+bool DataBaseConnection::rollbackToSavePoint(std::string_view name)
+{
+    if (!isIdentifier(name))
+        return false;
+    bool rolledBack = executePlain(("rollback transaction to savepoint " + std::string(name)).c_str());
+    return releaseSavePoint(name) && rolledBack;
+}
+
+bool DataBaseConnection::goodConnection()
+{
+    if (!m_db)
+        return false;
+    auto resultSet = executeQuery("select name from sqlite_master where type='table'");
+    if (!resultSet)
+        return false;
+    resultSet->close();
+    return true;
+}
+
+bool DataBaseConnection::tableExists(std::string_view table)
+{
+    auto resultSet = executeQuery("select name from sqlite_master where type='table' and name = ?", {table});
+    return resultSet && resultSet->next();
+}
+
+bool DataBaseConnection::columnExists(std::string_view table, std::string_view column)
+{
+    auto resultSet = executeQuery("select name from pragma_table_info(?) where name = ?", {table, column});
+    return resultSet && resultSet->next();
+}
+
+std::int64_t DataBaseConnection::lastInsertRowId() const
+{
+    return m_db ? sqlite3_last_insert_rowid(m_db) : 0;
+}
+
+int DataBaseConnection::changes() const
+{
+    return m_db ? sqlite3_changes(m_db) : 0;
+}

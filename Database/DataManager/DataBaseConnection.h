@@ -1,0 +1,102 @@
+#pragma once
+
+#include "Database/DataManager/DataBaseValue.h"
+
+#include <cstddef>
+#include <filesystem>
+#include <initializer_list>
+#include <list>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+struct sqlite3;
+class DataBaseResultSet;
+class DataBaseStatement;
+
+// The one connection of the process to the signed-in client's database.
+//
+// Rules:
+// - At most one exists: databaseWithPath() creates it (without opening), sharedDataBase() finds
+//   it, releaseDataBase() closes and forgets it. It is used on the main thread only.
+// - Every value reaches SQLite as a bound "?" parameter; only fixed SQL text and integers that
+//   the program chose are ever part of a statement's text.
+// - Prepared statements are cached by their SQL text, at most kStatementCacheLimit of them, least
+//   recently used first out. A cached statement that an open result set is still stepping is
+//   never handed out again: a second user gets a statement of its own.
+// - Failures are values: false or no result set, with SQLite's code, message and the statement
+//   text in the log. Bound values never reach the log.
+// - A database locked by someone else is waited for up to kBusyTimeout.
+// - Closing closes the open result sets and finalizes every statement first.
+class DataBaseConnection {
+    struct Key { };
+
+public:
+    static constexpr std::size_t kStatementCacheLimit = 64;
+    static constexpr int kBusyTimeoutMilliseconds = 2000;
+
+    enum class OpenMode { ExistingFile, CreateIfMissing };
+
+    static std::shared_ptr<DataBaseConnection> databaseWithPath(const std::filesystem::path& path);
+    static std::shared_ptr<DataBaseConnection> sharedDataBase();
+    static void releaseDataBase();
+
+    DataBaseConnection(Key, std::filesystem::path path);
+    ~DataBaseConnection();
+    DataBaseConnection(const DataBaseConnection&) = delete;
+    DataBaseConnection& operator=(const DataBaseConnection&) = delete;
+
+    const std::filesystem::path& databasePath() const { return m_path; }
+    // True also when already open. ExistingFile never creates a file.
+    bool open(OpenMode mode = OpenMode::ExistingFile);
+    bool close();
+    bool isOpen() const { return m_db != nullptr; }
+    void setShouldCacheStatements(bool cache);
+
+    // A result set before its first row, or none when SQLite refuses the statement.
+    std::shared_ptr<DataBaseResultSet> executeQuery(std::string_view sql, std::initializer_list<DataBaseValue> values = {});
+    std::shared_ptr<DataBaseResultSet> executeQuery(std::string_view sql, const std::vector<DataBaseValue>& values);
+    // True when the statement ran to its end.
+    bool executeUpdate(std::string_view sql, std::initializer_list<DataBaseValue> values = {});
+    bool executeUpdate(std::string_view sql, const std::vector<DataBaseValue>& values);
+
+    // "begin exclusive transaction" / "commit transaction" / "rollback transaction". A commit
+    // that fails rolls the transaction back, so the connection never stays inside it.
+    bool beginTransaction();
+    bool commit();
+    bool rollback();
+    bool inTransaction() const;
+
+    // Nested units of work. Names are fixed identifiers of the program.
+    bool startSavePoint(std::string_view name);
+    bool releaseSavePoint(std::string_view name);
+    // Undoes everything since the savepoint and ends it.
+    bool rollbackToSavePoint(std::string_view name);
+
+    // Open, and the list of tables can be read.
+    bool goodConnection();
+    bool tableExists(std::string_view table);
+    bool columnExists(std::string_view table, std::string_view column);
+    std::int64_t lastInsertRowId() const;
+    int changes() const;
+
+    std::size_t cachedStatementCount() const { return m_cache.size(); }
+
+private:
+    std::shared_ptr<DataBaseStatement> statementFor(std::string_view sql);
+    bool bind(DataBaseStatement& statement, const DataBaseValue* values, std::size_t count, bool copyTexts);
+    std::shared_ptr<DataBaseResultSet> query(std::string_view sql, const DataBaseValue* values, std::size_t count);
+    bool update(std::string_view sql, const DataBaseValue* values, std::size_t count);
+    bool executePlain(const char* sql);
+    void logError(int code, const std::string& sql) const;
+
+    std::filesystem::path m_path;
+    sqlite3* m_db = nullptr;
+    bool m_shouldCacheStatements = false;
+    // Most recently used first.
+    std::list<std::shared_ptr<DataBaseStatement>> m_lru;
+    std::unordered_map<std::string, std::list<std::shared_ptr<DataBaseStatement>>::iterator> m_cache;
+    std::vector<std::weak_ptr<DataBaseResultSet>> m_openResultSets;
+};

@@ -1,0 +1,94 @@
+#include "Database/DataManager/DataBaseResultSet.h"
+
+#include "Database/DataManager/DataBaseStatement.h"
+#include "Platform/Foundation/Log.h"
+
+DataBaseResultSet::DataBaseResultSet(std::shared_ptr<DataBaseStatement> statement)
+    : m_statement(std::move(statement))
+{
+}
+
+DataBaseResultSet::~DataBaseResultSet()
+{
+    close();
+}
+
+bool DataBaseResultSet::next()
+{
+    m_onRow = false;
+    if (!m_statement)
+        return false;
+    int result = sqlite3_step(m_statement->handle());
+    if (result == SQLITE_ROW) {
+        m_onRow = true;
+        return true;
+    }
+    if (result != SQLITE_DONE) {
+        sqlite3* db = sqlite3_db_handle(m_statement->handle());
+        core::Log::printf("SQLite error %d (%s) stepping: %s", result, sqlite3_errmsg(db), m_statement->sql().c_str());
+    }
+    return false;
+}
+
+void DataBaseResultSet::close()
+{
+    if (!m_statement)
+        return;
+    m_statement->reset();
+    m_statement->setInUse(false);
+    m_statement.reset();
+    m_onRow = false;
+}
+
+int DataBaseResultSet::indexOf(std::string_view column) const
+{
+    if (!m_statement || !m_onRow)
+        return -1;
+    return m_statement->columnIndex(column);
+}
+
+bool DataBaseResultSet::columnIsNull(std::string_view column) const
+{
+    int index = indexOf(column);
+    return index < 0 || sqlite3_column_type(m_statement->handle(), index) == SQLITE_NULL;
+}
+
+int DataBaseResultSet::intForColumn(std::string_view column) const
+{
+    return int(longForColumn(column));
+}
+
+std::int64_t DataBaseResultSet::longForColumn(std::string_view column) const
+{
+    int index = indexOf(column);
+    return index < 0 ? 0 : sqlite3_column_int64(m_statement->handle(), index);
+}
+
+double DataBaseResultSet::doubleForColumn(std::string_view column) const
+{
+    int index = indexOf(column);
+    return index < 0 ? 0.0 : sqlite3_column_double(m_statement->handle(), index);
+}
+
+bool DataBaseResultSet::boolForColumn(std::string_view column) const
+{
+    return longForColumn(column) != 0;
+}
+
+std::optional<std::string> DataBaseResultSet::stringForColumn(std::string_view column) const
+{
+    int index = indexOf(column);
+    if (index < 0 || sqlite3_column_type(m_statement->handle(), index) == SQLITE_NULL)
+        return std::nullopt;
+    auto text = reinterpret_cast<const char*>(sqlite3_column_text(m_statement->handle(), index));
+    int size = sqlite3_column_bytes(m_statement->handle(), index);
+    return std::string(text ? text : "", std::size_t(size));
+}
+
+std::optional<core::Date> DataBaseResultSet::dateForColumn(std::string_view column) const
+{
+    int index = indexOf(column);
+    if (index < 0 || sqlite3_column_type(m_statement->handle(), index) == SQLITE_NULL)
+        return std::nullopt;
+    return core::Date::fromSecondsSince1970(sqlite3_column_double(m_statement->handle(), index));
+}

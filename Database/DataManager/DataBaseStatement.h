@@ -1,0 +1,33 @@
+#pragma once
+
+#include <sqlite3.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// One prepared statement, finalized on destruction. A statement is handed to one result set or
+// one update at a time; inUse marks that, so the cache never hands out a statement being stepped.
+class DataBaseStatement {
+public:
+    DataBaseStatement(sqlite3_stmt* statement, std::string sql);
+    ~DataBaseStatement();
+    DataBaseStatement(const DataBaseStatement&) = delete;
+    DataBaseStatement& operator=(const DataBaseStatement&) = delete;
+
+    sqlite3_stmt* handle() const { return m_statement; }
+    const std::string& sql() const { return m_sql; }
+    bool inUse() const { return m_inUse; }
+    void setInUse(bool inUse) { m_inUse = inUse; }
+    // Clears the bindings and the stepping state so that the statement can run again.
+    void reset();
+    // The index of a result column by its name, or -1.
+    int columnIndex(std::string_view name);
+
+private:
+    sqlite3_stmt* m_statement = nullptr;
+    std::string m_sql;
+    bool m_inUse = false;
+    std::vector<std::string> m_columns;
+    bool m_columnsRead = false;
+};

@@ -1,0 +1,11 @@
+# Builds a database file from SQL text through a temporary file, so a failed run leaves no file.
+get_filename_component(folder ${OUTPUT} DIRECTORY)
+file(MAKE_DIRECTORY ${folder})
+set(partial ${OUTPUT}.partial)
+file(REMOVE ${partial})
+execute_process(COMMAND ${SQLITE3} -bail ${partial} INPUT_FILE ${SOURCE} RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+  file(REMOVE ${partial})
+  message(FATAL_ERROR "sqlite3 failed on ${SOURCE}")
+endif()
+file(RENAME ${partial} ${OUTPUT})

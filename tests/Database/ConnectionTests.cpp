@@ -1,0 +1,193 @@
+#include "Database/DataManager/DataBaseConnection.h"
+#include "Database/DataManager/DataBaseResultSet.h"
+#include "Database/DataManager/DataBaseSavePoint.h"
+#include "Platform/Foundation/Log.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class ConnectionTests : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_connection = DataBaseConnection::databaseWithPath(m_folder.path() / "test.sqlite");
+        ASSERT_TRUE(m_connection->open(DataBaseConnection::OpenMode::CreateIfMissing));
+        m_connection->setShouldCacheStatements(true);
+        ASSERT_TRUE(m_connection->executeUpdate("create table t (id integer primary key, name text, amount real)"));
+    }
+    void TearDown() override { DataBaseConnection::releaseDataBase(); }
+
+    int count()
+    {
+        auto rows = m_connection->executeQuery("select count(*) as n from t");
+        return rows && rows->next() ? rows->intForColumn("n") : -1;
+    }
+
+    testing_support::TempFolder m_folder;
+    std::shared_ptr<DataBaseConnection> m_connection;
+};
+
+}
+
+TEST_F(ConnectionTests, OneConnectionUntilReleased)
+{
+    auto again = DataBaseConnection::databaseWithPath(m_folder.path() / "other.sqlite");
+    EXPECT_EQ(again, m_connection);
+    EXPECT_EQ(again->databasePath(), m_folder.path() / "test.sqlite");
+    EXPECT_EQ(DataBaseConnection::sharedDataBase(), m_connection);
+    DataBaseConnection::releaseDataBase();
+    EXPECT_FALSE(DataBaseConnection::sharedDataBase());
+    EXPECT_FALSE(m_connection->isOpen());
+    DataBaseConnection::releaseDataBase();
+}
+
+TEST_F(ConnectionTests, ExistingFileModeCreatesNothing)
+{
+    DataBaseConnection::releaseDataBase();
+    auto path = m_folder.path() / "missing.sqlite";
+    auto connection = DataBaseConnection::databaseWithPath(path);
+    EXPECT_FALSE(connection->open());
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_FALSE(connection->goodConnection());
+}
+
+TEST_F(ConnectionTests, ValuesAreBoundAndReadWithTheNullRules)
+{
+    ASSERT_TRUE(m_connection->executeUpdate("insert into t (id, name, amount) values (?, ?, ?)",
+        {1, std::string("O'Brien; drop table t;--"), 2.5}));
+    ASSERT_TRUE(m_connection->executeUpdate("insert into t (id, name, amount) values (?, ?, ?)",
+        {2, std::optional<std::string>(), std::nullopt}));
+    auto rows = m_connection->executeQuery("select * from t where name = ?", {"O'Brien; drop table t;--"});
+    ASSERT_TRUE(rows && rows->next());
+    EXPECT_EQ(rows->intForColumn("id"), 1);
+    EXPECT_DOUBLE_EQ(rows->doubleForColumn("amount"), 2.5);
+    rows = m_connection->executeQuery("select * from t where id = ?", {2});
+    ASSERT_TRUE(rows && rows->next());
+    EXPECT_FALSE(rows->stringForColumn("name"));
+    EXPECT_EQ(rows->doubleForColumn("amount"), 0.0);
+    EXPECT_FALSE(rows->boolForColumn("amount"));
+    EXPECT_FALSE(rows->dateForColumn("amount"));
+    EXPECT_EQ(rows->intForColumn("no_such_column"), 0);
+    EXPECT_FALSE(rows->next());
+}
+
+TEST_F(ConnectionTests, TextsOfAQueryOutliveTheirValues)
+{
+    ASSERT_TRUE(m_connection->executeUpdate("insert into t (id, name) values (1, 'alpha')"));
+    std::shared_ptr<DataBaseResultSet> rows;
+    {
+        std::string name = "alpha";
+        rows = m_connection->executeQuery("select id from t where name = ?", {name});
+        name.assign("overwritten");
+    }
+    ASSERT_TRUE(rows && rows->next());
+    EXPECT_EQ(rows->intForColumn("id"), 1);
+}
+
+TEST_F(ConnectionTests, RefusedStatementsAnswerNoAndLogNoValues)
+{
+    std::vector<std::string> lines;
+    core::Log::setCapture([&](const std::string& line) { lines.push_back(line); });
+    EXPECT_FALSE(m_connection->executeQuery("select * from no_table where x = ?", {"secret-value"}));
+    EXPECT_FALSE(m_connection->executeUpdate("insert into t (id, name) values (?, ?)", {1}));
+    ASSERT_TRUE(m_connection->executeUpdate("insert into t (id, name) values (?, ?)", {1, "a"}));
+    EXPECT_FALSE(m_connection->executeUpdate("insert into t (id, name) values (?, ?)", {1, "secret-value"}));
+    core::Log::setCapture({});
+    ASSERT_FALSE(lines.empty());
+    for (const auto& line : lines)
+        EXPECT_EQ(line.find("secret-value"), std::string::npos) << line;
+}
+
+TEST_F(ConnectionTests, AStatementBeingSteppedIsNotHandedOutTwice)
+{
+    for (int id = 1; id <= 3; ++id)
+        ASSERT_TRUE(m_connection->executeUpdate("insert into t (id) values (?)", {id}));
+    auto outer = m_connection->executeQuery("select id from t order by id");
+    ASSERT_TRUE(outer && outer->next());
+    EXPECT_EQ(outer->intForColumn("id"), 1);
+    {
+        auto inner = m_connection->executeQuery("select id from t order by id");
+        std::vector<int> innerIds;
+        while (inner->next())
+            innerIds.push_back(inner->intForColumn("id"));
+        EXPECT_EQ(innerIds, (std::vector<int> {1, 2, 3}));
+    }
+    ASSERT_TRUE(outer->next());
+    EXPECT_EQ(outer->intForColumn("id"), 2);
+}
+
+TEST_F(ConnectionTests, StatementCacheIsBounded)
+{
+    for (int i = 0; i < int(DataBaseConnection::kStatementCacheLimit) * 2; ++i)
+        ASSERT_TRUE(m_connection->executeUpdate("insert into t (id, amount) values (?, " + std::to_string(i) + ")", {i}));
+    EXPECT_EQ(m_connection->cachedStatementCount(), DataBaseConnection::kStatementCacheLimit);
+    EXPECT_EQ(count(), int(DataBaseConnection::kStatementCacheLimit) * 2);
+}
+
+TEST_F(ConnectionTests, CloseEndsOpenResultSets)
+{
+    ASSERT_TRUE(m_connection->executeUpdate("insert into t (id) values (1)"));
+    auto rows = m_connection->executeQuery("select id from t");
+    ASSERT_TRUE(rows);
+    EXPECT_TRUE(m_connection->close());
+    EXPECT_TRUE(rows->isClosed());
+    EXPECT_FALSE(rows->next());
+    EXPECT_FALSE(m_connection->goodConnection());
+}
+
+TEST_F(ConnectionTests, TransactionsCommitAndRollBack)
+{
+    ASSERT_TRUE(m_connection->beginTransaction());
+    EXPECT_TRUE(m_connection->inTransaction());
+    ASSERT_TRUE(m_connection->executeUpdate("insert into t (id) values (1)"));
+    ASSERT_TRUE(m_connection->rollback());
+    EXPECT_EQ(count(), 0);
+    ASSERT_TRUE(m_connection->beginTransaction());
+    ASSERT_TRUE(m_connection->executeUpdate("insert into t (id) values (1)"));
+    ASSERT_TRUE(m_connection->commit());
+    EXPECT_FALSE(m_connection->inTransaction());
+    EXPECT_EQ(count(), 1);
+    EXPECT_FALSE(m_connection->commit());
+}
+
+TEST_F(ConnectionTests, SavePointUndoesUnlessReleased)
+{
+    ASSERT_TRUE(m_connection->beginTransaction());
+    ASSERT_TRUE(m_connection->executeUpdate("insert into t (id) values (1)"));
+    {
+        DataBaseSavePoint savePoint(m_connection, "inner_work");
+        ASSERT_TRUE(savePoint.isActive());
+        ASSERT_TRUE(m_connection->executeUpdate("insert into t (id) values (2)"));
+    }
+    {
+        DataBaseSavePoint savePoint(m_connection, "inner_work");
+        ASSERT_TRUE(m_connection->executeUpdate("insert into t (id) values (3)"));
+        EXPECT_TRUE(savePoint.release());
+    }
+    ASSERT_TRUE(m_connection->commit());
+    auto rows = m_connection->executeQuery("select id from t order by id");
+    std::vector<int> ids;
+    while (rows->next())
+        ids.push_back(rows->intForColumn("id"));
+    EXPECT_EQ(ids, (std::vector<int> {1, 3}));
+    EXPECT_FALSE(DataBaseSavePoint(m_connection, "bad name; drop table t").isActive());
+}
+
+TEST_F(ConnectionTests, ABusyDatabaseIsWaitedForThenRefused)
+{
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open((m_folder.path() / "test.sqlite").c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "begin exclusive transaction", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_FALSE(m_connection->beginTransaction());
+    sqlite3_exec(other, "rollback", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_TRUE(m_connection->beginTransaction());
+    EXPECT_TRUE(m_connection->commit());
+}
