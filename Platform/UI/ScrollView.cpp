@@ -18,6 +18,8 @@ constexpr double kAnimatedScrollDuration = 0.3;
 // How far a flick carries: the resting distance is the release speed times this (in seconds).
 constexpr double kFlickCarry = 0.35;
 constexpr double kIndicatorWidth = 3;
+// Below this release speed (points per second) paging goes to the nearest page.
+constexpr double kFlickSpeed = 250;
 
 double easeOut(double t)
 {
@@ -187,9 +189,9 @@ gfx::Point ScrollView::pageTarget(gfx::Point velocity) const
             return position;
         double current = std::round(from / page);
         double index = std::floor(position / page);
-        if (v > 0.05)
+        if (v > kFlickSpeed)
             index = std::floor(position / page) + 1;
-        else if (v < -0.05)
+        else if (v < -kFlickSpeed)
             index = std::floor(position / page);
         else
             index = std::round(position / page);

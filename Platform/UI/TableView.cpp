@@ -201,7 +201,9 @@ gfx::Rect TableView::rectForRowAtIndexPath(IndexPath indexPath) const
     if (indexPath.row < 0 || indexPath.row >= int(g.rowTops.size()))
         return {};
     double margin = groupedMargin();
-    return {margin, g.top + g.headerHeight + g.rowTops[size_t(indexPath.row)], bounds().size.width - 2 * margin,
+    // Rows leave the right edge to the section index.
+    double index = m_sectionIndex && m_style == TableViewStyle::Plain ? kIndexWidth : 0;
+    return {margin, g.top + g.headerHeight + g.rowTops[size_t(indexPath.row)], bounds().size.width - 2 * margin - index,
             g.rowHeights[size_t(indexPath.row)]};
 }
 

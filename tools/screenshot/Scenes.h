@@ -19,5 +19,6 @@ using SceneBuilder = std::function<void(ui::Window& window, ui::TestDriver& driv
 std::map<std::string, SceneBuilder>& scenes();
 void registerScene(const std::string& name, SceneBuilder builder);
 void registerPlatformScenes();
+void registerScreenScenes();
 
 }

@@ -13,6 +13,7 @@
 int main(int argc, char** argv)
 {
     screenshot::registerPlatformScenes();
+    screenshot::registerScreenScenes();
     if (argc >= 2 && std::strcmp(argv[1], "--list") == 0) {
         for (const auto& [name, builder] : screenshot::scenes())
             std::printf("%s\n", name.c_str());
