@@ -193,3 +193,16 @@ TEST_F(RenderTest, FrameIntervalFollowsWhatMoves)
     driver->advance(1);
     EXPECT_EQ(window->animationFrameInterval(), 0);
 }
+
+TEST_F(RenderTest, PressedButtonDarkensItsBackgroundImageOnly)
+{
+    auto button = std::make_shared<Button>(gfx::Rect{100, 100, 200, 100});
+    button->setBackgroundImage(ninePatch(), StateNormal);
+    button->setBackgroundCapInsets({10, 10, 10, 10});
+    root->addSubview(button);
+    button->setHighlighted(true);
+    driver->render();
+    gfx::Color middle = driver->pixel({200, 150});
+    EXPECT_NEAR(middle.blue, 0.7, 0.05);
+    EXPECT_TRUE(near(driver->pixel({95, 95}), kWhite)) << "no shade outside the image";
+}
