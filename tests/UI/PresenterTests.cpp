@@ -1,6 +1,8 @@
 #include "UITestSupport.h"
 
+#include "Platform/UI/Button.h"
 #include "Platform/UI/SdlPresenter.h"
+#include "Platform/UI/TextField.h"
 
 #include <SDL.h>
 
@@ -32,4 +34,65 @@ TEST(SdlPresenter, OpensRendersAndClosesCleanly)
     SDL_PushEvent(&quit);
     EXPECT_EQ(presenter.run(), 0);
     EXPECT_FALSE(presenter.isOpen());
+}
+
+namespace {
+
+void push(SDL_Event event)
+{
+    SDL_PushEvent(&event);
+}
+
+}
+
+TEST(SdlPresenter, MouseActsAsTouchAndTheInputMethodTypes)
+{
+    auto window = std::make_shared<Window>();
+    auto root = std::make_shared<View>(window->bounds());
+    window->setRootView(root);
+    auto button = std::make_shared<Button>(gfx::Rect{100, 100, 200, 50});
+    int presses = 0;
+    button->addAction(TouchUpInside, [&](Control&) { ++presses; });
+    auto field = std::make_shared<TextField>(gfx::Rect{100, 300, 300, 31});
+    root->addSubview(button);
+    root->addSubview(field);
+    SdlPresenter presenter(window);
+    ASSERT_TRUE(presenter.open());
+    presenter.pumpOnce(0);
+
+    SDL_Event down{};
+    down.type = SDL_MOUSEBUTTONDOWN;
+    down.button.button = SDL_BUTTON_LEFT;
+    down.button.x = 150;
+    down.button.y = 120;
+    SDL_Event up = down;
+    up.type = SDL_MOUSEBUTTONUP;
+    push(down);
+    push(up);
+    presenter.pumpOnce(0.1);
+    EXPECT_EQ(presses, 1);
+
+    field->becomeFirstResponder();
+    SDL_Event editing{};
+    editing.type = SDL_TEXTEDITING;
+    std::snprintf(editing.edit.text, sizeof(editing.edit.text), "%s", "zhong");
+    push(editing);
+    presenter.pumpOnce(0.1);
+    EXPECT_EQ(field->markedText(), "zhong");
+    EXPECT_EQ(window->inputLanguage(), "zh-Hans");
+    SDL_Event text{};
+    text.type = SDL_TEXTINPUT;
+    std::snprintf(text.text.text, sizeof(text.text.text), "%s", "中");
+    push(text);
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.sym = SDLK_BACKSPACE;
+    presenter.pumpOnce(0.1);
+    EXPECT_EQ(field->text(), "中");
+    EXPECT_TRUE(field->markedText().empty());
+    push(key);
+    presenter.pumpOnce(0.1);
+    EXPECT_EQ(field->text(), "");
+    field->resignFirstResponder();
+    presenter.close();
 }
