@@ -311,6 +311,9 @@ void PopoverController::dismissPopoverAnimated(bool animated)
         return;
     m_visible = false;
     auto self = shared_from_this();
+    // The keyboard goes with the popover at once, not when the fade is over.
+    if (m_box)
+        m_box->endEditing();
     if (m_content)
         m_content->beginAppearanceTransition(false, animated);
     auto backdrop = m_backdrop;

@@ -352,6 +352,15 @@ bool View::isDescendantOf(const View* view) const
     return false;
 }
 
+bool View::endEditing()
+{
+    auto responder = Responder::currentFirstResponder();
+    auto* view = dynamic_cast<View*>(responder.get());
+    if (!view || !view->isDescendantOf(this))
+        return true;
+    return responder->resignFirstResponder();
+}
+
 Window* View::window() const
 {
     const View* root = this;

@@ -109,6 +109,9 @@ public:
     void sendSubviewToBack(const std::shared_ptr<View>& view);
     void exchangeSubviews(size_t first, size_t second);
     bool isDescendantOf(const View* view) const;
+    // Ends editing in this view or any view inside it (the first responder resigns); returns
+    // whether nothing inside is first responder any more.
+    bool endEditing();
     Window* window() const;
     std::shared_ptr<View> sharedFromThis() { return std::static_pointer_cast<View>(shared_from_this()); }
 

@@ -259,6 +259,8 @@ void ViewController::dismissViewController(bool animated, std::function<void()> 
     bool sheet = presented->m_presentationStyle == ModalPresentationStyle::FormSheet ||
                  presented->m_presentationStyle == ModalPresentationStyle::PageSheet;
     auto container = presented->m_presentationContainer;
+    if (container)
+        container->endEditing();
     presented->beginAppearanceTransition(false, animated);
     if (!sheet)
         beginAppearanceTransition(true, animated);

@@ -5,6 +5,7 @@
 #include "Platform/UI/Button.h"
 #include "Platform/UI/Label.h"
 #include "Platform/UI/PopoverController.h"
+#include "Platform/UI/TextField.h"
 #include "Platform/UI/ViewController.h"
 
 using namespace ui;
@@ -189,4 +190,28 @@ TEST_F(AlertTest, ButtonlessAlertHoldsCustomContent)
     EXPECT_TRUE(driver->findByText("LOGINWAITING"));
     alert->dismissWithClickedButtonIndex(0, false);
     EXPECT_FALSE(driver->findByText("LOGINWAITING"));
+}
+
+class EndRecorder : public TextFieldDelegate {
+public:
+    int ended = 0;
+    void textFieldDidEndEditing(TextField&) override { ++ended; }
+};
+
+TEST_F(PopoverTest, DismissalTakesTheKeyboardAwayAtOnce)
+{
+    auto content = std::make_shared<ViewController>();
+    auto field = std::make_shared<TextField>(gfx::Rect{15, 10, 80, 30});
+    field->setKeyboardType(KeyboardType::NumberPad);
+    auto recorder = std::make_shared<EndRecorder>();
+    field->setDelegate(recorder);
+    content->view()->addSubview(field);
+    auto popover = std::make_shared<PopoverController>(content);
+    popover->setPopoverContentSize({200, 60});
+    popover->presentPopoverFromRect({500, 300, 10, 10}, root, PopoverArrowAny, false);
+    driver->tap(field);
+    EXPECT_TRUE(field->isFirstResponder());
+    popover->dismissPopoverAnimated(true);
+    EXPECT_EQ(recorder->ended, 1);
+    EXPECT_FALSE(field->isFirstResponder());
 }
