@@ -225,23 +225,23 @@ void AlertView::show()
     if (!window)
         return;
     auto self = std::static_pointer_cast<AlertView>(sharedFromThis());
-    m_keepAlive = self;
     m_visible = true;
     shown().push_back(self);
-    m_overlay = std::make_shared<View>(window->bounds());
-    m_overlay->setBackgroundColor(gfx::Color{0, 0, 0, 0.4});
-    m_overlay->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
-    m_overlay->addSubview(self);
+    auto overlay = std::make_shared<View>(window->bounds());
+    overlay->setBackgroundColor(gfx::Color{0, 0, 0, 0.4});
+    overlay->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
+    overlay->addSubview(self);
+    m_overlay = overlay;
     setNeedsLayout();
     layoutIfNeeded();
     gfx::Rect screen = window->bounds();
     setCenter({screen.midX(), screen.midY() - 10});
-    window->addOverlay(m_overlay, Window::kAlertLevel);
+    window->addOverlay(overlay, Window::kAlertLevel);
     setTransform(gfx::AffineTransform::makeScale(0.85, 0.85));
-    m_overlay->setAlpha(0);
+    overlay->setAlpha(0);
     Animation::animate(kDuration, 0, AnimationCurve::EaseOut, [&] {
         setTransform({});
-        m_overlay->setAlpha(1);
+        overlay->setAlpha(1);
     });
 }
 
@@ -261,7 +261,9 @@ void AlertView::dismissWithClickedButtonIndex(int buttonIndex, bool animated)
     m_visible = false;
     if (auto d = m_delegate.lock())
         d->willDismissWithButtonIndex(*this, buttonIndex);
-    auto overlay = m_overlay;
+    auto overlay = m_overlay.lock();
+    if (!overlay)
+        return;
     overlay->setUserInteractionEnabled(false);
     std::weak_ptr<AlertView> weak = self;
     auto finish = [weak, overlay, buttonIndex](bool) {
@@ -271,7 +273,6 @@ void AlertView::dismissWithClickedButtonIndex(int buttonIndex, bool animated)
             return;
         alert->removeFromSuperview();
         alert->m_overlay.reset();
-        auto keep = std::move(alert->m_keepAlive);
         if (auto d = alert->m_delegate.lock())
             d->didDismissWithButtonIndex(*alert, buttonIndex);
     };

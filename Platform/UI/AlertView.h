@@ -26,7 +26,7 @@ public:
 // answers. Pressing a button tells the delegate (held weakly) clicked, then will- and
 // did-dismiss with that index; dismissing in code tells only will- and did-dismiss. An alert
 // without buttons can take custom subviews in its own coordinates (it is 284 points wide).
-// A shown alert keeps itself alive until it is dismissed.
+// A shown alert stays alive until it is dismissed, also when its creator lets go of it.
 class AlertView : public View {
 public:
     static constexpr double kWidth = 284;
@@ -72,8 +72,8 @@ private:
     std::shared_ptr<Label> m_messageLabel;
     int m_cancelIndex = -1;
     bool m_visible = false;
-    std::shared_ptr<View> m_overlay;
-    std::shared_ptr<AlertView> m_keepAlive;
+    // The window owns the dimmed overlay, which owns the alert while it is shown.
+    std::weak_ptr<View> m_overlay;
 };
 
 }

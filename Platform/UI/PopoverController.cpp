@@ -41,6 +41,8 @@ public:
     }
     void touchesEnded(const TouchList&, const Event&) override {}
 
+    std::shared_ptr<PopoverController> keep;
+
 private:
     std::weak_ptr<PopoverController> m_owner;
 };
@@ -124,8 +126,8 @@ PopoverController::PopoverController(std::shared_ptr<ViewController> content) : 
 
 PopoverController::~PopoverController()
 {
-    if (m_backdrop)
-        m_backdrop->removeFromSuperview();
+    if (auto backdrop = m_backdrop.lock())
+        backdrop->removeFromSuperview();
 }
 
 void PopoverController::setContentViewController(std::shared_ptr<ViewController> content, bool)
@@ -138,9 +140,10 @@ void PopoverController::setContentViewController(std::shared_ptr<ViewController>
         m_content->endAppearanceTransition();
     }
     m_content = std::move(content);
-    if (visible && m_content) {
+    auto box = m_box.lock();
+    if (visible && m_content && box) {
         m_content->beginAppearanceTransition(true);
-        m_box->addSubview(m_content->view());
+        box->addSubview(m_content->view());
         layoutBox();
         m_content->endAppearanceTransition();
     }
@@ -162,7 +165,8 @@ void PopoverController::setPopoverContentSize(gfx::Size size, bool)
 
 gfx::Rect PopoverController::popoverFrame() const
 {
-    return m_visible && m_box ? m_box->frame() : gfx::Rect{};
+    auto box = m_box.lock();
+    return m_visible && box ? box->frame() : gfx::Rect{};
 }
 
 PopoverController::Placement PopoverController::place(gfx::Size content, gfx::Rect anchor, unsigned directions,
@@ -246,10 +250,12 @@ PopoverController::Placement PopoverController::place(gfx::Size content, gfx::Re
 
 void PopoverController::layoutBox()
 {
-    if (!m_box || !m_backdrop)
+    auto boxView = m_box.lock();
+    auto backdrop = m_backdrop.lock();
+    if (!boxView || !backdrop)
         return;
-    auto* box = static_cast<PopoverBox*>(m_box.get());
-    Placement p = place(popoverContentSize(), m_anchor, m_directions, m_backdrop->bounds());
+    auto* box = static_cast<PopoverBox*>(boxView.get());
+    Placement p = place(popoverContentSize(), m_anchor, m_directions, backdrop->bounds());
     m_direction = p.direction;
     box->direction = p.direction;
     box->style = m_backgroundStyle;
@@ -280,18 +286,20 @@ void PopoverController::presentPopoverFromRect(gfx::Rect rect, const std::shared
         return;
     }
     auto self = shared_from_this();
-    m_keepAlive = self;
     m_visible = true;
-    m_backdrop = std::make_shared<PopoverBackdrop>(window->bounds(), self);
-    m_backdrop->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
-    m_box = std::make_shared<PopoverBox>();
-    m_backdrop->addSubview(m_box);
+    auto backdrop = std::make_shared<PopoverBackdrop>(window->bounds(), self);
+    backdrop->keep = self;
+    backdrop->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
+    auto box = std::make_shared<PopoverBox>();
+    backdrop->addSubview(box);
+    m_backdrop = backdrop;
+    m_box = box;
     if (m_content) {
         m_content->beginAppearanceTransition(true, animated);
-        m_box->addSubview(m_content->view());
+        box->addSubview(m_content->view());
     }
     layoutBox();
-    window->addOverlay(m_backdrop, kPopoverLevel);
+    window->addOverlay(backdrop, kPopoverLevel);
     std::weak_ptr<PopoverController> weak = self;
     auto finish = [weak](bool) {
         if (auto strong = weak.lock(); strong && strong->m_content && strong->m_visible)
@@ -301,8 +309,8 @@ void PopoverController::presentPopoverFromRect(gfx::Rect rect, const std::shared
         finish(true);
         return;
     }
-    m_box->setAlpha(0);
-    Animation::animate(kFadeDuration, [&] { m_box->setAlpha(1); }, finish);
+    box->setAlpha(0);
+    Animation::animate(kFadeDuration, [&] { box->setAlpha(1); }, finish);
 }
 
 void PopoverController::dismissPopoverAnimated(bool animated)
@@ -312,14 +320,16 @@ void PopoverController::dismissPopoverAnimated(bool animated)
     m_visible = false;
     auto self = shared_from_this();
     // The keyboard goes with the popover at once, not when the fade is over.
-    if (m_box)
-        m_box->endEditing();
+    auto backdrop = std::static_pointer_cast<PopoverBackdrop>(m_backdrop.lock());
+    auto box = m_box.lock();
+    if (box)
+        box->endEditing();
     if (m_content)
         m_content->beginAppearanceTransition(false, animated);
-    auto backdrop = m_backdrop;
-    auto box = m_box;
     m_backdrop.reset();
     m_box.reset();
+    if (!backdrop || !box)
+        return;
     auto content = m_content;
     auto finish = [backdrop, content](bool) {
         if (content && content->isViewLoaded() && content->view()->superview())
@@ -327,6 +337,7 @@ void PopoverController::dismissPopoverAnimated(bool animated)
         backdrop->removeFromSuperview();
         if (content)
             content->endAppearanceTransition();
+        auto keep = std::move(backdrop->keep);
     };
     // Touches fall through at once; only the picture fades.
     backdrop->setUserInteractionEnabled(false);
@@ -334,7 +345,6 @@ void PopoverController::dismissPopoverAnimated(bool animated)
         Animation::animate(kFadeDuration, [&] { box->setAlpha(0); }, finish);
     else
         finish(true);
-    m_keepAlive.reset();
 }
 
 void PopoverController::touchedOutside()

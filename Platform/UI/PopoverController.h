@@ -33,7 +33,7 @@ public:
 // the screen next to the rect, and slides along the edge to stay on screen. While it is visible a
 // tap anywhere outside it, except on a passthrough view, asks the delegate (held weakly) whether
 // to dismiss, dismisses and tells the delegate; dismissal by code tells nobody. A visible popover
-// keeps itself alive until it is dismissed.
+// stays alive while it is on screen, also when its owner lets go of it.
 class PopoverController : public std::enable_shared_from_this<PopoverController> {
 public:
     static constexpr double kArrowLength = 13;
@@ -82,9 +82,10 @@ private:
     std::vector<std::weak_ptr<View>> m_passthrough;
     std::weak_ptr<PopoverControllerDelegate> m_delegate;
     int m_backgroundStyle = 0;
-    std::shared_ptr<View> m_backdrop;
-    std::shared_ptr<View> m_box;
-    std::shared_ptr<PopoverController> m_keepAlive;
+    // The window owns the backdrop and the backdrop owns this controller while it is up, so a
+    // window that goes away takes a forgotten popover with it.
+    std::weak_ptr<View> m_backdrop;
+    std::weak_ptr<View> m_box;
     gfx::Rect m_anchor;
     unsigned m_directions = PopoverArrowAny;
 };
