@@ -304,7 +304,7 @@ void QuoteOrderModel::setQuoteOrdersToUploaded(int orderId)
 
 bool QuoteOrderModel::updateOrderTable(const std::optional<RecordList<kalvoria_customer_Entity>>& customers)
 {
-    return inTransaction(customers.value_or(RecordList<kalvoria_customer_Entity> {}), [](DataBaseConnection& db, const kalvoria_customer_Entity& c) {
+    return saveInTransaction(customers.value_or(RecordList<kalvoria_customer_Entity> {}), [](DataBaseConnection& db, const kalvoria_customer_Entity& c) {
         db.executeUpdate("update kalvoria_quote_order set customer_id = ? where customer_id = ?", {c.customer_id, c.pid});
     });
 }
@@ -386,5 +386,7 @@ nlohmann::ordered_json QuoteOrderModel::fetchUnsubmittedQuoteOrdersDic(int order
 
 std::string QuoteOrderModel::fetchQuoteOrdersDicString(int orderId)
 {
-    return fetchUnsubmittedQuoteOrdersDic(orderId).dump();
+    // A stored text that is not valid UTF-8 is sent with replacement characters rather than
+    // failing the whole upload.
+    return fetchUnsubmittedQuoteOrdersDic(orderId).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
