@@ -30,6 +30,11 @@ void RunLoop::setClock(std::shared_ptr<Clock> clock)
     if (!clock)
         return;
     std::lock_guard lock(m_mutex);
+    double shift = clock->monotonicNow() - m_clock->monotonicNow();
+    std::map<TimerKey, Timer> rebased;
+    for (auto& [key, timer] : m_timers)
+        rebased.emplace(TimerKey{key.first + shift, key.second}, std::move(timer));
+    m_timers.swap(rebased);
     m_clock = std::move(clock);
 }
 
@@ -256,6 +261,20 @@ size_t RunLoop::runUntilIdle()
     }
     Log::write("RunLoop: work keeps arriving; runUntilIdle gave up");
     return total;
+}
+
+void RunLoop::cancelAll()
+{
+    std::vector<Task> posted;
+    std::map<TimerKey, Timer> timers;
+    {
+        std::lock_guard lock(m_mutex);
+        posted.swap(m_posted);
+        timers.swap(m_timers);
+    }
+    for (auto& [key, timer] : timers)
+        timer.state->cancelled.store(true);
+    // The tasks are destroyed here, outside the lock, since their captures may post again.
 }
 
 void RunLoop::advance(double seconds)

@@ -42,6 +42,7 @@ public:
 
     static RunLoop& main();
 
+    // Pending timers keep the time they still have to wait on the new clock.
     void setClock(std::shared_ptr<Clock> clock);
     std::shared_ptr<Clock> clock() const;
     double now() const;
@@ -75,7 +76,7 @@ public:
     // when no work is scheduled at all.
     std::optional<double> secondsUntilNextWork() const;
     // Waits up to maxWaitSeconds for work to become due (or for wake()), then runs one pass.
-    // Returns whether anything ran.
+    // Returns whether anything ran. With a manual clock only posted tasks end the wait early.
     bool runOnePass(double maxWaitSeconds = 0);
     // Ends a wait in runOnePass() early; callable from any thread (an SDL event watcher, say).
     void wake();
@@ -89,6 +90,9 @@ public:
     size_t runUntilIdle();
     // Manual clock only: moves time forward, firing every timer due on the way at its due time.
     void advance(double seconds);
+    // Drops every posted task and timer without running them, so that one test's leftovers never
+    // reach the next.
+    void cancelAll();
 
 private:
     struct Timer {

@@ -4,7 +4,9 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <concepts>
 #include <cstdint>
+#include <type_traits>
 #include <map>
 #include <optional>
 #include <string>
@@ -24,9 +26,9 @@ public:
 
     Value() = default;
     Value(bool value) : m_storage(value) { }
-    Value(int value) : m_storage(static_cast<std::int64_t>(value)) { }
-    Value(long value) : m_storage(static_cast<std::int64_t>(value)) { }
-    Value(long long value) : m_storage(static_cast<std::int64_t>(value)) { }
+    template<std::integral T>
+        requires(!std::same_as<T, bool>)
+    Value(T value) : m_storage(integerStorage(value)) { }
     Value(double value) : m_storage(value) { }
     Value(const char* value) : m_storage(std::string(value ? value : "")) { }
     Value(std::string value) : m_storage(std::move(value)) { }
@@ -48,6 +50,16 @@ public:
     bool operator==(const Value& other) const { return m_storage == other.m_storage; }
 
 private:
+    template<std::integral T>
+    static std::int64_t integerStorage(T value)
+    {
+        if constexpr (std::is_unsigned_v<T> && sizeof(T) >= sizeof(std::int64_t)) {
+            if (value > static_cast<T>(INT64_MAX))
+                return INT64_MAX;
+        }
+        return static_cast<std::int64_t>(value);
+    }
+
     std::variant<std::monostate, bool, std::int64_t, double, std::string, Date, Array, Dictionary> m_storage;
 };
 

@@ -122,6 +122,25 @@ TEST_F(RunLoopTest, TasksPostedFromOtherThreadsRunOnTheLoopAndWakeIt)
     EXPECT_EQ(ranOn, std::this_thread::get_id());
 }
 
+TEST_F(RunLoopTest, SwappingTheClockKeepsTheTimeLeftAndCancelAllDropsEverything)
+{
+    loop.after(5, [&] { calls.push_back("timer"); });
+    loop.advance(2);
+    auto other = std::make_shared<core::ManualClock>();
+    other->advance(12345);
+    loop.setClock(other);
+    EXPECT_DOUBLE_EQ(*loop.secondsUntilNextWork(), 3);
+    loop.advance(3);
+    EXPECT_EQ(calls, (std::vector<std::string>{"timer"}));
+
+    auto dropped = loop.after(1, [&] { calls.push_back("dropped timer"); });
+    loop.post([&] { calls.push_back("dropped task"); });
+    loop.cancelAll();
+    EXPECT_FALSE(dropped.isActive());
+    loop.advance(10);
+    EXPECT_EQ(calls, (std::vector<std::string>{"timer"}));
+}
+
 TEST(RunLoopClock, WallClockIsInjectableAndMovesWithTheManualClock)
 {
     auto clock = std::make_shared<core::ManualClock>(core::Date::fromSecondsSince1970(1000000));

@@ -15,6 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
@@ -178,7 +181,11 @@ TEST(UrlOpener, XdgOpenerStartsTheProgramWithoutAShell)
     testing_support::TempFolder temp;
     auto script = temp.path() / "record";
     auto output = temp.path() / "argument";
-    core::FileManager::writeAtomically(script, "#!/bin/sh\nprintf '%s' \"$1\" > \"" + output.string() + ".tmp\"\nmv \"" +
+    int inherited = ::open((temp.path() / "private").c_str(), O_CREAT | O_WRONLY, 0600);
+    ASSERT_GE(inherited, 3);
+    core::FileManager::writeAtomically(script, "#!/bin/sh\n[ -e /proc/self/fd/" + std::to_string(inherited) +
+                                                   " ] && echo leaked > \"" + output.string() + ".leak\"\n"
+                                                   "printf '%s' \"$1\" > \"" + output.string() + ".tmp\"\nmv \"" +
                                                    output.string() + ".tmp\" \"" + output.string() + "\"\n");
     std::filesystem::permissions(script, std::filesystem::perms::owner_all);
     core::XdgUrlOpener opener(script.string());
@@ -189,6 +196,8 @@ TEST(UrlOpener, XdgOpenerStartsTheProgramWithoutAShell)
         loop.runOnePass(0.02);
     EXPECT_EQ(core::FileManager::read(output), url);
     EXPECT_FALSE(core::FileManager::exists(temp.path() / "pwned"));
+    EXPECT_FALSE(core::FileManager::exists(output.string() + ".leak")) << "the child inherited a descriptor";
+    ::close(inherited);
     EXPECT_FALSE(core::XdgUrlOpener((temp.path() / "missing").string()).open("http://example.test"));
 }
 

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Texts of the interface by key, from the table of the current interface language
+// ("language_en" for languages 0 and 1, "language_cn" for 2, XML property lists in the bundle).
+// The table of the language current at the first look-up is read once and kept until
+// resetLanguageCache(); a table that is missing or unreadable is tried again at the next look-up.
+class Language {
+public:
+    // The text of the key; empty when the table lacks it (the tables hold no empty texts, so
+    // empty means absent, which callers show as an empty label).
+    static std::string stringWithName(std::string_view key);
+    static bool hasString(std::string_view key);
+    static void resetLanguageCache();
+
+    // The bundle file that holds the table of a language (0, 1 or 2).
+    static std::string tableFileName(int language);
+};

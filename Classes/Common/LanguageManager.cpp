@@ -1,0 +1,164 @@
+#include "Classes/Common/LanguageManager.h"
+
+#include "Classes/Common/Language.h"
+#include "Classes/Common/PublicFunction.h"
+#include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/Foundation/UserDefaults.h"
+#include "Platform/Foundation/ValueConversion.h"
+
+#include <algorithm>
+#include <mutex>
+
+namespace {
+
+constexpr const char* kLanguageKey = "language";
+
+int tableLanguage(int language)
+{
+    return language == 2 ? 2 : 1;
+}
+
+}
+
+std::shared_ptr<LanguageManager> LanguageManager::sharedInstance()
+{
+    static std::once_flag once;
+    static std::shared_ptr<LanguageManager> instance;
+    std::call_once(once, [] {
+        instance.reset(new LanguageManager());
+        instance->startWatchingDefaults(instance);
+    });
+    return instance;
+}
+
+void LanguageManager::startWatchingDefaults(const std::shared_ptr<LanguageManager>& self)
+{
+    core::NotificationCenter::defaultCenter().addObserver(self, core::UserDefaults::kDidChangeNotification,
+                                                          &LanguageManager::defaultsChanged);
+}
+
+void LanguageManager::defaultsChanged(const core::Notification&)
+{
+    defaultsDidChanged();
+}
+
+std::string LanguageManager::curStringLanguage() const
+{
+    return m_currentLanguage == 2 ? "zh" : "en";
+}
+
+void LanguageManager::setCurrentLanguage(int language)
+{
+    if (language == 0) {
+        int choice = PublicFunction::getPreferredLanguage() == "zh-Hans" ? 2 : 1;
+        int previous = m_currentLanguage;
+        m_isSettingByCode = true;
+        storeLanguage(choice);
+        m_isSettingByCode = false;
+        m_currentLanguage = choice;
+        // After the defaults were cleared the automatic choice may differ from the language in
+        // use: the cached table and the screens must follow it.
+        if (tableLanguage(previous) != choice)
+            Language::resetLanguageCache();
+        if (previous != 0 && previous != choice)
+            notifyObservers();
+        return;
+    }
+    if (language == m_currentLanguage)
+        return;
+    m_currentLanguage = language;
+    Language::resetLanguageCache();
+    notifyObservers();
+    storeLanguage(language);
+}
+
+void LanguageManager::notifyObservers()
+{
+    // Observers may unregister themselves or others while being told, so the list is searched
+    // again after each call for the first entry not yet told.
+    std::vector<std::uint64_t> told;
+    while (true) {
+        auto next = std::find_if(m_languageNotifications.begin(), m_languageNotifications.end(), [&](const Observer& entry) {
+            return std::find(told.begin(), told.end(), entry.id) == told.end();
+        });
+        if (next == m_languageNotifications.end())
+            break;
+        told.push_back(next->id);
+        if (auto observer = next->object.lock())
+            observer->notifiChangelanguage();
+    }
+    std::erase_if(m_languageNotifications, [](const Observer& entry) { return entry.object.expired(); });
+}
+
+void LanguageManager::storeLanguage(int language)
+{
+    auto& defaults = core::UserDefaults::standard();
+    defaults.set(kLanguageKey, core::Value(language));
+    defaults.synchronize();
+}
+
+LanguageObserverToken LanguageManager::registerLanugageNotification(const std::weak_ptr<LanguageManagerDelegate>& observer)
+{
+    auto strong = observer.lock();
+    if (!strong)
+        return {};
+    auto address = strong.get();
+    for (const auto& entry : m_languageNotifications) {
+        if (entry.address == address && !entry.object.expired())
+            return {};
+    }
+    std::erase_if(m_languageNotifications, [address](const Observer& entry) { return entry.address == address; });
+    auto id = m_nextId++;
+    m_languageNotifications.push_back({id, address, observer});
+    return LanguageObserverToken(id);
+}
+
+void LanguageManager::unRegisterLanugageNotification(const LanguageManagerDelegate* observer)
+{
+    if (!observer)
+        return;
+    std::erase_if(m_languageNotifications, [observer](const Observer& entry) { return entry.address == observer; });
+}
+
+void LanguageManager::unregisterToken(std::uint64_t id)
+{
+    std::erase_if(m_languageNotifications, [id](const Observer& entry) { return entry.id == id; });
+}
+
+void LanguageManager::removeAllLanugageNotification()
+{
+    m_languageNotifications.clear();
+}
+
+size_t LanguageManager::observerCount() const
+{
+    return static_cast<size_t>(std::count_if(m_languageNotifications.begin(), m_languageNotifications.end(),
+                                             [](const Observer& entry) { return !entry.object.expired(); }));
+}
+
+void LanguageManager::defaultsDidChanged()
+{
+    if (m_isSettingByCode)
+        return;
+    int stored = core::ValueConversion::intValueOf(core::UserDefaults::standard().object(kLanguageKey));
+    setCurrentLanguage(stored);
+}
+
+LanguageObserverToken& LanguageObserverToken::operator=(LanguageObserverToken&& other) noexcept
+{
+    if (this != &other) {
+        reset();
+        m_id = other.m_id;
+        other.m_id = 0;
+    }
+    return *this;
+}
+
+void LanguageObserverToken::reset()
+{
+    if (m_id == 0)
+        return;
+    auto id = m_id;
+    m_id = 0;
+    LanguageManager::sharedInstance()->unregisterToken(id);
+}

@@ -1,0 +1,51 @@
+#include "Classes/Common/SkinManager.h"
+
+#include "Classes/Common/PublicFunction.h"
+#include "Classes/Common/SkinUnpacker.h"
+#include "Platform/Foundation/FileManager.h"
+#include "Platform/Foundation/PathComponent.h"
+
+#include <mutex>
+#include <string>
+
+std::shared_ptr<SkinManager> SkinManager::sharedInstance()
+{
+    static std::once_flag once;
+    static std::shared_ptr<SkinManager> instance;
+    std::call_once(once, [] { instance.reset(new SkinManager()); });
+    return instance;
+}
+
+std::optional<std::filesystem::path> SkinManager::skinFilePath(std::string_view name, double scale)
+{
+    if (!core::isPlainPathComponent(name))
+        return std::nullopt;
+    auto client = PublicFunction::clientFolder();
+    if (!client)
+        return std::nullopt;
+    auto folder = *client / SkinUnpacker::kFolderName;
+    std::string plain(name);
+    // A name too short to end in an extension has no double-resolution variant to look for.
+    if (scale == 2.0 && plain.size() >= 4) {
+        auto doubled = folder / (plain.substr(0, plain.size() - 4) + "@2x.png");
+        if (core::FileManager::exists(doubled))
+            return doubled;
+    }
+    auto path = folder / plain;
+    if (core::FileManager::exists(path))
+        return path;
+    return std::nullopt;
+}
+
+bool SkinManager::initializeSkinImage()
+{
+    auto client = PublicFunction::clientFolder();
+    if (!client)
+        return false;
+    if (core::FileManager::exists(*client / SkinUnpacker::kFolderName))
+        return true;
+    auto archive = PublicFunction::filePathWithName("SkinImages.zip", PublicFunction::SkinArchive);
+    if (!archive || !core::FileManager::exists(*archive))
+        return false;
+    return SkinUnpacker::unpack(*archive, *client);
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+// Interface images by file name: the client's skin image when its unpacked skin folder
+// (Documents/<client folder>/SkinImages) has one, else the application's own image of that name.
+// On a double-resolution screen the skin's "@2x" variant is preferred. One instance, never freed.
+class SkinManager {
+public:
+    static std::shared_ptr<SkinManager> sharedInstance();
+
+    // The skin file that stands for the image name at the given screen scale, or nothing when
+    // the skin has none (the bundle image is used then). A name that is not one plain path
+    // component has none.
+    static std::optional<std::filesystem::path> skinFilePath(std::string_view name, double scale);
+
+    // YES when the skin folder exists or the client's skin archive was unpacked into it now.
+    bool initializeSkinImage();
+
+    SkinManager(const SkinManager&) = delete;
+    SkinManager& operator=(const SkinManager&) = delete;
+
+private:
+    SkinManager() = default;
+};

@@ -1,0 +1,71 @@
+#include "Classes/Common/Language.h"
+#include "Classes/Common/LanguageTable.h"
+#include "Platform/Foundation/Locations.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+LanguageTable::Table load(int language)
+{
+    auto table = LanguageTable::read(core::Locations::bundleFolder() / (Language::tableFileName(language) + ".plist"));
+    EXPECT_TRUE(table.has_value());
+    return table.value_or(LanguageTable::Table{});
+}
+
+size_t count(const std::string& text, const std::string& piece)
+{
+    size_t found = 0;
+    for (auto at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1))
+        ++found;
+    return found;
+}
+
+}
+
+TEST(LanguageTables, BothTablesHoldTheSameKeysWithNoEmptyText)
+{
+    auto english = load(1);
+    auto chinese = load(2);
+    ASSERT_GT(english.size(), 200u);
+    for (const auto& [key, text] : english) {
+        EXPECT_FALSE(text.empty()) << key;
+        EXPECT_TRUE(chinese.contains(key)) << key << " is missing in language_cn";
+    }
+    for (const auto& [key, text] : chinese) {
+        EXPECT_FALSE(text.empty()) << key;
+        EXPECT_TRUE(english.contains(key)) << key << " is missing in language_en";
+    }
+}
+
+TEST(LanguageTables, HoldTheKeysAndStatusCodesTheScreensShow)
+{
+    const char* keys[] = {
+        "NOTIFICATION", "OK", "CANCEL", "LOGINWAITING", "LOGINSUCCESSANDBOUND", "SYNUSERCONFIG",
+        "UPLOADCUSTOMER", "SUBMITINGORDER", "CLOSE", "LOADING", "PULLUPREFRESH", "INPUTVALIDATIONFAILED",
+        "PLEASEINPUTAPOSITIVENUMBER", "ADDTOORDER", "SAVEORDER", "PLAY", "VIEWFILE", "DOWNLOADERROR",
+        "999", "115", "114", "200", "201", "202", "206", "207", "210", "404", "11411",
+    };
+    auto english = load(1);
+    auto chinese = load(2);
+    for (const char* key : keys) {
+        EXPECT_TRUE(english.contains(key)) << key;
+        EXPECT_TRUE(chinese.contains(key)) << key;
+    }
+}
+
+TEST(LanguageTables, FormatTextsKeepTheirOneArgumentAndGivenTextsStay)
+{
+    for (int language : {1, 2}) {
+        auto table = load(language);
+        EXPECT_EQ(count(table["TIMEREMAININGXXMINUTES"], "%d"), 1u);
+        for (const auto& [key, text] : table) {
+            if (key != "TIMEREMAININGXXMINUTES") {
+                EXPECT_EQ(count(text, "%"), 0u) << key;
+            }
+        }
+    }
+    EXPECT_EQ(load(1)["PULLUPREFRESH"], "Pull up to refresh...");
+}
