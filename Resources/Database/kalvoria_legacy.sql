@@ -34,10 +34,10 @@ INSERT INTO kalvoria_product_price (price_id, product_id, price, currency, disco
 INSERT INTO kalvoria_customer (customer_id, customer_info_id, customer_name, customer_publish, customer_ordering, discount) VALUES
   (7, 'C-7', 'Harbour Goods', 1, 1, 0.5),
   (8, 'C-8', NULL, 1, 2, 0);
-INSERT INTO kalvoria_quote_order (order_id, customer_id, order_number, order_total, cdate, uploaded, customer_name) VALUES
-  (1, 7, 'rep_260101120000', 200, '01/01/2026 12:00:00', 0, 'Old Harbour Name'),
-  (2, 9, 'rep_260102120000', 50, '01/02/2026 12:00:00', 1, 'Gone Customer'),
-  (3, 8, 'rep_260103120000', 10, '01/03/2026 12:00:00', 0, 'Nameless Kept');
+INSERT INTO kalvoria_quote_order (order_id, customer_id, vendor_id, order_number, order_total, cdate, uploaded, customer_name) VALUES
+  (1, 7, 0, 'rep_260101120000', 200, '01/01/2026 12:00:00', 0, 'Old Harbour Name'),
+  (2, 9, 0, 'rep_260102120000', 50, '01/02/2026 12:00:00', 1, 'Gone Customer'),
+  (3, 8, 0, 'rep_260103120000', 10, '01/03/2026 12:00:00', 0, 'Nameless Kept');
 INSERT INTO kalvoria_quote_order_item (order_item_id, order_id, product_id, product_quantity, product_item_price, order_item_subtotal) VALUES
   (1, 1, 1, 2, 100, 200),
   (2, 2, 2, 1, 50, 50);

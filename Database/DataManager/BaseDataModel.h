@@ -1,0 +1,47 @@
+#pragma once
+
+#include "Database/DataManager/DataBaseConnection.h"
+#include "Database/Records/RecordList.h"
+
+#include <memory>
+#include <optional>
+
+// The base of the table models. A model holds no state: every operation works on the shared
+// connection alone, so models may be made and dropped at will.
+class BaseDataModel {
+public:
+    virtual ~BaseDataModel() = default;
+
+    // The schema-upgrade hook, run once per application version and client; the base does nothing.
+    virtual bool updateVersion() { return false; }
+
+protected:
+    static std::shared_ptr<DataBaseConnection> database();
+    // The connection when it is open and can read its tables, else none.
+    static std::shared_ptr<DataBaseConnection> checkedDatabase();
+
+    // The shape of every batch save: NO for no list; otherwise one exclusive transaction in
+    // which each record is written in order (a failing record leaves the others written),
+    // answering the commit's result.
+    template <class Record, class Write>
+    static bool saveBatch(const std::optional<RecordList<Record>>& records, Write write)
+    {
+        if (!records)
+            return false;
+        return inTransaction(*records, write);
+    }
+
+    // The same without the early NO: no list commits an empty transaction.
+    template <class Record, class Write>
+    static bool inTransaction(const RecordList<Record>& records, Write write)
+    {
+        auto db = database();
+        if (!db || !db->beginTransaction())
+            return false;
+        for (const auto& record : records) {
+            if (record)
+                write(*db, *record);
+        }
+        return db->commit();
+    }
+};

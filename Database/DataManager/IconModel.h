@@ -1,0 +1,6 @@
+#pragma once
+
+#include "Database/DataManager/BaseDataModel.h"
+
+class IconModel : public BaseDataModel {
+};

@@ -1,0 +1,6 @@
+#pragma once
+
+#include "Database/DataManager/BaseDataModel.h"
+
+class LibraryFilesModel : public BaseDataModel {
+};
