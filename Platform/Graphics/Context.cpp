@@ -1,0 +1,315 @@
+#include "Platform/Graphics/Context.h"
+
+#include "Platform/Graphics/Font.h"
+#include "Platform/Graphics/Image.h"
+#include "Platform/Graphics/TextLayout.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+
+namespace gfx {
+
+Context::Context(cairo_surface_t* surface)
+    : m_cr(cairo_create(surface))
+{
+}
+
+Context::Context(cairo_t* cr)
+    : m_cr(cairo_reference(cr))
+{
+}
+
+Context::~Context()
+{
+    cairo_surface_flush(cairo_get_target(m_cr));
+    cairo_destroy(m_cr);
+}
+
+void Context::save()
+{
+    cairo_save(m_cr);
+    m_saved.push_back(m_state);
+}
+
+void Context::restore()
+{
+    if (m_saved.empty())
+        return;
+    cairo_restore(m_cr);
+    m_state = m_saved.back();
+    m_saved.pop_back();
+}
+
+void Context::translate(double dx, double dy)
+{
+    cairo_translate(m_cr, dx, dy);
+}
+
+void Context::scale(double sx, double sy)
+{
+    if (sx == 0 || sy == 0)
+        return;
+    cairo_scale(m_cr, sx, sy);
+}
+
+void Context::rotate(double radians)
+{
+    cairo_rotate(m_cr, radians);
+}
+
+void Context::concat(const AffineTransform& t)
+{
+    if (!t.inverted())
+        return;
+    cairo_matrix_t m;
+    cairo_matrix_init(&m, t.a, t.b, t.c, t.d, t.tx, t.ty);
+    cairo_transform(m_cr, &m);
+}
+
+AffineTransform Context::transform() const
+{
+    cairo_matrix_t m;
+    cairo_get_matrix(m_cr, &m);
+    return {m.xx, m.yx, m.xy, m.yy, m.x0, m.y0};
+}
+
+void Context::setTransform(const AffineTransform& t)
+{
+    if (!t.inverted())
+        return;
+    cairo_matrix_t m;
+    cairo_matrix_init(&m, t.a, t.b, t.c, t.d, t.tx, t.ty);
+    cairo_set_matrix(m_cr, &m);
+}
+
+void Context::clip(const Rect& r)
+{
+    cairo_new_path(m_cr);
+    Rect s = r.standardized();
+    cairo_rectangle(m_cr, s.x(), s.y(), s.width(), s.height());
+    cairo_clip(m_cr);
+}
+
+void Context::clipRoundedRect(const Rect& r, double radius)
+{
+    clip(Path::roundedRect(r, radius));
+}
+
+void Context::clip(const Path& path, bool evenOdd)
+{
+    path.apply(m_cr);
+    cairo_set_fill_rule(m_cr, evenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+    cairo_clip(m_cr);
+    cairo_set_fill_rule(m_cr, CAIRO_FILL_RULE_WINDING);
+}
+
+Rect Context::clipBounds() const
+{
+    double x0, y0, x1, y1;
+    cairo_clip_extents(m_cr, &x0, &y0, &x1, &y1);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+void Context::setAlpha(double alpha)
+{
+    m_state.alpha = std::clamp(alpha, 0.0, 1.0);
+}
+
+void Context::setLineWidth(double width)
+{
+    cairo_set_line_width(m_cr, std::max(0.0, width));
+}
+
+void Context::setLineCap(LineCap cap)
+{
+    cairo_set_line_cap(m_cr, cap == LineCap::Round ? CAIRO_LINE_CAP_ROUND
+                             : cap == LineCap::Square ? CAIRO_LINE_CAP_SQUARE
+                                                      : CAIRO_LINE_CAP_BUTT);
+}
+
+void Context::setLineJoin(LineJoin join)
+{
+    cairo_set_line_join(m_cr, join == LineJoin::Round ? CAIRO_LINE_JOIN_ROUND
+                              : join == LineJoin::Bevel ? CAIRO_LINE_JOIN_BEVEL
+                                                        : CAIRO_LINE_JOIN_MITER);
+}
+
+void Context::setLineDash(const std::vector<double>& lengths, double phase)
+{
+    bool valid = std::all_of(lengths.begin(), lengths.end(), [](double v) { return v >= 0; })
+        && std::any_of(lengths.begin(), lengths.end(), [](double v) { return v > 0; });
+    if (!valid) {
+        cairo_set_dash(m_cr, nullptr, 0, 0);
+        return;
+    }
+    cairo_set_dash(m_cr, lengths.data(), static_cast<int>(lengths.size()), phase);
+}
+
+void Context::setAntialias(bool on)
+{
+    cairo_set_antialias(m_cr, on ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
+}
+
+void Context::setSource(const Color& c)
+{
+    cairo_set_source_rgba(m_cr, c.red, c.green, c.blue, c.alpha * m_state.alpha);
+}
+
+void Context::fillRect(const Rect& r)
+{
+    fillPath(Path::rect(r.standardized()));
+}
+
+void Context::strokeRect(const Rect& r)
+{
+    strokePath(Path::rect(r.standardized()));
+}
+
+void Context::clearRect(const Rect& r)
+{
+    cairo_save(m_cr);
+    cairo_set_operator(m_cr, CAIRO_OPERATOR_CLEAR);
+    Path::rect(r.standardized()).apply(m_cr);
+    cairo_fill(m_cr);
+    cairo_restore(m_cr);
+}
+
+void Context::fillRoundedRect(const Rect& r, double radius)
+{
+    fillPath(Path::roundedRect(r, radius));
+}
+
+void Context::strokeRoundedRect(const Rect& r, double radius)
+{
+    strokePath(Path::roundedRect(r, radius));
+}
+
+void Context::fillEllipse(const Rect& r)
+{
+    fillPath(Path::ellipse(r));
+}
+
+void Context::strokeEllipse(const Rect& r)
+{
+    strokePath(Path::ellipse(r));
+}
+
+void Context::fillPath(const Path& path, bool evenOdd)
+{
+    if (path.isEmpty())
+        return;
+    path.apply(m_cr);
+    setSource(m_state.fill);
+    cairo_set_fill_rule(m_cr, evenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+    cairo_fill(m_cr);
+    cairo_set_fill_rule(m_cr, CAIRO_FILL_RULE_WINDING);
+}
+
+void Context::strokePath(const Path& path)
+{
+    if (path.isEmpty())
+        return;
+    path.apply(m_cr);
+    setSource(m_state.stroke);
+    cairo_stroke(m_cr);
+}
+
+void Context::strokeLine(Point from, Point to)
+{
+    strokeLines({from, to});
+}
+
+void Context::strokeLines(const std::vector<Point>& points)
+{
+    if (points.empty())
+        return;
+    Path path;
+    path.addLines(points);
+    if (points.size() == 1)
+        path.lineTo(points.front());
+    strokePath(path);
+}
+
+void Context::drawLinearGradient(const std::vector<GradientStop>& stops, Point start, Point end)
+{
+    if (stops.empty())
+        return;
+    cairo_pattern_t* pattern = cairo_pattern_create_linear(start.x, start.y, end.x, end.y);
+    for (const auto& s : stops)
+        cairo_pattern_add_color_stop_rgba(pattern, std::clamp(s.location, 0.0, 1.0), s.color.red, s.color.green,
+                                          s.color.blue, s.color.alpha);
+    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+    cairo_set_source(m_cr, pattern);
+    cairo_paint_with_alpha(m_cr, m_state.alpha);
+    cairo_pattern_destroy(pattern);
+}
+
+void Context::fillRectWithLinearGradient(const Rect& r, const std::vector<GradientStop>& stops, Point start, Point end)
+{
+    cairo_save(m_cr);
+    clip(r);
+    drawLinearGradient(stops, start, end);
+    cairo_restore(m_cr);
+}
+
+void Context::paintImage(const Image& image, const Rect& source, const Rect& destination)
+{
+    if (source.isEmpty() || destination.isEmpty())
+        return;
+    cairo_save(m_cr);
+    cairo_rectangle(m_cr, destination.x(), destination.y(), destination.width(), destination.height());
+    cairo_clip(m_cr);
+    cairo_translate(m_cr, destination.x(), destination.y());
+    cairo_scale(m_cr, destination.width() / source.width(), destination.height() / source.height());
+    cairo_set_source_surface(m_cr, image.surface(), -source.x(), -source.y());
+    cairo_pattern_t* pattern = cairo_get_source(m_cr);
+    cairo_pattern_set_filter(pattern, CAIRO_FILTER_GOOD);
+    // PAD keeps the edge pixels from fading into transparency when a slice is stretched.
+    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+    cairo_paint_with_alpha(m_cr, m_state.alpha);
+    cairo_restore(m_cr);
+}
+
+void Context::drawImageStretched(const Image& image, const Rect& rect)
+{
+    Rect r = rect.standardized();
+    paintImage(image, Rect{{0, 0}, image.size()}, r);
+}
+
+void Context::drawImage(const Image& image, const Rect& rect)
+{
+    const EdgeInsets& caps = image.capInsets();
+    Rect r = rect.standardized();
+    Size size = image.size();
+    if (caps.isZero() || caps.left + caps.right > size.width || caps.top + caps.bottom > size.height)
+        return drawImageStretched(image, r);
+    // Where the target is smaller than the caps, the caps shrink in proportion.
+    double fx = std::min(1.0, r.width() / std::max(caps.left + caps.right, 1e-9));
+    double fy = std::min(1.0, r.height() / std::max(caps.top + caps.bottom, 1e-9));
+    double sx[4] = {0, caps.left, size.width - caps.right, size.width};
+    double sy[4] = {0, caps.top, size.height - caps.bottom, size.height};
+    double dx[4] = {r.minX(), r.minX() + caps.left * fx, r.maxX() - caps.right * fx, r.maxX()};
+    double dy[4] = {r.minY(), r.minY() + caps.top * fy, r.maxY() - caps.bottom * fy, r.maxY()};
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 3; ++column) {
+            Rect source{sx[column], sy[row], sx[column + 1] - sx[column], sy[row + 1] - sy[row]};
+            Rect destination{dx[column], dy[row], dx[column + 1] - dx[column], dy[row + 1] - dy[row]};
+            paintImage(image, source, destination);
+        }
+    }
+}
+
+void Context::drawText(const TextLayout& layout, const Rect& rect)
+{
+    layout.draw(*this, rect, m_state.fill.withAlpha(m_state.fill.alpha * m_state.alpha));
+}
+
+void Context::drawText(const std::string& text, const Font& font, const Rect& rect)
+{
+    TextLayout layout(text, font);
+    layout.setMaximumSize(rect.size);
+    drawText(layout, rect);
+}
+
+}

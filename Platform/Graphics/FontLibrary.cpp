@@ -1,0 +1,139 @@
+#include "Platform/Graphics/FontLibrary.h"
+
+#include <fontconfig/fontconfig.h>
+#include <pango/pangocairo.h>
+#include <pango/pangofc-fontmap.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <mutex>
+
+namespace gfx {
+
+namespace {
+
+std::mutex g_mutex;
+FcConfig* g_config = nullptr;
+bool g_ownConfiguration = false;
+// Bumped by every set-up, so threads drop font maps made from an older configuration.
+std::atomic<int> g_generation{0};
+
+struct ThreadFonts {
+    int generation = -1;
+    PangoFontMap* fontMap = nullptr;
+    PangoContext* measuring = nullptr;
+
+    void reset()
+    {
+        if (measuring)
+            g_object_unref(measuring);
+        if (fontMap)
+            g_object_unref(fontMap);
+        measuring = nullptr;
+        fontMap = nullptr;
+    }
+    ~ThreadFonts() { reset(); }
+};
+
+thread_local ThreadFonts t_fonts;
+
+std::filesystem::path defaultFontsFolder()
+{
+    if (const char* bundle = std::getenv("KALVORIA_BUNDLE_DIR"); bundle && *bundle)
+        return std::filesystem::path(bundle) / "fonts";
+    std::error_code ec;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec)
+        return {};
+    return exe.parent_path().parent_path() / "bundle" / "fonts";
+}
+
+void ensureSetUp()
+{
+    if (g_generation.load() == 0)
+        FontLibrary::setUp(defaultFontsFolder());
+}
+
+ThreadFonts& threadFonts()
+{
+    ensureSetUp();
+    int generation = g_generation.load();
+    if (t_fonts.generation != generation || !t_fonts.fontMap) {
+        t_fonts.reset();
+        t_fonts.fontMap = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
+        {
+            std::lock_guard lock(g_mutex);
+            if (g_config && PANGO_IS_FC_FONT_MAP(t_fonts.fontMap))
+                pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(t_fonts.fontMap), g_config);
+        }
+        pango_cairo_font_map_set_default(PANGO_CAIRO_FONT_MAP(t_fonts.fontMap));
+        t_fonts.measuring = pango_font_map_create_context(t_fonts.fontMap);
+        FontLibrary::configure(t_fonts.measuring);
+        t_fonts.generation = generation;
+    }
+    return t_fonts;
+}
+
+}
+
+bool FontLibrary::setUp(const std::filesystem::path& fontsFolder, std::string* error)
+{
+    std::lock_guard lock(g_mutex);
+    auto file = fontsFolder / "fonts.conf";
+    FcConfig* config = nullptr;
+    std::error_code ec;
+    if (!fontsFolder.empty() && std::filesystem::is_regular_file(file, ec)) {
+        config = FcConfigCreate();
+        if (!FcConfigParseAndLoad(config, reinterpret_cast<const FcChar8*>(file.c_str()), FcTrue)
+            || !FcConfigBuildFonts(config)) {
+            FcConfigDestroy(config);
+            config = nullptr;
+            if (error)
+                *error = "cannot load " + file.string();
+        }
+    } else if (error) {
+        *error = "no font set-up at " + file.string();
+    }
+    bool own = config != nullptr;
+    if (!config)
+        config = FcInitLoadConfigAndFonts();
+    if (g_config)
+        FcConfigDestroy(g_config);
+    g_config = config;
+    g_ownConfiguration = own;
+    // Code that asks fontconfig directly sees the same faces.
+    FcConfigSetCurrent(g_config);
+    g_generation.fetch_add(1);
+    return own;
+}
+
+bool FontLibrary::isUsingOwnConfiguration()
+{
+    ensureSetUp();
+    std::lock_guard lock(g_mutex);
+    return g_ownConfiguration;
+}
+
+PangoFontMap* FontLibrary::fontMap()
+{
+    return threadFonts().fontMap;
+}
+
+PangoContext* FontLibrary::measuringContext()
+{
+    return threadFonts().measuring;
+}
+
+void FontLibrary::configure(PangoContext* context)
+{
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
+    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+    pango_cairo_context_set_font_options(context, options);
+    cairo_font_options_destroy(options);
+    pango_cairo_context_set_resolution(context, 72);
+    pango_context_set_round_glyph_positions(context, FALSE);
+}
+
+}

@@ -1,0 +1,203 @@
+#include "Platform/Graphics/TextLayout.h"
+
+#include "Platform/Graphics/Context.h"
+#include "Platform/Graphics/FontLibrary.h"
+
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <climits>
+#include <utility>
+#include <vector>
+
+namespace gfx {
+
+namespace {
+
+double fromPango(int v)
+{
+    return v / double(PANGO_SCALE);
+}
+
+int toPango(double v)
+{
+    return static_cast<int>(std::min(v * PANGO_SCALE, double(INT_MAX / 2)));
+}
+
+bool truncates(LineBreakMode mode)
+{
+    return mode == LineBreakMode::TruncateHead || mode == LineBreakMode::TruncateMiddle
+        || mode == LineBreakMode::TruncateTail;
+}
+
+PangoEllipsizeMode ellipsizeMode(LineBreakMode mode)
+{
+    switch (mode) {
+    case LineBreakMode::TruncateHead:
+        return PANGO_ELLIPSIZE_START;
+    case LineBreakMode::TruncateMiddle:
+        return PANGO_ELLIPSIZE_MIDDLE;
+    case LineBreakMode::TruncateTail:
+        return PANGO_ELLIPSIZE_END;
+    default:
+        return PANGO_ELLIPSIZE_NONE;
+    }
+}
+
+// Bottom edge of each line, in pango units from the layout's top.
+std::vector<int> lineBottoms(PangoLayout* layout)
+{
+    std::vector<int> bottoms;
+    PangoLayoutIter* iter = pango_layout_get_iter(layout);
+    do {
+        PangoRectangle logical;
+        pango_layout_iter_get_line_extents(iter, nullptr, &logical);
+        bottoms.push_back(logical.y + logical.height);
+    } while (pango_layout_iter_next_line(iter));
+    pango_layout_iter_free(iter);
+    return bottoms;
+}
+
+}
+
+struct TextLayout::Result {
+    PangoLayout* layout = nullptr;
+    int shownLines = 0;
+    bool truncated = false;
+    Size size;
+
+    Result() = default;
+    Result(Result&& o) noexcept
+        : layout(std::exchange(o.layout, nullptr)), shownLines(o.shownLines), truncated(o.truncated), size(o.size) {}
+    ~Result()
+    {
+        if (layout)
+            g_object_unref(layout);
+    }
+};
+
+TextLayout::TextLayout(std::string text, Font font)
+    : m_text(std::move(text))
+    , m_font(std::move(font))
+{
+    m_lineBreakMode = LineBreakMode::WordWrap;
+    if (!g_utf8_validate(m_text.data(), static_cast<gssize>(m_text.size()), nullptr)) {
+        gchar* valid = g_utf8_make_valid(m_text.data(), static_cast<gssize>(m_text.size()));
+        m_text = valid;
+        g_free(valid);
+    }
+}
+
+TextLayout::~TextLayout() = default;
+
+TextLayout::Result TextLayout::layOut(PangoContext* context, double width) const
+{
+    Result r;
+    r.layout = pango_layout_new(context);
+    PangoLayout* layout = r.layout;
+    pango_layout_set_text(layout, m_text.data(), static_cast<int>(m_text.size()));
+    pango_layout_set_font_description(layout, m_font.description());
+    pango_layout_set_alignment(layout, m_alignment == TextAlignment::Center ? PANGO_ALIGN_CENTER
+                                       : m_alignment == TextAlignment::Right ? PANGO_ALIGN_RIGHT
+                                                                             : PANGO_ALIGN_LEFT);
+    bool bounded = width > 0;
+    if (bounded) {
+        pango_layout_set_width(layout, toPango(width));
+        pango_layout_set_wrap(layout, m_lineBreakMode == LineBreakMode::CharWrap ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
+    }
+
+    std::vector<int> bottoms = lineBottoms(layout);
+    int lines = static_cast<int>(bottoms.size());
+    int shown = m_numberOfLines > 0 ? std::min(m_numberOfLines, lines) : lines;
+    if (m_maximumSize.height > 0) {
+        // A small tolerance, so that a height measured earlier holds its own lines.
+        int limit = toPango(m_maximumSize.height) + PANGO_SCALE / 64;
+        int fitting = static_cast<int>(std::upper_bound(bottoms.begin(), bottoms.end(), limit) - bottoms.begin());
+        shown = std::min(shown, std::max(1, fitting));
+    }
+
+    if (shown < lines) {
+        r.truncated = true;
+        if (truncates(m_lineBreakMode) && bounded) {
+            pango_layout_set_ellipsize(layout, ellipsizeMode(m_lineBreakMode));
+            pango_layout_set_height(layout, bottoms[shown - 1]);
+            bottoms = lineBottoms(layout);
+            shown = std::min(shown, static_cast<int>(bottoms.size()));
+        }
+    }
+    if (bounded && truncates(m_lineBreakMode) && shown == lines && lines == 1) {
+        pango_layout_set_ellipsize(layout, ellipsizeMode(m_lineBreakMode));
+        pango_layout_set_height(layout, bottoms[0]);
+    }
+    if (pango_layout_is_ellipsized(layout))
+        r.truncated = true;
+
+    r.shownLines = shown;
+    double widest = 0;
+    PangoLayoutIter* iter = pango_layout_get_iter(layout);
+    for (int i = 0; i < shown; ++i) {
+        PangoRectangle logical;
+        pango_layout_iter_get_line_extents(iter, nullptr, &logical);
+        widest = std::max(widest, fromPango(logical.width));
+        if (!pango_layout_iter_next_line(iter))
+            break;
+    }
+    pango_layout_iter_free(iter);
+    if (bounded)
+        widest = std::min(widest, width);
+    r.size = {widest, m_text.empty() ? 0 : fromPango(bottoms[shown - 1])};
+    if (m_text.empty())
+        r.size.width = 0;
+    return r;
+}
+
+Size TextLayout::measure() const
+{
+    return layOut(FontLibrary::measuringContext(), m_maximumSize.width).size;
+}
+
+int TextLayout::lineCount() const
+{
+    return layOut(FontLibrary::measuringContext(), m_maximumSize.width).shownLines;
+}
+
+bool TextLayout::isTruncated() const
+{
+    return layOut(FontLibrary::measuringContext(), m_maximumSize.width).truncated;
+}
+
+void TextLayout::draw(Context& context, const Rect& rect, const Color& color) const
+{
+    if (m_text.empty() || color.isClear())
+        return;
+    cairo_t* cr = context.cairo();
+    PangoContext* pango = pango_font_map_create_context(FontLibrary::fontMap());
+    pango_cairo_update_context(cr, pango);
+    FontLibrary::configure(pango);
+
+    TextLayout bounded(m_text, m_font);
+    bounded.m_alignment = m_alignment;
+    bounded.m_lineBreakMode = m_lineBreakMode;
+    bounded.m_numberOfLines = m_numberOfLines;
+    bounded.m_maximumSize = {rect.width() > 0 ? rect.width() : m_maximumSize.width,
+                             rect.height() > 0 ? rect.height() : m_maximumSize.height};
+    Result r = bounded.layOut(pango, bounded.m_maximumSize.width);
+
+    cairo_save(cr);
+    cairo_set_source_rgba(cr, color.red, color.green, color.blue, color.alpha);
+    PangoLayoutIter* iter = pango_layout_get_iter(r.layout);
+    for (int i = 0; i < r.shownLines; ++i) {
+        PangoRectangle logical;
+        pango_layout_iter_get_line_extents(iter, nullptr, &logical);
+        int baseline = pango_layout_iter_get_baseline(iter);
+        cairo_move_to(cr, rect.x() + fromPango(logical.x), rect.y() + fromPango(baseline));
+        pango_cairo_show_layout_line(cr, pango_layout_iter_get_line_readonly(iter));
+        if (!pango_layout_iter_next_line(iter))
+            break;
+    }
+    pango_layout_iter_free(iter);
+    cairo_restore(cr);
+    g_object_unref(pango);
+}
+
+}

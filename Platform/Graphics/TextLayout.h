@@ -1,0 +1,68 @@
+#pragma once
+
+#include "Platform/Graphics/Color.h"
+#include "Platform/Graphics/Font.h"
+#include "Platform/Graphics/Rect.h"
+#include "Platform/Graphics/Size.h"
+
+#include <memory>
+#include <string>
+
+typedef struct _PangoLayout PangoLayout;
+typedef struct _PangoContext PangoContext;
+
+namespace gfx {
+
+class Context;
+
+enum class TextAlignment { Left, Center, Right };
+enum class LineBreakMode { WordWrap, CharWrap, Clip, TruncateHead, TruncateTail, TruncateMiddle };
+
+// A text in one font laid out within a maximum size. Lines wrap at words (a word too long for a
+// line breaks between characters), or between characters in CharWrap; the line break mode says
+// what happens to the last line that is shown when the text does not fit: clipped, or truncated
+// with "…" at its head, middle or tail. The lines shown are limited by the line limit (0: none)
+// and by the height: only whole lines that fit are shown, and always at least one. A single-line
+// layout that truncates keeps the whole text on its one line. Measuring and drawing give the same
+// metrics on every surface and scale.
+class TextLayout {
+public:
+    TextLayout(std::string text, Font font);
+    ~TextLayout();
+    TextLayout(const TextLayout&) = delete;
+    TextLayout& operator=(const TextLayout&) = delete;
+
+    void setAlignment(TextAlignment alignment) { m_alignment = alignment; }
+    void setLineBreakMode(LineBreakMode mode) { m_lineBreakMode = mode; }
+    void setNumberOfLines(int lines) { m_numberOfLines = lines < 0 ? 0 : lines; }
+    // A width or height of 0 or less leaves that direction unbounded.
+    void setMaximumSize(Size size) { m_maximumSize = size; }
+
+    const std::string& text() const { return m_text; }
+    const Font& font() const { return m_font; }
+    TextAlignment alignment() const { return m_alignment; }
+    LineBreakMode lineBreakMode() const { return m_lineBreakMode; }
+    int numberOfLines() const { return m_numberOfLines; }
+
+    // The size of the lines shown: the widest line's width and the lines' height.
+    Size measure() const;
+    int lineCount() const;
+    // True when some of the text is not shown (lines cut off, or truncated with "…").
+    bool isTruncated() const;
+
+    // Lines are placed from the rect's top, aligned within its width, which also bounds the lines.
+    void draw(Context& context, const Rect& rect, const Color& color) const;
+
+private:
+    struct Result;
+    Result layOut(PangoContext* context, double width) const;
+
+    std::string m_text;
+    Font m_font;
+    TextAlignment m_alignment = TextAlignment::Left;
+    LineBreakMode m_lineBreakMode = LineBreakMode::TruncateTail;
+    int m_numberOfLines = 0;
+    Size m_maximumSize;
+};
+
+}
