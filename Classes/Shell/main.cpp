@@ -1,35 +1,24 @@
-// Until the window layer exists, the application shows its empty 1024 x 768 screen.
-#include <SDL.h>
+// Until the shell's own start exists, the application opens its window on an empty screen.
+#include "Platform/Foundation/Log.h"
+#include "Platform/UI/SdlPresenter.h"
+#include "Platform/UI/ViewController.h"
+#include "Platform/UI/Window.h"
 
-#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
 
 int main(int, char**)
 {
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        std::fprintf(stderr, "kalvoria: %s\n", SDL_GetError());
+    auto window = std::make_shared<ui::Window>();
+    if (const char* scale = std::getenv("KALVORIA_UI_SCALE"))
+        window->setScale(std::atof(scale));
+    window->setRootViewController(std::make_shared<ui::ViewController>());
+    ui::SdlPresenter presenter(window);
+    std::string error;
+    if (!presenter.open(&error)) {
+        core::Log::printf("kalvoria: cannot open the window: %s", error.c_str());
         return 1;
     }
-    SDL_Window* window = SDL_CreateWindow("Kalvoria", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                          1024, 768, SDL_WINDOW_RESIZABLE);
-    if (!window) {
-        std::fprintf(stderr, "kalvoria: %s\n", SDL_GetError());
-        SDL_Quit();
-        return 1;
-    }
-    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
-    bool running = true;
-    while (running) {
-        SDL_Event event;
-        while (SDL_WaitEventTimeout(&event, 100)) {
-            if (event.type == SDL_QUIT)
-                running = false;
-        }
-        SDL_SetRenderDrawColor(renderer, 255, 255, 255, 255);
-        SDL_RenderClear(renderer);
-        SDL_RenderPresent(renderer);
-    }
-    SDL_DestroyRenderer(renderer);
-    SDL_DestroyWindow(window);
-    SDL_Quit();
-    return 0;
+    return presenter.run();
 }

@@ -1,0 +1,249 @@
+#include "Platform/UI/Button.h"
+
+#include "Platform/Graphics/Context.h"
+#include "Platform/Graphics/Image.h"
+#include "Platform/UI/ImageView.h"
+#include "Platform/UI/Label.h"
+#include "Platform/UI/Paint.h"
+
+#include <algorithm>
+
+namespace ui {
+
+namespace {
+
+const gfx::Color kRoundedTitle = gfx::Color::rgb255(50, 79, 133);
+const gfx::Color kHighlightTop = gfx::Color::rgb255(5, 140, 245);
+const gfx::Color kHighlightBottom = gfx::Color::rgb255(1, 93, 230);
+
+}
+
+Button::Button(gfx::Rect frame, ButtonType type) : Control(frame), m_type(type)
+{
+    m_titleLabel = std::make_shared<Label>();
+    m_titleLabel->setFont(gfx::Font::boldSystemFont(type == ButtonType::RoundedRect ? 15 : 15));
+    m_titleLabel->setBackgroundColor(std::nullopt);
+    m_titleLabel->setTextAlignment(TextAlignment::Center);
+    m_titleLabel->setLineBreakMode(LineBreakMode::TruncateMiddle);
+    m_imageView = std::make_shared<ImageView>();
+    m_imageView->setContentMode(ContentMode::Center);
+    addSubview(m_imageView);
+    addSubview(m_titleLabel);
+    if (type == ButtonType::RoundedRect) {
+        m_titleColors[StateNormal] = kRoundedTitle;
+        m_titleColors[StateHighlighted] = gfx::Color{1, 1, 1, 1};
+    } else {
+        m_titleColors[StateNormal] = gfx::Color{1, 1, 1, 1};
+    }
+    if (type == ButtonType::DetailDisclosure || type == ButtonType::InfoLight || type == ButtonType::InfoDark ||
+        type == ButtonType::ContactAdd) {
+        gfx::Rect f = frame;
+        if (f.size.width == 0)
+            setFrame({f.origin.x, f.origin.y, 29, 31});
+    }
+    refresh();
+}
+
+std::shared_ptr<Button> Button::make(ButtonType type, gfx::Rect frame)
+{
+    return std::make_shared<Button>(frame, type);
+}
+
+template<class T>
+std::optional<T> Button::lookup(const std::map<unsigned, T>& values, unsigned state)
+{
+    auto exact = values.find(state);
+    if (exact != values.end())
+        return exact->second;
+    // Highlighted wins over selected, selected over normal; disabled falls back to normal.
+    for (unsigned candidate : {StateHighlighted, StateSelected, StateDisabled}) {
+        if (state & candidate) {
+            auto it = values.find(candidate);
+            if (it != values.end())
+                return it->second;
+        }
+    }
+    auto normal = values.find(StateNormal);
+    if (normal != values.end())
+        return normal->second;
+    return std::nullopt;
+}
+
+void Button::setTitle(const std::string& title, unsigned state)
+{
+    m_titles[state] = title;
+    refresh();
+}
+
+std::string Button::titleForState(unsigned state) const
+{
+    return lookup(m_titles, state).value_or(std::string());
+}
+
+void Button::setTitleColor(gfx::Color color, unsigned state)
+{
+    m_titleColors[state] = color;
+    refresh();
+}
+
+gfx::Color Button::titleColorForState(unsigned state) const
+{
+    return lookup(m_titleColors, state).value_or(gfx::Color{1, 1, 1, 1});
+}
+
+void Button::setTitleShadowColor(gfx::Color color, unsigned state)
+{
+    m_shadowColors[state] = color;
+    refresh();
+}
+
+void Button::setImage(std::shared_ptr<gfx::Image> image, unsigned state)
+{
+    m_images[state] = std::move(image);
+    refresh();
+}
+
+std::shared_ptr<gfx::Image> Button::imageForState(unsigned state) const
+{
+    return lookup(m_images, state).value_or(nullptr);
+}
+
+void Button::setBackgroundImage(std::shared_ptr<gfx::Image> image, unsigned state)
+{
+    m_backgrounds[state] = std::move(image);
+    refresh();
+}
+
+std::shared_ptr<gfx::Image> Button::backgroundImageForState(unsigned state) const
+{
+    return lookup(m_backgrounds, state).value_or(nullptr);
+}
+
+std::shared_ptr<Label> Button::titleLabel()
+{
+    return m_titleLabel;
+}
+
+std::shared_ptr<ImageView> Button::imageView()
+{
+    return m_imageView;
+}
+
+void Button::refresh()
+{
+    unsigned s = state();
+    m_titleLabel->setText(titleForState(s));
+    m_titleLabel->setTextColor(titleColorForState(s));
+    if (auto shadow = lookup(m_shadowColors, s))
+        m_titleLabel->setShadowColor(*shadow);
+    auto image = imageForState(s);
+    m_imageView->setImage(image);
+    m_imageView->setAlpha(isHighlighted() && m_adjustsImageWhenHighlighted && !m_images.count(StateHighlighted) && image
+                              ? 0.65
+                              : 1.0);
+    setNeedsLayout();
+    setNeedsDisplay();
+}
+
+void Button::setHighlighted(bool highlighted)
+{
+    Control::setHighlighted(highlighted);
+    refresh();
+}
+
+void Button::setSelected(bool selected)
+{
+    Control::setSelected(selected);
+    refresh();
+}
+
+void Button::setEnabled(bool enabled)
+{
+    Control::setEnabled(enabled);
+    refresh();
+}
+
+gfx::Size Button::sizeThatFits(gfx::Size) const
+{
+    gfx::Size title = m_titleLabel->text().empty() ? gfx::Size{0, 0} : m_titleLabel->sizeThatFits({10000, 10000});
+    auto image = imageForState(state());
+    gfx::Size imageSize = image ? image->size() : gfx::Size{0, 0};
+    double w = title.width + imageSize.width + m_contentInsets.left + m_contentInsets.right;
+    double h = std::max(title.height, imageSize.height) + m_contentInsets.top + m_contentInsets.bottom;
+    if (auto background = backgroundImageForState(state())) {
+        w = std::max(w, background->size().width);
+        h = std::max(h, background->size().height);
+    }
+    return {w, h};
+}
+
+void Button::layoutSubviews()
+{
+    gfx::Rect content = bounds().inset(m_contentInsets);
+    auto image = imageForState(state());
+    gfx::Size imageSize = image ? image->size() : gfx::Size{0, 0};
+    gfx::Size titleSize = m_titleLabel->text().empty() ? gfx::Size{0, 0} : m_titleLabel->sizeThatFits({10000, 10000});
+
+    gfx::Rect titleArea = content.inset(m_titleInsets);
+    gfx::Rect imageArea = content.inset(m_imageInsets);
+    titleSize.width = std::min(titleSize.width, std::max(0.0, titleArea.size.width - imageSize.width));
+    titleSize.height = std::min(titleSize.height, std::max(0.0, titleArea.size.height));
+    double total = imageSize.width + titleSize.width;
+
+    auto startX = [&](const gfx::Rect& area) {
+        switch (contentHorizontalAlignment()) {
+        case ContentHorizontalAlignment::Left:
+        case ContentHorizontalAlignment::Fill:
+            return area.origin.x;
+        case ContentHorizontalAlignment::Right:
+            return area.origin.x + area.size.width - total;
+        case ContentHorizontalAlignment::Center:
+            break;
+        }
+        return area.origin.x + (area.size.width - total) / 2;
+    };
+    auto y = [&](const gfx::Rect& area, double height) {
+        switch (contentVerticalAlignment()) {
+        case ContentVerticalAlignment::Top:
+        case ContentVerticalAlignment::Fill:
+            return area.origin.y;
+        case ContentVerticalAlignment::Bottom:
+            return area.origin.y + area.size.height - height;
+        case ContentVerticalAlignment::Center:
+            break;
+        }
+        return area.origin.y + (area.size.height - height) / 2;
+    };
+    m_imageView->setFrame({startX(imageArea), y(imageArea, imageSize.height), imageSize.width, imageSize.height});
+    m_titleLabel->setFrame({startX(titleArea) + imageSize.width, y(titleArea, titleSize.height), titleSize.width,
+                            titleSize.height});
+}
+
+void Button::drawRect(gfx::Context& context, gfx::Rect)
+{
+    gfx::Rect b = bounds();
+    if (auto background = backgroundImageForState(state())) {
+        auto image = m_capInsets.isZero() ? background : background->withCapInsets(m_capInsets);
+        context.drawImage(*image, b);
+    } else if (m_type == ButtonType::RoundedRect) {
+        gfx::Rect r = b.insetBy(0.5, 0.5);
+        if (isHighlighted())
+            paint::fillRoundedRectGradient(context, r, 8, kHighlightTop, kHighlightBottom);
+        else
+            paint::fillRoundedRect(context, r, 8, gfx::Color{1, 1, 1, 1});
+        paint::strokeRoundedRect(context, r, 8, 1, gfx::Color::rgb255(160, 166, 176));
+    } else if (m_type == ButtonType::DetailDisclosure) {
+        gfx::Rect circle{(b.size.width - 22) / 2, (b.size.height - 22) / 2, 22, 22};
+        paint::fillEllipse(context, circle, isHighlighted() ? kHighlightBottom : gfx::Color::rgb255(36, 112, 216));
+        paint::strokeEllipse(context, circle.insetBy(1, 1), 2, gfx::Color{1, 1, 1, 1});
+        gfx::Point c = circle.center();
+        paint::strokeLine(context, {c.x - 2, c.y - 5}, {c.x + 3, c.y}, 2.5, gfx::Color{1, 1, 1, 1});
+        paint::strokeLine(context, {c.x + 3, c.y}, {c.x - 2, c.y + 5}, 2.5, gfx::Color{1, 1, 1, 1});
+    }
+    if (m_showsTouch && isHighlighted()) {
+        gfx::Point c = b.center();
+        paint::fillEllipse(context, {c.x - 20, c.y - 20, 40, 40}, gfx::Color{1, 1, 1, 0.5});
+    }
+}
+
+}

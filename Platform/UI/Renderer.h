@@ -1,0 +1,33 @@
+#pragma once
+
+#include <memory>
+
+namespace gfx {
+class Context;
+class Image;
+}
+
+namespace ui {
+
+class Layer;
+class View;
+class Window;
+
+// Draws view trees through cairo: background, gradient, shadow, corner clipping, custom drawing,
+// subviews, sublayers and border, each view at its presentation values (so running animations
+// and layer transitions show), translucent views composited as one group.
+class Renderer {
+public:
+    // Draws the view in its own bounds coordinates onto the context.
+    static void drawView(gfx::Context& context, View& view, bool presentation = true);
+    // The view and its subviews as an image of its bounds at the given scale (its window's when 0).
+    static std::shared_ptr<gfx::Image> snapshot(View& view, double scale = 0);
+    // The whole window at the given scale.
+    static std::shared_ptr<gfx::Image> renderWindow(Window& window, double scale);
+
+private:
+    static void drawContent(gfx::Context& context, View& view, bool presentation);
+    static void drawLayer(gfx::Context& context, Layer& layer);
+};
+
+}

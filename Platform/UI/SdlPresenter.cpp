@@ -1,0 +1,271 @@
+#include "Platform/UI/SdlPresenter.h"
+
+#include "Platform/Foundation/Log.h"
+#include "Platform/Foundation/RunLoop.h"
+#include "Platform/Graphics/Image.h"
+#include "Platform/UI/Window.h"
+
+#include <SDL.h>
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace ui {
+
+namespace {
+
+constexpr int kMouseTouch = 0;
+constexpr double kIdleWait = 0.25;
+constexpr double kFrameWait = 1.0 / 60;
+
+std::optional<Key> keyFor(SDL_Keycode code)
+{
+    switch (code) {
+    case SDLK_BACKSPACE:
+        return Key::Backspace;
+    case SDLK_DELETE:
+        return Key::Delete;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+        return Key::Return;
+    case SDLK_TAB:
+        return Key::Tab;
+    case SDLK_ESCAPE:
+        return Key::Escape;
+    case SDLK_LEFT:
+        return Key::Left;
+    case SDLK_RIGHT:
+        return Key::Right;
+    case SDLK_UP:
+        return Key::Up;
+    case SDLK_DOWN:
+        return Key::Down;
+    case SDLK_HOME:
+        return Key::Home;
+    case SDLK_END:
+        return Key::End;
+    default:
+        return std::nullopt;
+    }
+}
+
+}
+
+SdlPresenter::SdlPresenter(std::shared_ptr<Window> window, std::string title)
+    : m_window(std::move(window)), m_title(std::move(title))
+{
+}
+
+SdlPresenter::~SdlPresenter()
+{
+    close();
+}
+
+bool SdlPresenter::open(std::string* error)
+{
+    if (m_sdlWindow)
+        return true;
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            if (error)
+                *error = SDL_GetError();
+            return false;
+        }
+        m_ownsVideo = true;
+    }
+    SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    int w = int(m_window->bounds().size.width), h = int(m_window->bounds().size.height);
+    m_sdlWindow = SDL_CreateWindow(m_title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                                   SDL_WINDOW_RESIZABLE);
+    if (!m_sdlWindow) {
+        if (error)
+            *error = SDL_GetError();
+        close();
+        return false;
+    }
+    m_renderer = SDL_CreateRenderer(m_sdlWindow, -1, 0);
+    if (!m_renderer)
+        m_renderer = SDL_CreateRenderer(m_sdlWindow, -1, SDL_RENDERER_SOFTWARE);
+    if (!m_renderer) {
+        if (error)
+            *error = SDL_GetError();
+        close();
+        return false;
+    }
+    m_wakeEvent = SDL_RegisterEvents(1);
+    unsigned wake = m_wakeEvent;
+    core::RunLoop::main().setWakeHandler([wake] {
+        SDL_Event event{};
+        event.type = wake;
+        SDL_PushEvent(&event);
+    });
+    SDL_StartTextInput();
+    m_window->makeKeyAndVisible();
+    m_window->setNeedsRender();
+    m_running = true;
+    return true;
+}
+
+void SdlPresenter::close()
+{
+    if (m_sdlWindow || m_renderer)
+        core::RunLoop::main().setWakeHandler({});
+    if (SDL_WasInit(SDL_INIT_VIDEO))
+        SDL_StopTextInput();
+    if (m_texture)
+        SDL_DestroyTexture(m_texture);
+    m_texture = nullptr;
+    if (m_renderer)
+        SDL_DestroyRenderer(m_renderer);
+    m_renderer = nullptr;
+    if (m_sdlWindow)
+        SDL_DestroyWindow(m_sdlWindow);
+    m_sdlWindow = nullptr;
+    if (m_ownsVideo) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        m_ownsVideo = false;
+    }
+    m_running = false;
+}
+
+bool SdlPresenter::toWindowPoint(double x, double y, double& outX, double& outY) const
+{
+    int w = 0, h = 0;
+    SDL_GetWindowSize(m_sdlWindow, &w, &h);
+    gfx::Size content = m_window->bounds().size;
+    if (w <= 0 || h <= 0)
+        return false;
+    double scale = std::min(double(w) / content.width, double(h) / content.height);
+    double ox = (double(w) - content.width * scale) / 2, oy = (double(h) - content.height * scale) / 2;
+    outX = (x - ox) / scale;
+    outY = (y - oy) / scale;
+    return true;
+}
+
+void SdlPresenter::handle(const SDL_Event& event)
+{
+    double x = 0, y = 0;
+    switch (event.type) {
+    case SDL_QUIT:
+        m_running = false;
+        break;
+    case SDL_WINDOWEVENT:
+        m_window->setNeedsRender();
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+        if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT)
+            break;
+        if (toWindowPoint(event.button.x, event.button.y, x, y)) {
+            m_mouseDown = true;
+            m_window->sendTouch(kMouseTouch, TouchPhase::Began, {x, y});
+        }
+        break;
+    case SDL_MOUSEMOTION:
+        if (event.motion.which == SDL_TOUCH_MOUSEID || !m_mouseDown)
+            break;
+        if (toWindowPoint(event.motion.x, event.motion.y, x, y))
+            m_window->sendTouch(kMouseTouch, TouchPhase::Moved, {x, y});
+        break;
+    case SDL_MOUSEBUTTONUP:
+        if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT || !m_mouseDown)
+            break;
+        m_mouseDown = false;
+        if (toWindowPoint(event.button.x, event.button.y, x, y))
+            m_window->sendTouch(kMouseTouch, TouchPhase::Ended, {x, y});
+        break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(m_sdlWindow, &w, &h);
+        if (!toWindowPoint(event.tfinger.x * w, event.tfinger.y * h, x, y))
+            break;
+        int id = int(event.tfinger.fingerId % 100000) + 1;
+        TouchPhase phase = event.type == SDL_FINGERDOWN ? TouchPhase::Began
+                           : event.type == SDL_FINGERUP ? TouchPhase::Ended
+                                                        : TouchPhase::Moved;
+        m_window->sendTouch(id, phase, {x, y});
+        break;
+    }
+    case SDL_KEYDOWN:
+        if (auto key = keyFor(event.key.keysym.sym))
+            m_window->sendKey(*key);
+        break;
+    case SDL_TEXTINPUT:
+        m_window->sendMarkedText("");
+        m_window->sendText(event.text.text);
+        break;
+    case SDL_TEXTEDITING:
+        m_window->sendMarkedText(event.edit.text);
+        break;
+    default:
+        break;
+    }
+}
+
+void SdlPresenter::present()
+{
+    auto image = m_window->render();
+    if (!image)
+        return;
+    cairo_surface_t* surface = image->surface();
+    cairo_surface_flush(surface);
+    int pw = cairo_image_surface_get_width(surface), ph = cairo_image_surface_get_height(surface);
+    if (!m_texture || pw != m_textureWidth || ph != m_textureHeight) {
+        if (m_texture)
+            SDL_DestroyTexture(m_texture);
+        m_texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, pw, ph);
+        m_textureWidth = pw;
+        m_textureHeight = ph;
+        if (!m_texture) {
+            core::Log::printf("display: cannot create texture: %s", SDL_GetError());
+            return;
+        }
+    }
+    SDL_UpdateTexture(m_texture, nullptr, cairo_image_surface_get_data(surface), cairo_image_surface_get_stride(surface));
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(m_renderer, &w, &h);
+    gfx::Size content = m_window->bounds().size;
+    double scale = std::min(double(w) / content.width, double(h) / content.height);
+    SDL_Rect target{int(std::lround((w - content.width * scale) / 2)), int(std::lround((h - content.height * scale) / 2)),
+                    int(std::lround(content.width * scale)), int(std::lround(content.height * scale))};
+    SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
+    SDL_RenderClear(m_renderer);
+    SDL_RenderCopy(m_renderer, m_texture, nullptr, &target);
+    SDL_RenderPresent(m_renderer);
+    ++m_frames;
+}
+
+void SdlPresenter::pumpOnce(double maxWait)
+{
+    if (!m_sdlWindow)
+        return;
+    auto& loop = core::RunLoop::main();
+    double wait = maxWait;
+    if (auto due = loop.secondsUntilNextWork())
+        wait = std::min(wait, *due);
+    if (m_window->needsRender())
+        wait = std::min(wait, kFrameWait);
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, std::max(0, int(wait * 1000)))) {
+        handle(event);
+        while (SDL_PollEvent(&event))
+            handle(event);
+    }
+    loop.runOnePass(0);
+    if (m_window->needsRender())
+        present();
+}
+
+int SdlPresenter::run()
+{
+    while (m_running && m_sdlWindow)
+        pumpOnce(kIdleWait);
+    close();
+    return 0;
+}
+
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+union SDL_Event;
+
+namespace ui {
+
+class Window;
+
+// Shows the window in a real desktop window through SDL2: 1024 x 768, resizable, the content
+// scaled to fit and centred. The mouse acts as one finger, touch screens give real touches, keys
+// and the input method's text and composition go to the first responder. It drives the main run
+// loop: between events it runs what is due, and redraws only when the window changed or animates.
+class SdlPresenter {
+public:
+    explicit SdlPresenter(std::shared_ptr<Window> window, std::string title = "Kalvoria");
+    ~SdlPresenter();
+    SdlPresenter(const SdlPresenter&) = delete;
+    SdlPresenter& operator=(const SdlPresenter&) = delete;
+
+    bool open(std::string* error = nullptr);
+    void close();
+    bool isOpen() const { return m_sdlWindow != nullptr; }
+
+    // Runs until the desktop window is closed or quit() is called; returns 0.
+    int run();
+    // One round: waits up to maxWait seconds for an event or due work, handles it, redraws if needed.
+    void pumpOnce(double maxWait);
+    void quit() { m_running = false; }
+    bool isRunning() const { return m_running; }
+    size_t framesPresented() const { return m_frames; }
+
+private:
+    void handle(const SDL_Event& event);
+    void present();
+    bool toWindowPoint(double x, double y, double& outX, double& outY) const;
+
+    std::shared_ptr<Window> m_window;
+    std::string m_title;
+    SDL_Window* m_sdlWindow = nullptr;
+    SDL_Renderer* m_renderer = nullptr;
+    SDL_Texture* m_texture = nullptr;
+    int m_textureWidth = 0;
+    int m_textureHeight = 0;
+    bool m_running = false;
+    bool m_mouseDown = false;
+    bool m_ownsVideo = false;
+    size_t m_frames = 0;
+    unsigned m_wakeEvent = 0;
+};
+
+}

@@ -1,0 +1,299 @@
+#include "Platform/UI/TestDriver.h"
+
+#include "Platform/Foundation/RunLoop.h"
+#include "Platform/Graphics/Image.h"
+#include "Platform/UI/Button.h"
+#include "Platform/UI/Label.h"
+#include "Platform/UI/SearchBar.h"
+#include "Platform/UI/SegmentedControl.h"
+#include "Platform/UI/TextField.h"
+#include "Platform/UI/TextView.h"
+#include "Platform/UI/Window.h"
+
+#include <cxxabi.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+
+namespace ui {
+
+TestDriver::TestDriver(std::shared_ptr<Window> window) : m_window(window), m_presenter(window)
+{
+    auto& loop = core::RunLoop::main();
+    if (loop.clock()->isReal())
+        loop.setClock(std::make_shared<core::ManualClock>());
+    m_window->layoutIfNeeded();
+}
+
+core::RunLoop& TestDriver::loop() const
+{
+    return core::RunLoop::main();
+}
+
+std::shared_ptr<View> TestDriver::windowView() const
+{
+    return m_window;
+}
+
+void TestDriver::visit(const std::shared_ptr<View>& root, const std::function<void(const std::shared_ptr<View>&)>& f)
+{
+    if (!root)
+        return;
+    f(root);
+    auto children = root->subviews();
+    for (auto& child : children)
+        visit(child, f);
+}
+
+std::string TestDriver::typeName(const View& view)
+{
+    const char* mangled = typeid(view).name();
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+    std::string name = status == 0 && demangled ? demangled : mangled;
+    std::free(demangled);
+    auto colon = name.rfind("::");
+    return colon == std::string::npos ? name : name.substr(colon + 2);
+}
+
+std::string TestDriver::textOf(const View& view)
+{
+    if (auto label = dynamic_cast<const Label*>(&view))
+        return label->text();
+    if (auto button = dynamic_cast<const Button*>(&view))
+        return button->currentTitle();
+    if (auto field = dynamic_cast<const TextField*>(&view))
+        return field->text().empty() ? field->placeholder() : field->text();
+    if (auto textView = dynamic_cast<const TextView*>(&view))
+        return textView->text();
+    if (auto search = dynamic_cast<const SearchBar*>(&view))
+        return search->text();
+    if (auto segments = dynamic_cast<const SegmentedControl*>(&view)) {
+        int index = segments->selectedSegmentIndex();
+        return index >= 0 ? segments->titleForSegmentAtIndex(index) : std::string();
+    }
+    return {};
+}
+
+bool TestDriver::isOnScreen(const View& view)
+{
+    if (!view.window())
+        return false;
+    for (const View* v = &view; v; v = v->superview().get()) {
+        if (v->isHidden() || v->alpha() < 0.01)
+            return false;
+    }
+    gfx::Rect inWindow = view.convertRectTo(view.bounds(), nullptr);
+    return inWindow.intersects(view.window()->bounds());
+}
+
+std::shared_ptr<View> TestDriver::findByTag(int tag, const std::shared_ptr<View>& root) const
+{
+    return (root ? root : windowView())->viewWithTag(tag);
+}
+
+std::shared_ptr<View> TestDriver::findByText(const std::string& text, const std::shared_ptr<View>& root) const
+{
+    std::shared_ptr<View> found;
+    m_window->layoutIfNeeded();
+    visit(root ? root : windowView(), [&](const std::shared_ptr<View>& view) {
+        if (found)
+            return;
+        if (textOf(*view) == text && isOnScreen(*view)) {
+            // A button's own title label also matches; the button is what a user means.
+            found = view;
+        }
+    });
+    return found;
+}
+
+std::shared_ptr<View> TestDriver::findByPath(const std::string& path) const
+{
+    m_window->layoutIfNeeded();
+    std::shared_ptr<View> current = windowView();
+    std::stringstream steps(path);
+    std::string step;
+    while (current && std::getline(steps, step, '/')) {
+        size_t index = 0;
+        auto hash = step.rfind('#');
+        if (hash != std::string::npos) {
+            index = size_t(std::strtoul(step.c_str() + hash + 1, nullptr, 10));
+            step = step.substr(0, hash);
+        }
+        auto colon = step.find(':');
+        if (colon == std::string::npos)
+            return nullptr;
+        std::string kind = step.substr(0, colon), value = step.substr(colon + 1);
+        std::vector<std::shared_ptr<View>> matches;
+        auto root = current;
+        visit(root, [&](const std::shared_ptr<View>& view) {
+            if (view == root)
+                return;
+            if (kind == "tag" && view->tag() == std::atoi(value.c_str()))
+                matches.push_back(view);
+            else if (kind == "text" && textOf(*view) == value && isOnScreen(*view))
+                matches.push_back(view);
+            else if (kind == "type" && typeName(*view) == value)
+                matches.push_back(view);
+        });
+        current = index < matches.size() ? matches[index] : nullptr;
+    }
+    return current;
+}
+
+std::vector<std::string> TestDriver::visibleTexts() const
+{
+    std::vector<std::string> texts;
+    m_window->layoutIfNeeded();
+    visit(windowView(), [&](const std::shared_ptr<View>& view) {
+        if (dynamic_cast<Button*>(view.get()))
+            return; // its title label reports the text
+        std::string text = textOf(*view);
+        if (!text.empty() && isOnScreen(*view))
+            texts.push_back(text);
+    });
+    return texts;
+}
+
+gfx::Point TestDriver::centerOf(const View& view) const
+{
+    gfx::Rect b = view.bounds();
+    return view.convertPointTo(b.center(), nullptr);
+}
+
+bool TestDriver::tap(const std::shared_ptr<View>& view)
+{
+    if (!view || !isOnScreen(*view))
+        return false;
+    tap(centerOf(*view));
+    return true;
+}
+
+void TestDriver::tap(gfx::Point point, int taps)
+{
+    for (int i = 0; i < taps; ++i) {
+        int id = m_nextTouch++;
+        m_window->sendTouch(id, TouchPhase::Began, point);
+        advance(0.05);
+        m_window->sendTouch(id, TouchPhase::Ended, point);
+        settle();
+        if (i + 1 < taps)
+            advance(0.05);
+    }
+}
+
+void TestDriver::longPress(gfx::Point point, double seconds)
+{
+    int id = m_nextTouch++;
+    m_window->sendTouch(id, TouchPhase::Began, point);
+    advance(seconds);
+    m_window->sendTouch(id, TouchPhase::Ended, point);
+    settle();
+}
+
+void TestDriver::touchSequence(const std::vector<gfx::Point>& points, double seconds)
+{
+    if (points.empty())
+        return;
+    int id = m_nextTouch++;
+    double step = points.size() > 1 ? seconds / double(points.size() - 1) : 0;
+    m_window->sendTouch(id, TouchPhase::Began, points.front());
+    for (size_t i = 1; i < points.size(); ++i) {
+        advance(step);
+        m_window->sendTouch(id, TouchPhase::Moved, points[i]);
+    }
+    m_window->sendTouch(id, TouchPhase::Ended, points.back());
+    settle();
+}
+
+void TestDriver::drag(gfx::Point from, gfx::Point to, double seconds, int steps)
+{
+    std::vector<gfx::Point> points;
+    steps = std::max(1, steps);
+    for (int i = 0; i <= steps; ++i) {
+        double t = double(i) / steps;
+        points.push_back({from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t});
+    }
+    touchSequence(points, seconds);
+}
+
+void TestDriver::swipe(gfx::Point from, gfx::Point to)
+{
+    drag(from, to, 0.1, 5);
+}
+
+void TestDriver::typeText(const std::string& text)
+{
+    // One character at a time, as a keyboard would send them.
+    size_t i = 0;
+    while (i < text.size()) {
+        size_t len = 1;
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c >= 0xF0)
+            len = 4;
+        else if (c >= 0xE0)
+            len = 3;
+        else if (c >= 0xC0)
+            len = 2;
+        std::string ch = text.substr(i, len);
+        if (ch == "\n")
+            m_window->sendKey(Key::Return);
+        else
+            m_window->sendText(ch);
+        i += len;
+    }
+    settle();
+}
+
+void TestDriver::pressKey(Key key)
+{
+    m_window->sendKey(key);
+    settle();
+}
+
+void TestDriver::setMarkedText(const std::string& text)
+{
+    m_window->sendMarkedText(text);
+    settle();
+}
+
+void TestDriver::advance(double seconds)
+{
+    loop().advance(seconds);
+    settle();
+}
+
+void TestDriver::settle()
+{
+    loop().runUntilIdle();
+    m_window->layoutIfNeeded();
+}
+
+std::shared_ptr<gfx::Image> TestDriver::render()
+{
+    settle();
+    m_lastImage = m_presenter.render(true);
+    return m_lastImage;
+}
+
+bool TestDriver::renderPNG(const std::filesystem::path& path, std::string* error)
+{
+    auto image = render();
+    if (!image) {
+        if (error)
+            *error = "nothing rendered";
+        return false;
+    }
+    return image->writePNG(path, error);
+}
+
+gfx::Color TestDriver::pixel(gfx::Point point) const
+{
+    if (!m_lastImage)
+        return gfx::Color::clear();
+    double scale = m_lastImage->scale();
+    return m_lastImage->pixel(int(std::floor(point.x * scale)), int(std::floor(point.y * scale)));
+}
+
+}

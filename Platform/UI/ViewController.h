@@ -1,0 +1,116 @@
+#pragma once
+
+#include "Platform/UI/NavigationItem.h"
+#include "Platform/UI/Responder.h"
+#include "Platform/UI/View.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ui {
+
+class NavigationController;
+class TabBarController;
+
+enum class ModalPresentationStyle { FullScreen, PageSheet, FormSheet, CurrentContext };
+enum class ModalTransitionStyle { CoverVertical, FlipHorizontal, CrossDissolve, PartialCurl };
+
+struct TabBarItem {
+    std::string title;
+    std::shared_ptr<gfx::Image> image;
+    int tag = 0;
+    std::string badgeValue;
+};
+
+// Owns one screen's view, made on first access (loadView, then viewDidLoad).
+//
+// Containers (navigation, tab bar), the window and modal presentation call the appearance methods
+// (will-appear, did-appear, will-disappear, did-disappear) in that order around every change of
+// what is on screen; a controller's state guards against double calls. A memory warning drops the
+// view of a controller that is not on screen; the next access loads it again. The interface-file
+// name the controller was made with is kept as its identifier; screens build their controls in
+// code. Parents, the presenting controller and the navigation or tab container are held weakly.
+class ViewController : public Responder {
+public:
+    explicit ViewController(std::string nibName = {});
+    ~ViewController() override;
+
+    std::shared_ptr<View> view();
+    bool isViewLoaded() const { return m_view != nullptr; }
+    void setView(const std::shared_ptr<View>& view);
+    const std::string& nibName() const { return m_nibName; }
+
+    const std::string& title() const { return m_title; }
+    virtual void setTitle(const std::string& title);
+    NavigationItem& navigationItem() { return m_navigationItem; }
+    TabBarItem& tabBarItem() { return m_tabBarItem; }
+    gfx::Size contentSizeForViewInPopover() const { return m_popoverSize; }
+    void setContentSizeForViewInPopover(gfx::Size size) { m_popoverSize = size; }
+
+    // Lifecycle hooks
+    virtual void loadView();
+    virtual void viewDidLoad() {}
+    virtual void viewDidUnload() {}
+    virtual void viewWillAppear(bool animated) { (void)animated; }
+    virtual void viewDidAppear(bool animated) { (void)animated; }
+    virtual void viewWillDisappear(bool animated) { (void)animated; }
+    virtual void viewDidDisappear(bool animated) { (void)animated; }
+    virtual void viewWillLayoutSubviews() {}
+    virtual void didReceiveMemoryWarning();
+
+    // Appearance calls, made by containers; each is passed on to the visible children.
+    void beginAppearanceTransition(bool appearing, bool animated = false);
+    void endAppearanceTransition();
+    bool isAppeared() const { return m_appearance == Appearance::Appeared; }
+
+    // Relations
+    std::shared_ptr<ViewController> parentViewController() const { return m_parent.lock(); }
+    std::shared_ptr<NavigationController> navigationController() const;
+    std::shared_ptr<TabBarController> tabBarController() const;
+    const std::vector<std::shared_ptr<ViewController>>& childViewControllers() const { return m_children; }
+    void addChildViewController(const std::shared_ptr<ViewController>& child);
+    void removeFromParentViewController();
+    std::shared_ptr<ViewController> sharedFromThis() { return std::static_pointer_cast<ViewController>(shared_from_this()); }
+
+    // Modal presentation
+    void presentViewController(const std::shared_ptr<ViewController>& controller, bool animated,
+                               std::function<void()> completion = {});
+    void dismissViewController(bool animated, std::function<void()> completion = {});
+    std::shared_ptr<ViewController> presentedViewController() const { return m_presented; }
+    std::shared_ptr<ViewController> presentingViewController() const { return m_presenting.lock(); }
+    ModalPresentationStyle modalPresentationStyle() const { return m_presentationStyle; }
+    void setModalPresentationStyle(ModalPresentationStyle style) { m_presentationStyle = style; }
+    ModalTransitionStyle modalTransitionStyle() const { return m_transitionStyle; }
+    void setModalTransitionStyle(ModalTransitionStyle style) { m_transitionStyle = style; }
+
+    std::shared_ptr<Responder> nextResponder() const override;
+
+protected:
+    // Children that take part in this controller's appearance calls (the visible ones).
+    virtual std::vector<std::shared_ptr<ViewController>> appearanceChildren() const;
+
+private:
+    enum class Appearance { Disappeared, Appearing, Appeared, Disappearing };
+
+    std::string m_nibName;
+    std::string m_title;
+    std::shared_ptr<View> m_view;
+    NavigationItem m_navigationItem;
+    TabBarItem m_tabBarItem;
+    gfx::Size m_popoverSize{320, 1100};
+    Appearance m_appearance = Appearance::Disappeared;
+    bool m_appearanceAnimated = false;
+    std::weak_ptr<ViewController> m_parent;
+    std::vector<std::shared_ptr<ViewController>> m_children;
+    std::shared_ptr<ViewController> m_presented;
+    std::weak_ptr<ViewController> m_presenting;
+    std::shared_ptr<View> m_presentationContainer;
+    ModalPresentationStyle m_presentationStyle = ModalPresentationStyle::FullScreen;
+    ModalTransitionStyle m_transitionStyle = ModalTransitionStyle::CoverVertical;
+
+    friend class ModalPresenter;
+};
+
+}

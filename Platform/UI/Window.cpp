@@ -1,0 +1,368 @@
+#include "Platform/UI/Window.h"
+
+#include "Platform/Foundation/RunLoop.h"
+#include "Platform/UI/AnimationGroup.h"
+#include "Platform/UI/GestureRecognizer.h"
+#include "Platform/UI/KeyboardInfo.h"
+#include "Platform/UI/KeyboardView.h"
+#include "Platform/UI/Layer.h"
+#include "Platform/UI/Renderer.h"
+#include "Platform/UI/ViewController.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace ui {
+
+namespace {
+
+Window* g_keyWindow = nullptr;
+constexpr double kMultiTapInterval = 0.35;
+constexpr double kMultiTapDistance = 40;
+
+bool anyLayerAnimating(const View& view)
+{
+    if (view.isHidden())
+        return false;
+    if (view.hasAnimations() || view.isAnimatingByItself())
+        return true;
+    for (const auto& child : view.subviews()) {
+        if (anyLayerAnimating(*child))
+            return true;
+    }
+    return false;
+}
+
+}
+
+Window::Window(gfx::Rect frame) : View(frame)
+{
+    setBackgroundColor(gfx::Color{0, 0, 0, 1});
+}
+
+Window::~Window()
+{
+    if (g_keyWindow == this)
+        g_keyWindow = nullptr;
+}
+
+Window* Window::keyWindow()
+{
+    return g_keyWindow;
+}
+
+void Window::makeKeyAndVisible()
+{
+    g_keyWindow = this;
+    setHidden(false);
+    setNeedsRender();
+}
+
+void Window::setRootViewController(const std::shared_ptr<ViewController>& controller)
+{
+    if (m_rootViewController == controller)
+        return;
+    auto old = m_rootViewController;
+    if (old)
+        old->beginAppearanceTransition(false);
+    if (m_rootView)
+        m_rootView->removeFromSuperview();
+    if (old)
+        old->endAppearanceTransition();
+    m_rootViewController = controller;
+    m_rootView.reset();
+    if (!controller)
+        return;
+    auto view = controller->view();
+    view->setFrame(bounds());
+    view->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
+    controller->beginAppearanceTransition(true);
+    m_rootView = view;
+    insertSubview(view, 0);
+    controller->endAppearanceTransition();
+}
+
+void Window::setRootView(const std::shared_ptr<View>& view)
+{
+    if (m_rootView)
+        m_rootView->removeFromSuperview();
+    m_rootView = view;
+    if (view)
+        insertSubview(view, 0);
+}
+
+void Window::addSubview(const std::shared_ptr<View>& view)
+{
+    addOverlay(view, view ? view->windowLevel() : 0);
+}
+
+void Window::addOverlay(const std::shared_ptr<View>& view, int level)
+{
+    if (!view)
+        return;
+    view->setWindowLevel(level);
+    size_t index = subviews().size();
+    for (size_t i = 0; i < subviews().size(); ++i) {
+        const auto& existing = subviews()[i];
+        if (existing != view && existing->windowLevel() > level) {
+            index = i;
+            break;
+        }
+    }
+    insertSubview(view, index);
+}
+
+void Window::setScale(double scale)
+{
+    m_scale = scale >= 2 ? 2 : 1;
+    setNeedsRender();
+}
+
+bool Window::isAnimating() const
+{
+    return AnimationGroup::running() > 0 || anyLayerAnimating(*this);
+}
+
+std::shared_ptr<gfx::Image> Window::render()
+{
+    layoutIfNeeded();
+    m_needsRender = false;
+    m_lastRender = Renderer::renderWindow(*this, m_scale);
+    return m_lastRender;
+}
+
+void Window::sendTouch(int identifier, TouchPhase phase, gfx::Point location)
+{
+    sendTouch(identifier, phase, location, core::RunLoop::main().now());
+}
+
+void Window::sendTouch(int identifier, TouchPhase phase, gfx::Point location, double timestamp)
+{
+    auto self = sharedFromThis();
+    Event event(timestamp);
+    if (phase == TouchPhase::Began) {
+        if (m_touches.count(identifier))
+            sendTouch(identifier, TouchPhase::Cancelled, location, timestamp);
+        if (isIgnoringInteractionEvents())
+            return;
+        layoutIfNeeded();
+        int tapCount = 1;
+        if (timestamp - m_lastTapTime <= kMultiTapInterval &&
+            std::hypot(location.x - m_lastTapLocation.x, location.y - m_lastTapLocation.y) <= kMultiTapDistance)
+            tapCount = m_lastTapCount + 1;
+        auto touch = std::make_shared<Touch>(identifier, location, timestamp, tapCount);
+        auto hit = hitTest(location);
+        if (!hit)
+            return;
+        touch->setView(hit);
+        for (View* v = hit.get(); v; v = v->superview().get()) {
+            for (const auto& recognizer : v->gestureRecognizers()) {
+                if (recognizer->shouldReceive(*touch))
+                    touch->recognizers.push_back(recognizer);
+            }
+        }
+        m_touches[identifier] = touch;
+        event.allTouches.push_back(touch);
+        deliver(touch, TouchPhase::Began, event);
+        return;
+    }
+    auto it = m_touches.find(identifier);
+    if (it == m_touches.end())
+        return;
+    auto touch = it->second;
+    touch->update(phase, location, timestamp);
+    event.allTouches.push_back(touch);
+    if (phase == TouchPhase::Ended) {
+        m_lastTapLocation = location;
+        m_lastTapTime = timestamp;
+        m_lastTapCount = touch->tapCount();
+    }
+    // The touch stays known while its last phase is delivered, so that a gesture recognized on
+    // it now still cancels it in its view.
+    deliver(touch, phase, event);
+    if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled) {
+        auto current = m_touches.find(identifier);
+        if (current != m_touches.end() && current->second == touch)
+            m_touches.erase(current);
+        resetFinishedRecognizers(touch);
+    }
+}
+
+void Window::deliver(const std::shared_ptr<Touch>& touch, TouchPhase phase, const Event& event)
+{
+    TouchList list{touch};
+    auto recognizers = touch->recognizers;
+    for (auto& recognizer : recognizers) {
+        if (!recognizer->isEnabled() || !recognizer->view())
+            continue;
+        if (recognizer->isFinished() && phase != TouchPhase::Ended && phase != TouchPhase::Cancelled)
+            continue;
+        switch (phase) {
+        case TouchPhase::Began:
+            recognizer->touchesBegan(list, event);
+            break;
+        case TouchPhase::Moved:
+        case TouchPhase::Stationary:
+            recognizer->touchesMoved(list, event);
+            break;
+        case TouchPhase::Ended:
+            if (recognizer->isFinished())
+                recognizer->forgetTouches(list);
+            else
+                recognizer->touchesEnded(list, event);
+            break;
+        case TouchPhase::Cancelled:
+            recognizer->touchesCancelled(list, event);
+            break;
+        }
+    }
+    if (!touch->deliveredToView)
+        return;
+    auto view = touch->view();
+    if (!view)
+        return;
+    switch (phase) {
+    case TouchPhase::Began:
+        view->touchesBegan(list, event);
+        break;
+    case TouchPhase::Moved:
+    case TouchPhase::Stationary:
+        view->touchesMoved(list, event);
+        break;
+    case TouchPhase::Ended:
+        view->touchesEnded(list, event);
+        break;
+    case TouchPhase::Cancelled:
+        view->touchesCancelled(list, event);
+        break;
+    }
+}
+
+void Window::resetFinishedRecognizers(const std::shared_ptr<Touch>& touch)
+{
+    for (auto& recognizer : touch->recognizers) {
+        if (recognizer->isFinished() && recognizer->numberOfTouches() == 0)
+            recognizer->reset();
+    }
+}
+
+void Window::gestureRecognized(GestureRecognizer& recognizer)
+{
+    for (auto& [id, touch] : m_touches) {
+        auto& list = touch->recognizers;
+        if (std::find_if(list.begin(), list.end(), [&](const auto& r) { return r.get() == &recognizer; }) == list.end())
+            continue;
+        for (auto& other : list) {
+            if (other.get() == &recognizer || other->state() != GestureState::Possible)
+                continue;
+            bool together = false;
+            if (auto d = recognizer.m_delegate.lock())
+                together = d->gestureRecognizerShouldRecognizeSimultaneously(recognizer, *other);
+            if (auto d = other->m_delegate.lock())
+                together = together || d->gestureRecognizerShouldRecognizeSimultaneously(*other, recognizer);
+            bool waitsForThis = std::any_of(other->m_required.begin(), other->m_required.end(),
+                                            [&](const auto& w) { return w.lock().get() == &recognizer; });
+            if (!together && !waitsForThis)
+                other->apply(GestureState::Failed);
+        }
+        if (recognizer.cancelsTouchesInView() && touch->deliveredToView) {
+            touch->deliveredToView = false;
+            if (auto view = touch->view()) {
+                Event event(touch->timestamp());
+                event.allTouches.push_back(touch);
+                view->touchesCancelled({touch}, event);
+            }
+        }
+    }
+}
+
+void Window::scheduleReset(const std::shared_ptr<GestureRecognizer>& recognizer)
+{
+    std::weak_ptr<GestureRecognizer> weak = recognizer;
+    core::RunLoop::main().post([weak] {
+        auto r = weak.lock();
+        if (r && r->isFinished() && r->numberOfTouches() == 0)
+            r->reset();
+    });
+}
+
+void Window::cancelAllTouches()
+{
+    auto touches = m_touches;
+    for (auto& [id, touch] : touches)
+        sendTouch(id, TouchPhase::Cancelled, touch->locationInWindow(), core::RunLoop::main().now());
+}
+
+TextInput* Window::textInput() const
+{
+    auto responder = Responder::currentFirstResponder();
+    return responder ? dynamic_cast<TextInput*>(responder.get()) : nullptr;
+}
+
+void Window::sendKey(Key key)
+{
+    if (TextInput* input = textInput())
+        input->pressKey(key);
+}
+
+void Window::sendText(const std::string& text)
+{
+    if (TextInput* input = textInput())
+        input->insertText(text);
+}
+
+void Window::sendMarkedText(const std::string& text)
+{
+    if (TextInput* input = textInput())
+        input->setMarkedText(text);
+}
+
+void Window::firstResponderChanged()
+{
+    if (g_keyWindow)
+        g_keyWindow->updateKeyboard();
+}
+
+void Window::updateKeyboard()
+{
+    TextInput* input = textInput();
+    auto responder = Responder::currentFirstResponder();
+    auto* responderView = dynamic_cast<View*>(responder.get());
+    bool wanted = input && responderView && responderView->window() == this;
+    gfx::Rect shown = keyboardFrame();
+    gfx::Rect hidden{shown.origin.x, kHeight, shown.size.width, shown.size.height};
+    if (wanted) {
+        if (!m_keyboard)
+            m_keyboard = std::make_shared<KeyboardView>(hidden);
+        m_keyboard->configure(input->keyboardType(), input->returnKeyType());
+        if (m_keyboardVisible)
+            return;
+        m_keyboardVisible = true;
+        KeyboardInfo info{hidden, shown, 0.25, AnimationCurve::EaseInOut};
+        KeyboardView::post(kKeyboardWillChangeFrameNotification, info);
+        KeyboardView::post(kKeyboardWillShowNotification, info);
+        m_keyboard->setFrame(hidden);
+        addOverlay(m_keyboard, kKeyboardLevel);
+        Animation::animate(info.animationDuration, 0, info.animationCurve, [&] { m_keyboard->setFrame(shown); },
+                           [info](bool) { KeyboardView::post(kKeyboardDidShowNotification, info); });
+        return;
+    }
+    if (!m_keyboardVisible)
+        return;
+    m_keyboardVisible = false;
+    KeyboardInfo info{shown, hidden, 0.25, AnimationCurve::EaseInOut};
+    KeyboardView::post(kKeyboardWillChangeFrameNotification, info);
+    KeyboardView::post(kKeyboardWillHideNotification, info);
+    std::weak_ptr<KeyboardView> weakKeyboard = m_keyboard;
+    std::weak_ptr<Responder> weakSelf = weak_from_this();
+    Animation::animate(info.animationDuration, 0, info.animationCurve, [&] { m_keyboard->setFrame(hidden); },
+                       [info, weakKeyboard, weakSelf](bool) {
+                           auto keyboard = weakKeyboard.lock();
+                           auto self = std::static_pointer_cast<Window>(weakSelf.lock());
+                           if (keyboard && self && !self->m_keyboardVisible)
+                               keyboard->removeFromSuperview();
+                           KeyboardView::post(kKeyboardDidHideNotification, info);
+                       });
+}
+
+}

@@ -1,0 +1,113 @@
+#pragma once
+
+#include "Platform/UI/TextInput.h"
+#include "Platform/UI/Touch.h"
+#include "Platform/UI/View.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace gfx {
+class Image;
+}
+
+namespace ui {
+
+class KeyboardView;
+class ViewController;
+
+// The one full-screen window: the root of the view tree, the dispatcher of touches and keys, and
+// the owner of the on-screen keyboard.
+//
+// Top-level subviews are ordered by window level: the root view controller's view at the bottom,
+// then what is added with addSubview (toasts), then overlays of higher levels (alerts, popovers,
+// the keyboard). Touches go to the view hit where they began and to the gesture recognizers of that
+// view and its ancestors, until they end or are cancelled. Keys and text go to the first
+// responder when it takes text. Presenters drive it: they feed events and ask it to render when
+// needsRender() says something changed. Main thread only.
+class Window : public View {
+public:
+    static constexpr double kWidth = 1024;
+    static constexpr double kHeight = 768;
+    static constexpr int kAlertLevel = 100;
+    static constexpr int kKeyboardLevel = 200;
+
+    explicit Window(gfx::Rect frame = {0, 0, kWidth, kHeight});
+    ~Window() override;
+
+    static Window* keyWindow();
+    void makeKeyAndVisible();
+    bool isKeyWindow() const { return keyWindow() == this; }
+
+    // The root view controller's slot; its view fills the window below everything else.
+    std::shared_ptr<ViewController> rootViewController() const { return m_rootViewController; }
+    void setRootViewController(const std::shared_ptr<ViewController>& controller);
+    // Shows a plain view as the root (tools and tests without a controller).
+    void setRootView(const std::shared_ptr<View>& view);
+    std::shared_ptr<View> rootView() const { return m_rootView; }
+
+    void addSubview(const std::shared_ptr<View>& view) override;
+    void addOverlay(const std::shared_ptr<View>& view, int level);
+
+    // While ignoring, touches are dropped (the calls nest).
+    void beginIgnoringInteractionEvents() { ++m_ignoreCount; }
+    void endIgnoringInteractionEvents() { if (m_ignoreCount > 0) --m_ignoreCount; }
+    bool isIgnoringInteractionEvents() const { return m_ignoreCount > 0; }
+
+    // Events, in window coordinates; the time stamp defaults to the run loop's clock.
+    void sendTouch(int identifier, TouchPhase phase, gfx::Point location);
+    void sendTouch(int identifier, TouchPhase phase, gfx::Point location, double timestamp);
+    void sendKey(Key key);
+    void sendText(const std::string& text);
+    void sendMarkedText(const std::string& text);
+    void cancelAllTouches();
+
+    // The keyboard shown while a text input is first responder.
+    std::shared_ptr<KeyboardView> keyboard() const { return m_keyboard; }
+    bool isKeyboardVisible() const { return m_keyboardVisible; }
+
+    // Rendering
+    bool needsRender() const { return m_needsRender || isAnimating(); }
+    void setNeedsRender() { m_needsRender = true; }
+    bool isAnimating() const;
+    double scale() const { return m_scale; }
+    void setScale(double scale);
+    // Lays out and draws the whole window into an image of size × scale pixels.
+    std::shared_ptr<gfx::Image> render();
+    std::shared_ptr<gfx::Image> lastRender() const { return m_lastRender; }
+
+    // For the responder and gesture machinery.
+    static void firstResponderChanged();
+    void gestureRecognized(GestureRecognizer& recognizer);
+    void scheduleReset(const std::shared_ptr<GestureRecognizer>& recognizer);
+
+    std::shared_ptr<Responder> nextResponder() const override { return nullptr; }
+
+private:
+    struct ActiveTouch {
+        std::shared_ptr<Touch> touch;
+    };
+
+    void deliver(const std::shared_ptr<Touch>& touch, TouchPhase phase, const Event& event);
+    void resetFinishedRecognizers(const std::shared_ptr<Touch>& touch);
+    void updateKeyboard();
+    TextInput* textInput() const;
+
+    std::shared_ptr<ViewController> m_rootViewController;
+    std::shared_ptr<View> m_rootView;
+    std::map<int, std::shared_ptr<Touch>> m_touches;
+    int m_ignoreCount = 0;
+    bool m_needsRender = true;
+    double m_scale = 1;
+    std::shared_ptr<gfx::Image> m_lastRender;
+    std::shared_ptr<KeyboardView> m_keyboard;
+    bool m_keyboardVisible = false;
+    // For tap counts: where and when the last touch ended.
+    gfx::Point m_lastTapLocation{-1000, -1000};
+    double m_lastTapTime = -1000;
+    int m_lastTapCount = 0;
+};
+
+}

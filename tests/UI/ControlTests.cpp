@@ -1,0 +1,176 @@
+#include "UITestSupport.h"
+
+#include "Platform/UI/ActivityIndicatorView.h"
+#include "Platform/UI/Button.h"
+#include "Platform/UI/Label.h"
+#include "Platform/UI/PageControl.h"
+#include "Platform/UI/ProgressView.h"
+#include "Platform/UI/SearchBar.h"
+#include "Platform/UI/SegmentedControl.h"
+#include "Platform/UI/Switch.h"
+#include "Platform/UI/TextField.h"
+
+using namespace ui;
+
+class ControlTest : public UITest {
+protected:
+    std::vector<std::string> log;
+};
+
+TEST_F(ControlTest, ButtonEventsComeFromTouchesOnly)
+{
+    auto button = std::make_shared<Button>(gfx::Rect{100, 100, 120, 40});
+    button->setTitle("Save", StateNormal);
+    root->addSubview(button);
+    button->addAction(TouchDown, [&](Control&) { log.push_back("down"); });
+    button->addAction(TouchUpInside, [&](Control&) { log.push_back("up-inside"); });
+    button->addAction(TouchUpOutside, [&](Control&) { log.push_back("up-outside"); });
+
+    button->setHighlighted(true);
+    button->setSelected(true);
+    button->setHighlighted(false);
+    button->setSelected(false);
+    EXPECT_TRUE(log.empty());
+
+    EXPECT_TRUE(driver->tap(driver->findByText("Save")));
+    EXPECT_EQ(log, (std::vector<std::string>{"down", "up-inside"}));
+    log.clear();
+    driver->drag({160, 120}, {600, 600});
+    EXPECT_EQ(log, (std::vector<std::string>{"down", "up-outside"}));
+    log.clear();
+    button->setEnabled(false);
+    driver->tap({160, 120});
+    EXPECT_TRUE(log.empty());
+}
+
+TEST_F(ControlTest, ButtonStateFallsBackToNormal)
+{
+    auto button = std::make_shared<Button>(gfx::Rect{0, 0, 100, 40});
+    button->setTitle("Normal", StateNormal);
+    button->setTitle("Pressed", StateHighlighted);
+    button->setTitleColor(gfx::Color{1, 0, 0, 1}, StateNormal);
+    EXPECT_EQ(button->currentTitle(), "Normal");
+    button->setHighlighted(true);
+    EXPECT_EQ(button->currentTitle(), "Pressed");
+    EXPECT_EQ(button->titleColorForState(StateHighlighted), gfx::Color(1, 0, 0, 1));
+    button->setHighlighted(false);
+    button->setSelected(true);
+    EXPECT_EQ(button->currentTitle(), "Normal");
+    EXPECT_EQ(button->titleLabel()->text(), "Normal");
+}
+
+TEST_F(ControlTest, TargetsAreHeldWeakly)
+{
+    struct Target {
+        int hits = 0;
+        void pressed() { ++hits; }
+    };
+    auto button = std::make_shared<Button>(gfx::Rect{0, 0, 100, 40});
+    root->addSubview(button);
+    auto target = std::make_shared<Target>();
+    button->addTarget(target, &Target::pressed, TouchUpInside);
+    driver->tap({50, 20});
+    EXPECT_EQ(target->hits, 1);
+    std::weak_ptr<Target> weak = target;
+    target.reset();
+    EXPECT_TRUE(weak.expired());
+    driver->tap({50, 20});
+}
+
+TEST_F(ControlTest, SwitchSegmentsAndPagesSendValueChangedOnUserActionOnly)
+{
+    auto toggle = std::make_shared<Switch>(gfx::Rect{10, 10, 0, 0});
+    auto segments = std::make_shared<SegmentedControl>(std::vector<std::string>{"All", "Open", "Sent"});
+    segments->setFrame({10, 60, 300, 44});
+    auto pages = std::make_shared<PageControl>(gfx::Rect{10, 120, 200, 36});
+    pages->setNumberOfPages(5);
+    for (auto v : std::vector<std::shared_ptr<View>>{toggle, segments, pages})
+        root->addSubview(v);
+    toggle->addAction(ValueChanged, [&](Control&) { log.push_back("switch"); });
+    segments->addAction(ValueChanged, [&](Control&) { log.push_back("segment"); });
+    pages->addAction(ValueChanged, [&](Control&) { log.push_back("page"); });
+
+    toggle->setOn(true);
+    segments->setSelectedSegmentIndex(2);
+    pages->setCurrentPage(2);
+    EXPECT_TRUE(log.empty());
+
+    driver->tap(toggle);
+    EXPECT_FALSE(toggle->isOn());
+    driver->tap(segments->convertPointTo(segments->segmentRect(2).center(), nullptr)); // already selected
+    driver->tap({60, 82});
+    EXPECT_EQ(segments->selectedSegmentIndex(), 0);
+    driver->tap({200, 138}); // right of the current dot
+    EXPECT_EQ(pages->currentPage(), 3);
+    EXPECT_EQ(log, (std::vector<std::string>{"switch", "segment", "page"}));
+}
+
+TEST_F(ControlTest, ActivityIndicatorHidesWhenStopped)
+{
+    auto spinner = std::make_shared<ActivityIndicatorView>(ActivityIndicatorStyle::WhiteLarge);
+    EXPECT_EQ(spinner->frame().size, gfx::Size(37, 37));
+    EXPECT_TRUE(spinner->isHidden());
+    spinner->startAnimating();
+    EXPECT_FALSE(spinner->isHidden());
+    EXPECT_TRUE(spinner->isAnimating());
+    spinner->stopAnimating();
+    EXPECT_TRUE(spinner->isHidden());
+    spinner->setHidesWhenStopped(false);
+    EXPECT_FALSE(spinner->isHidden());
+    auto progress = std::make_shared<ProgressView>();
+    progress->setProgress(1.7);
+    EXPECT_EQ(progress->progress(), 1.0);
+}
+
+class SearchRecorder : public SearchBarDelegate {
+public:
+    std::vector<std::string> events;
+    void textDidChange(SearchBar&, const std::string& text) override { events.push_back("change:" + text); }
+    void searchButtonClicked(SearchBar& bar) override { events.push_back("search:" + bar.text()); }
+    void cancelButtonClicked(SearchBar&) override { events.push_back("cancel"); }
+};
+
+TEST_F(ControlTest, SearchBarReportsChangesSearchAndCancel)
+{
+    auto bar = std::make_shared<SearchBar>(gfx::Rect{0, 0, 400, 44});
+    bar->setPlaceholder("Search customers");
+    bar->setShowsCancelButton(true);
+    root->addSubview(bar);
+    auto recorder = std::make_shared<SearchRecorder>();
+    bar->setDelegate(recorder);
+    driver->tap(driver->findByText("Search customers"));
+    EXPECT_TRUE(bar->isFirstResponder());
+    driver->typeText("ab");
+    driver->pressReturn();
+    driver->tap(driver->findByText("Cancel"));
+    bar->setText("code"); // no event
+    EXPECT_EQ(recorder->events, (std::vector<std::string>{"change:a", "change:ab", "search:ab", "cancel"}));
+}
+
+TEST(TestDriverPaths, FindByTagTextTypeAndPath)
+{
+    auto window = std::make_shared<Window>();
+    TestDriver driver(window);
+    auto panel = std::make_shared<View>(gfx::Rect{0, 0, 500, 500});
+    panel->setTag(3);
+    window->setRootView(panel);
+    auto first = std::make_shared<Button>(gfx::Rect{0, 0, 100, 40});
+    first->setTitle("One", StateNormal);
+    auto second = std::make_shared<Button>(gfx::Rect{0, 50, 100, 40});
+    second->setTitle("Two", StateNormal);
+    auto hidden = std::make_shared<Label>(gfx::Rect{0, 100, 100, 40});
+    hidden->setText("Ghost");
+    hidden->setHidden(true);
+    panel->addSubview(first);
+    panel->addSubview(second);
+    panel->addSubview(hidden);
+    EXPECT_EQ(driver.findByTag(3), panel);
+    EXPECT_EQ(driver.findByText("Two"), second);
+    EXPECT_EQ(driver.findByText("Ghost"), nullptr);
+    EXPECT_EQ(driver.findByPath("tag:3/type:Button#1"), second);
+    EXPECT_EQ(driver.findByPath("tag:3/text:One"), first);
+    EXPECT_EQ(driver.find<Button>(0), first);
+    EXPECT_EQ(TestDriver::textOf(*second), "Two");
+    auto texts = driver.visibleTexts();
+    EXPECT_EQ(texts, (std::vector<std::string>{"One", "Two"}));
+}

@@ -1,0 +1,182 @@
+#include "UITestSupport.h"
+
+#include "Platform/Graphics/Context.h"
+#include "Platform/Graphics/Image.h"
+#include "Platform/UI/Button.h"
+#include "Platform/UI/ImageView.h"
+#include "Platform/UI/Label.h"
+#include "tests/support/TempFolder.h"
+
+using namespace ui;
+
+namespace {
+
+bool near(gfx::Color a, gfx::Color b, double tolerance = 0.03)
+{
+    return std::fabs(a.red - b.red) <= tolerance && std::fabs(a.green - b.green) <= tolerance &&
+           std::fabs(a.blue - b.blue) <= tolerance && std::fabs(a.alpha - b.alpha) <= tolerance;
+}
+
+const gfx::Color kRed{1, 0, 0, 1}, kGreen{0, 1, 0, 1}, kBlue{0, 0, 1, 1}, kWhite{1, 1, 1, 1};
+
+// 30 x 30: red 10-point corners, green edges, a blue middle.
+std::shared_ptr<gfx::Image> ninePatch()
+{
+    auto image = gfx::Image::create({30, 30}, 1);
+    auto c = image->beginDrawing();
+    c->setFillColor(kGreen);
+    c->fillRect({0, 0, 30, 30});
+    c->setFillColor(kRed);
+    for (auto origin : {gfx::Point{0, 0}, gfx::Point{20, 0}, gfx::Point{0, 20}, gfx::Point{20, 20}})
+        c->fillRect({origin.x, origin.y, 10, 10});
+    c->setFillColor(kBlue);
+    c->fillRect({10, 10, 10, 10});
+    return image;
+}
+
+}
+
+class RenderTest : public UITest {};
+
+TEST_F(RenderTest, BackgroundColoursAndAlpha)
+{
+    auto red = std::make_shared<View>(gfx::Rect{10, 10, 100, 100});
+    red->setBackgroundColor(kRed);
+    auto faded = std::make_shared<View>(gfx::Rect{200, 10, 100, 100});
+    faded->setBackgroundColor(gfx::Color{0, 0, 0, 1});
+    faded->setAlpha(0.5);
+    auto hidden = std::make_shared<View>(gfx::Rect{400, 10, 100, 100});
+    hidden->setBackgroundColor(kRed);
+    hidden->setHidden(true);
+    root->addSubview(red);
+    root->addSubview(faded);
+    root->addSubview(hidden);
+    driver->render();
+    EXPECT_TRUE(near(driver->pixel({50, 50}), kRed));
+    EXPECT_TRUE(near(driver->pixel({250, 50}), gfx::Color(0.5, 0.5, 0.5, 1)));
+    EXPECT_TRUE(near(driver->pixel({450, 50}), kWhite));
+    EXPECT_TRUE(near(driver->pixel({5, 5}), kWhite));
+}
+
+TEST_F(RenderTest, CornerRadiusClipsBackgroundAndSubviews)
+{
+    auto card = std::make_shared<View>(gfx::Rect{100, 100, 200, 200});
+    card->setBackgroundColor(kRed);
+    card->layer()->setCornerRadius(30);
+    card->setClipsToBounds(true);
+    auto fill = std::make_shared<View>(gfx::Rect{0, 0, 200, 200});
+    fill->setBackgroundColor(kBlue);
+    card->addSubview(fill);
+    root->addSubview(card);
+    driver->render();
+    EXPECT_TRUE(near(driver->pixel({102, 102}), kWhite)) << "outside the rounded corner";
+    EXPECT_TRUE(near(driver->pixel({200, 200}), kBlue));
+    EXPECT_TRUE(near(driver->pixel({102, 200}), kBlue)) << "the straight edge is not cut";
+
+    card->setClipsToBounds(false);
+    driver->render();
+    EXPECT_TRUE(near(driver->pixel({102, 102}), kBlue)) << "without clipping the subview shows in the corner";
+}
+
+TEST_F(RenderTest, BorderAndShadowDraw)
+{
+    auto box = std::make_shared<View>(gfx::Rect{100, 100, 100, 100});
+    box->setBackgroundColor(kWhite);
+    box->layer()->setBorderWidth(4);
+    box->layer()->setBorderColor(kRed);
+    box->layer()->setShadowColor(gfx::Color{0, 0, 0, 1});
+    box->layer()->setShadowOpacity(1);
+    box->layer()->setShadowOffset({10, 10});
+    box->layer()->setShadowRadius(0);
+    root->addSubview(box);
+    driver->render();
+    EXPECT_TRUE(near(driver->pixel({101, 150}), kRed));
+    EXPECT_TRUE(near(driver->pixel({150, 150}), kWhite));
+    EXPECT_TRUE(near(driver->pixel({205, 205}), gfx::Color(0, 0, 0, 1))) << "the shadow below and right";
+}
+
+TEST_F(RenderTest, CapInsetBackgroundStretchesWithoutDistortingItsCaps)
+{
+    auto button = std::make_shared<Button>(gfx::Rect{100, 100, 200, 100});
+    button->setBackgroundImage(ninePatch(), StateNormal);
+    button->setBackgroundCapInsets({10, 10, 10, 10});
+    root->addSubview(button);
+    driver->render();
+    struct Probe {
+        gfx::Point p;
+        gfx::Color colour;
+    };
+    for (auto probe : {Probe{{101, 101}, kRed}, Probe{{109, 109}, kRed}, Probe{{291, 191}, kRed}, Probe{{299, 101}, kRed},
+                       Probe{{200, 105}, kGreen}, Probe{{105, 150}, kGreen}, Probe{{295, 150}, kGreen},
+                       Probe{{125, 125}, kBlue}, Probe{{200, 150}, kBlue}, Probe{{275, 175}, kBlue}}) {
+        EXPECT_TRUE(near(driver->pixel(probe.p), probe.colour, 0.1)) << probe.p.x << "," << probe.p.y;
+    }
+}
+
+TEST_F(RenderTest, LabelTextIsDrawnInsideItsFrame)
+{
+    auto label = std::make_shared<Label>(gfx::Rect{100, 100, 300, 40});
+    label->setText("Quote order 1024");
+    label->setFont(gfx::Font::boldSystemFont(24));
+    label->setTextColor(gfx::Color{0, 0, 0, 1});
+    root->addSubview(label);
+    auto image = driver->render();
+    int dark = 0, darkOutside = 0;
+    for (int y = 80; y < 160; ++y) {
+        for (int x = 80; x < 420; ++x) {
+            gfx::Color c = image->pixel(x, y);
+            bool isDark = c.red < 0.5 && c.green < 0.5 && c.blue < 0.5;
+            bool inside = x >= 100 && x < 400 && y >= 100 && y < 140;
+            (inside ? dark : darkOutside) += isDark ? 1 : 0;
+        }
+    }
+    EXPECT_GT(dark, 200);
+    EXPECT_EQ(darkOutside, 0);
+}
+
+TEST_F(RenderTest, ImageViewContentModes)
+{
+    auto image = gfx::Image::create({100, 50}, 1);
+    {
+        auto c = image->beginDrawing();
+        c->setFillColor(kBlue);
+        c->fillRect({0, 0, 100, 50});
+    }
+    auto fit = std::make_shared<ImageView>(gfx::Rect{0, 0, 200, 200});
+    fit->setImage(image);
+    fit->setContentMode(ContentMode::ScaleAspectFit);
+    root->addSubview(fit);
+    EXPECT_EQ(ImageView::placement({100, 50}, {0, 0, 200, 200}, ContentMode::ScaleAspectFit), gfx::Rect(0, 50, 200, 100));
+    EXPECT_EQ(ImageView::placement({100, 50}, {0, 0, 200, 200}, ContentMode::ScaleAspectFill), gfx::Rect(-100, 0, 400, 200));
+    EXPECT_EQ(ImageView::placement({100, 50}, {0, 0, 200, 200}, ContentMode::Center), gfx::Rect(50, 75, 100, 50));
+    driver->render();
+    EXPECT_TRUE(near(driver->pixel({100, 25}), kWhite));
+    EXPECT_TRUE(near(driver->pixel({100, 100}), kBlue));
+}
+
+TEST_F(RenderTest, ScaleTwoDoublesThePixelsAndPngIsWritten)
+{
+    auto red = std::make_shared<View>(gfx::Rect{10, 10, 100, 100});
+    red->setBackgroundColor(kRed);
+    root->addSubview(red);
+    window->setScale(2);
+    auto image = driver->render();
+    EXPECT_EQ(image->pixelWidth(), 2048);
+    EXPECT_EQ(image->pixelHeight(), 1536);
+    EXPECT_TRUE(near(driver->pixel({50, 50}), kRed));
+    testing_support::TempFolder folder;
+    EXPECT_TRUE(driver->renderPNG(folder.path() / "screen.png"));
+    EXPECT_TRUE(std::filesystem::exists(folder.path() / "screen.png"));
+}
+
+TEST_F(RenderTest, NeedsRenderOnlyAfterAChange)
+{
+    driver->render();
+    EXPECT_FALSE(window->needsRender());
+    root->setBackgroundColor(kRed);
+    EXPECT_TRUE(window->needsRender());
+    driver->render();
+    EXPECT_FALSE(window->needsRender());
+    Animation::animate(1, [&] { root->setAlpha(0.5); });
+    EXPECT_TRUE(window->needsRender()) << "a running animation keeps the window redrawing";
+}

@@ -1,0 +1,191 @@
+#include "UITestSupport.h"
+
+#include "Platform/UI/Button.h"
+#include "Platform/UI/Label.h"
+#include "Platform/UI/NavigationController.h"
+#include "Platform/UI/TabBarController.h"
+#include "Platform/UI/ViewController.h"
+
+using namespace ui;
+
+namespace {
+
+// Writes every lifecycle call, named after the controller, into a shared log.
+class Screen : public ViewController {
+public:
+    Screen(std::string name, std::shared_ptr<std::vector<std::string>> log)
+        : ViewController(name + "View"), m_name(std::move(name)), m_log(std::move(log))
+    {
+        setTitle(m_name);
+    }
+    void loadView() override
+    {
+        m_log->push_back(m_name + ".load");
+        ViewController::loadView();
+    }
+    void viewDidLoad() override { m_log->push_back(m_name + ".didLoad"); }
+    void viewDidUnload() override { m_log->push_back(m_name + ".unload"); }
+    void viewWillAppear(bool) override { m_log->push_back(m_name + ".willAppear"); }
+    void viewDidAppear(bool) override { m_log->push_back(m_name + ".didAppear"); }
+    void viewWillDisappear(bool) override { m_log->push_back(m_name + ".willDisappear"); }
+    void viewDidDisappear(bool) override { m_log->push_back(m_name + ".didDisappear"); }
+
+private:
+    std::string m_name;
+    std::shared_ptr<std::vector<std::string>> m_log;
+};
+
+using Log = std::vector<std::string>;
+
+}
+
+class ControllerTest : public UITest {
+protected:
+    std::shared_ptr<Screen> screen(const std::string& name) { return std::make_shared<Screen>(name, log); }
+    Log take()
+    {
+        Log out = *log;
+        log->clear();
+        return out;
+    }
+    std::shared_ptr<Log> log = std::make_shared<Log>();
+};
+
+TEST_F(ControllerTest, ViewIsMadeLazilyOnceAndKeepsTheInterfaceFileName)
+{
+    auto a = screen("A");
+    EXPECT_FALSE(a->isViewLoaded());
+    EXPECT_EQ(a->nibName(), "AView");
+    auto v = a->view();
+    EXPECT_EQ(a->view(), v);
+    EXPECT_EQ(take(), (Log{"A.load", "A.didLoad"}));
+}
+
+TEST_F(ControllerTest, MemoryWarningDropsAnOffScreenViewAndTheNextAccessReloadsIt)
+{
+    auto a = screen("A");
+    window->setRootViewController(a);
+    take();
+    a->didReceiveMemoryWarning();
+    EXPECT_TRUE(a->isViewLoaded()) << "on screen: kept";
+    auto b = screen("B");
+    b->view();
+    take();
+    b->didReceiveMemoryWarning();
+    EXPECT_FALSE(b->isViewLoaded());
+    b->view();
+    EXPECT_EQ(take(), (Log{"B.unload", "B.load", "B.didLoad"}));
+}
+
+TEST_F(ControllerTest, PushAndPopCallAppearanceInOrderAroundTheSlide)
+{
+    auto a = screen("A"), b = screen("B");
+    auto nav = std::make_shared<NavigationController>(a);
+    window->setRootViewController(nav);
+    EXPECT_EQ(take(), (Log{"A.load", "A.didLoad", "A.willAppear", "A.didAppear"}));
+
+    nav->pushViewController(b, true);
+    EXPECT_EQ(take(), (Log{"B.load", "B.didLoad", "A.willDisappear", "B.willAppear"}));
+    driver->advance(0.15);
+    EXPECT_GT(b->view()->presentationFrame().origin.x, 0) << "sliding in from the right";
+    EXPECT_LT(b->view()->presentationFrame().origin.x, 1024);
+    driver->advance(0.2);
+    EXPECT_EQ(take(), (Log{"A.didDisappear", "B.didAppear"}));
+    EXPECT_EQ(nav->topViewController(), b);
+    EXPECT_EQ(b->navigationController(), nav);
+    ASSERT_TRUE(nav->navigationBar()->backButton());
+    EXPECT_EQ(nav->navigationBar()->backButton()->currentTitle(), "A");
+    EXPECT_EQ(nav->navigationBar()->titleLabel()->text(), "B");
+    EXPECT_FALSE(a->view()->superview()) << "the covered screen leaves the tree";
+
+    driver->tap(nav->navigationBar()->backButton());
+    driver->advance(0.5);
+    EXPECT_EQ(take(), (Log{"B.willDisappear", "A.willAppear", "B.didDisappear", "A.didAppear"}));
+    EXPECT_EQ(nav->viewControllers().size(), 1u);
+    EXPECT_FALSE(b->parentViewController());
+}
+
+TEST_F(ControllerTest, PopToRootSkipsTheMiddleScreens)
+{
+    auto a = screen("A"), b = screen("B"), c = screen("C");
+    auto nav = std::make_shared<NavigationController>(a);
+    window->setRootViewController(nav);
+    nav->pushViewController(b, false);
+    nav->pushViewController(c, false);
+    take();
+    auto popped = nav->popToRootViewController(false);
+    EXPECT_EQ(popped.size(), 2u);
+    EXPECT_EQ(take(), (Log{"C.willDisappear", "A.willAppear", "C.didDisappear", "A.didAppear"}));
+    EXPECT_EQ(nav->topViewController(), a);
+}
+
+TEST_F(ControllerTest, NavigationBarHidesAnimatedAndTheContentTakesItsPlace)
+{
+    auto a = screen("A");
+    a->navigationItem().setRightBarButtonItem(std::make_shared<BarButtonItem>("Done", BarButtonItemStyle::Done));
+    auto nav = std::make_shared<NavigationController>(a);
+    window->setRootViewController(nav);
+    driver->settle();
+    EXPECT_EQ(a->view()->superview()->frame().origin.y, 44);
+    EXPECT_TRUE(driver->findByText("Done"));
+    nav->setNavigationBarHidden(true, true);
+    driver->advance(0.1);
+    EXPECT_FALSE(nav->navigationBar()->isHidden());
+    driver->advance(0.2);
+    EXPECT_TRUE(nav->navigationBar()->isHidden());
+    EXPECT_EQ(a->view()->superview()->frame(), gfx::Rect(0, 0, 1024, 768));
+    nav->setNavigationBarHidden(false, false);
+    EXPECT_FALSE(nav->navigationBar()->isHidden());
+}
+
+TEST_F(ControllerTest, ModalPresentationAndDismissalCallAppearanceAndCompletion)
+{
+    auto a = screen("A"), sheet = screen("Sheet");
+    window->setRootViewController(a);
+    take();
+    bool presented = false, dismissed = false;
+    sheet->setModalPresentationStyle(ModalPresentationStyle::FormSheet);
+    a->presentViewController(sheet, true, [&] { presented = true; });
+    EXPECT_EQ(take(), (Log{"Sheet.load", "Sheet.didLoad", "Sheet.willAppear"})) << "a form sheet leaves the presenter up";
+    driver->advance(0.4);
+    EXPECT_TRUE(presented);
+    EXPECT_EQ(take(), (Log{"Sheet.didAppear"}));
+    EXPECT_EQ(sheet->view()->frame(), gfx::Rect(242, 74, 540, 620));
+    EXPECT_EQ(sheet->presentingViewController(), a);
+    EXPECT_EQ(a->presentedViewController(), sheet);
+    sheet->dismissViewController(true, [&] { dismissed = true; });
+    driver->advance(0.4);
+    EXPECT_TRUE(dismissed);
+    EXPECT_EQ(take(), (Log{"Sheet.willDisappear", "Sheet.didDisappear"}));
+    EXPECT_FALSE(a->presentedViewController());
+
+    auto full = screen("Full");
+    full->setModalTransitionStyle(ModalTransitionStyle::CrossDissolve);
+    a->presentViewController(full, false);
+    EXPECT_EQ(take(), (Log{"Full.load", "Full.didLoad", "Full.willAppear", "A.willDisappear", "Full.didAppear",
+                           "A.didDisappear"}));
+    a->dismissViewController(false);
+    EXPECT_EQ(take(), (Log{"Full.willDisappear", "A.willAppear", "Full.didDisappear", "A.didAppear"}));
+}
+
+TEST_F(ControllerTest, TabSwitchesCallAppearanceOldBeforeNew)
+{
+    auto a = screen("A"), b = screen("B");
+    auto tabs = std::make_shared<TabBarController>();
+    tabs->setViewControllers({a, b});
+    window->setRootViewController(tabs);
+    EXPECT_EQ(take(), (Log{"A.load", "A.didLoad", "A.willAppear", "A.didAppear"}));
+    tabs->setSelectedIndex(1);
+    EXPECT_EQ(take(), (Log{"A.willDisappear", "B.load", "B.didLoad", "B.willAppear", "A.didDisappear", "B.didAppear"}));
+    tabs->setSelectedIndex(1);
+    EXPECT_TRUE(take().empty());
+    driver->tap(tabs->tabBar()->convertPointTo(tabs->tabBar()->itemRect(0).center(), nullptr));
+    EXPECT_EQ(take(), (Log{"B.willDisappear", "A.willAppear", "B.didDisappear", "A.didAppear"}));
+    EXPECT_EQ(tabs->selectedViewController(), a);
+    EXPECT_EQ(a->tabBarController(), tabs);
+
+    tabs->tabBar()->setHidden(true);
+    tabs->view()->setNeedsLayout();
+    driver->settle();
+    EXPECT_EQ(a->view()->superview()->frame().size.height, 768) << "a hidden bar leaves the whole view";
+}

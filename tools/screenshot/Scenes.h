@@ -1,0 +1,24 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace ui {
+class TestDriver;
+class Window;
+}
+
+namespace screenshot {
+
+// A scene builds what the window shows; it may drive the window (tap, advance the clock) to get
+// there. Screens of the application register themselves here as they are written.
+using SceneBuilder = std::function<void(ui::Window& window, ui::TestDriver& driver)>;
+
+std::map<std::string, SceneBuilder>& scenes();
+void registerScene(const std::string& name, SceneBuilder builder);
+void registerPlatformScenes();
+void registerScreenScenes();
+
+}
