@@ -7,6 +7,9 @@
 #include "Classes/Customers/CustomerDataModel.h"
 #include "Classes/Library/SaleslibraryModel.h"
 #include "Classes/Login/LoginMode.h"
+#include "Classes/Login/WeclomeViewController.h"
+#include "Classes/Shell/KalvoriaNavigationController.h"
+#include "Classes/Shell/UITabBarControllerExt.h"
 #include "Classes/QuoteOrders/QuoteOrderStore.h"
 #include "Classes/Sync/SyncModel.h"
 #include "Database/DataManager/DataAccessManager.h"
@@ -18,6 +21,8 @@
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/UrlOpener.h"
 #include "Platform/Foundation/UserDefaults.h"
+#include "Platform/UI/AlertView.h"
+#include "Platform/UI/Window.h"
 
 #include <charconv>
 #include <filesystem>
@@ -29,6 +34,25 @@ std::shared_ptr<KalvoriaAppDelegate>& sharedDelegate()
     static std::shared_ptr<KalvoriaAppDelegate> delegate;
     return delegate;
 }
+
+// Answers one shown alert for whoever asked for it; lives as long as its alert is up.
+class AlertAnswer final : public ui::AlertViewDelegate {
+public:
+    explicit AlertAnswer(std::function<void(int)> onAnswer) : m_onAnswer(std::move(onAnswer)) { }
+
+    void clickedButtonAtIndex(ui::AlertView&, int buttonIndex) override
+    {
+        if (m_onAnswer)
+            m_onAnswer(buttonIndex);
+    }
+    void didDismissWithButtonIndex(ui::AlertView&, int) override { m_self.reset(); }
+
+    void keepUntilDismissed(std::shared_ptr<AlertAnswer> self) { m_self = std::move(self); }
+
+private:
+    std::function<void(int)> m_onAnswer;
+    std::shared_ptr<AlertAnswer> m_self;
+};
 
 constexpr int kBlockedAccountTag = 8000;
 constexpr int kUpdateOptionalTag = 8001;
@@ -69,6 +93,7 @@ void KalvoriaAppDelegate::setShared(std::shared_ptr<KalvoriaAppDelegate> delegat
 }
 
 KalvoriaAppDelegate::KalvoriaAppDelegate()
+    : m_window(std::make_shared<ui::Window>())
 {
     m_reachabilityMaker = [](const std::string& host) -> std::shared_ptr<core::Reachability> {
         return std::make_shared<core::HostReachability>(host);
@@ -188,14 +213,24 @@ void KalvoriaAppDelegate::reachabilityChanged(const core::Notification&)
         status == core::Reachability::Status::NotReachable ? "netUnconnect" : "netconnect");
 }
 
+bool KalvoriaAppDelegate::isSignedIn() const
+{
+    return !std::dynamic_pointer_cast<WeclomeViewController>(m_window->rootViewController());
+}
+
 void KalvoriaAppDelegate::showWelcomeScreen()
 {
-    m_signedIn = false;
+    m_window->setRootViewController(std::make_shared<WeclomeViewController>());
+    m_window->makeKeyAndVisible();
 }
 
 void KalvoriaAppDelegate::showMainController()
 {
-    m_signedIn = true;
+    auto shell = UITabBarControllerExt::create();
+    auto navigation = std::make_shared<KalvoriaNavigationController>(shell);
+    navigation->setNavigationBarHidden(true);
+    m_tabBarController = shell;
+    m_window->setRootViewController(navigation);
 }
 
 void KalvoriaAppDelegate::showLoginPage()
@@ -223,6 +258,8 @@ void KalvoriaAppDelegate::showLoginPage()
 
 void KalvoriaAppDelegate::showSyncController()
 {
+    if (m_tabBarController)
+        m_tabBarController->selectTab(UITabBarControllerExt::kTabSync);
     m_syncTimer = core::RunLoop::main().after(0.1, weak_from_this(), &KalvoriaAppDelegate::startSync);
 }
 
@@ -240,8 +277,8 @@ void KalvoriaAppDelegate::logoutWithLockedUser(const std::string& status, const 
         return;
     m_blockedNoticeUp = true;
     m_statusChangedTo114 = false;
-    presentAlert({kBlockedAccountTag, Language::stringWithName("NOTIFICATION"), *message,
-                  {Language::stringWithName("OK")}, true});
+    presentAlert(ownAlert(kBlockedAccountTag, Language::stringWithName("NOTIFICATION"), *message,
+                          {Language::stringWithName("OK")}));
 }
 
 void KalvoriaAppDelegate::answerBlockedAccount()
@@ -252,7 +289,7 @@ void KalvoriaAppDelegate::answerBlockedAccount()
     else
         LoginMode::sharedInstance()->removeBlockAccount();
     m_statusChangedTo114 = false;
-    if (!m_signedIn) {
+    if (!isSignedIn()) {
         // The notice came during a login: the welcome screen stays and its wait box closes.
         return;
     }
@@ -281,7 +318,7 @@ void KalvoriaAppDelegate::CheckAppVersionReturn(const VersionCheckReply& reply)
 {
     auto login = LoginMode::sharedInstance();
     if (reply.status == "999" && !login->checkLocalVersion()) {
-        presentAlert({0, Language::stringWithName("NOTIFICATION"), reply.message, {Language::stringWithName("OK")}, false});
+        presentAlert({0, Language::stringWithName("NOTIFICATION"), reply.message, {Language::stringWithName("OK")}, {}});
         return;
     }
     if (!login->isNeedCheckVersionAlert(reply.updateType))
@@ -291,18 +328,18 @@ void KalvoriaAppDelegate::CheckAppVersionReturn(const VersionCheckReply& reply)
     std::string now = Language::stringWithName("UPDATENOW");
     switch (reply.updateType) {
     case 3:
-        presentAlert({kUpdateForcedTag, title, reply.updateMessage, {now}, true});
+        presentAlert(ownAlert(kUpdateForcedTag, title, reply.updateMessage, {now}));
         break;
     case 2:
-        presentAlert({kUpdateSuggestedTag, title, reply.updateMessage, {later, now}, true});
+        presentAlert(ownAlert(kUpdateSuggestedTag, title, reply.updateMessage, {later, now}));
         break;
     case 1:
-        presentAlert({kUpdateOptionalTag, title, reply.updateMessage, {later, now}, true});
+        presentAlert(ownAlert(kUpdateOptionalTag, title, reply.updateMessage, {later, now}));
         break;
     default:
         if (!login->checkLocalVersion())
             presentAlert({0, Language::stringWithName("NOTIFICATION"), Language::stringWithName("LATESTVERSIONMSG"),
-                          {Language::stringWithName("OK")}, false});
+                          {Language::stringWithName("OK")}, {}});
         break;
     }
 }
@@ -331,7 +368,7 @@ void KalvoriaAppDelegate::alertViewClicked(int tag, int buttonIndex)
                          core::RunLoop::main().wallNow());
             defaults.synchronize();
             presentAlert({0, Language::stringWithName("NOTIFICATION"), Language::stringWithName("CANCELUPDATEMSG"),
-                          {Language::stringWithName("OK")}, false});
+                          {Language::stringWithName("OK")}, {}});
         }
         break;
     default:
@@ -344,10 +381,34 @@ void KalvoriaAppDelegate::applicationWillEnterForeground()
     LoginMode::sharedInstance()->checkDeviceStatus();
 }
 
-void KalvoriaAppDelegate::presentAlert(const AlertRequest& alert)
+KalvoriaAppDelegate::AlertRequest KalvoriaAppDelegate::ownAlert(int tag, std::string title, std::string message,
+                                                              std::vector<std::string> buttons)
 {
-    if (m_alertPresenter)
+    std::weak_ptr<KalvoriaAppDelegate> weak = weak_from_this();
+    return {tag, std::move(title), std::move(message), std::move(buttons), [weak, tag](int buttonIndex) {
+                if (auto self = weak.lock())
+                    self->alertViewClicked(tag, buttonIndex);
+            }};
+}
+
+void KalvoriaAppDelegate::presentAlert(AlertRequest alert)
+{
+    if (m_alertPresenter) {
         m_alertPresenter(alert);
+        return;
+    }
+    std::shared_ptr<AlertAnswer> answer;
+    if (alert.onAnswer) {
+        answer = std::make_shared<AlertAnswer>(std::move(alert.onAnswer));
+        answer->keepUntilDismissed(answer);
+    }
+    std::string cancel = alert.buttons.empty() ? std::string() : alert.buttons.front();
+    std::vector<std::string> others;
+    if (alert.buttons.size() > 1)
+        others.assign(alert.buttons.begin() + 1, alert.buttons.end());
+    auto view = std::make_shared<ui::AlertView>(alert.title, alert.message, answer, cancel, others);
+    view->setTag(alert.tag);
+    view->show();
 }
 
 std::string KalvoriaAppDelegate::crashReportLink(const core::CrashReport& report)

@@ -23,6 +23,11 @@
 // - The blocked-account notice acts, when answered, on the status it was raised for (or on a
 //   "114" recorded since); at most one is up at a time.
 // - Nothing is downloaded or run for an update: the installation link is handed to the URL opener.
+class UITabBarControllerExt;
+namespace ui {
+class Window;
+}
+
 class KalvoriaAppDelegate : public std::enable_shared_from_this<KalvoriaAppDelegate> {
 public:
     struct LaunchOptions {
@@ -40,14 +45,14 @@ public:
         std::string updateMessage;
     };
 
-    // A notice to show: title, message, button titles (index 0 first); answered by this delegate
-    // through alertViewClicked() when `answered` is set.
+    // A notice to show: title, message, button titles (index 0 first, the cancel button) and who
+    // answers it (nobody when empty), told the index of the button touched.
     struct AlertRequest {
         int tag = 0;
         std::string title;
         std::string message;
         std::vector<std::string> buttons;
-        bool answered = false;
+        std::function<void(int buttonIndex)> onAnswer;
     };
 
     using ReachabilityMaker = std::function<std::shared_ptr<core::Reachability>(const std::string& host)>;
@@ -84,7 +89,10 @@ public:
     void setIsFileDisPlayTwoColumn(bool value) { m_isFileDisPlayTwoColumn = value; }
     bool EditStatus() const { return m_editStatus; }
     void setEditStatus(bool value) { m_editStatus = value; }
-    bool isSignedIn() const { return m_signedIn; }
+    // Signed in: the window shows the shell; signed out: the welcome screen.
+    bool isSignedIn() const;
+    const std::shared_ptr<ui::Window>& window() const { return m_window; }
+    const std::shared_ptr<UITabBarControllerExt>& tabBarController() const { return m_tabBarController; }
 
     // Build settings.
     static std::string runningVersion();
@@ -95,6 +103,9 @@ public:
     static std::string crashReportLink(const core::CrashReport& report);
     static void uncaughtExceptionHandler(const core::CrashReport& report);
 
+    // Shows a notice over whatever is on screen.
+    void presentAlert(AlertRequest alert);
+
     // Seams for tests and the headless runner.
     void setReachabilityMaker(ReachabilityMaker maker) { m_reachabilityMaker = std::move(maker); }
     void setStepObserver(StepObserver observer) { m_stepObserver = std::move(observer); }
@@ -103,18 +114,19 @@ public:
 private:
     void step(const char* name);
     void applyLaunchOptions(const LaunchOptions& options);
-    void presentAlert(const AlertRequest& alert);
+    AlertRequest ownAlert(int tag, std::string title, std::string message, std::vector<std::string> buttons);
     void answerBlockedAccount();
     void removeAllRememberedAccounts();
     void showWelcomeScreen();
 
+    std::shared_ptr<ui::Window> m_window;
+    std::shared_ptr<UITabBarControllerExt> m_tabBarController;
     std::string m_currentVersion;
     std::string m_deviceStatus;
     std::shared_ptr<core::Reachability> m_hostReach;
     bool m_isDisplayFiveColum = false;
     bool m_isFileDisPlayTwoColumn = false;
     bool m_editStatus = false;
-    bool m_signedIn = false;
     bool m_blockedNoticeUp = false;
     bool m_statusChangedTo114 = false;
     core::TimerHandle m_syncTimer;

@@ -289,7 +289,7 @@ TEST_F(ShellFixture, VersionNoticesByUpdateType)
             EXPECT_EQ(m_alerts[0].title, title);
             EXPECT_EQ(m_alerts[0].message, "What is new");
             EXPECT_EQ(m_alerts[0].buttons, buttons);
-            EXPECT_TRUE(m_alerts[0].answered);
+            EXPECT_TRUE(m_alerts[0].onAnswer);
         }
     }
 
@@ -303,7 +303,7 @@ TEST_F(ShellFixture, VersionNoticesByUpdateType)
     ASSERT_EQ(m_alerts.size(), 1u);
     EXPECT_EQ(m_alerts[0].message, Language::stringWithName("LATESTVERSIONMSG"));
     EXPECT_EQ(m_alerts[0].tag, 0);
-    EXPECT_FALSE(m_alerts[0].answered);
+    EXPECT_FALSE(m_alerts[0].onAnswer);
 
     // No answer from the server: the reply's message, to a user who asked only.
     m_alerts.clear();
@@ -327,7 +327,7 @@ TEST_F(ShellFixture, LaterSnoozesItsOwnUpdateTypeForAWeek)
     EXPECT_FALSE(defaults().contains("UpdateVersionSuggest"));
     ASSERT_EQ(m_alerts.size(), 2u);
     EXPECT_EQ(m_alerts[1].message, Language::stringWithName("CANCELUPDATEMSG"));
-    EXPECT_FALSE(m_alerts[1].answered);
+    EXPECT_FALSE(m_alerts[1].onAnswer);
     EXPECT_TRUE(m_opener->opened().empty());
 
     m_alerts.clear();
