@@ -12,3 +12,320 @@ bool CustomerModel::updateVersion()
     bool contacts = db->executeUpdate(kCreateContactTable);
     return created && added && contacts;
 }
+
+namespace {
+
+std::shared_ptr<kalvoria_customer_Entity> readCustomer(const DataBaseResultSet& row)
+{
+    auto customer = std::make_shared<kalvoria_customer_Entity>();
+    customer->customer_id = row.intForColumn("customer_id");
+    customer->customer_info_id = row.stringForColumn("customer_info_id");
+    customer->customer_name = row.stringForColumn("customer_name");
+    customer->customer_publish = row.intForColumn("customer_publish");
+    customer->customer_ordering = row.intForColumn("customer_ordering");
+    customer->discount = float(row.doubleForColumn("discount"));
+    customer->hidden = row.intForColumn("hidden");
+    return customer;
+}
+
+}
+
+std::map<int, std::shared_ptr<CustomerListEntry>> CustomerModel::getAllCustomers(bool showAll)
+{
+    std::map<int, std::shared_ptr<CustomerListEntry>> customers;
+    auto db = database();
+    if (!db)
+        return customers;
+    std::string sql =
+        "select c.customer_id as customer_id, c.customer_info_id as customer_info_id, c.customer_name as customer_name, "
+        "c.customer_publish as customer_publish, c.customer_ordering as customer_ordering, c.discount as discount, c.hidden as hidden, "
+        "v.field_name as field_name, v.attribute_value as attribute_value, v.customer_id as value_customer "
+        "from kalvoria_customer c left join (select a.customer_id as customer_id, a.attribute_value as attribute_value, f.field_name as field_name, "
+        "f.field_id as field_id from kalvoria_customer_attribute a join kalvoria_fields_customer_attribute f on f.field_id = a.attribute_fields_id "
+        "where f.published = 1 and f.display = 1) v on v.customer_id = c.customer_id where c.customer_publish = 1";
+    if (!showAll)
+        sql += " and ifnull(c.hidden, 0) <> 1";
+    sql += " order by c.customer_ordering, c.customer_id, v.field_id";
+    auto rows = db->executeQuery(sql);
+    while (rows && rows->next()) {
+        int customerId = rows->intForColumn("customer_id");
+        auto cell = std::make_shared<customer_attribute_cell_Entity>();
+        cell->fieldName = rows->stringForColumn("field_name").value_or("");
+        cell->attributeValue = rows->stringForColumn("attribute_value").value_or("");
+        auto& entry = customers[customerId];
+        if (entry) {
+            entry->attribute.push_back(cell);
+            continue;
+        }
+        entry = std::make_shared<CustomerListEntry>();
+        entry->customer_name = rows->stringForColumn("customer_name").value_or("");
+        entry->customer_info_id = rows->stringForColumn("customer_info_id").value_or("");
+        entry->customer_publish = rows->intForColumn("customer_publish");
+        entry->customer_ordering = rows->intForColumn("customer_ordering");
+        entry->discount = float(rows->doubleForColumn("discount"));
+        entry->hidden = rows->boolForColumn("hidden");
+        entry->attribute.push_back(cell);
+        entry->address = getCustomerAddress(customerId);
+        entry->contact = getCustomerContact(customerId);
+    }
+    return customers;
+}
+
+RecordList<customer_attribute_cell_Entity> CustomerModel::getAllAttributes()
+{
+    RecordList<customer_attribute_cell_Entity> cells;
+    auto db = database();
+    if (!db)
+        return cells;
+    auto rows = db->executeQuery("select field_id, field_name from kalvoria_fields_customer_attribute where published = 1");
+    while (rows && rows->next()) {
+        auto cell = std::make_shared<customer_attribute_cell_Entity>();
+        cell->field_id = rows->intForColumn("field_id");
+        cell->fieldName = rows->stringForColumn("field_name").value_or("");
+        cells.push_back(cell);
+    }
+    return cells;
+}
+
+RecordList<kalvoria_customer_attribute_Entity> CustomerModel::getCustomerAttributes(int customerId)
+{
+    RecordList<kalvoria_customer_attribute_Entity> attributes;
+    auto db = database();
+    if (!db)
+        return attributes;
+    auto rows = db->executeQuery("select * from kalvoria_customer_attribute where customer_id = ?", {customerId});
+    while (rows && rows->next()) {
+        auto attribute = std::make_shared<kalvoria_customer_attribute_Entity>();
+        attribute->customer_id = rows->intForColumn("customer_id");
+        attribute->attribute_id = rows->intForColumn("attribute_id");
+        attribute->attribute_fields_id = rows->intForColumn("attribute_fields_id");
+        attribute->attribute_value = rows->stringForColumn("attribute_value");
+        attributes.push_back(attribute);
+    }
+    return attributes;
+}
+
+RecordList<kalvoria_customer_address_Entity> CustomerModel::getCustomerAddress(int customerId)
+{
+    RecordList<kalvoria_customer_address_Entity> addresses;
+    auto db = database();
+    if (!db)
+        return addresses;
+    auto rows = db->executeQuery(customerId < 0 ? "select * from kalvoria_customer_address where customer_id = ? order by id desc"
+                                                : "select * from kalvoria_customer_address where customer_id = ?",
+        {customerId});
+    while (rows && rows->next()) {
+        auto address = std::make_shared<kalvoria_customer_address_Entity>();
+        address->indexId = rows->intForColumn("id");
+        address->customerId = rows->intForColumn("customer_id");
+        address->customerAddress = rows->stringForColumn("address");
+        address->customerCity = rows->stringForColumn("city");
+        address->customerState = rows->stringForColumn("state");
+        address->customerZipCode = rows->stringForColumn("zip_code");
+        address->isDefault = rows->boolForColumn("isDefault");
+        addresses.push_back(address);
+    }
+    return addresses;
+}
+
+RecordList<kalvoria_customer_contact_entity> CustomerModel::getCustomerContact(int customerId)
+{
+    RecordList<kalvoria_customer_contact_entity> contacts;
+    auto db = database();
+    if (!db)
+        return contacts;
+    auto rows = db->executeQuery(customerId < 0 ? "select * from kalvoria_customer_contact where customer_id = ? order by contact_id desc"
+                                                : "select * from kalvoria_customer_contact where customer_id = ? order by contact_id",
+        {customerId});
+    while (rows && rows->next()) {
+        auto contact = std::make_shared<kalvoria_customer_contact_entity>();
+        contact->contactID = rows->intForColumn("contact_id");
+        contact->customerID = rows->intForColumn("customer_id");
+        contact->first_name = rows->stringForColumn("first_name");
+        contact->last_name = rows->stringForColumn("last_name");
+        contact->job_title = rows->stringForColumn("job_title");
+        contact->work_phone = rows->stringForColumn("work_phone");
+        contact->mobile_phone = rows->stringForColumn("mobile_phone");
+        contact->email = rows->stringForColumn("email");
+        contact->im = rows->stringForColumn("im");
+        contact->note = rows->stringForColumn("note");
+        contact->isDeful = rows->boolForColumn("isDefault");
+        contacts.push_back(contact);
+    }
+    return contacts;
+}
+
+std::shared_ptr<kalvoria_customer_Entity> CustomerModel::getCustomerByCustomerName(const std::optional<std::string>& name)
+{
+    auto customer = std::make_shared<kalvoria_customer_Entity>();
+    auto db = database();
+    if (!db || !name)
+        return customer;
+    auto rows = db->executeQuery("select * from kalvoria_customer where customer_publish = 1 and customer_name = ?", {*name});
+    while (rows && rows->next())
+        customer = readCustomer(*rows);
+    return customer;
+}
+
+std::shared_ptr<kalvoria_customer_Entity> CustomerModel::getCustomerByCustomerId(int customerId)
+{
+    auto db = database();
+    if (!db)
+        return std::make_shared<kalvoria_customer_Entity>();
+    auto rows = db->executeQuery("select * from kalvoria_customer where customer_id = ?", {customerId});
+    return rows && rows->next() ? readCustomer(*rows) : std::make_shared<kalvoria_customer_Entity>();
+}
+
+int CustomerModel::smallestNegative(const char* sql)
+{
+    auto db = database();
+    if (!db)
+        return 0;
+    auto rows = db->executeQuery(sql);
+    return rows && rows->next() ? rows->intForColumn("smallest") : 0;
+}
+
+int CustomerModel::getLastLocalCustomerId()
+{
+    return smallestNegative("select min(customer_id) as smallest from kalvoria_customer where customer_id < 0 and customer_publish = 1");
+}
+
+int CustomerModel::getLastLocalCustomerAddressId()
+{
+    return smallestNegative("select min(id) as smallest from kalvoria_customer_address where id < 0");
+}
+
+int CustomerModel::getLastLocalCustomerAttributesId()
+{
+    return smallestNegative("select min(attribute_id) as smallest from kalvoria_customer_attribute where attribute_id < 0");
+}
+
+int CustomerModel::getLastLocalCustomerContactsId()
+{
+    return smallestNegative("select min(contact_id) as smallest from kalvoria_customer_contact where contact_id < 0");
+}
+
+bool CustomerModel::saveToDatabaseCustomer(const std::optional<RecordList<kalvoria_customer_Entity>>& customers)
+{
+    return saveBatch(customers, [](DataBaseConnection& db, const kalvoria_customer_Entity& c) {
+        db.executeUpdate("insert or replace into kalvoria_customer (customer_id, customer_info_id, customer_name, customer_publish, customer_ordering, discount) values (?, ?, ?, ?, ?, ?)",
+            {c.customer_id, c.customer_info_id, c.customer_name, c.customer_publish, c.customer_ordering, c.discount});
+        db.executeUpdate("delete from kalvoria_customer_attribute where customer_id = ?", {c.customer_id});
+        db.executeUpdate("delete from kalvoria_customer_address where customer_id = ?", {c.customer_id});
+    });
+}
+
+bool CustomerModel::saveToDatabaseCustomerAttribute(const std::optional<RecordList<kalvoria_customer_attribute_Entity>>& attributes)
+{
+    return saveBatch(attributes, [](DataBaseConnection& db, const kalvoria_customer_attribute_Entity& a) {
+        db.executeUpdate("insert or replace into kalvoria_customer_attribute (attribute_id, customer_id, attribute_fields_id, attribute_value) values (?, ?, ?, ?)",
+            {a.attribute_id, a.customer_id, a.attribute_fields_id, a.attribute_value});
+    });
+}
+
+bool CustomerModel::saveToDatabaseCustomerContact(const std::optional<RecordList<kalvoria_customer_contact_entity>>& contacts)
+{
+    return saveBatch(contacts, [](DataBaseConnection& db, const kalvoria_customer_contact_entity& c) {
+        db.executeUpdate("insert or replace into kalvoria_customer_contact (contact_id, customer_id, first_name, last_name, job_title, work_phone, mobile_phone, email, im, note, isDefault) "
+                         "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+            {c.contactID, c.customerID, c.first_name, c.last_name, c.job_title, c.work_phone, c.mobile_phone, c.email, c.im, c.note, c.isDeful});
+    });
+}
+
+bool CustomerModel::saveToDatabaseCustomerAddress(const std::optional<RecordList<kalvoria_customer_address_Entity>>& addresses)
+{
+    if (!addresses || addresses->empty())
+        return false;
+    return saveBatch(addresses, [](DataBaseConnection& db, const kalvoria_customer_address_Entity& a) {
+        db.executeUpdate("insert or replace into kalvoria_customer_address (id, customer_id, address, city, state, zip_code, isDefault) values (?, ?, ?, ?, ?, ?, ?)",
+            {a.indexId, a.customerId, a.customerAddress, a.customerCity, a.customerState, a.customerZipCode, a.isDefault});
+    });
+}
+
+bool CustomerModel::saveToDatabaseFieldsCustomerAttribute(const std::optional<RecordList<kalvoria_fields_customer_attribute_Entity>>& fields)
+{
+    if (!fields || fields->empty())
+        return false;
+    auto db = database();
+    if (!db || !db->beginTransaction())
+        return false;
+    // All or nothing: a field that cannot be written must not leave the table emptied.
+    bool written = db->executeUpdate("delete from kalvoria_fields_customer_attribute");
+    for (const auto& f : *fields) {
+        if (written && f)
+            written = db->executeUpdate("insert or replace into kalvoria_fields_customer_attribute (field_id, field_name, description, data_type, selection_list, display, published) values (?, ?, ?, ?, ?, ?, ?)",
+                {f->field_id, f->field_name, f->description, f->data_type, f->selection_list, f->display, f->published});
+    }
+    if (!written) {
+        db->rollback();
+        return false;
+    }
+    return db->commit();
+}
+
+bool CustomerModel::deleteCustomerTableWithID(int customerId)
+{
+    auto db = checkedDatabase();
+    if (!db)
+        return false;
+    for (const char* sql : {"delete from kalvoria_customer where customer_id = ?", "delete from kalvoria_customer_address where customer_id = ?",
+             "delete from kalvoria_customer_attribute where customer_id = ?", "delete from kalvoria_customer_contact where customer_id = ?"}) {
+        if (!db->executeUpdate(sql, {customerId}))
+            return false;
+    }
+    return true;
+}
+
+bool CustomerModel::updateCustomerTableHiddenWithCustomerId(int customerId, int hidden)
+{
+    auto db = checkedDatabase();
+    return db && db->executeUpdate("update kalvoria_customer set hidden = ? where customer_id = ?", {hidden ? 1 : 0, customerId});
+}
+
+bool CustomerModel::updateAddressToDefault(int customerId, int addressId)
+{
+    auto db = database();
+    if (!db || !db->executeUpdate("update kalvoria_customer_address set isDefault = 0 where customer_id = ?", {customerId}))
+        return false;
+    return addressId == 0 || db->executeUpdate("update kalvoria_customer_address set isDefault = 1 where id = ? and customer_id = ?", {addressId, customerId});
+}
+
+bool CustomerModel::updateContactToDefault(int customerId, int contactId)
+{
+    auto db = database();
+    if (!db || !db->executeUpdate("update kalvoria_customer_contact set isDefault = 0 where customer_id = ?", {customerId}))
+        return false;
+    return contactId == 0 || db->executeUpdate("update kalvoria_customer_contact set isDefault = 1 where contact_id = ? and customer_id = ?", {contactId, customerId});
+}
+
+bool CustomerModel::updateCustomerTable(const std::optional<RecordList<kalvoria_customer_Entity>>& customers)
+{
+    return inTransaction(customers.value_or(RecordList<kalvoria_customer_Entity> {}), [](DataBaseConnection& db, const kalvoria_customer_Entity& c) {
+        db.executeUpdate("update kalvoria_customer set customer_id = ? where customer_id = ?", {c.customer_id, c.pid});
+    });
+}
+
+bool CustomerModel::updateCustomerAddressTable(const std::optional<RecordList<kalvoria_customer_address_Entity>>& addresses)
+{
+    if (!checkedDatabase())
+        return false;
+    return inTransaction(addresses.value_or(RecordList<kalvoria_customer_address_Entity> {}), [](DataBaseConnection& db, const kalvoria_customer_address_Entity& a) {
+        db.executeUpdate("update kalvoria_customer_address set id = ?, customer_id = ? where id = ?", {a.indexId, a.customerId, a.pID});
+    });
+}
+
+bool CustomerModel::updateCustomerAttributeTable(const std::optional<RecordList<kalvoria_customer_attribute_Entity>>& attributes)
+{
+    if (!checkedDatabase())
+        return false;
+    return inTransaction(attributes.value_or(RecordList<kalvoria_customer_attribute_Entity> {}), [](DataBaseConnection& db, const kalvoria_customer_attribute_Entity& a) {
+        db.executeUpdate("update kalvoria_customer_attribute set attribute_id = ?, customer_id = ? where attribute_id = ?", {a.attribute_id, a.customer_id, a.pID});
+    });
+}
+
+bool CustomerModel::updateContactIdAfterUpload(const std::optional<RecordList<kalvoria_customer_contact_entity>>& contacts)
+{
+    return saveBatch(contacts, [](DataBaseConnection& db, const kalvoria_customer_contact_entity& c) {
+        db.executeUpdate("update kalvoria_customer_contact set contact_id = ?, customer_id = ? where contact_id = ?", {c.contactID, c.customerID, c.pID});
+    });
+}

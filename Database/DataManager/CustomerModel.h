@@ -1,12 +1,58 @@
 #pragma once
 
 #include "Database/DataManager/BaseDataModel.h"
+#include "Database/Records/CustomerListEntry.h"
+#include "Database/Records/customer_attribute_cell_Entity.h"
+#include "Database/Records/kalvoria_customer_Entity.h"
+#include "Database/Records/kalvoria_customer_address_Entity.h"
+#include "Database/Records/kalvoria_customer_attribute_Entity.h"
+#include "Database/Records/kalvoria_customer_contact_entity.h"
+#include "Database/Records/kalvoria_fields_customer_attribute_Entity.h"
+
+#include <map>
 
 // The client's customers with their attributes, attribute fields, addresses and contacts.
+// Shown customers have customer_publish 1; rows made on the device carry negative ids until an
+// upload maps them to the server's.
 class CustomerModel : public BaseDataModel {
 public:
     static constexpr const char* kCreateAddressTable = "CREATE TABLE IF NOT EXISTS kalvoria_customer_address (id INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL, customer_id INTEGER NOT NULL, address VARCHAR(64), city VARCHAR(64), state VARCHAR(64), zip_code VARCHAR(64), isDefault INTEGER NOT NULL DEFAULT 0)";
     static constexpr const char* kCreateContactTable = "CREATE TABLE IF NOT EXISTS kalvoria_customer_contact (contact_id INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL, customer_id INTEGER NOT NULL, first_name VARCHAR(64), last_name VARCHAR(64), job_title VARCHAR(64), work_phone VARCHAR(64), mobile_phone VARCHAR(64), email VARCHAR(64), im VARCHAR(64), note VARCHAR(64), isDefault INTEGER NOT NULL DEFAULT 0)";
 
     bool updateVersion() override;
+
+    // With showAll NO, customers whose hidden is 1 are left out.
+    std::map<int, std::shared_ptr<CustomerListEntry>> getAllCustomers(bool showAll);
+    RecordList<customer_attribute_cell_Entity> getAllAttributes();
+    RecordList<kalvoria_customer_attribute_Entity> getCustomerAttributes(int customerId);
+    RecordList<kalvoria_customer_address_Entity> getCustomerAddress(int customerId);
+    RecordList<kalvoria_customer_contact_entity> getCustomerContact(int customerId);
+    // customer_id 0 when no shown customer has exactly that name.
+    std::shared_ptr<kalvoria_customer_Entity> getCustomerByCustomerName(const std::optional<std::string>& name);
+    // Whatever its publish flag; the empty record when there is none.
+    std::shared_ptr<kalvoria_customer_Entity> getCustomerByCustomerId(int customerId);
+    int getLastLocalCustomerId();
+    int getLastLocalCustomerAddressId();
+    int getLastLocalCustomerAttributesId();
+    int getLastLocalCustomerContactsId();
+
+    bool saveToDatabaseCustomer(const std::optional<RecordList<kalvoria_customer_Entity>>& customers);
+    bool saveToDatabaseCustomerAttribute(const std::optional<RecordList<kalvoria_customer_attribute_Entity>>& attributes);
+    bool saveToDatabaseCustomerContact(const std::optional<RecordList<kalvoria_customer_contact_entity>>& contacts);
+    bool saveToDatabaseCustomerAddress(const std::optional<RecordList<kalvoria_customer_address_Entity>>& addresses);
+    // Replaces every field in one transaction, all or nothing: a failed save leaves the old fields.
+    bool saveToDatabaseFieldsCustomerAttribute(const std::optional<RecordList<kalvoria_fields_customer_attribute_Entity>>& fields);
+
+    bool deleteCustomerTableWithID(int customerId);
+    bool updateCustomerTableHiddenWithCustomerId(int customerId, int hidden);
+    bool updateAddressToDefault(int customerId, int addressId);
+    bool updateContactToDefault(int customerId, int contactId);
+
+    bool updateCustomerTable(const std::optional<RecordList<kalvoria_customer_Entity>>& customers);
+    bool updateCustomerAddressTable(const std::optional<RecordList<kalvoria_customer_address_Entity>>& addresses);
+    bool updateCustomerAttributeTable(const std::optional<RecordList<kalvoria_customer_attribute_Entity>>& attributes);
+    bool updateContactIdAfterUpload(const std::optional<RecordList<kalvoria_customer_contact_entity>>& contacts);
+
+private:
+    int smallestNegative(const char* sql);
 };

@@ -1,10 +1,37 @@
 #pragma once
 
 #include "Database/Records/ConfigEntity.h"
+#include "Database/Records/CustomerListEntry.h"
 #include "Database/Records/LoginInfo.h"
+#include "Database/Records/QuoteOrderEntity.h"
+#include "Database/Records/QuoteOrderItemEntity.h"
 #include "Database/Records/RecordList.h"
+#include "Database/Records/customer_attribute_cell_Entity.h"
+#include "Database/Records/kalvoria_category_Entity.h"
+#include "Database/Records/kalvoria_compare_Entity.h"
+#include "Database/Records/kalvoria_customer_Entity.h"
+#include "Database/Records/kalvoria_customer_address_Entity.h"
+#include "Database/Records/kalvoria_customer_attribute_Entity.h"
+#include "Database/Records/kalvoria_customer_contact_entity.h"
+#include "Database/Records/kalvoria_favorite_Entity.h"
+#include "Database/Records/kalvoria_fields_customer_attribute_Entity.h"
+#include "Database/Records/kalvoria_fields_product_attribute_Entity.h"
+#include "Database/Records/kalvoria_icon_Entity.h"
+#include "Database/Records/kalvoria_image_Entity.h"
+#include "Database/Records/kalvoria_library_category_Entity.h"
+#include "Database/Records/kalvoria_library_files_Entity.h"
+#include "Database/Records/kalvoria_product_Entity.h"
+#include "Database/Records/kalvoria_product_attribute_Entity.h"
+#include "Database/Records/kalvoria_product_category_xref_Entity.h"
+#include "Database/Records/kalvoria_product_price_Entity.h"
+#include "Database/Records/kalvoria_product_related_Entity.h"
+#include "Database/Records/kalvoria_product_related_files_Entity.h"
+#include "Database/Records/kalvoria_product_related_tag_Entity.h"
+#include "Database/Records/kalvoria_tag_entity.h"
+#include "Database/Records/product_attribute_cell_Entity.h"
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -76,6 +103,96 @@ public:
     const std::shared_ptr<ConfigMode>& configMode() const { return m_configMode; }
     const std::shared_ptr<QuoteOrderModel>& quoteOrderModel() const { return m_quoteOrderModel; }
     const std::shared_ptr<LoginUserModel>& loginUserModel() const { return m_loginUserModel; }
+
+    // Catalogue, library: each forwards to the model of its family.
+    RecordList<kalvoria_compare_Entity> getCompares();
+    std::shared_ptr<kalvoria_compare_Entity> getCompareByCompareId(int productId);
+    bool saveToDatabaseCompare(int productId, const std::optional<std::string>& sku, const std::optional<std::string>& name);
+    void deleteSingleCompareByCompareId(int productId);
+    void deleteAllCompare();
+    RecordList<kalvoria_favorite_Entity> getFavorites();
+    std::shared_ptr<kalvoria_favorite_Entity> getFavoriteByFavoriteId(int productId);
+    bool saveToDatabaseFavorite(int productId, const std::optional<std::string>& sku, const std::optional<std::string>& name);
+    void deleteSingleFavoriteByFavoriteId(int productId);
+    void deleteAllFavorites();
+    RecordList<kalvoria_product_Entity> getAllProducts();
+    RecordList<kalvoria_product_Entity> getProductsByCategory_id(int categoryId);
+    std::shared_ptr<kalvoria_product_Entity> getProductByProductId(int productId);
+    RecordList<kalvoria_product_Entity> getProductsBySearchString(const std::optional<std::string>& text);
+    RecordList<product_attribute_cell_Entity> getProductAttributeByProductId(int productId);
+    RecordList<kalvoria_tag_entity> getAllProductTags();
+    RecordList<kalvoria_tag_entity> getTagsByProductID(int productId);
+    std::vector<std::string> getAllTagsByProductID(int productId);
+    std::optional<RecordList<kalvoria_product_Entity>> getrelatedProductIDsByProductid(int productId);
+    RecordList<kalvoria_library_files_Entity> getProductRelatedFilesByProductId(int productId);
+    bool saveToDatabaseProduct(const std::optional<RecordList<kalvoria_product_Entity>>& records);
+    bool saveToDatabaseProductAttribute(const std::optional<RecordList<kalvoria_product_attribute_Entity>>& records);
+    bool saveToDatabaseFieldsProductAttribute(const std::optional<RecordList<kalvoria_fields_product_attribute_Entity>>& records);
+    bool saveToDatabaseProductTag(const std::optional<RecordList<kalvoria_tag_entity>>& records);
+    bool saveToDatabaseProductRelatedTag(const std::optional<RecordList<kalvoria_product_related_tag_Entity>>& records);
+    bool saveToDatabaseProductrelated(const std::optional<RecordList<kalvoria_product_related_Entity>>& records);
+    bool saveToDatabaseProductRelatedFile(const std::optional<RecordList<kalvoria_product_related_files_Entity>>& records);
+    RecordList<kalvoria_category_Entity> getCategoryWithParentCategoryid(int parentId);
+    std::shared_ptr<kalvoria_category_Entity> getCategoryWithCategoryid(int categoryId);
+    int getParentCategoryId(int categoryId);
+    int getCategoryCountUnderCategoryid(int categoryId);
+    bool saveToDatabaseCategory(const std::optional<RecordList<kalvoria_category_Entity>>& records);
+    bool saveToDatabasePxrefC(const std::optional<RecordList<kalvoria_product_category_xref_Entity>>& records);
+    std::shared_ptr<kalvoria_image_Entity> getImageByKeyId(int productId);
+    RecordList<kalvoria_image_Entity> getManyImageByKeyId(int productId);
+    std::vector<std::map<std::string, std::string>> getPublishImages(bool published);
+    bool saveToDatabaseImage(const std::optional<RecordList<kalvoria_image_Entity>>& records);
+    std::optional<std::string> getFullImagePathByTitle(const std::optional<std::string>& title);
+    std::vector<std::string> getAllIconAddress();
+    bool saveToDatabaseIcon(const std::optional<RecordList<kalvoria_icon_Entity>>& records);
+    std::shared_ptr<kalvoria_product_price_Entity> getPriceEntityByProductId(int productId);
+    bool saveToDatabasePrice(const std::optional<RecordList<kalvoria_product_price_Entity>>& records);
+    RecordList<kalvoria_library_category_Entity> getLibraryCategorys();
+    bool saveToDatabaseLibraryCategory(const std::optional<RecordList<kalvoria_library_category_Entity>>& records);
+    RecordList<kalvoria_library_files_Entity> getLibFilesBycatalogId(int categoryId);
+    RecordList<kalvoria_library_files_Entity> getAllLibFiles();
+    std::shared_ptr<kalvoria_library_files_Entity> getFilesByFileId(int fileId);
+    std::optional<std::string> getTitleByFileName(const std::optional<std::string>& fileName);
+    std::optional<std::string> getCoverImageByFileName(const std::optional<std::string>& fileName);
+    std::optional<std::string> getFileTypeByFileName(const std::optional<std::string>& fileName);
+    int getFileIDbyFileName(const std::optional<std::string>& fileName);
+    std::vector<std::string> getAllFilesImg();
+    bool saveToDatabaseLibraryFiles(const std::optional<RecordList<kalvoria_library_files_Entity>>& records);
+    bool saveToDatabaseLibraryFileId(int fileId);
+    std::vector<int> getAllLibFilesIDS();
+    void deleteFileId(int fileId);
+
+    // Customers and quote orders.
+    std::map<int, std::shared_ptr<CustomerListEntry>> getAllCustomers(bool showAll);
+    RecordList<customer_attribute_cell_Entity> getAllAttributes();
+    RecordList<kalvoria_customer_attribute_Entity> getCustomerAttributes(int customerId);
+    int getLastLocalCustomerId();
+    int getLastLocalCustomerAddressId();
+    int getLastLocalCustomerAttributesId();
+    int getLastLocalCustomerContactsId();
+    bool saveToDatabaseCustomer(const std::optional<RecordList<kalvoria_customer_Entity>>& records);
+    bool saveToDatabaseCustomerAttribute(const std::optional<RecordList<kalvoria_customer_attribute_Entity>>& records);
+    bool saveToDatabaseCustomerContact(const std::optional<RecordList<kalvoria_customer_contact_entity>>& records);
+    bool saveToDatabaseCustomerAddress(const std::optional<RecordList<kalvoria_customer_address_Entity>>& records);
+    bool saveToDatabaseFieldsCustomerAttribute(const std::optional<RecordList<kalvoria_fields_customer_attribute_Entity>>& records);
+    bool deleteCustomerTableWithID(int customerId);
+    bool updateCustomerTableHiddenWithCustomerId(int customerId, int hidden);
+    bool updateAddressToDefault(int customerId, int addressId);
+    bool updateContactToDefault(int customerId, int contactId);
+    bool updateCustomerTable(const std::optional<RecordList<kalvoria_customer_Entity>>& records);
+    bool updateCustomerAddressTable(const std::optional<RecordList<kalvoria_customer_address_Entity>>& records);
+    bool updateCustomerAttributeTable(const std::optional<RecordList<kalvoria_customer_attribute_Entity>>& records);
+    bool updateContactIdAfterUpload(const std::optional<RecordList<kalvoria_customer_contact_entity>>& records);
+    RecordList<QuoteOrderEntity> fetchQuoteOrders(int kind, const std::optional<std::string>& search);
+    std::optional<RecordList<QuoteOrderItemEntity>> fetchQuoteOrderItemsWithQuoteOrder(int orderId);
+    int saveQuoteOrder(const std::shared_ptr<QuoteOrderEntity>& order);
+    int saveQuoteOrderReplacingItems(const std::shared_ptr<QuoteOrderEntity>& order);
+    bool removeQuoteOrder(int orderId);
+    bool removeQuoteOrderItem(const std::shared_ptr<QuoteOrderItemEntity>& item);
+    bool removeQuoteOrderItemsByQuoteOrderID(int orderId);
+    std::string fetchQuoteOrdersDicString(int orderId);
+    void setQuoteOrdersToUploaded(int orderId);
+    bool updateOrderTable(const std::optional<RecordList<kalvoria_customer_Entity>>& records);
 
     // Configuration.
     bool syncConfigData(const std::optional<RecordList<ConfigEntity>>& rows);

@@ -16,3 +16,48 @@ bool PriceModel::updateVersion()
         return false;
     return db->executeUpdate("ALTER TABLE kalvoria_product_price ADD discount_rat double ");
 }
+
+std::shared_ptr<kalvoria_product_price_Entity> PriceModel::getPriceEntityByProductId(int productId)
+{
+    auto price = std::make_shared<kalvoria_product_price_Entity>();
+    auto db = database();
+    if (!db)
+        return price;
+    auto rows = db->executeQuery("select * from kalvoria_product_price where product_id = ?", {productId});
+    while (rows && rows->next()) {
+        price->discount_flag = true;
+        price->price_id = rows->intForColumn("price_id");
+        price->product_id = rows->intForColumn("product_id");
+        price->vendor_group_id_list = rows->stringForColumn("vendor_group_id_list");
+        price->vendor_state_id_list = rows->stringForColumn("vendor_state_id_list");
+        price->price = rows->doubleForColumn("price");
+        price->currency = rows->stringForColumn("currency");
+        price->discount_price = rows->doubleForColumn("discount_price");
+        price->discount_identifier = rows->stringForColumn("discount_identifier");
+        price->tier_quantity_price = rows->stringForColumn("tier_quantity_price");
+        price->tier_publish = rows->intForColumn("tier_publish");
+        price->discontRat = rows->doubleForColumn("discount_rat");
+        // A missing date reads as the start of 1970.
+        auto date = [&](const char* column) { return rows->dateForColumn(column).value_or(core::Date()); };
+        price->discount_start_date = date("discount_start_date");
+        price->discount_end_date = date("discount_end_date");
+        price->tier_start_date = date("tier_start_date");
+        price->tier_end_date = date("tier_end_date");
+        core::Date now = core::Date::now();
+        if (now < *price->discount_start_date || now > *price->discount_end_date || price->price < 0)
+            price->discount_flag = false;
+    }
+    return price;
+}
+
+bool PriceModel::saveToDatabasePrice(const std::optional<RecordList<kalvoria_product_price_Entity>>& prices)
+{
+    return saveBatch(prices, [](DataBaseConnection& db, const kalvoria_product_price_Entity& p) {
+        db.executeUpdate("insert or replace into kalvoria_product_price (price_id, product_id, vendor_group_id_list, vendor_state_id_list, vendor_id_list, "
+                         "customer_id_list, price, currency, discount_price, discount_identifier, discount_start_date, discount_end_date, discount_publish, "
+                         "tier_start_date, tier_end_date, tier_quantity_price, tier_publish, discount_rat) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+            {p.price_id, p.product_id, p.vendor_group_id_list, p.vendor_state_id_list, p.vendor_id_list, p.customer_id_list, p.price, p.currency,
+                p.discount_price, p.discount_identifier, p.discount_start_date, p.discount_end_date, p.discount_publish, p.tier_start_date,
+                p.tier_end_date, p.tier_quantity_price, p.tier_publish, p.discontRat});
+    });
+}

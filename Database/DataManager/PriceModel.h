@@ -10,4 +10,9 @@ public:
     static const TableRebuild::Definition kRebuild;
 
     bool updateVersion() override;
+
+    // The product's price (the last row wins); the empty record when it has none. The discount
+    // applies when now lies within its dates (both inclusive) and the price is not negative.
+    std::shared_ptr<kalvoria_product_price_Entity> getPriceEntityByProductId(int productId);
+    bool saveToDatabasePrice(const std::optional<RecordList<kalvoria_product_price_Entity>>& prices);
 };

@@ -1,14 +1,15 @@
 #include "Database/DataManager/ProductModel.h"
 
+#include "Database/Records/kalvoria_favorite_Entity.h"
+
 #include "Database/DataManager/DataBaseResultSet.h"
 #include "Database/DataManager/StoreSession.h"
 #include "Platform/Foundation/TextCase.h"
 
+#include <set>
 #include <vector>
 
-namespace {
-
-std::vector<std::string> splitAtCommas(const std::string& text)
+std::vector<std::string> ProductModel::splitAtCommas(const std::string& text)
 {
     std::vector<std::string> parts;
     std::string::size_type start = 0;
@@ -21,15 +22,13 @@ std::vector<std::string> splitAtCommas(const std::string& text)
     }
 }
 
-RecordList<kalvoria_product_Entity> readProducts(const std::shared_ptr<DataBaseResultSet>& rows)
+RecordList<kalvoria_product_Entity> ProductModel::readProducts(const std::shared_ptr<DataBaseResultSet>& rows)
 {
     RecordList<kalvoria_product_Entity> products;
     std::string clientID = StoreSession::current().clientID;
     while (rows && rows->next())
-        products.push_back(ProductModel::readProduct(*rows, clientID));
+        products.push_back(readProduct(*rows, clientID));
     return products;
-}
-
 }
 
 std::optional<std::string> ProductModel::shownSku(std::optional<std::string> sku, int productId, const std::string& clientID)
@@ -60,6 +59,7 @@ std::shared_ptr<Product> ProductModel::readProduct(const DataBaseResultSet& row,
 }
 
 template std::shared_ptr<kalvoria_product_Entity> ProductModel::readProduct<kalvoria_product_Entity>(const DataBaseResultSet&, const std::string&);
+template std::shared_ptr<kalvoria_favorite_Entity> ProductModel::readProduct<kalvoria_favorite_Entity>(const DataBaseResultSet&, const std::string&);
 
 bool ProductModel::updateVersion()
 {
@@ -146,6 +146,164 @@ bool ProductModel::saveToDatabaseProductRelatedTag(const std::optional<RecordLis
     for (const auto& link : *links) {
         if (link)
             db->executeUpdate("insert or replace into kalvoria_product_related_tag (tag_id, product_id) values (?, ?)", {link->tag_id, link->product_id});
+    }
+    return db->commit();
+}
+
+RecordList<kalvoria_product_Entity> ProductModel::getProductsByCategory_id(int categoryId)
+{
+    auto db = database();
+    if (!db || categoryId == 0)
+        return {};
+    return readProducts(db->executeQuery("select p.* from kalvoria_product p join kalvoria_product_category_xref x on x.product_id = p.product_id "
+                                         "where x.category_id = ? and p.product_publish = 1",
+        {categoryId == -1 ? 0 : categoryId}));
+}
+
+std::shared_ptr<kalvoria_product_Entity> ProductModel::getProductByProductId(int productId)
+{
+    auto db = database();
+    if (!db)
+        return nullptr;
+    auto rows = db->executeQuery("select * from kalvoria_product where product_id = ? and product_publish = 1", {productId});
+    return rows && rows->next() ? readProduct(*rows, StoreSession::current().clientID) : nullptr;
+}
+
+std::shared_ptr<kalvoria_product_Entity> ProductModel::getAllProductByProductId(int productId)
+{
+    auto db = database();
+    if (!db)
+        return nullptr;
+    auto rows = db->executeQuery("select * from kalvoria_product where product_id = ?", {productId});
+    return rows && rows->next() ? readProduct(*rows, StoreSession::current().clientID) : nullptr;
+}
+
+RecordList<kalvoria_product_Entity> ProductModel::getProductsBySearchString(const std::optional<std::string>& text)
+{
+    auto db = database();
+    if (!db)
+        return {};
+    std::string pattern = "%" + text.value_or("") + "%";
+    return readProducts(db->executeQuery("select * from kalvoria_product where product_publish = 1 "
+                                         "and (product_sku like ? or product_name like ? or product_tags like ?) order by product_name",
+        {pattern, pattern, pattern}));
+}
+
+RecordList<product_attribute_cell_Entity> ProductModel::getProductAttributeByProductId(int productId)
+{
+    RecordList<product_attribute_cell_Entity> cells;
+    auto db = database();
+    if (!db)
+        return cells;
+    auto rows = db->executeQuery("select f.field_name as field_name, a.selection_list as choices from kalvoria_product_attribute a "
+                                 "join kalvoria_fields_product_attribute f on a.attribute_fields_id = f.field_id "
+                                 "where a.product_id = ? and f.published = 1 and f.display = 1",
+        {productId});
+    while (rows && rows->next()) {
+        auto cell = std::make_shared<product_attribute_cell_Entity>();
+        cell->fieldName = rows->stringForColumn("field_name");
+        cell->attributeList = rows->stringForColumn("choices");
+        cells.push_back(cell);
+    }
+    return cells;
+}
+
+RecordList<kalvoria_tag_entity> ProductModel::getAllProductTags()
+{
+    RecordList<kalvoria_tag_entity> tags;
+    auto db = database();
+    if (!db)
+        return tags;
+    std::set<int> shown;
+    for (const auto& product : getAllProducts())
+        shown.insert(product->product_id);
+    auto rows = db->executeQuery("select t.tag_id as tag_id, t.tag_name as tag_name, l.product_id as product_id from kalvoria_product_tag t "
+                                 "left join kalvoria_product_related_tag l on l.tag_id = t.tag_id order by t.tag_id, l.product_id");
+    while (rows && rows->next()) {
+        int tagId = rows->intForColumn("tag_id");
+        if (tags.empty() || tags.back()->tag_id != tagId) {
+            auto tag = std::make_shared<kalvoria_tag_entity>();
+            tag->tag_id = tagId;
+            tag->tag_name = rows->stringForColumn("tag_name").value_or("");
+            tag->products.emplace();
+            tags.push_back(tag);
+        }
+        int productId = rows->intForColumn("product_id");
+        if (productId != 0 && shown.count(productId))
+            tags.back()->products->push_back(productId);
+    }
+    return tags;
+}
+
+RecordList<kalvoria_tag_entity> ProductModel::getTagsByProductID(int productId)
+{
+    RecordList<kalvoria_tag_entity> tags;
+    auto db = database();
+    if (!db)
+        return tags;
+    auto rows = db->executeQuery("select t.tag_id as tag_id, t.tag_name as tag_name from kalvoria_product_related_tag l "
+                                 "join kalvoria_product_tag t on t.tag_id = l.tag_id where l.product_id = ? order by t.tag_id",
+        {productId});
+    while (rows && rows->next()) {
+        auto tag = std::make_shared<kalvoria_tag_entity>();
+        tag->tag_id = rows->intForColumn("tag_id");
+        tag->tag_name = rows->stringForColumn("tag_name");
+        tag->products = std::vector<int> {productId};
+        tags.push_back(tag);
+    }
+    return tags;
+}
+
+std::vector<std::string> ProductModel::getAllTagsByProduct_id(int productId)
+{
+    auto db = database();
+    if (!db)
+        return {};
+    auto rows = db->executeQuery("select product_tags from kalvoria_product where product_id = ? and product_publish = 1", {productId});
+    if (!rows || !rows->next())
+        return splitAtCommas("");
+    auto text = rows->stringForColumn("product_tags");
+    return text ? splitAtCommas(*text) : std::vector<std::string> {};
+}
+
+bool ProductModel::saveToDatabaseProduct(const std::optional<RecordList<kalvoria_product_Entity>>& products)
+{
+    return saveBatch(products, [](DataBaseConnection& db, const kalvoria_product_Entity& p) {
+        db.executeUpdate("insert or replace into kalvoria_product (product_id, product_sku, product_name, product_s_desc, product_l_desc, product_publish, "
+                         "product_ordering, product_stock, product_sale, product_buy, product_tags) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+            {p.product_id, p.product_sku, p.product_name, p.product_s_desc, p.product_l_desc, p.product_publish, p.product_ordering,
+                p.product_stock, p.product_sale, p.product_buy, p.product_tags});
+        db.executeUpdate("delete from kalvoria_product_attribute where product_id = ?", {p.product_id});
+    });
+}
+
+bool ProductModel::saveToDatabaseProductAttribute(const std::optional<RecordList<kalvoria_product_attribute_Entity>>& attributes)
+{
+    return saveBatch(attributes, [](DataBaseConnection& db, const kalvoria_product_attribute_Entity& a) {
+        db.executeUpdate("insert or replace into kalvoria_product_attribute (attribute_id, product_id, attribute_fields_id, attribute_value, selection_list) values (?, ?, ?, ?, ?)",
+            {a.attribute_id, a.product_id, a.attribute_fields_id, a.attribute_value, a.default_value});
+    });
+}
+
+bool ProductModel::saveToDatabaseFieldsProductAttribute(const std::optional<RecordList<kalvoria_fields_product_attribute_Entity>>& fields)
+{
+    return saveBatch(fields, [](DataBaseConnection& db, const kalvoria_fields_product_attribute_Entity& f) {
+        db.executeUpdate("insert or replace into kalvoria_fields_product_attribute (field_id, field_name, description, selection_list, display, published) values (?, ?, ?, ?, ?, ?)",
+            {f.field_id, f.field_name, f.description, f.selection_list, f.display, f.published});
+    });
+}
+
+bool ProductModel::saveToDatabaseProductTag(const std::optional<RecordList<kalvoria_tag_entity>>& tags)
+{
+    if (!tags)
+        return false;
+    auto db = database();
+    if (!db || !db->beginTransaction())
+        return false;
+    db->executeUpdate("delete from kalvoria_product_tag");
+    for (const auto& tag : *tags) {
+        if (tag)
+            db->executeUpdate("insert or replace into kalvoria_product_tag (tag_id, tag_name) values (?, ?)", {tag->tag_id, tag->tag_name});
     }
     return db->commit();
 }

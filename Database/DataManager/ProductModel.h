@@ -1,10 +1,15 @@
 #pragma once
 
 #include "Database/DataManager/BaseDataModel.h"
+#include "Database/Records/kalvoria_fields_product_attribute_Entity.h"
 #include "Database/Records/kalvoria_product_Entity.h"
+#include "Database/Records/kalvoria_product_attribute_Entity.h"
 #include "Database/Records/kalvoria_product_related_tag_Entity.h"
+#include "Database/Records/kalvoria_tag_entity.h"
+#include "Database/Records/product_attribute_cell_Entity.h"
 
 #include <string>
+#include <vector>
 
 class DataBaseResultSet;
 
@@ -18,6 +23,21 @@ public:
     bool updateVersion() override;
 
     RecordList<kalvoria_product_Entity> getAllProducts();
+    // -1 lists the products filed under no category (links to category 0); 0 lists nothing.
+    RecordList<kalvoria_product_Entity> getProductsByCategory_id(int categoryId);
+    std::shared_ptr<kalvoria_product_Entity> getProductByProductId(int productId);
+    std::shared_ptr<kalvoria_product_Entity> getAllProductByProductId(int productId);
+    // SKU, name or tag text containing the text (LIKE: "%" and "_" are wildcards), by name.
+    RecordList<kalvoria_product_Entity> getProductsBySearchString(const std::optional<std::string>& text);
+    RecordList<product_attribute_cell_Entity> getProductAttributeByProductId(int productId);
+    RecordList<kalvoria_tag_entity> getAllProductTags();
+    RecordList<kalvoria_tag_entity> getTagsByProductID(int productId);
+    std::vector<std::string> getAllTagsByProduct_id(int productId);
+
+    bool saveToDatabaseProduct(const std::optional<RecordList<kalvoria_product_Entity>>& products);
+    bool saveToDatabaseProductAttribute(const std::optional<RecordList<kalvoria_product_attribute_Entity>>& attributes);
+    bool saveToDatabaseFieldsProductAttribute(const std::optional<RecordList<kalvoria_fields_product_attribute_Entity>>& fields);
+    bool saveToDatabaseProductTag(const std::optional<RecordList<kalvoria_tag_entity>>& tags);
     bool saveToDatabaseProductRelatedTag(const std::optional<RecordList<kalvoria_product_related_tag_Entity>>& links);
 
     // Fills the tag tables from the products' tag texts.
@@ -26,5 +46,7 @@ public:
     // Reads a product row; an SKU that is the client id, "_" and the product id reads as empty.
     template <class Product = kalvoria_product_Entity>
     static std::shared_ptr<Product> readProduct(const DataBaseResultSet& row, const std::string& clientID);
+    static RecordList<kalvoria_product_Entity> readProducts(const std::shared_ptr<DataBaseResultSet>& rows);
     static std::optional<std::string> shownSku(std::optional<std::string> sku, int productId, const std::string& clientID);
+    static std::vector<std::string> splitAtCommas(const std::string& text);
 };

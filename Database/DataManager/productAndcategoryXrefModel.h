@@ -1,6 +1,11 @@
 #pragma once
 
 #include "Database/DataManager/BaseDataModel.h"
+#include "Database/Records/kalvoria_product_category_xref_Entity.h"
 
+// Which product is filed under which category.
 class productAndcategoryXrefModel : public BaseDataModel {
+public:
+    // Every product in the list ends up with exactly the links the list gives it.
+    bool saveToDatabasePxrefC(const std::optional<RecordList<kalvoria_product_category_xref_Entity>>& links);
 };

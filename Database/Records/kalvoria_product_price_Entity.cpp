@@ -15,16 +15,17 @@ std::string currencySign(const std::optional<std::string>& currency)
 
 }
 
+std::string kalvoria_product_price_Entity::moneyText(double amount, const std::optional<std::string>& currency)
+{
+    return currencySign(currency) + core::NumberFormat::money(amount);
+}
+
 std::string kalvoria_product_price_Entity::strPrice() const
 {
-    if (!(price >= 0))
-        return {};
-    return currencySign(currency) + core::NumberFormat::money(price);
+    return price >= 0 ? moneyText(price, currency) : std::string();
 }
 
 std::string kalvoria_product_price_Entity::strDiscountPrice() const
 {
-    if (!(price >= 0))
-        return {};
-    return currencySign(currency) + core::NumberFormat::money(discount_price);
+    return price >= 0 ? moneyText(discount_price, currency) : std::string();
 }

@@ -34,4 +34,8 @@ struct kalvoria_product_price_Entity {
     std::string strPrice() const;
     std::string strDiscountPrice() const;
     bool isHidden() const { return price < 0; }
+
+    // The currency's sign ("CNY" the yen sign, "USD" "$", others none) and the amount in the
+    // money format.
+    static std::string moneyText(double amount, const std::optional<std::string>& currency);
 };

@@ -7,8 +7,59 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
 
 namespace gfx {
+
+namespace {
+
+// Three box blurs in a row come close to a Gaussian of the given deviation (in pixels).
+void blurAlpha(cairo_surface_t* surface, double sigma)
+{
+    int width = cairo_image_surface_get_width(surface), height = cairo_image_surface_get_height(surface);
+    int stride = cairo_image_surface_get_stride(surface);
+    int box = std::max(1, static_cast<int>(std::lround(sigma * std::sqrt(3.0))));
+    if (sigma <= 0.25 || width == 0 || height == 0)
+        return;
+    cairo_surface_flush(surface);
+    unsigned char* data = cairo_image_surface_get_data(surface);
+    std::vector<std::uint8_t> alpha(static_cast<size_t>(width) * height), scratch(alpha.size());
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            alpha[static_cast<size_t>(y) * width + x] = reinterpret_cast<std::uint32_t*>(data + static_cast<size_t>(y) * stride)[x] >> 24;
+    auto pass = [&](std::vector<std::uint8_t>& from, std::vector<std::uint8_t>& to, bool horizontal) {
+        int lines = horizontal ? height : width, length = horizontal ? width : height;
+        for (int line = 0; line < lines; ++line) {
+            auto at = [&](int i) -> std::uint8_t& {
+                return horizontal ? from[static_cast<size_t>(line) * width + i] : from[static_cast<size_t>(i) * width + line];
+            };
+            auto out = [&](int i) -> std::uint8_t& {
+                return horizontal ? to[static_cast<size_t>(line) * width + i] : to[static_cast<size_t>(i) * width + line];
+            };
+            int sum = 0, span = 2 * box + 1;
+            for (int i = -box; i <= box; ++i)
+                sum += (i >= 0 && i < length) ? at(i) : 0;
+            for (int i = 0; i < length; ++i) {
+                out(i) = static_cast<std::uint8_t>(sum / span);
+                int leaving = i - box, entering = i + box + 1;
+                sum += (entering < length ? at(entering) : 0) - (leaving >= 0 ? at(leaving) : 0);
+            }
+        }
+    };
+    for (int round = 0; round < 3; ++round) {
+        pass(alpha, scratch, true);
+        pass(scratch, alpha, false);
+    }
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            reinterpret_cast<std::uint32_t*>(data + static_cast<size_t>(y) * stride)[x] =
+                std::uint32_t(alpha[static_cast<size_t>(y) * width + x]) << 24;
+    cairo_surface_mark_dirty(surface);
+}
+
+}
 
 Context::Context(cairo_surface_t* surface)
     : m_cr(cairo_create(surface))
@@ -295,9 +346,58 @@ void Context::drawImage(const Image& image, const Rect& rect)
         for (int column = 0; column < 3; ++column) {
             Rect source{sx[column], sy[row], sx[column + 1] - sx[column], sy[row + 1] - sy[row]};
             Rect destination{dx[column], dy[row], dx[column + 1] - dx[column], dy[row + 1] - dy[row]};
-            paintImage(image, source, destination);
+            if (source.isEmpty() || destination.isEmpty())
+                continue;
+            // Each slice is its own surface, so smoothing never blends in its neighbours' pixels.
+            auto slice = image.cropped(source);
+            if (slice)
+                paintImage(*slice, Rect{{0, 0}, slice->size()}, destination);
         }
     }
+}
+
+void Context::drawWithShadow(const Shadow& shadow, const std::function<void()>& draw)
+{
+    if (shadow.color.isClear()) {
+        draw();
+        return;
+    }
+    // The offscreen covers the clip in target points, plus room for the blur.
+    double x0, y0, x1, y1;
+    cairo_clip_extents(m_cr, &x0, &y0, &x1, &y1);
+    Rect userClip{x0, y0, x1 - x0, y1 - y0};
+    cairo_matrix_t matrix;
+    cairo_get_matrix(m_cr, &matrix);
+    AffineTransform toTarget{matrix.xx, matrix.yx, matrix.xy, matrix.yy, matrix.x0, matrix.y0};
+    double margin = std::ceil(shadow.radius * 2) + 1;
+    Rect area = toTarget.apply(userClip).offsetBy(-shadow.offset.width, -shadow.offset.height)
+                    .insetBy(-margin, -margin)
+                    .integral();
+    double scaleX = 1, scaleY = 1;
+    cairo_surface_get_device_scale(cairo_get_target(m_cr), &scaleX, &scaleY);
+    auto offscreen = Image::create(area.size, scaleX);
+    if (offscreen) {
+        {
+            Context shadowContext(offscreen->surface());
+            cairo_matrix_t shifted = matrix;
+            shifted.x0 -= area.x();
+            shifted.y0 -= area.y();
+            cairo_set_matrix(shadowContext.m_cr, &shifted);
+            std::swap(m_cr, shadowContext.m_cr);
+            State saved = m_state;
+            m_state.alpha = 1;
+            draw();
+            m_state = saved;
+            std::swap(m_cr, shadowContext.m_cr);
+        }
+        blurAlpha(offscreen->surface(), shadow.radius * scaleX / 2);
+        cairo_save(m_cr);
+        cairo_identity_matrix(m_cr);
+        setSource(shadow.color);
+        cairo_mask_surface(m_cr, offscreen->surface(), area.x() + shadow.offset.width, area.y() + shadow.offset.height);
+        cairo_restore(m_cr);
+    }
+    draw();
 }
 
 void Context::drawText(const TextLayout& layout, const Rect& rect)

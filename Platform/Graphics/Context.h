@@ -5,6 +5,7 @@
 #include "Platform/Graphics/Path.h"
 #include "Platform/Graphics/Rect.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,14 @@ enum class LineJoin { Miter, Round, Bevel };
 struct GradientStop {
     double location;
     Color color;
+};
+
+// A drop shadow: the alpha of what is drawn, moved by offset (in points of the target, whatever
+// the transform) and blurred by radius points, in colour.
+struct Shadow {
+    Size offset;
+    double radius = 0;
+    Color color = Color(0, 0, 0, 1.0 / 3);
 };
 
 // A drawing context over one cairo_t: image surfaces, PDF pages and the window all draw through
@@ -93,6 +102,10 @@ public:
     void drawImage(const Image& image, const Rect& rect);
     // Draws the image into rect ignoring its cap insets.
     void drawImageStretched(const Image& image, const Rect& rect);
+
+    // Runs draw twice, and draw must draw through this context: once offscreen for the shadow,
+    // which is painted first, then onto the target itself.
+    void drawWithShadow(const Shadow& shadow, const std::function<void()>& draw);
 
     // One line or a wrapped block of text, laid out by TextLayout, in the fill colour.
     void drawText(const TextLayout& layout, const Rect& rect);

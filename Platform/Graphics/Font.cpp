@@ -16,6 +16,7 @@ namespace {
 constexpr const char* kSystemFamily = "system-ui";
 constexpr const char* kSystemName = ".SystemFont";
 constexpr const char* kBoldSystemName = ".SystemFont-Bold";
+constexpr const char* kItalicSystemName = ".SystemFont-Italic";
 
 struct Style {
     std::string_view suffix;
@@ -52,9 +53,10 @@ void parseName(const std::string& name, std::string& family, bool& bold, bool& i
         family = kSystemFamily;
         return;
     }
-    if (name == kBoldSystemName) {
+    if (name == kBoldSystemName || name == kItalicSystemName) {
         family = kSystemFamily;
-        bold = true;
+        bold = name == kBoldSystemName;
+        italic = name == kItalicSystemName;
         return;
     }
     std::string_view n = name;
@@ -101,6 +103,11 @@ Font Font::systemFont(double size)
 Font Font::boldSystemFont(double size)
 {
     return Font(kBoldSystemName, size);
+}
+
+Font Font::italicSystemFont(double size)
+{
+    return Font(kItalicSystemName, size);
 }
 
 Font Font::withSize(double size) const

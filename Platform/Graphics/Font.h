@@ -19,6 +19,7 @@ public:
     static Font named(const std::string& name, double size) { return Font(name, size); }
     static Font systemFont(double size);
     static Font boldSystemFont(double size);
+    static Font italicSystemFont(double size);
 
     const std::string& name() const { return m_name; }
     double size() const { return m_size; }

@@ -1,11 +1,13 @@
 #include "Platform/Graphics/FontLibrary.h"
 
+#include "Platform/Foundation/Locations.h"
+#include "Platform/Foundation/Log.h"
+
 #include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
 #include <pango/pangofc-fontmap.h>
 
 #include <atomic>
-#include <cstdlib>
 #include <mutex>
 
 namespace gfx {
@@ -39,19 +41,21 @@ thread_local ThreadFonts t_fonts;
 
 std::filesystem::path defaultFontsFolder()
 {
-    if (const char* bundle = std::getenv("KALVORIA_BUNDLE_DIR"); bundle && *bundle)
-        return std::filesystem::path(bundle) / "fonts";
-    std::error_code ec;
-    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec)
-        return {};
-    return exe.parent_path().parent_path() / "bundle" / "fonts";
+    return core::Locations::bundleFolder() / "fonts";
 }
 
 void ensureSetUp()
 {
-    if (g_generation.load() == 0)
-        FontLibrary::setUp(defaultFontsFolder());
+    static std::once_flag once;
+    if (g_generation.load() != 0)
+        return;
+    std::call_once(once, [] {
+        if (g_generation.load() != 0)
+            return;
+        std::string error;
+        if (!FontLibrary::setUp(defaultFontsFolder(), &error))
+            core::Log::printf("fonts: %s; using the system's font set-up", error.c_str());
+    });
 }
 
 ThreadFonts& threadFonts()

@@ -11,8 +11,8 @@ namespace gfx {
 // The process's font set-up: our own fontconfig file (fonts/fonts.conf in the bundle), which maps
 // the names the screens use to installed free faces, loaded once instead of the machine's and the
 // user's configuration. setUp() is meant for start-up; without it the first text laid out sets up
-// from $KALVORIA_BUNDLE_DIR/fonts or, failing that, <exe>/../bundle/fonts. When our file cannot be
-// read, the system's configuration serves and setUp() says why.
+// from the bundle's fonts folder (core::Locations). When our file cannot be read, the system's
+// configuration serves and setUp() says why.
 // Pango objects are not shared between threads, so every thread gets its own font map and
 // measuring context over the one shared fontconfig configuration.
 class FontLibrary {

@@ -1,19 +1,17 @@
 #include "Platform/Graphics/Image.h"
 
+#include "Platform/Foundation/FileManager.h"
 #include "Platform/Graphics/Context.h"
 
 #include <cairo.h>
-#include <fcntl.h>
 #include <gdk-pixbuf/gdk-pixbuf.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
-#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <fstream>
 #include <mutex>
+#include <string_view>
 
 namespace gfx {
 
@@ -115,41 +113,6 @@ cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned in
     return CAIRO_STATUS_SUCCESS;
 }
 
-bool writeFileAtomically(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes, std::string* error)
-{
-    static std::atomic<unsigned> counter{0};
-    std::filesystem::path temporary = path;
-    temporary += ".tmp-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        setError(error, std::string("cannot create ") + temporary.string() + ": " + std::strerror(errno));
-        return false;
-    }
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            setError(error, std::string("cannot write ") + temporary.string() + ": " + std::strerror(errno));
-            ::close(fd);
-            ::unlink(temporary.c_str());
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
-        setError(error, std::string("cannot write ") + temporary.string() + ": " + std::strerror(errno));
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    if (::rename(temporary.c_str(), path.c_str()) != 0) {
-        setError(error, std::string("cannot replace ") + path.string() + ": " + std::strerror(errno));
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    return true;
-}
 
 }
 
@@ -165,7 +128,7 @@ Image::~Image()
     cairo_surface_destroy(m_surface);
 }
 
-const Image::Limits& Image::limits()
+Image::Limits Image::limits()
 {
     std::lock_guard lock(g_limitsMutex);
     return g_limits;
@@ -363,6 +326,16 @@ std::shared_ptr<Image> Image::withCapInsets(const EdgeInsets& insets) const
     return image;
 }
 
+std::shared_ptr<Image> Image::stretchable(double leftCapWidth, double topCapHeight) const
+{
+    Size own = size();
+    double pixel = 1 / m_scale;
+    double left = std::clamp(leftCapWidth, 0.0, own.width), top = std::clamp(topCapHeight, 0.0, own.height);
+    double right = left > 0 ? std::max(0.0, own.width - left - pixel) : 0;
+    double bottom = top > 0 ? std::max(0.0, own.height - top - pixel) : 0;
+    return withCapInsets({top, left, bottom, right});
+}
+
 std::shared_ptr<Image> Image::scaled(Size points, double scale) const
 {
     auto image = create(points, scale);
@@ -429,7 +402,11 @@ bool Image::writePNG(const std::filesystem::path& path, std::string* error) cons
         setError(error, "cannot encode PNG");
         return false;
     }
-    return writeFileAtomically(path, bytes, error);
+    if (!core::FileManager::writeAtomically(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()))) {
+        setError(error, "cannot write " + path.string());
+        return false;
+    }
+    return true;
 }
 
 std::unique_ptr<Context> Image::beginDrawing()

@@ -49,7 +49,7 @@ public:
     static Format sniffFormat(const std::uint8_t* bytes, size_t length);
     // Width and height from the header alone; false when they cannot be read.
     static bool headerPixelSize(const std::uint8_t* bytes, size_t length, int& width, int& height);
-    static const Limits& limits();
+    static Limits limits();
     static void setLimits(const Limits& limits);
 
     Size size() const;
@@ -59,6 +59,9 @@ public:
     const EdgeInsets& capInsets() const { return m_capInsets; }
     // The same pixels, drawn nine-sliced: the corners keep their size, the edges and middle stretch.
     std::shared_ptr<Image> withCapInsets(const EdgeInsets& insets) const;
+    // The older form of caps: the column after the left cap and the row after the top cap stretch;
+    // a cap of 0 stretches the whole image in that direction.
+    std::shared_ptr<Image> stretchable(double leftCapWidth, double topCapHeight) const;
 
     // The image redrawn at another size in points and scale (smooth filtering).
     std::shared_ptr<Image> scaled(Size points, double scale = 1) const;

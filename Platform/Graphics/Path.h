@@ -10,7 +10,7 @@ typedef struct _cairo cairo_t;
 
 namespace gfx {
 
-// A vector path in points, built up piece by piece and replayed onto a context to fill, stroke or
+// A vector path in points, built up element by element and replayed onto a context to fill, stroke or
 // clip. Arcs and ellipses are kept as cubic curves so that the path can be transformed.
 class Path {
 public:

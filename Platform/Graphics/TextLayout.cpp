@@ -88,15 +88,55 @@ TextLayout::TextLayout(std::string text, Font font)
     }
 }
 
+TextLayout::TextLayout(const AttributedText& text)
+    : TextLayout(text.string(), text.isEmpty() ? Font() : text.runs().front().font)
+{
+    // Runs are valid UTF-8 each or were mended as a whole; only keep spans when the text is intact.
+    if (m_text != text.string())
+        return;
+    int offset = 0;
+    for (const auto& run : text.runs()) {
+        int end = offset + static_cast<int>(run.text.size());
+        m_spans.push_back({offset, end, run.font, run.color});
+        offset = end;
+    }
+}
+
 TextLayout::~TextLayout() = default;
 
-TextLayout::Result TextLayout::layOut(PangoContext* context, double width) const
+TextLayout::Result TextLayout::layOut(PangoContext* context, Size maximumSize) const
 {
+    double width = maximumSize.width;
     Result r;
     r.layout = pango_layout_new(context);
+    if (m_text.empty())
+        return r;
     PangoLayout* layout = r.layout;
     pango_layout_set_text(layout, m_text.data(), static_cast<int>(m_text.size()));
     pango_layout_set_font_description(layout, m_font.description());
+    if (!m_spans.empty()) {
+        PangoAttrList* attributes = pango_attr_list_new();
+        for (const auto& span : m_spans) {
+            PangoAttribute* font = pango_attr_font_desc_new(span.font.description());
+            font->start_index = static_cast<guint>(span.start);
+            font->end_index = static_cast<guint>(span.end);
+            pango_attr_list_insert(attributes, font);
+            if (span.color) {
+                auto channel = [](double v) { return static_cast<guint16>(std::clamp(v, 0.0, 1.0) * 65535 + 0.5); };
+                PangoAttribute* colour = pango_attr_foreground_new(channel(span.color->red), channel(span.color->green),
+                                                                   channel(span.color->blue));
+                colour->start_index = font->start_index;
+                colour->end_index = font->end_index;
+                pango_attr_list_insert(attributes, colour);
+                PangoAttribute* alpha = pango_attr_foreground_alpha_new(channel(span.color->alpha));
+                alpha->start_index = font->start_index;
+                alpha->end_index = font->end_index;
+                pango_attr_list_insert(attributes, alpha);
+            }
+        }
+        pango_layout_set_attributes(layout, attributes);
+        pango_attr_list_unref(attributes);
+    }
     pango_layout_set_alignment(layout, m_alignment == TextAlignment::Center ? PANGO_ALIGN_CENTER
                                        : m_alignment == TextAlignment::Right ? PANGO_ALIGN_RIGHT
                                                                              : PANGO_ALIGN_LEFT);
@@ -109,9 +149,9 @@ TextLayout::Result TextLayout::layOut(PangoContext* context, double width) const
     std::vector<int> bottoms = lineBottoms(layout);
     int lines = static_cast<int>(bottoms.size());
     int shown = m_numberOfLines > 0 ? std::min(m_numberOfLines, lines) : lines;
-    if (m_maximumSize.height > 0) {
+    if (maximumSize.height > 0) {
         // A small tolerance, so that a height measured earlier holds its own lines.
-        int limit = toPango(m_maximumSize.height) + PANGO_SCALE / 64;
+        int limit = toPango(maximumSize.height) + PANGO_SCALE / 64;
         int fitting = static_cast<int>(std::upper_bound(bottoms.begin(), bottoms.end(), limit) - bottoms.begin());
         shown = std::min(shown, std::max(1, fitting));
     }
@@ -153,17 +193,17 @@ TextLayout::Result TextLayout::layOut(PangoContext* context, double width) const
 
 Size TextLayout::measure() const
 {
-    return layOut(FontLibrary::measuringContext(), m_maximumSize.width).size;
+    return layOut(FontLibrary::measuringContext(), m_maximumSize).size;
 }
 
 int TextLayout::lineCount() const
 {
-    return layOut(FontLibrary::measuringContext(), m_maximumSize.width).shownLines;
+    return layOut(FontLibrary::measuringContext(), m_maximumSize).shownLines;
 }
 
 bool TextLayout::isTruncated() const
 {
-    return layOut(FontLibrary::measuringContext(), m_maximumSize.width).truncated;
+    return layOut(FontLibrary::measuringContext(), m_maximumSize).truncated;
 }
 
 void TextLayout::draw(Context& context, const Rect& rect, const Color& color) const
@@ -175,13 +215,9 @@ void TextLayout::draw(Context& context, const Rect& rect, const Color& color) co
     pango_cairo_update_context(cr, pango);
     FontLibrary::configure(pango);
 
-    TextLayout bounded(m_text, m_font);
-    bounded.m_alignment = m_alignment;
-    bounded.m_lineBreakMode = m_lineBreakMode;
-    bounded.m_numberOfLines = m_numberOfLines;
-    bounded.m_maximumSize = {rect.width() > 0 ? rect.width() : m_maximumSize.width,
-                             rect.height() > 0 ? rect.height() : m_maximumSize.height};
-    Result r = bounded.layOut(pango, bounded.m_maximumSize.width);
+    Size bounds{rect.width() > 0 ? rect.width() : m_maximumSize.width,
+                rect.height() > 0 ? rect.height() : m_maximumSize.height};
+    Result r = layOut(pango, bounds);
 
     cairo_save(cr);
     cairo_set_source_rgba(cr, color.red, color.green, color.blue, color.alpha);

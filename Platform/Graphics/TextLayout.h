@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/Graphics/AttributedText.h"
 #include "Platform/Graphics/Color.h"
 #include "Platform/Graphics/Font.h"
 #include "Platform/Graphics/Rect.h"
@@ -7,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 typedef struct _PangoLayout PangoLayout;
 typedef struct _PangoContext PangoContext;
@@ -28,6 +30,8 @@ enum class LineBreakMode { WordWrap, CharWrap, Clip, TruncateHead, TruncateTail,
 class TextLayout {
 public:
     TextLayout(std::string text, Font font);
+    // Runs keep their fonts and colours; the first run's font is the layout's font.
+    explicit TextLayout(const AttributedText& text);
     ~TextLayout();
     TextLayout(const TextLayout&) = delete;
     TextLayout& operator=(const TextLayout&) = delete;
@@ -55,9 +59,16 @@ public:
 
 private:
     struct Result;
-    Result layOut(PangoContext* context, double width) const;
+    struct Span {
+        int start;
+        int end;
+        Font font;
+        std::optional<Color> color;
+    };
+    Result layOut(PangoContext* context, Size maximumSize) const;
 
     std::string m_text;
+    std::vector<Span> m_spans;
     Font m_font;
     TextAlignment m_alignment = TextAlignment::Left;
     LineBreakMode m_lineBreakMode = LineBreakMode::TruncateTail;

@@ -85,3 +85,21 @@ std::vector<std::string> schemaOf(const std::filesystem::path& file)
 }
 
 }
+
+namespace store_testing {
+
+void StoreTest::SetUp()
+{
+    m_clientID = std::string("Client") + testing::UnitTest::GetInstance()->current_test_info()->name();
+    useClient(m_clientID, "rep7", 42);
+    m_store = DataAccessManager::sharedDataModel();
+    ASSERT_TRUE(m_store->hasModels());
+}
+
+void StoreTest::TearDown()
+{
+    m_store.reset();
+    DataAccessManager::releaseDataModel();
+}
+
+}

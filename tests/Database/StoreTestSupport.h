@@ -22,3 +22,23 @@ void runSql(const std::filesystem::path& file, const std::string& sql);
 std::vector<std::string> column(const std::filesystem::path& file, const std::string& sql);
 
 }
+
+#include "Database/DataManager/DataAccessManager.h"
+
+#include <gtest/gtest.h>
+
+namespace store_testing {
+
+// A fresh client of its own per test (named after the test), with the facade open on it.
+class StoreTest : public testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    std::vector<std::string> rows(const std::string& sql) { return column(DataAccessManager::dataFilePath(), sql); }
+
+    std::shared_ptr<DataAccessManager> m_store;
+    std::string m_clientID;
+};
+
+}

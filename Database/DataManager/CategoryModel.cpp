@@ -1,0 +1,74 @@
+#include "Database/DataManager/CategoryModel.h"
+
+#include "Database/DataManager/DataBaseResultSet.h"
+
+namespace {
+
+void readCategory(const DataBaseResultSet& row, kalvoria_category_Entity& category)
+{
+    category.category_id = row.intForColumn("category_id");
+    category.category_name = row.stringForColumn("category_name");
+    category.category_code = row.stringForColumn("category_code");
+    category.category_type = row.stringForColumn("category_type");
+    category.category_publish = row.intForColumn("category_publish");
+    category.category_ordering = row.intForColumn("category_ordering");
+    category.category_parent_id = row.intForColumn("category_parent_id");
+}
+
+}
+
+RecordList<kalvoria_category_Entity> CategoryModel::getCategoryWithParentCategoryid(int parentId)
+{
+    RecordList<kalvoria_category_Entity> categories;
+    auto db = database();
+    if (!db)
+        return categories;
+    auto rows = db->executeQuery("select * from kalvoria_category where category_publish = 1 and category_parent_id = ? and category_id > 0 order by category_name", {parentId});
+    while (rows && rows->next()) {
+        auto category = std::make_shared<kalvoria_category_Entity>();
+        readCategory(*rows, *category);
+        categories.push_back(category);
+    }
+    return categories;
+}
+
+std::shared_ptr<kalvoria_category_Entity> CategoryModel::getCategoryWithCategoryid(int categoryId)
+{
+    auto category = std::make_shared<kalvoria_category_Entity>();
+    auto db = database();
+    if (!db)
+        return category;
+    auto rows = db->executeQuery("select * from kalvoria_category where category_id = ? and category_publish = 1 order by category_name", {categoryId});
+    while (rows && rows->next())
+        readCategory(*rows, *category);
+    return category;
+}
+
+int CategoryModel::getParentCategoryId(int categoryId)
+{
+    auto db = database();
+    if (!db)
+        return 0;
+    int parent = 0;
+    auto rows = db->executeQuery("select category_parent_id from kalvoria_category where category_id = ?", {categoryId});
+    while (rows && rows->next())
+        parent = rows->intForColumn("category_parent_id");
+    return parent;
+}
+
+int CategoryModel::getCategoryCountUnderCategoryid(int categoryId)
+{
+    auto db = database();
+    if (!db)
+        return 0;
+    auto rows = db->executeQuery("select count(*) as n from kalvoria_category where category_publish = 1 and category_parent_id = ?", {categoryId});
+    return rows && rows->next() ? rows->intForColumn("n") : 0;
+}
+
+bool CategoryModel::saveToDatabaseCategory(const std::optional<RecordList<kalvoria_category_Entity>>& categories)
+{
+    return saveBatch(categories, [](DataBaseConnection& db, const kalvoria_category_Entity& c) {
+        db.executeUpdate("insert or replace into kalvoria_category (category_id, category_name, category_code, category_type, category_publish, category_ordering, category_parent_id) values (?, ?, ?, ?, ?, ?, ?)",
+            {c.category_id, c.category_name, c.category_code, c.category_type, c.category_publish, c.category_ordering, c.category_parent_id});
+    });
+}

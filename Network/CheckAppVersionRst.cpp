@@ -1,0 +1,8 @@
+#include "Network/CheckAppVersionRst.h"
+
+#include "Classes/Common/LanguageManager.h"
+
+std::optional<std::string> CheckAppVersionRst::updateMessage() const
+{
+    return LanguageManager::sharedInstance()->currentLanguage() == 2 ? msgChinese : msgEnglish;
+}

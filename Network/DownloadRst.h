@@ -1,0 +1,15 @@
+#pragma once
+
+#include "Network/NetBaseRst.h"
+
+#include <optional>
+#include <string>
+
+// The reply for one downloaded file.
+class DownloadRst : public NetBaseRst {
+public:
+    int fileId = 0;
+    int type = 0;
+    int downloadId = 0;
+    std::optional<std::string> fileName;
+};

@@ -1,0 +1,388 @@
+#include "Network/HttpNetworkCtrl.h"
+
+#include "Classes/Common/CurrentSession.h"
+#include "Classes/Common/PublicFunction.h"
+#include "Network/HTTP_REC_RESPOND.h"
+#include "Platform/Foundation/Locations.h"
+#include "Platform/Foundation/Log.h"
+#include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/Foundation/PathComponent.h"
+#include "Platform/Foundation/RunLoop.h"
+
+#include <sys/stat.h>
+
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kQueueWidth = 3;
+constexpr const char* kReplyFinished = R"({"content":"","results":[{"detail":"","message":"Download Successfully!","status":"200"}]})";
+constexpr const char* kReplyFailed = R"({"content":"","results":[{"detail":"","message":"Network error!","status":"999"}]})";
+constexpr const char* kReplyMissing = R"({"content":"","results":[{"detail":"","message":"File is not exist!","status":"404"}]})";
+
+int httpRspOf(net::FailureKind kind)
+{
+    switch (kind) {
+    case net::FailureKind::ConnectionFailure:
+        return 6;
+    case net::FailureKind::TimedOut:
+        return 2;
+    case net::FailureKind::AuthenticationNeeded:
+        return 3;
+    case net::FailureKind::Cancelled:
+        return 1;
+    case net::FailureKind::BadRequest:
+        return 4;
+    default:
+        return -1;
+    }
+}
+
+// Leaves what may stand in a URL as it is ("?" and ";" of the heads among it); escapes blanks,
+// controls, non-ASCII bytes and the characters that cannot appear in a URL.
+std::string escapeUrl(const std::string& text)
+{
+    static const char* hex = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : text) {
+        bool keep = c > 0x20 && c < 0x7f && std::string_view("\"<>\\^`{|}%#").find(char(c)) == std::string_view::npos;
+        if (keep) {
+            out.push_back(char(c));
+        } else {
+            out.push_back('%');
+            out.push_back(hex[c >> 4]);
+            out.push_back(hex[c & 15]);
+        }
+    }
+    return out;
+}
+
+void createPrivateFolder(const fs::path& folder)
+{
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    ::chmod(folder.c_str(), 0700);
+}
+
+}
+
+std::shared_ptr<HttpNetworkCtrl> HttpNetworkCtrl::sharedInstance()
+{
+    static std::once_flag once;
+    static std::shared_ptr<HttpNetworkCtrl> instance;
+    std::call_once(once, [] {
+        instance = std::make_shared<HttpNetworkCtrl>();
+        instance->start();
+    });
+    return instance;
+}
+
+HttpNetworkCtrl::HttpNetworkCtrl()
+{
+    // The main loop must outlive the transport, whose thread posts to it until it is stopped.
+    core::RunLoop::main();
+    m_client = net::HttpClient::create(
+        [](net::HttpClient::Task task) { core::RunLoop::main().post(std::move(task)); },
+        [] { return core::RunLoop::main().now(); });
+}
+
+void HttpNetworkCtrl::start()
+{
+    std::weak_ptr<HttpNetworkCtrl> weakSelf = weak_from_this();
+    for (auto* queue : { &m_workQueueMsg, &m_workQueueDownload, &m_workQueueDownloadCur }) {
+        *queue = net::HttpRequestQueue::create(m_client);
+        (*queue)->setSuspended(true);
+        (*queue)->clearCallbacks();
+        (*queue)->setMaxConcurrent(kQueueWidth);
+        (*queue)->onRequestFinished = [weakSelf](const std::shared_ptr<net::HttpRequest>& request) {
+            if (auto self = weakSelf.lock())
+                self->OperationFinished(request);
+        };
+        (*queue)->onRequestFailed = [weakSelf](const std::shared_ptr<net::HttpRequest>& request) {
+            if (auto self = weakSelf.lock())
+                self->OperationFailed(request);
+        };
+    }
+    m_workQueueDownload->onProgress = [weakSelf](float progress) {
+        if (auto self = weakSelf.lock())
+            if (auto receiver = self->m_batchProgress.lock())
+                receiver->setProgress(progress);
+    };
+    core::NotificationCenter::defaultCenter().addObserver(weakSelf, "netUnconnect", [weakSelf](const core::Notification&) {
+        if (auto self = weakSelf.lock())
+            self->netUnconnect();
+    });
+}
+
+int HttpNetworkCtrl::getTagCode(int cmdCode)
+{
+    std::lock_guard lock(m_lock);
+    int sequence = m_tagCounter;
+    ++m_tagCounter;
+    if (m_tagCounter == 65535)
+        m_tagCounter = 1;
+    return sequence | (cmdCode << 16);
+}
+
+std::string HttpNetworkCtrl::GetMsgURLWithHeader(const std::string& head)
+{
+    ServerInfo server = PublicFunction::GetServer();
+    return escapeUrl(server.scheme + "://" + server.strIP + ":" + std::to_string(server.httpPort) + "/" + server.websiteServer + "/" + head);
+}
+
+std::optional<fs::path> HttpNetworkCtrl::temporaryPathFor(const std::string& fileName, int fileType)
+{
+    auto client = core::clientFolderName(CurrentSession::clientID());
+    if (!client || !core::isPlainPathComponent(fileName))
+        return std::nullopt;
+    return core::Locations::cacheFolder() / "downloads" / *client / std::to_string(fileType) / fileName;
+}
+
+bool HttpNetworkCtrl::destinationBusy(const fs::path& destination) const
+{
+    for (const auto* queue : { &m_workQueueDownload, &m_workQueueDownloadCur })
+        for (const auto& request : (*queue)->operations())
+            if (!request->callbacksCleared() && request->destinationPath() == destination)
+                return true;
+    return false;
+}
+
+void HttpNetworkCtrl::reportLater(const std::shared_ptr<RequestInfoBase>& record, int tag, int httpRsp)
+{
+    record->requestCode = tag;
+    record->cmdCode = getCmdcode(tag);
+    record->httpRsp = httpRsp;
+    record->recData = kReplyFailed;
+    core::RunLoop::main().post([record] {
+        if (auto delegate = record->delegate.lock())
+            delegate->ReciveHttpRespond(record);
+    });
+}
+
+int HttpNetworkCtrl::SendHttpRequest(const std::shared_ptr<RequestInfoBase>& record)
+{
+    int tag = getTagCode(record->cmdCode);
+    if (record->requestType != 2) {
+        std::string url = GetMsgURLWithHeader(record->requestHeader.value_or(std::string()));
+        core::Log::printf("message request %d tag %d to %s", record->cmdCode, tag, url.c_str());
+        auto request = std::make_shared<MsgRequest>(url);
+        request->setReqInfo(*record);
+        request->setTag(tag);
+        m_workQueueMsg->addOperation(request);
+        m_workQueueMsg->go();
+        return tag;
+    }
+
+    auto download = std::dynamic_pointer_cast<DownLoadRequestInfo>(record);
+    std::string name = download ? download->fileName.value_or(std::string()) : std::string();
+    int type = download ? download->imgType : -1;
+    auto url = PublicFunction::fileURLWithName(name, type);
+    auto destination = PublicFunction::filePathWithName(name, type);
+    auto temporary = temporaryPathFor(name, type);
+    if (!download || !url || !destination || !temporary) {
+        // A name or client id that names no file never becomes a path; the caller hears of it
+        // as a failed transfer.
+        core::Log::printf("download tag %d refused: the file name or client id names no file", tag);
+        if (download)
+            download->fileName = name;
+        auto failed = download ? std::static_pointer_cast<RequestInfoBase>(std::make_shared<DownLoadRequestInfo>(*download)) : record;
+        reportLater(failed, tag, 4);
+        return tag;
+    }
+    if (destinationBusy(*destination)) {
+        core::Log::printf("download of %s is already queued or running; not started again", name.c_str());
+        return 0;
+    }
+    core::Log::printf("download request tag %d from %s", tag, url->c_str());
+    createPrivateFolder(temporary->parent_path());
+
+    auto request = std::make_shared<DownloadRequest>(*url);
+    request->setReqInfo(*download);
+    request->setTag(tag);
+    request->setDestinationPath(*destination);
+    request->setTemporaryPath(*temporary);
+    std::weak_ptr<HttpNetworkCtrl> weakSelf = weak_from_this();
+    request->onDataReceived = [weakSelf](net::HttpRequest& received) {
+        if (auto self = weakSelf.lock())
+            self->didReceiveData(static_cast<DownloadRequest&>(received));
+    };
+    if (download->progressType == 2) {
+        m_workQueueDownload->addOperation(request);
+        m_workQueueDownload->go();
+        m_batchProgress = download->downloadProgressDelegate;
+    } else {
+        m_dicDownloadCount.erase(name);
+        m_workQueueDownloadCur->addOperation(request);
+        m_workQueueDownloadCur->go();
+    }
+    return tag;
+}
+
+void HttpNetworkCtrl::didReceiveData(DownloadRequest& request)
+{
+    request.receiveLength = request.receivedBytes();
+    auto receiver = request.progressReceiver.lock();
+    double fraction = request.progressFraction();
+    if (!receiver || fraction < 0)
+        return;
+    DownLoadRequestInfo info;
+    info.fileName = request.fileName;
+    info.downloadId = request.downloadId;
+    info.fileId = request.fileId;
+    info.imgType = request.imgType;
+    info.progressType = request.progressType;
+    info.downloadPercent = static_cast<float>(fraction);
+    receiver->ReciveDownloadPercent(info);
+}
+
+bool HttpNetworkCtrl::batchQueueIsEmpty() const
+{
+    for (const auto& request : m_workQueueDownload->operations())
+        if (!request->callbacksCleared())
+            return false;
+    return true;
+}
+
+void HttpNetworkCtrl::finishBatchProgress()
+{
+    if (batchQueueIsEmpty())
+        if (auto receiver = m_batchProgress.lock())
+            receiver->setProgress(1.0f);
+}
+
+void HttpNetworkCtrl::report(const std::shared_ptr<RequestInfoBase>& record, const MsgRequest& request)
+{
+    record->requestType = request.requestType;
+    record->requestCode = request.tag();
+    record->cmdCode = getCmdcode(request.tag());
+    record->delegate = request.modelDelegage;
+    if (auto delegate = record->delegate.lock())
+        delegate->ReciveHttpRespond(record);
+}
+
+void HttpNetworkCtrl::OperationFinished(const std::shared_ptr<net::HttpRequest>& finished)
+{
+    auto request = std::static_pointer_cast<MsgRequest>(finished);
+    if (request->requestType == 2) {
+        auto download = std::static_pointer_cast<DownloadRequest>(request);
+        std::error_code ec;
+        if (download->responseStatus() == 404)
+            fs::remove(download->destinationPath(), ec);
+        auto record = std::make_shared<DownLoadRequestInfo>();
+        record->fileName = download->fileName;
+        record->downloadId = download->downloadId;
+        record->fileId = download->fileId;
+        record->imgType = download->imgType;
+        record->progressType = download->progressType;
+        record->recData = kReplyFinished;
+        if (download->progressType == 2)
+            finishBatchProgress();
+        else
+            m_dicDownloadCount.erase(download->fileName);
+        core::Log::printf("download tag %d finished with HTTP %ld", download->tag(), download->responseStatus());
+        report(record, *request);
+        return;
+    }
+    auto record = std::make_shared<RequestInfoBase>();
+    record->recData = request->responseBody();
+    core::Log::printf("message reply %d tag %d, HTTP %ld", request->cmdCode, request->tag(), request->responseStatus());
+    report(record, *request);
+}
+
+void HttpNetworkCtrl::OperationFailed(const std::shared_ptr<net::HttpRequest>& failed)
+{
+    auto request = std::static_pointer_cast<MsgRequest>(failed);
+    core::Log::printf("transfer tag %d failed: error %d (%s), HTTP %ld", request->tag(), int(request->failure()),
+        request->errorText().c_str(), request->responseStatus());
+    std::shared_ptr<RequestInfoBase> record;
+    std::string reply = kReplyFailed;
+    if (request->requestType == 2) {
+        auto download = std::static_pointer_cast<DownloadRequest>(request);
+        if (download->responseStatus() == 404) {
+            std::error_code ec;
+            fs::remove(download->destinationPath(), ec);
+            reply = kReplyMissing;
+        }
+        auto info = std::make_shared<DownLoadRequestInfo>();
+        info->fileName = download->fileName;
+        info->downloadId = download->downloadId;
+        info->fileId = download->fileId;
+        info->imgType = download->imgType;
+        info->progressType = download->progressType;
+        if (download->progressType != 2) {
+            int count = m_dicDownloadCount.count(download->fileName) ? m_dicDownloadCount[download->fileName] : 0;
+            if (download->failure() != net::FailureKind::Cancelled && count <= 2) {
+                m_dicDownloadCount[download->fileName] = count + 1;
+                auto retry = download->copyForRetry();
+                std::weak_ptr<HttpNetworkCtrl> weakSelf = weak_from_this();
+                retry->onDataReceived = [weakSelf](net::HttpRequest& received) {
+                    if (auto self = weakSelf.lock())
+                        self->didReceiveData(static_cast<DownloadRequest&>(received));
+                };
+                core::Log::printf("download tag %d issued again (%d)", download->tag(), count + 1);
+                m_workQueueDownloadCur->addOperation(retry);
+                m_workQueueDownloadCur->go();
+                return;
+            }
+            m_dicDownloadCount.erase(download->fileName);
+        } else {
+            finishBatchProgress();
+        }
+        record = info;
+    } else {
+        record = std::make_shared<RequestInfoBase>();
+    }
+    record->recData = reply;
+    record->httpRsp = httpRspOf(request->failure());
+    report(record, *request);
+}
+
+std::vector<int> HttpNetworkCtrl::CancelDownLoadWithName(const std::string& fileName)
+{
+    std::vector<int> tags;
+    bool cancelledBatch = false;
+    for (auto* queue : { &m_workQueueDownloadCur, &m_workQueueDownload }) {
+        std::vector<std::shared_ptr<net::HttpRequest>> operations;
+        {
+            std::lock_guard lock(m_lock);
+            operations = (*queue)->operations();
+        }
+        for (const auto& operation : operations) {
+            auto download = std::static_pointer_cast<DownloadRequest>(operation);
+            if (download->fileName != fileName || download->callbacksCleared())
+                continue;
+            download->clearCallbacks();
+            download->cancel();
+            tags.push_back(download->tag());
+            cancelledBatch = cancelledBatch || queue == &m_workQueueDownload;
+        }
+    }
+    m_dicDownloadCount.erase(fileName);
+    if (cancelledBatch)
+        finishBatchProgress();
+    return tags;
+}
+
+void HttpNetworkCtrl::CancelAllRequests()
+{
+    m_batchProgress.reset();
+    for (auto* queue : { &m_workQueueDownload, &m_workQueueDownloadCur })
+        for (const auto& operation : (*queue)->operations())
+            std::static_pointer_cast<DownloadRequest>(operation)->progressReceiver.reset();
+    for (auto* queue : { &m_workQueueMsg, &m_workQueueDownload, &m_workQueueDownloadCur })
+        (*queue)->cancelAllOperations();
+    m_dicDownloadCount.clear();
+}
+
+void HttpNetworkCtrl::clearCookies()
+{
+    m_client->clearCookies();
+}
+
+void HttpNetworkCtrl::netUnconnect()
+{
+    core::Log::write("network lost: cancelling the batch downloads");
+    m_workQueueDownload->cancelAllOperations();
+}

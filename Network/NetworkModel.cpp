@@ -1,0 +1,146 @@
+#include "Network/NetworkModel.h"
+
+#include "Network/DownLoadRequestInfo.h"
+#include "Network/DownloadProgressDelegate.h"
+#include "Network/DownloadRst.h"
+#include "Network/HttpNetworkCtrl.h"
+#include "Network/RequestDownload.h"
+#include "Platform/Foundation/Log.h"
+
+namespace {
+std::mutex g_handlerMutex;
+NetworkModel::LockedUserHandler g_lockedUserHandler;
+}
+
+std::shared_ptr<NetworkModel> NetworkModel::sharedInstance()
+{
+    static std::once_flag once;
+    static std::shared_ptr<NetworkModel> instance;
+    std::call_once(once, [] { instance = std::make_shared<NetworkModel>(); });
+    return instance;
+}
+
+void NetworkModel::setLockedUserHandler(LockedUserHandler handler)
+{
+    std::lock_guard lock(g_handlerMutex);
+    g_lockedUserHandler = std::move(handler);
+}
+
+int NetworkModel::sendRequest(const std::shared_ptr<RequestInterfaceBase>& request)
+{
+    if (!request)
+        return 0;
+    auto transport = HttpNetworkCtrl::sharedInstance();
+    if (request->requestType == 2) {
+        auto download = std::dynamic_pointer_cast<RequestDownload>(request);
+        if (!download)
+            return 0;
+        auto receiver = download->receiveDelegete();
+        auto progress = std::dynamic_pointer_cast<DownloadProgressDelegate>(receiver);
+        for (const auto& name : download->fileNameList.value_or(std::vector<std::string>())) {
+            auto record = std::make_shared<DownLoadRequestInfo>();
+            record->requestType = download->requestType;
+            record->cmdCode = download->cmdCode;
+            record->fileId = download->fileId;
+            record->imgType = download->imgType;
+            record->progressType = download->progressType;
+            record->downloadId = download->downloadId;
+            record->fileName = name;
+            record->delegate = weak_from_this();
+            record->downloadProgressDelegate = progress;
+            int tag = transport->SendHttpRequest(record);
+            if (tag == 0)
+                continue;
+            record->requestCode = tag;
+            std::lock_guard lock(m_lock);
+            m_dicRequestList[tag] = request;
+        }
+        return download->downloadId;
+    }
+
+    auto record = std::make_shared<RequestInfoBase>();
+    record->requestType = request->requestType;
+    record->cmdCode = request->cmdCode;
+    record->requestUrlBody = request->RequestEncode();
+    record->delegate = weak_from_this();
+    record->requestHeader = request->requestHead;
+    core::Log::printf("sending request %d", request->cmdCode);
+    int tag = transport->SendHttpRequest(record);
+    record->requestCode = tag;
+    std::lock_guard lock(m_lock);
+    m_dicRequestList[tag] = request;
+    return tag;
+}
+
+void NetworkModel::ReciveHttpRespond(const std::shared_ptr<RequestInfoBase>& record)
+{
+    core::Log::printf("reply to request %d, tag %d", record->cmdCode, record->requestCode);
+    std::optional<net::Json> parsed = net::parseJson(record->recData);
+
+    std::shared_ptr<RequestInterfaceBase> request;
+    {
+        std::lock_guard lock(m_lock);
+        auto it = m_dicRequestList.find(record->requestCode);
+        if (it != m_dicRequestList.end())
+            request = it->second;
+    }
+    if (!request)
+        return;
+
+    std::shared_ptr<NetBaseRst> reply = request->RequestDecode(parsed ? &*parsed : nullptr);
+    if (!reply)
+        reply = std::make_shared<NetBaseRst>();
+    reply->cmdCode = record->cmdCode;
+    reply->requestCode = record->requestCode;
+    if (auto download = std::dynamic_pointer_cast<RequestDownload>(request)) {
+        if (auto downloadReply = std::dynamic_pointer_cast<DownloadRst>(reply)) {
+            auto info = std::dynamic_pointer_cast<DownLoadRequestInfo>(record);
+            downloadReply->fileId = download->fileId;
+            downloadReply->type = download->imgType;
+            downloadReply->fileName = info ? info->fileName : std::nullopt;
+            downloadReply->downloadId = info ? info->downloadId : download->downloadId;
+        }
+    }
+    reply->httpRsp = record->httpRsp;
+
+    if (reply->status && *reply->status == "114") {
+        LockedUserHandler handler;
+        {
+            std::lock_guard lock(g_handlerMutex);
+            handler = g_lockedUserHandler;
+        }
+        if (handler)
+            handler(*reply->status, reply->message.value_or(std::string()));
+    } else if (auto receiver = request->receiveDelegete()) {
+        receiver->ReciveHttpRespondInfo(reply);
+    }
+
+    std::lock_guard lock(m_lock);
+    m_dicRequestList.erase(record->requestCode);
+}
+
+void NetworkModel::cancelDownloadReuest(const std::string& fileName)
+{
+    auto tags = HttpNetworkCtrl::sharedInstance()->CancelDownLoadWithName(fileName);
+    std::lock_guard lock(m_lock);
+    for (int tag : tags)
+        m_dicRequestList.erase(tag);
+}
+
+void NetworkModel::cancelAllRequests()
+{
+    HttpNetworkCtrl::sharedInstance()->CancelAllRequests();
+    std::lock_guard lock(m_lock);
+    m_dicRequestList.clear();
+}
+
+void NetworkModel::clearCookies()
+{
+    HttpNetworkCtrl::sharedInstance()->clearCookies();
+}
+
+std::size_t NetworkModel::pendingCount() const
+{
+    std::lock_guard lock(m_lock);
+    return m_dicRequestList.size();
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+// The one entry point through which the application talks to the server: has a request
+// encoded, hands it to the transport, keeps it under the tag of each transfer until the answer
+// comes, has it decoded and hands the reply to the request's receiver. Rules:
+// - one process-wide instance; everything runs on the main loop, and replies never arrive from
+//   inside sendRequest.
+// - receivers are held weakly; a reply for a receiver that is gone, or for a request that was
+//   cancelled, is dropped.
+// - a reply with status "114" never reaches its receiver: it goes to the locked-user handler
+//   (the application delegate's logoutWithLockedUser).
+// - the pending table's lock is held only for single look-ups and changes, never while encoding,
+//   decoding or calling a receiver.
+
+#include "Network/HTTP_REC_RESPOND.h"
+#include "Network/RequestInterfaceBase.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+class NetworkModel : public HTTP_REC_RESPOND, public std::enable_shared_from_this<NetworkModel> {
+public:
+    using LockedUserHandler = std::function<void(const std::string& status, const std::string& message)>;
+
+    static std::shared_ptr<NetworkModel> sharedInstance();
+    static void setLockedUserHandler(LockedUserHandler handler);
+
+    // The tag of a message exchange; the downloadId of a download request.
+    int sendRequest(const std::shared_ptr<RequestInterfaceBase>& request);
+    void cancelDownloadReuest(const std::string& fileName);
+    void cancelAllRequests();
+    // Forgets the server's cookies (logout).
+    void clearCookies();
+
+    void ReciveHttpRespond(const std::shared_ptr<RequestInfoBase>& record) override;
+
+    std::size_t pendingCount() const;
+
+private:
+    mutable std::mutex m_lock;
+    std::map<int, std::shared_ptr<RequestInterfaceBase>> m_dicRequestList;
+};

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "Network/LoginRst.h"
+#include "Network/RequestInterfaceBase.h"
+
+// The login (command 258). The account, client and device ids start as the session's; the
+// password is the typed one, and encoding replaces it by the lower-case MD5 digest that is
+// sent, so the typed text never leaves the device.
+class RequestLogin : public RequestInterfaceBase {
+public:
+    RequestLogin();
+
+    std::optional<std::string> userName;
+    std::optional<std::string> passWord;
+    std::optional<std::string> clientID;
+    std::optional<std::string> deviceID;
+
+    std::optional<std::string> RequestEncode() override;
+    std::shared_ptr<NetBaseRst> RequestDecode(const net::Json* reply) override;
+};

@@ -1,0 +1,100 @@
+#include "Network/RequestSyncFileTable.h"
+
+#include "Network/NetworkSession.h"
+#include "Network/ReplyValue.h"
+
+namespace {
+
+// Every object of the array at a position of the content; positions that hold no array give none.
+template<class Visit>
+void eachObject(const net::Json& content, std::size_t position, Visit visit)
+{
+    const net::Json* list = ReplyValue::array(ReplyValue::at(&content, position));
+    if (!list)
+        return;
+    for (const auto& entry : *list)
+        if (entry.is_object())
+            visit(entry);
+}
+
+template<class Visit>
+void eachObjectOf(const net::Json* list, Visit visit)
+{
+    if (!ReplyValue::array(list))
+        return;
+    for (const auto& entry : *list)
+        if (entry.is_object())
+            visit(entry);
+}
+
+}
+
+RequestSyncFileTable::RequestSyncFileTable()
+{
+    cmdCode = 515;
+    requestHead = "SyncServer;";
+    methodName = "syncData";
+}
+
+std::optional<std::string> RequestSyncFileTable::RequestEncode()
+{
+    return encodeParameters({
+        { "accountId", NetworkSession::accountID() },
+        { "clientId", NetworkSession::clientID() },
+        { "deviceId", NetworkSession::deviceID() },
+        { "syncType", syncType },
+        { "isFull", isFull },
+    });
+}
+
+std::shared_ptr<NetBaseRst> RequestSyncFileTable::RequestDecode(const net::Json* reply)
+{
+    auto result = std::make_shared<SyncFileTableRst>();
+    DecodeResults(*result, reply);
+    if (const net::Json* content = ReplyValue::array(successContent(*result, reply)))
+        decodeContent(*result, *content);
+    return result;
+}
+
+void RequestSyncFileTable::decodeContent(SyncFileTableRst& result, const net::Json& content)
+{
+    using V = ReplyValue;
+    eachObject(content, 0, [&](const net::Json& f) {
+        auto file = std::make_shared<kalvoria_library_files_Entity>();
+        file->id = V::integer(f, "id");
+        file->title = V::text(f, "title");
+        file->file_name = V::text(f, "fileName");
+        file->category = V::integer(f, "category");
+        file->type = V::text(f, "type");
+        file->date = V::text(f, "date");
+        file->description = V::text(f, "description");
+        file->ordering = V::integer(f, "ordering");
+        file->published = V::integer(f, "publish");
+        file->cover_image = V::text(f, "coverImage");
+        file->info = V::text(f, "info");
+        result.libFileTable.push_back(file);
+    });
+
+    eachObject(content, 1, [&](const net::Json& c) {
+        auto category = std::make_shared<kalvoria_library_category_Entity>();
+        category->id = V::integer(c, "cateID");
+        category->name = V::text(c, "cateName");
+        category->ordering = V::integer(c, "cateOrdering");
+        category->published = V::integer(c, "catePublished");
+        result.libCategoryTable.push_back(category);
+    });
+
+    // A "keyIDS" that is a number counts as its decimal text; other kinds leave the list empty.
+    if (const net::Json* changes = V::object(V::at(&content, 2))) {
+        if (auto ids = V::text(*changes, "keyIDS")) {
+            std::size_t start = 0;
+            for (;;) {
+                std::size_t comma = ids->find(',', start);
+                result.libFileUpdateTable.push_back(ids->substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+                if (comma == std::string::npos)
+                    break;
+                start = comma + 1;
+            }
+        }
+    }
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "Database/Records/RecordList.h"
+#include "Database/Records/kalvoria_image_Entity.h"
+#include "Database/Records/kalvoria_product_Entity.h"
+#include "Database/Records/kalvoria_product_price_Entity.h"
+
+#include <chrono>
+#include <filesystem>
+
+namespace bench_support {
+
+struct Catalogue {
+    RecordList<kalvoria_product_Entity> products;
+    RecordList<kalvoria_product_price_Entity> prices;
+    RecordList<kalvoria_image_Entity> images;
+};
+
+// Points the store's Documents folder into a fresh temporary folder and opens the facade for a
+// client of that name; finishStore() closes the store and removes the folder.
+std::filesystem::path prepareStore(const char* clientID);
+void finishStore();
+Catalogue makeCatalogue(int count);
+
+template <class Work>
+double secondsOf(Work work)
+{
+    auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+}

@@ -1,0 +1,367 @@
+#include "Database/DataManager/DataAccessManager.h"
+#include "Database/DataManager/DataBaseConnection.h"
+#include "Database/DataManager/ProductModel.h"
+#include "Platform/Foundation/Date.h"
+#include "tests/Database/StoreTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace store_testing;
+
+namespace {
+
+std::shared_ptr<kalvoria_product_Entity> product(int id, std::optional<std::string> sku, std::optional<std::string> name, int publish,
+    std::optional<std::string> tags = std::nullopt)
+{
+    auto p = std::make_shared<kalvoria_product_Entity>();
+    p->product_id = id;
+    p->product_sku = std::move(sku);
+    p->product_name = std::move(name);
+    p->product_publish = publish;
+    p->product_tags = std::move(tags);
+    return p;
+}
+
+template <class Record>
+std::vector<int> idsOf(const RecordList<Record>& records)
+{
+    std::vector<int> ids;
+    for (const auto& record : records)
+        ids.push_back(record->product_id);
+    return ids;
+}
+
+// A few products, categories, tags, prices and images.
+class CatalogueTests : public StoreTest {
+protected:
+    void SetUp() override
+    {
+        StoreTest::SetUp();
+        ASSERT_TRUE(m_store->saveToDatabaseProduct(RecordList<kalvoria_product_Entity> {
+            product(1, "CH-1", "Chair", 1, "Oak,Outdoor"),
+            product(2, m_clientID + "_2", "Bench", 1, "oak"),
+            product(3, "LM-3", "Lamp", -1, "Brass"),
+            product(4, "TB-4", "Table", 0),
+            product(5, std::nullopt, std::nullopt, 1),
+            product(6, "SF-6", "Sofa 100%", 1, "Velvet,,Grey"),
+        }));
+        RecordList<kalvoria_product_category_xref_Entity> links;
+        for (auto [category, productId] : std::vector<std::pair<int, int>> {{10, 1}, {10, 1}, {10, 3}, {11, 2}, {0, 6}, {0, 5}}) {
+            auto link = std::make_shared<kalvoria_product_category_xref_Entity>();
+            link->category_id = category;
+            link->product_id = productId;
+            links.push_back(link);
+        }
+        ASSERT_TRUE(m_store->saveToDatabasePxrefC(links));
+    }
+};
+
+}
+
+TEST_F(CatalogueTests, ProductQueriesShowPublishedProductsOnly)
+{
+    EXPECT_EQ(idsOf(m_store->getAllProducts()), (std::vector<int> {1, 2, 5, 6}));
+    EXPECT_FALSE(m_store->getProductByProductId(3));
+    EXPECT_FALSE(m_store->getProductByProductId(4));
+    auto removed = m_store->productmodel()->getAllProductByProductId(3);
+    ASSERT_TRUE(removed);
+    EXPECT_EQ(removed->product_publish, -1);
+    EXPECT_EQ(idsOf(m_store->getProductsByCategory_id(10)), (std::vector<int> {1, 1}));
+    EXPECT_EQ(idsOf(m_store->getProductsByCategory_id(0)), std::vector<int> {});
+    EXPECT_EQ(idsOf(m_store->getProductsByCategory_id(-1)), (std::vector<int> {6, 5}));
+}
+
+TEST_F(CatalogueTests, NullColumnsReadAsNoTextAndZero)
+{
+    auto p = m_store->getProductByProductId(5);
+    ASSERT_TRUE(p);
+    EXPECT_FALSE(p->product_sku);
+    EXPECT_FALSE(p->product_name);
+    EXPECT_FALSE(p->product_tags);
+    EXPECT_FALSE(p->product_c_date);
+    EXPECT_EQ(p->product_stock, 0);
+    EXPECT_EQ(m_store->getAllTagsByProductID(5), std::vector<std::string> {});
+}
+
+TEST_F(CatalogueTests, AnSkuMadeOfTheClientIdAndProductIdIsShownEmpty)
+{
+    EXPECT_EQ(m_store->getProductByProductId(2)->product_sku, "");
+    EXPECT_EQ(m_store->getProductByProductId(1)->product_sku, "CH-1");
+    EXPECT_EQ(idsOf(m_store->getProductsBySearchString(m_clientID + "_")), std::vector<int> {2});
+    // Another client's form of the id is an ordinary SKU.
+    useClient("Other");
+    EXPECT_EQ(m_store->getProductByProductId(2)->product_sku, m_clientID + "_2");
+}
+
+TEST_F(CatalogueTests, SearchMatchesSkuNameOrTagsAsPatterns)
+{
+    struct Case { std::optional<std::string> text; std::vector<int> ids; };
+    for (const auto& c : std::vector<Case> {
+             {"oak", {2, 1}},
+             {"CHAIR", {1}},
+             {"100%", {6}},
+             {"%", {2, 1, 6}},
+             {"_", {2, 1, 6}},
+             {"Lamp", {}},
+             {"x' or 1=1 --", {}},
+             {"'; drop table kalvoria_product; --", {}},
+         }) {
+        EXPECT_EQ(idsOf(m_store->getProductsBySearchString(c.text)), c.ids) << c.text.value_or("<none>");
+    }
+    EXPECT_EQ(rows("select count(*) from kalvoria_product"), std::vector<std::string> {"6"});
+}
+
+TEST_F(CatalogueTests, TagTextSplitsAsStored)
+{
+    EXPECT_EQ(m_store->getAllTagsByProductID(6), (std::vector<std::string> {"Velvet", "", "Grey"}));
+    EXPECT_EQ(m_store->getAllTagsByProductID(3), std::vector<std::string> {""});
+    EXPECT_EQ(m_store->getAllTagsByProductID(99), std::vector<std::string> {""});
+}
+
+TEST_F(CatalogueTests, TagTablesListShownProductsPerTag)
+{
+    RecordList<kalvoria_tag_entity> tags;
+    for (auto [id, name] : std::vector<std::pair<int, const char*>> {{1, "Oak"}, {2, "Brass"}, {3, "Empty"}}) {
+        auto tag = std::make_shared<kalvoria_tag_entity>();
+        tag->tag_id = id;
+        tag->tag_name = std::string(name);
+        tags.push_back(tag);
+    }
+    ASSERT_TRUE(m_store->saveToDatabaseProductTag(tags));
+    RecordList<kalvoria_product_related_tag_Entity> links;
+    for (auto [tag, productId] : std::vector<std::pair<int, int>> {{1, 2}, {1, 1}, {2, 3}}) {
+        auto link = std::make_shared<kalvoria_product_related_tag_Entity>();
+        link->tag_id = tag;
+        link->product_id = productId;
+        links.push_back(link);
+    }
+    ASSERT_TRUE(m_store->saveToDatabaseProductRelatedTag(links));
+    auto all = m_store->getAllProductTags();
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(*all[0]->products, (std::vector<int> {1, 2}));
+    EXPECT_EQ(*all[1]->products, std::vector<int> {});
+    EXPECT_EQ(*all[2]->products, std::vector<int> {});
+    auto ofProduct = m_store->getTagsByProductID(1);
+    ASSERT_EQ(ofProduct.size(), 1u);
+    EXPECT_EQ(ofProduct[0]->tag_name, "Oak");
+
+    EXPECT_FALSE(m_store->saveToDatabaseProductTag(std::nullopt));
+    EXPECT_TRUE(m_store->saveToDatabaseProductTag(RecordList<kalvoria_tag_entity> {}));
+    EXPECT_TRUE(m_store->getAllProductTags().empty());
+}
+
+TEST_F(CatalogueTests, AttributesJoinTheirShownFields)
+{
+    auto field = [](int id, const char* name, int display, int published) {
+        auto f = std::make_shared<kalvoria_fields_product_attribute_Entity>();
+        f->field_id = id;
+        f->field_name = std::string(name);
+        f->display = display;
+        f->published = published;
+        return f;
+    };
+    ASSERT_TRUE(m_store->saveToDatabaseFieldsProductAttribute(RecordList<kalvoria_fields_product_attribute_Entity> {
+        field(1, "Colour", 1, 1), field(2, "Hidden", 0, 1), field(3, "Retired", 1, 0)}));
+    RecordList<kalvoria_product_attribute_Entity> attributes;
+    for (int fieldId : {1, 2, 3}) {
+        auto a = std::make_shared<kalvoria_product_attribute_Entity>();
+        a->attribute_id = fieldId;
+        a->product_id = 1;
+        a->attribute_fields_id = fieldId;
+        a->default_value = std::string("Red,Blue");
+        attributes.push_back(a);
+    }
+    ASSERT_TRUE(m_store->saveToDatabaseProductAttribute(attributes));
+    auto cells = m_store->getProductAttributeByProductId(1);
+    ASSERT_EQ(cells.size(), 1u);
+    EXPECT_EQ(cells[0]->fieldName, "Colour");
+    EXPECT_EQ(cells[0]->attributeList, "Red,Blue");
+    EXPECT_FALSE(cells[0]->attributeValue);
+
+    // Saving the product again drops its attributes until the sync sends them anew.
+    ASSERT_TRUE(m_store->saveToDatabaseProduct(RecordList<kalvoria_product_Entity> {product(1, "CH-1", "Chair", 1)}));
+    EXPECT_TRUE(m_store->getProductAttributeByProductId(1).empty());
+}
+
+TEST_F(CatalogueTests, RelatedProductsAndFiles)
+{
+    auto related = std::make_shared<kalvoria_product_related_Entity>();
+    related->product_id = 1;
+    related->related_product_sku = std::string("TB-4,SF-6, CH-1");
+    auto short_ = std::make_shared<kalvoria_product_related_Entity>();
+    short_->product_id = 6;
+    short_->related_product_sku = std::string("X");
+    ASSERT_TRUE(m_store->saveToDatabaseProductrelated(RecordList<kalvoria_product_related_Entity> {related, short_}));
+    auto found = m_store->getrelatedProductIDsByProductid(1);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(idsOf(*found), std::vector<int> {6});
+    EXPECT_FALSE(m_store->getrelatedProductIDsByProductid(6));
+    EXPECT_FALSE(m_store->getrelatedProductIDsByProductid(2));
+
+    auto file = std::make_shared<kalvoria_library_files_Entity>();
+    file->id = 70;
+    file->title = std::string("Care guide");
+    file->published = 1;
+    ASSERT_TRUE(m_store->saveToDatabaseLibraryFiles(RecordList<kalvoria_library_files_Entity> {file}));
+    auto link = std::make_shared<kalvoria_product_related_files_Entity>();
+    link->file_id = 70;
+    link->product_sku = std::string("LM-3");
+    link->product_id = 3;
+    ASSERT_TRUE(m_store->saveToDatabaseProductRelatedFile(RecordList<kalvoria_product_related_files_Entity> {link}));
+    auto files = m_store->getProductRelatedFilesByProductId(3);
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0]->title, "Care guide");
+    EXPECT_FALSE(m_store->saveToDatabaseProductRelatedFile(RecordList<kalvoria_product_related_files_Entity> {}));
+    EXPECT_EQ(m_store->getProductRelatedFilesByProductId(3).size(), 1u);
+}
+
+TEST_F(CatalogueTests, CategoriesAndLinks)
+{
+    auto category = [](int id, const char* name, int parent, int publish) {
+        auto c = std::make_shared<kalvoria_category_Entity>();
+        c->category_id = id;
+        c->category_name = std::string(name);
+        c->category_parent_id = parent;
+        c->category_publish = publish;
+        return c;
+    };
+    ASSERT_TRUE(m_store->saveToDatabaseCategory(RecordList<kalvoria_category_Entity> {
+        category(10, "Seating", 0, 1), category(11, "Benches", 10, 1), category(0, "Zero", 10, 1), category(12, "Old", 10, -1)}));
+    auto children = m_store->getCategoryWithParentCategoryid(10);
+    ASSERT_EQ(children.size(), 1u);
+    EXPECT_EQ(children[0]->category_id, 11);
+    EXPECT_EQ(m_store->getCategoryCountUnderCategoryid(10), 2);
+    EXPECT_EQ(m_store->getParentCategoryId(12), 10);
+    EXPECT_EQ(m_store->getParentCategoryId(99), 0);
+    EXPECT_EQ(m_store->getCategoryWithCategoryid(11)->category_name, "Benches");
+    EXPECT_EQ(m_store->getCategoryWithCategoryid(12)->category_id, 0);
+
+    auto link = [](int categoryId, int productId) {
+        auto l = std::make_shared<kalvoria_product_category_xref_Entity>();
+        l->category_id = categoryId;
+        l->product_id = productId;
+        return l;
+    };
+    ASSERT_TRUE(m_store->saveToDatabasePxrefC(RecordList<kalvoria_product_category_xref_Entity> {link(2, 7), link(3, 7)}));
+    ASSERT_TRUE(m_store->saveToDatabasePxrefC(RecordList<kalvoria_product_category_xref_Entity> {link(11, 1)}));
+    EXPECT_EQ(rows("select category_id from kalvoria_product_category_xref where product_id = 7 order by category_id"), (std::vector<std::string> {"2", "3"}));
+    EXPECT_EQ(rows("select category_id from kalvoria_product_category_xref where product_id = 1"), std::vector<std::string> {"11"});
+}
+
+TEST_F(CatalogueTests, PriceDiscountFlagFollowsTheDatesAndThePrice)
+{
+    core::Date now = core::Date::now();
+    struct Case { double price; std::optional<core::Date> start; std::optional<core::Date> end; bool flag; };
+    std::vector<Case> cases {
+        {10, now.addingSeconds(-86400), now.addingSeconds(86400), true},
+        {-1, now.addingSeconds(-86400), now.addingSeconds(86400), false},
+        {10, now.addingSeconds(3600), now.addingSeconds(86400), false},
+        {10, now.addingSeconds(-86400), now.addingSeconds(-3600), false},
+        {10, now.addingSeconds(-86400), std::nullopt, false},
+    };
+    RecordList<kalvoria_product_price_Entity> prices;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        auto p = std::make_shared<kalvoria_product_price_Entity>();
+        p->price_id = int(i) + 1;
+        p->product_id = int(i) + 100;
+        p->price = cases[i].price;
+        p->currency = std::string("USD");
+        p->discount_start_date = cases[i].start;
+        p->discount_end_date = cases[i].end;
+        p->discontRat = 12.5;
+        prices.push_back(p);
+    }
+    ASSERT_TRUE(m_store->saveToDatabasePrice(prices));
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        auto price = m_store->getPriceEntityByProductId(int(i) + 100);
+        EXPECT_EQ(price->discount_flag, cases[i].flag) << i;
+        EXPECT_DOUBLE_EQ(price->discontRat, 12.5);
+    }
+    auto open = m_store->getPriceEntityByProductId(104);
+    EXPECT_EQ(open->discount_end_date, core::Date::fromSecondsSince1970(0));
+    auto none = m_store->getPriceEntityByProductId(1);
+    EXPECT_FALSE(none->discount_flag);
+    EXPECT_EQ(none->price, 0.0);
+    EXPECT_FALSE(none->currency);
+    EXPECT_FALSE(m_store->saveToDatabasePrice(std::nullopt));
+}
+
+TEST_F(CatalogueTests, ImagesAndIcons)
+{
+    auto image = [](int id, int key, int isDefault, int publish, const char* thumb) {
+        auto i = std::make_shared<kalvoria_image_Entity>();
+        i->image_id = id;
+        i->key_id = key;
+        i->image_isdault = isDefault;
+        i->image_publis = publish;
+        i->image_thumb_address = std::string(thumb);
+        return i;
+    };
+    auto noFull = image(4, 2, 0, 0, "t4.jpg");
+    ASSERT_TRUE(m_store->saveToDatabaseImage(RecordList<kalvoria_image_Entity> {
+        image(1, 1, 0, 1, "t1.jpg"), image(2, 1, 1, 1, "t2.jpg"), image(3, 1, 1, -1, "t3.jpg"), noFull}));
+    auto many = m_store->getManyImageByKeyId(1);
+    ASSERT_EQ(many.size(), 2u);
+    EXPECT_EQ(many[0]->image_id, 2);
+    EXPECT_EQ(m_store->getImageByKeyId(1)->image_thumb_address, "t2.jpg");
+    EXPECT_FALSE(m_store->getImageByKeyId(2));
+    auto unpublished = m_store->getPublishImages(false);
+    ASSERT_EQ(unpublished.size(), 1u);
+    EXPECT_EQ(unpublished[0].count("imageFull"), 0u);
+    EXPECT_EQ(unpublished[0].at("imageThumb"), "t4.jpg");
+    EXPECT_EQ(m_store->getPublishImages(true).size(), 2u);
+
+    auto icon = [](int id, const char* title, const char* name, int publish) {
+        auto i = std::make_shared<kalvoria_icon_Entity>();
+        i->_id = id;
+        i->title = std::string(title);
+        i->name = std::string(name);
+        i->publish = publish;
+        return i;
+    };
+    ASSERT_TRUE(m_store->saveToDatabaseIcon(RecordList<kalvoria_icon_Entity> {icon(1, "top bar", "bar.png", 1), icon(2, "side", "side.png", 0)}));
+    EXPECT_EQ(m_store->getFullImagePathByTitle(std::string("top bar")), "bar.png");
+    EXPECT_FALSE(m_store->getFullImagePathByTitle(std::string("Top Bar")));
+    EXPECT_FALSE(m_store->getFullImagePathByTitle(std::string("side")));
+    EXPECT_FALSE(m_store->getFullImagePathByTitle(std::string("")));
+    EXPECT_EQ(m_store->getAllIconAddress(), (std::vector<std::string> {"bar.png", "side.png"}));
+}
+
+TEST_F(CatalogueTests, CompareAndFavouriteLists)
+{
+    EXPECT_TRUE(m_store->saveToDatabaseCompare(3, std::string("LM-3"), std::string("Lamp")));
+    EXPECT_TRUE(m_store->saveToDatabaseCompare(2, m_clientID + "_2", std::string("Bench")));
+    EXPECT_TRUE(m_store->saveToDatabaseCompare(99, std::string("GONE"), std::string("Gone")));
+    EXPECT_FALSE(m_store->saveToDatabaseCompare(2, std::string("again"), std::string("again")));
+    auto compares = m_store->getCompares();
+    ASSERT_EQ(compares.size(), 2u);
+    EXPECT_EQ(compares[0]->product_id, 2);
+    EXPECT_EQ(compares[0]->product_sku, "");
+    EXPECT_EQ(compares[1]->product_id, 99);
+    EXPECT_EQ(m_store->getCompareByCompareId(2)->product_sku, m_clientID + "_2");
+    m_store->deleteSingleCompareByCompareId(42);
+    m_store->deleteSingleCompareByCompareId(2);
+    EXPECT_FALSE(m_store->getCompareByCompareId(2));
+    m_store->deleteAllCompare();
+    EXPECT_TRUE(m_store->getCompares().empty());
+
+    for (int id : {3, 4, 99, 1})
+        EXPECT_TRUE(m_store->saveToDatabaseFavorite(id, std::string("S"), std::string("N")));
+    EXPECT_FALSE(m_store->saveToDatabaseFavorite(1, std::string("S"), std::string("N")));
+    EXPECT_EQ(idsOf(m_store->getFavorites()), (std::vector<int> {1, 4}));
+    m_store->deleteAllFavorites();
+    EXPECT_TRUE(m_store->getFavorites().empty());
+}
+
+TEST_F(CatalogueTests, NoListAndAClosedStoreAnswerEmptyValues)
+{
+    EXPECT_FALSE(m_store->saveToDatabaseProduct(std::nullopt));
+    EXPECT_FALSE(m_store->saveToDatabaseCategory(std::nullopt));
+    EXPECT_FALSE(m_store->saveToDatabaseImage(std::nullopt));
+    EXPECT_TRUE(m_store->saveToDatabaseLibraryFiles(std::nullopt));
+    DataBaseConnection::sharedDataBase()->close();
+    EXPECT_TRUE(m_store->getAllProducts().empty());
+    EXPECT_FALSE(m_store->saveToDatabaseProduct(RecordList<kalvoria_product_Entity> {product(9, "A", "B", 1)}));
+    EXPECT_FALSE(m_store->getProductByProductId(1));
+    EXPECT_EQ(m_store->getPriceEntityByProductId(1)->price, 0.0);
+}

@@ -1,0 +1,233 @@
+#include "Database/DataManager/DataAccessManager.h"
+#include "Database/DataManager/DataBaseConnection.h"
+#include "Database/DataManager/QuoteOrderModel.h"
+#include "tests/Database/StoreTestSupport.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <regex>
+
+using namespace store_testing;
+
+namespace {
+
+std::shared_ptr<QuoteOrderItemEntity> line(int productId, int quantity, double price, double finalPrice)
+{
+    auto item = std::make_shared<QuoteOrderItemEntity>();
+    item->product = std::make_shared<kalvoria_product_Entity>();
+    item->product->product_id = productId;
+    item->quantity = quantity;
+    item->price = price;
+    item->finalPrice = finalPrice;
+    item->currency = std::string("USD");
+    item->sku = "SKU-" + std::to_string(productId);
+    item->attributes = std::string("Colour:Red");
+    return item;
+}
+
+std::shared_ptr<QuoteOrderEntity> order(int customerId, const char* customerName, const char* cdate, std::vector<std::shared_ptr<QuoteOrderItemEntity>> items = {})
+{
+    auto o = std::make_shared<QuoteOrderEntity>();
+    o->customer->customer_id = customerId;
+    o->customer->customer_name = std::string(customerName);
+    o->cdate = std::string(cdate);
+    o->mdate = std::string(cdate);
+    o->currency = std::string("USD");
+    o->discountRat = 100;
+    o->items = std::move(items);
+    return o;
+}
+
+class QuoteOrderStoreTests : public StoreTest {
+protected:
+    std::vector<int> listed(int kind, std::optional<std::string> search = std::nullopt)
+    {
+        std::vector<int> ids;
+        for (const auto& o : m_store->fetchQuoteOrders(kind, search))
+            ids.push_back(o->serial);
+        return ids;
+    }
+};
+
+}
+
+TEST_F(QuoteOrderStoreTests, TheFirstSaveNumbersTheOrderAndItsLines)
+{
+    auto first = order(0, "Walk-in", "01/05/2026 09:00:00", {line(1, 2, 10, 9), line(2, 1, 5, 5)});
+    EXPECT_EQ(m_store->saveQuoteOrder(first), 1);
+    ASSERT_TRUE(first->number);
+    EXPECT_TRUE(std::regex_match(*first->number, std::regex("rep7_[0-9]{12}"))) << *first->number;
+    EXPECT_EQ(first->items[0]->serial, 1);
+    EXPECT_EQ(first->items[1]->serial, 2);
+    EXPECT_EQ(first->items[0]->orderID, 1);
+
+    // A later order's new lines take its own id, never the largest stored one.
+    auto second = order(0, "Walk-in", "01/06/2026 09:00:00", {line(3, 1, 1, 1)});
+    EXPECT_EQ(m_store->saveQuoteOrder(second), 2);
+    first->items.push_back(line(4, 1, 2, 2));
+    EXPECT_EQ(m_store->saveQuoteOrder(first), 1);
+    EXPECT_EQ(first->items[2]->serial, 4);
+    EXPECT_EQ(first->items[2]->orderID, 1);
+    EXPECT_EQ(rows("select order_id from kalvoria_quote_order_item where order_item_id = 4"), std::vector<std::string> {"1"});
+    EXPECT_EQ(m_store->quoteOrderModel()->retriveMaxOrderID(), 2);
+    EXPECT_EQ(m_store->quoteOrderModel()->retriveMaxOrderItemID(), 4);
+}
+
+TEST_F(QuoteOrderStoreTests, OrdersReadBackWithTheirLinesAndCustomer)
+{
+    auto c = std::make_shared<kalvoria_customer_Entity>();
+    c->customer_id = 10;
+    c->customer_name = std::string("Harbour");
+    c->customer_publish = 1;
+    ASSERT_TRUE(m_store->saveToDatabaseCustomer(RecordList<kalvoria_customer_Entity> {c}));
+    auto p = std::make_shared<kalvoria_product_Entity>();
+    p->product_id = 1;
+    p->product_name = std::string("Chair");
+    p->product_publish = -1;
+    ASSERT_TRUE(m_store->saveToDatabaseProduct(RecordList<kalvoria_product_Entity> {p}));
+
+    auto saved = order(10, "Harbour", "01/05/2026 09:00:00", {line(1, 3, 19.99, 17.99), line(2, 2, 5, 5)});
+    saved->discountRat = 90;
+    saved->shipping = 0.1;
+    saved->status = 5;
+    saved->setCustomerNote(std::string("Deliver Monday"));
+    ASSERT_EQ(m_store->saveQuoteOrder(saved), 1);
+    auto orphan = order(77, "Gone Ltd", "01/04/2026 09:00:00");
+    ASSERT_EQ(m_store->saveQuoteOrder(orphan), 2);
+
+    auto orders = m_store->fetchQuoteOrders(0, std::nullopt);
+    ASSERT_EQ(orders.size(), 2u);
+    const auto& read = *orders[0];
+    EXPECT_EQ(read.serial, 1);
+    EXPECT_EQ(read.customer->customer_id, 10);
+    EXPECT_NEAR(read.discount(), 63.97 * 0.9, 1e-9);
+    EXPECT_NEAR(read.subtotal, 69.97, 1e-9);
+    EXPECT_EQ(read.status, 1);
+    EXPECT_EQ(read.customerNote(), "Deliver Monday");
+    EXPECT_DOUBLE_EQ(read.shipping, double(0.1f));
+    ASSERT_EQ(read.items.size(), 2u);
+    ASSERT_TRUE(read.items[0]->product);
+    EXPECT_EQ(read.items[0]->product->product_name, "Chair");
+    EXPECT_EQ(read.items[0]->product->attributes, "Colour:Red");
+    EXPECT_FALSE(read.items[1]->product);
+    EXPECT_EQ(read.items[0]->discontRat(), double(float(17.99 * 100 / 19.99)));
+    EXPECT_EQ(orders[1]->customer->customer_id, 0);
+    EXPECT_EQ(orders[1]->customer->customer_name, "Gone Ltd");
+    EXPECT_FALSE(m_store->fetchQuoteOrderItemsWithQuoteOrder(0));
+}
+
+TEST_F(QuoteOrderStoreTests, ListNewestFirstByTheMomentAndFilteredBySearch)
+{
+    ASSERT_EQ(m_store->saveQuoteOrder(order(0, "Harbour GOODS", "12/31/2025 18:00:00")), 1);
+    ASSERT_EQ(m_store->saveQuoteOrder(order(0, "Atlas", "01/02/2026 08:00:00")), 2);
+    ASSERT_EQ(m_store->saveQuoteOrder(order(0, "Zenith", "11/30/2025 23:59:59")), 3);
+    ASSERT_EQ(m_store->saveQuoteOrder(order(0, "Atlas", "01/02/2026 09:30:00")), 4);
+    EXPECT_EQ(listed(0), (std::vector<int> {4, 2, 1, 3}));
+    m_store->setQuoteOrdersToUploaded(2);
+    EXPECT_EQ(listed(1), std::vector<int> {2});
+    EXPECT_EQ(listed(2), (std::vector<int> {4, 1, 3}));
+    EXPECT_EQ(listed(0, std::string("goods")), std::vector<int> {1});
+    EXPECT_EQ(listed(0, std::string("rep7_")), (std::vector<int> {4, 2, 1, 3}));
+    EXPECT_EQ(listed(0, std::string("' or 1=1 --")), std::vector<int> {});
+    EXPECT_EQ(listed(0, std::string("")), (std::vector<int> {4, 2, 1, 3}));
+    m_store->setQuoteOrdersToUploaded(0);
+    EXPECT_EQ(listed(2), std::vector<int> {});
+}
+
+TEST_F(QuoteOrderStoreTests, AFailureInTheMiddleOfAReplacingSaveLeavesTheStoredOrderAsItWas)
+{
+    auto saved = order(0, "Harbour", "01/05/2026 09:00:00", {line(1, 1, 10, 10), line(2, 1, 20, 20)});
+    ASSERT_EQ(m_store->saveQuoteOrderReplacingItems(saved), 1);
+    ASSERT_TRUE(DataBaseConnection::sharedDataBase()->executeUpdate(
+        "create trigger refuse_line before insert on kalvoria_quote_order_item when new.product_id = 666 begin select raise(abort, 'refused'); end"));
+
+    auto before = rows("select order_item_id || ':' || product_id || ':' || product_quantity from kalvoria_quote_order_item order by order_item_id");
+    saved->items[0]->quantity = 5;
+    saved->items.push_back(line(3, 1, 1, 1));
+    saved->items.push_back(line(666, 1, 1, 1));
+    saved->customer->customer_name = std::string("Renamed");
+    EXPECT_EQ(m_store->saveQuoteOrderReplacingItems(saved), 0);
+    EXPECT_EQ(rows("select order_item_id || ':' || product_id || ':' || product_quantity from kalvoria_quote_order_item order by order_item_id"), before);
+    EXPECT_EQ(rows("select customer_name from kalvoria_quote_order"), std::vector<std::string> {"Harbour"});
+    EXPECT_EQ(saved->items[2]->serial, 0);
+    EXPECT_EQ(saved->items[3]->serial, 0);
+    EXPECT_EQ(saved->items[2]->orderID, 0);
+    EXPECT_FALSE(DataBaseConnection::sharedDataBase()->inTransaction());
+
+    // A new order that fails keeps no id either.
+    auto fresh = order(0, "New", "01/06/2026 09:00:00", {line(666, 1, 1, 1)});
+    EXPECT_EQ(m_store->saveQuoteOrderReplacingItems(fresh), 0);
+    EXPECT_EQ(fresh->serial, 0);
+    EXPECT_FALSE(fresh->number);
+    EXPECT_EQ(rows("select count(*) from kalvoria_quote_order"), std::vector<std::string> {"1"});
+
+    // Lines removed from the order disappear on a replacing save.
+    saved->items.resize(1);
+    ASSERT_EQ(m_store->saveQuoteOrderReplacingItems(saved), 1);
+    EXPECT_EQ(rows("select product_id || ':' || product_quantity from kalvoria_quote_order_item"), std::vector<std::string> {"1:5"});
+}
+
+TEST_F(QuoteOrderStoreTests, RemovingOrdersAndLines)
+{
+    auto saved = order(0, "Harbour", "01/05/2026 09:00:00", {line(1, 1, 10, 10), line(2, 1, 20, 20)});
+    ASSERT_EQ(m_store->saveQuoteOrder(saved), 1);
+    EXPECT_FALSE(m_store->removeQuoteOrderItem(nullptr));
+    EXPECT_TRUE(m_store->removeQuoteOrderItem(saved->items[0]));
+    EXPECT_EQ(m_store->fetchQuoteOrderItemsWithQuoteOrder(1)->size(), 1u);
+    EXPECT_TRUE(m_store->removeQuoteOrder(1));
+    EXPECT_EQ(rows("select count(*) from kalvoria_quote_order_item"), std::vector<std::string> {"0"});
+    EXPECT_TRUE(m_store->fetchQuoteOrders(0, std::nullopt).empty());
+}
+
+TEST_F(QuoteOrderStoreTests, TheUploadPayloadNamesAndKinds)
+{
+    EXPECT_EQ(m_store->fetchQuoteOrdersDicString(0), "{\"order\":[]}");
+    auto local = order(-3, "Local", "01/05/2026 09:00:00", {line(1, 2, 10, 9)});
+    local->shipping = 0.1;
+    local->status = 2;
+    ASSERT_EQ(m_store->saveQuoteOrder(local), 1);
+    ASSERT_EQ(m_store->saveQuoteOrder(order(12, "Server", "01/06/2026 09:00:00")), 2);
+    ASSERT_TRUE(DataBaseConnection::sharedDataBase()->executeUpdate("update kalvoria_quote_order set customer_name = NULL where order_id = 2"));
+
+    auto payload = nlohmann::json::parse(m_store->fetchQuoteOrdersDicString(0));
+    ASSERT_EQ(payload["order"].size(), 2u);
+    const auto& first = payload["order"][0];
+    for (const char* member : {"order_id", "customer_id", "vendor_id", "order_status"})
+        EXPECT_TRUE(first[member].is_number_integer()) << member;
+    for (const char* member : {"order_total", "order_subtotal", "order_tax", "order_shipping", "order_shipping_tax", "coupon_discount", "order_discount", "discount_rats"})
+        EXPECT_TRUE(first[member].is_number()) << member;
+    for (const char* member : {"customer_info_id", "customer_name", "order_number", "order_tax_details", "coupon_code", "order_currency", "cdate", "mdate", "ship_method", "customer_note", "ip_address"})
+        EXPECT_TRUE(first[member].is_string()) << member;
+    EXPECT_TRUE(first["uploaded"].is_boolean());
+    EXPECT_EQ(first["uploaded"], false);
+    EXPECT_EQ(first["customer_id"], 0);
+    EXPECT_EQ(first["vendor_id"], 42);
+    EXPECT_EQ(first["order_status"], 1);
+    EXPECT_EQ(first["order_shipping"].get<double>(), double(0.1f));
+    EXPECT_EQ(first["discount_rats"].get<double>(), 100.0);
+    EXPECT_EQ(payload["order"][1]["customer_name"], "");
+    const auto& items = first["order_item"]["order_items"];
+    ASSERT_EQ(items.size(), 1u);
+    const auto& item = items[0];
+    for (const char* member : {"order_item_id", "order_id", "vendor_id", "product_id", "product_quantity", "order_status"})
+        EXPECT_TRUE(item[member].is_number_integer()) << member;
+    for (const char* member : {"product_item_price", "product_final_price", "order_item_subtotal", "discount_rat"})
+        EXPECT_TRUE(item[member].is_number()) << member;
+    for (const char* member : {"customer_info_id", "order_item_sku", "order_item_name", "order_item_currency", "cdate", "mdate", "product_attribute"})
+        EXPECT_TRUE(item[member].is_string()) << member;
+    EXPECT_EQ(item["order_item_subtotal"].get<double>(), 18.0);
+    EXPECT_EQ(item["discount_rat"].get<double>(), double(90.0f));
+    EXPECT_EQ(item.size(), 17u);
+    EXPECT_EQ(first.size(), 25u);
+
+    EXPECT_EQ(nlohmann::json::parse(m_store->fetchQuoteOrdersDicString(2))["order"].size(), 1u);
+    auto moved = std::make_shared<kalvoria_customer_Entity>();
+    moved->pid = -3;
+    moved->customer_id = 500;
+    ASSERT_TRUE(m_store->updateOrderTable(RecordList<kalvoria_customer_Entity> {moved}));
+    EXPECT_EQ(nlohmann::json::parse(m_store->fetchQuoteOrdersDicString(1))["order"][0]["customer_id"], 500);
+    EXPECT_TRUE(m_store->updateOrderTable(std::nullopt));
+    m_store->setQuoteOrdersToUploaded(0);
+    EXPECT_EQ(m_store->fetchQuoteOrdersDicString(0), "{\"order\":[]}");
+}

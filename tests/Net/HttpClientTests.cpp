@@ -1,0 +1,337 @@
+#include "Platform/Net/HttpClient.h"
+#include "tests/Net/TestLoop.h"
+#include "tests/support/TempFolder.h"
+#include "tools/sample-server/SampleServer.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+using net::FailureKind;
+using net::HttpClient;
+using net::HttpRequest;
+
+std::string readFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void writeFile(const fs::path& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+// A loopback port that nothing listens on.
+int closedPort()
+{
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t length = sizeof address;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    close(fd);
+    return ntohs(address.sin_port);
+}
+
+class HttpClientTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_server.start());
+        m_client = HttpClient::create(m_loop.poster(), m_loop.clock());
+    }
+    void TearDown() override
+    {
+        m_client.reset();
+        m_server.stop();
+    }
+
+    std::string fileUrl(const std::string& relative) const
+    {
+        return "http://127.0.0.1:" + std::to_string(m_server.filePort()) + "/kalvoria_saas/images/demo/" + relative;
+    }
+
+    std::shared_ptr<HttpRequest> download(const std::string& relative, const std::string& name)
+    {
+        auto request = HttpRequest::create(fileUrl(relative));
+        request->setMethod("POST");
+        request->setDestinationPath(m_folder.path() / "dest" / name);
+        request->setTemporaryPath(m_folder.path() / (name + ".part"));
+        request->setAllowResume(true);
+        return request;
+    }
+
+    bool run(const std::shared_ptr<HttpRequest>& request)
+    {
+        bool ended = false;
+        m_client->start(request, [&](const auto&) { ended = true; });
+        return m_loop.runUntil([&] { return ended; });
+    }
+
+    testing_support::TestLoop m_loop;
+    testing_support::TempFolder m_folder;
+    sample::SampleServer m_server;
+    std::shared_ptr<HttpClient> m_client;
+};
+
+TEST_F(HttpClientTest, PostsBodyAndHeadersAndKeepsTheReplyBody)
+{
+    httplib::Server echo;
+    echo.Post("/echo", [](const httplib::Request& req, httplib::Response& res) {
+        res.set_content(req.get_header_value("Content-Type") + "|" + req.body, "text/plain");
+    });
+    echo.set_keep_alive_max_count(1);
+    int port = echo.bind_to_any_port("127.0.0.1");
+    std::thread thread([&] { echo.listen_after_bind(); });
+
+    auto request = HttpRequest::create("http://127.0.0.1:" + std::to_string(port) + "/echo");
+    request->setMethod("POST");
+    request->setBody("{\"a\":\"b\"}");
+    request->setRequestHeaders({ { "Content-Type", "applicatioin/bin;charset=UTF-8" } });
+    int finished = 0;
+    request->onFinished = [&](HttpRequest&) { ++finished; };
+    ASSERT_TRUE(run(request));
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(request->failure(), FailureKind::None);
+    EXPECT_EQ(request->responseStatus(), 200);
+    EXPECT_EQ(request->responseBody(), "applicatioin/bin;charset=UTF-8|{\"a\":\"b\"}");
+    echo.stop();
+    thread.join();
+}
+
+TEST_F(HttpClientTest, SendsCookiesBackUntilCleared)
+{
+    httplib::Server server;
+    server.Post("/set", [](const httplib::Request&, httplib::Response& res) {
+        res.set_header("Set-Cookie", "JSESSIONID=abc; Path=/");
+        res.set_content("ok", "text/plain");
+    });
+    server.Post("/echo", [](const httplib::Request& req, httplib::Response& res) {
+        res.set_content(req.get_header_value("Cookie"), "text/plain");
+    });
+    server.set_keep_alive_max_count(1);
+    int port = server.bind_to_any_port("127.0.0.1");
+    std::thread thread([&] { server.listen_after_bind(); });
+    auto make = [&](const char* path) {
+        auto request = HttpRequest::create("http://127.0.0.1:" + std::to_string(port) + path);
+        request->setMethod("POST");
+        return request;
+    };
+    ASSERT_TRUE(run(make("/set")));
+    auto echoed = make("/echo");
+    ASSERT_TRUE(run(echoed));
+    EXPECT_EQ(echoed->responseBody(), "JSESSIONID=abc");
+
+    m_client->clearCookies();
+    auto afterClear = make("/echo");
+    ASSERT_TRUE(run(afterClear));
+    EXPECT_EQ(afterClear->responseBody(), "");
+    server.stop();
+    thread.join();
+}
+
+TEST_F(HttpClientTest, DownloadMovesTheWholeFileIntoPlaceAndReportsBoundedProgress)
+{
+    auto request = download("library/vedio/tour.mp4", "tour.mp4");
+    std::vector<double> fractions;
+    request->onDataReceived = [&](HttpRequest& r) { fractions.push_back(r.progressFraction()); };
+    ASSERT_TRUE(run(request));
+    ASSERT_EQ(request->failure(), FailureKind::None) << request->errorText();
+    EXPECT_TRUE(readFile(request->destinationPath()) == m_server.data().files().at("library/vedio/tour.mp4"));
+    EXPECT_FALSE(fs::exists(request->temporaryPath()));
+    ASSERT_FALSE(fractions.empty());
+    for (double f : fractions) {
+        EXPECT_GE(f, 0.0);
+        EXPECT_LE(f, 1.0);
+    }
+    EXPECT_DOUBLE_EQ(request->progressFraction(), 1.0);
+}
+
+TEST_F(HttpClientTest, ResumeAppendsOnMatching206)
+{
+    const std::string& whole = m_server.data().files().at("library/vedio/tour.mp4");
+    auto request = download("library/vedio/tour.mp4", "tour.mp4");
+    writeFile(request->temporaryPath(), whole.substr(0, 1000));
+    ASSERT_TRUE(run(request));
+    ASSERT_EQ(request->failure(), FailureKind::None) << request->errorText();
+    EXPECT_EQ(request->responseStatus(), 206);
+    EXPECT_EQ(request->resumedOffset(), 1000);
+    EXPECT_EQ(request->receivedBytes(), std::int64_t(whole.size() - 1000));
+    EXPECT_TRUE(readFile(request->destinationPath()) == whole);
+    EXPECT_EQ(m_server.requestLog().back().range, "bytes=1000-");
+}
+
+TEST_F(HttpClientTest, ResumeStartsOverWhenTheServerAnswers200OrAnotherRange)
+{
+    httplib::Server server;
+    std::string whole(5000, 'x');
+    for (size_t i = 0; i < whole.size(); ++i)
+        whole[i] = char('A' + i % 23);
+    // httplib applies a request's Range on its own; these handlers stand for servers that do not.
+    server.Post("/full", [&](const httplib::Request& req, httplib::Response& res) {
+        const_cast<httplib::Request&>(req).ranges.clear();
+        res.status = 200;
+        res.set_header("Content-Length", std::to_string(whole.size()));
+        res.set_content_provider(whole.size(), "application/octet-stream", [&](size_t offset, size_t length, httplib::DataSink& sink) {
+            sink.write(whole.data() + offset, length);
+            return true;
+        });
+    });
+    server.Post("/otherRange", [&](const httplib::Request& req, httplib::Response& res) {
+        const_cast<httplib::Request&>(req).ranges.clear();
+        res.status = 206;
+        res.set_header("Content-Range", "bytes 10-4999/5000");
+        res.set_content(whole.substr(10), "application/octet-stream");
+    });
+    server.set_keep_alive_max_count(1);
+    int port = server.bind_to_any_port("127.0.0.1");
+    std::thread thread([&] { server.listen_after_bind(); });
+
+    auto ignoring = HttpRequest::create("http://127.0.0.1:" + std::to_string(port) + "/full");
+    ignoring->setMethod("POST");
+    ignoring->setDestinationPath(m_folder.path() / "full.bin");
+    ignoring->setTemporaryPath(m_folder.path() / "full.part");
+    ignoring->setAllowResume(true);
+    writeFile(ignoring->temporaryPath(), "stale partial bytes");
+    ASSERT_TRUE(run(ignoring));
+    ASSERT_EQ(ignoring->failure(), FailureKind::None) << ignoring->errorText();
+    EXPECT_EQ(ignoring->resumedOffset(), 0);
+    EXPECT_TRUE(readFile(ignoring->destinationPath()) == whole);
+
+    auto mismatched = HttpRequest::create("http://127.0.0.1:" + std::to_string(port) + "/otherRange");
+    mismatched->setMethod("POST");
+    mismatched->setDestinationPath(m_folder.path() / "other.bin");
+    mismatched->setTemporaryPath(m_folder.path() / "other.part");
+    mismatched->setAllowResume(true);
+    writeFile(mismatched->temporaryPath(), "12345");
+    ASSERT_TRUE(run(mismatched));
+    EXPECT_NE(mismatched->failure(), FailureKind::None);
+    EXPECT_FALSE(fs::exists(mismatched->destinationPath()));
+    EXPECT_FALSE(fs::exists(mismatched->temporaryPath())) << "the next attempt starts from scratch";
+    server.stop();
+    thread.join();
+}
+
+TEST_F(HttpClientTest, ServerErrorFailsTheDownloadAndDiscardsThePartialFile)
+{
+    m_server.setPathFault("guide.pdf", sample::Fault::httpError(500, std::string(4000, 'e')));
+    auto request = download("library/pdf/guide.pdf", "guide.pdf");
+    writeFile(request->temporaryPath(), "%PDF-partial");
+    ASSERT_TRUE(run(request));
+    EXPECT_EQ(request->failure(), FailureKind::Other);
+    EXPECT_EQ(request->responseStatus(), 500);
+    EXPECT_FALSE(fs::exists(request->destinationPath()));
+    EXPECT_FALSE(fs::exists(request->temporaryPath()));
+}
+
+TEST_F(HttpClientTest, NotFoundFinishesWithoutWritingAFile)
+{
+    auto request = download("library/pdf/missing.pdf", "missing.pdf");
+    ASSERT_TRUE(run(request));
+    EXPECT_EQ(request->failure(), FailureKind::None);
+    EXPECT_EQ(request->responseStatus(), 404);
+    EXPECT_FALSE(fs::exists(request->destinationPath()));
+    EXPECT_FALSE(fs::exists(request->temporaryPath()));
+}
+
+TEST_F(HttpClientTest, DroppedConnectionKeepsThePartForResuming)
+{
+    m_server.setPathFault("tour.mp4", sample::Fault::drop().firstTimes(1));
+    auto first = download("library/vedio/tour.mp4", "tour.mp4");
+    ASSERT_TRUE(run(first));
+    EXPECT_EQ(first->failure(), FailureKind::ConnectionFailure);
+    EXPECT_FALSE(fs::exists(first->destinationPath()));
+    ASSERT_TRUE(fs::exists(first->temporaryPath()));
+    auto kept = fs::file_size(first->temporaryPath());
+    EXPECT_GT(kept, 0u);
+
+    auto second = download("library/vedio/tour.mp4", "tour.mp4");
+    ASSERT_TRUE(run(second));
+    ASSERT_EQ(second->failure(), FailureKind::None) << second->errorText();
+    EXPECT_EQ(second->resumedOffset(), std::int64_t(kept));
+    EXPECT_TRUE(readFile(second->destinationPath()) == m_server.data().files().at("library/vedio/tour.mp4"));
+}
+
+TEST_F(HttpClientTest, InactivityTimeOutReadsTheInjectedClock)
+{
+    m_server.setPathFault("guide.pdf", sample::Fault::stall(30));
+    auto request = download("library/pdf/guide.pdf", "guide.pdf");
+    request->setInactivityTimeout(20);
+    bool ended = false;
+    m_client->start(request, [&](const auto&) { ended = true; });
+    ASSERT_TRUE(m_loop.runUntil([&] { return !m_server.requestLog().empty(); }));
+    m_loop.advance(19);
+    m_loop.runUntil([&] { return ended; }, 0.3);
+    EXPECT_FALSE(ended) << "19 s of silence are within the limit";
+    m_loop.advance(2);
+    ASSERT_TRUE(m_loop.runUntil([&] { return ended; }));
+    EXPECT_EQ(request->failure(), FailureKind::TimedOut);
+}
+
+TEST_F(HttpClientTest, TrickleKeepsATransferAliveBeyondTheLimit)
+{
+    m_server.setPathFault("tour.mp4", sample::Fault::trickle(20000, 2));
+    auto request = download("library/vedio/tour.mp4", "tour.mp4");
+    request->setInactivityTimeout(5);
+    int blocks = 0;
+    request->onDataReceived = [&](HttpRequest&) {
+        ++blocks;
+        m_loop.advance(4); // each block comes within the limit; together they exceed it
+    };
+    ASSERT_TRUE(run(request));
+    EXPECT_EQ(request->failure(), FailureKind::None) << request->errorText();
+    EXPECT_GT(blocks, 2);
+}
+
+TEST_F(HttpClientTest, CancelFailsAsCancelledUnlessCallbacksWereCleared)
+{
+    m_server.setPathFault(".pdf", sample::Fault::stall(30));
+    auto reported = download("library/pdf/guide.pdf", "a.pdf");
+    int failures = 0;
+    reported->onFailed = [&](HttpRequest& r) {
+        ++failures;
+        EXPECT_EQ(r.failure(), FailureKind::Cancelled);
+    };
+    bool ended = false;
+    m_client->start(reported, [&](const auto&) { ended = true; });
+    reported->cancel();
+    ASSERT_TRUE(m_loop.runUntil([&] { return ended; }));
+    EXPECT_EQ(failures, 1);
+
+    auto silent = download("library/pdf/guide.pdf", "b.pdf");
+    silent->onFailed = [&](HttpRequest&) { ++failures; };
+    ended = false;
+    m_client->start(silent, [&](const auto&) { ended = true; });
+    silent->clearCallbacks();
+    silent->cancel();
+    ASSERT_TRUE(m_loop.runUntil([&] { return ended; }));
+    EXPECT_EQ(failures, 1);
+    EXPECT_TRUE(silent->callbacksCleared());
+}
+
+TEST_F(HttpClientTest, RefusedConnectionAndBadUrlAreFailureKinds)
+{
+    auto refused = HttpRequest::create("http://127.0.0.1:" + std::to_string(closedPort()) + "/x");
+    ASSERT_TRUE(run(refused));
+    EXPECT_EQ(refused->failure(), FailureKind::ConnectionFailure);
+
+    auto other = HttpRequest::create("ftp://127.0.0.1/file");
+    ASSERT_TRUE(run(other));
+    EXPECT_EQ(other->failure(), FailureKind::BadRequest);
+}
+
+}

@@ -1,0 +1,288 @@
+#include "Classes/Common/CurrentSession.h"
+#include "Classes/Common/Language.h"
+#include "Network/RequestCheckVersion.h"
+#include "Network/RequestConfig.h"
+#include "Network/RequestDownload.h"
+#include "Network/RequestGetUserinfo.h"
+#include "Network/RequestLogin.h"
+#include "Network/RequestSyncAllTable.h"
+#include "Network/RequestSyncCustomerTable.h"
+#include "Network/RequestSyncDataFinish.h"
+#include "Network/RequestSyncFileTable.h"
+#include "Network/RequestUploadCustomer.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+net::Json ok(net::Json content)
+{
+    return { { "results", net::Json::array({ { { "status", "200" }, { "detail", "" }, { "message", "OK" } } }) }, { "content", std::move(content) } };
+}
+
+template<class Request, class Reply>
+std::shared_ptr<Reply> decode(const net::Json& reply)
+{
+    Request request;
+    auto result = std::dynamic_pointer_cast<Reply>(request.RequestDecode(&reply));
+    EXPECT_TRUE(result);
+    return result;
+}
+
+TEST(LoginDecoderTest, ReadsContentAndTheVendorObjectOnly)
+{
+    auto full = decode<RequestLogin, LoginRst>(ok({ { "sessionId", "S1" }, { "dataUpdated", "1" }, { "skinUpdated", 0 }, { "syncAll", 1 },
+        { "email", "a@b.c" }, { "user_access", "3" }, { "vendor", { { "clientId", "Demo" }, { "vendor_id", 7 } } } }));
+    EXPECT_EQ(full->sessionId, "S1");
+    EXPECT_TRUE(full->needUpdate);
+    EXPECT_FALSE(full->needUpdateSkin);
+    EXPECT_TRUE(full->needSyncAll);
+    EXPECT_EQ(full->companyName, "") << "absent means an empty text";
+    EXPECT_EQ(full->companyLink, "");
+    EXPECT_EQ(full->userAccess, 3);
+    EXPECT_EQ(full->clientId, "Demo");
+    EXPECT_EQ(full->vendor_id, "7");
+
+    auto vendorText = decode<RequestLogin, LoginRst>(ok({ { "sessionId", 99 }, { "email", nullptr }, { "vendor", "v" }, { "company_name", "Co" } }));
+    EXPECT_EQ(vendorText->sessionId, "99");
+    EXPECT_FALSE(vendorText->email) << "null is absent";
+    EXPECT_EQ(vendorText->companyName, "Co");
+    EXPECT_FALSE(vendorText->clientId);
+    EXPECT_FALSE(vendorText->vendor_id);
+
+    net::Json refused = { { "results", net::Json::array({ { { "status", "201" } } }) }, { "content", { { "sessionId", "S" } } } };
+    auto failed = decode<RequestLogin, LoginRst>(refused);
+    EXPECT_EQ(failed->status, "201");
+    EXPECT_FALSE(failed->sessionId) << "content is read only on 200";
+}
+
+TEST(ConfigDecoderTest, RowsInOrderWithTheirFallbacks)
+{
+    CurrentSession::setProviders([] { return std::string("Demo"); }, [] { return std::string("rep1"); });
+    auto rows = decode<RequestConfig, ConfigRst>(ok({
+        { "configuration", { { "home", 1 }, { "category", 1 }, { "customer", "1" }, { "inventory", 0 }, { "library", 1 }, { "order", 1 }, { "sync", 1 } } },
+        { "appConfiguration", { { "dateformat", "" }, { "modifyprice", 1 } } },
+        { "settings", { { "view_type", "normal" } } },
+    }))->configTable;
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[0]->configType, "configuration");
+    EXPECT_EQ(rows[0]->desc, "1,1,1,0,1,1,1");
+    EXPECT_EQ(rows[0]->clientid, "Demo");
+    EXPECT_EQ(rows[0]->update_date->size(), std::string("MM/dd/yyyy HH:mm:ss").size());
+    EXPECT_EQ(rows[1]->desc, "MM/dd/yy");
+    EXPECT_EQ(rows[2]->configType, "modify_price");
+    EXPECT_EQ(rows[2]->desc, "1");
+    EXPECT_EQ(rows[3]->configType, "left_panel");
+
+    auto noOrder = decode<RequestConfig, ConfigRst>(ok({ { "configuration", { { "home", 1 }, { "category", 1 }, { "customer", 1 }, { "inventory", 1 }, { "library", 1 }, { "sync", 0 } } } }))->configTable;
+    ASSERT_EQ(noOrder.size(), 1u);
+    EXPECT_EQ(noOrder[0]->desc, "1,1,1,1,1,(null),0");
+
+    auto incomplete = decode<RequestConfig, ConfigRst>(ok({ { "configuration", { { "home", 1 } } }, { "settings", { { "order_method", "2" } } } }))->configTable;
+    ASSERT_EQ(incomplete.size(), 1u);
+    EXPECT_EQ(incomplete[0]->configType, "order_method");
+    CurrentSession::clearProviders();
+}
+
+TEST(VersionDecoderTest, MessagesOnlyFromAnObject)
+{
+    auto reply = decode<RequestCheckVersion, CheckAppVersionRst>(ok({ { "update_status", "2" }, { "latest_version", "1.2" }, { "messages", { { "en", "New" } } } }));
+    EXPECT_EQ(reply->updateType, 2);
+    EXPECT_EQ(reply->appVersion, "1.2");
+    EXPECT_EQ(reply->msgEnglish, "New");
+    EXPECT_FALSE(reply->msgChinese);
+    auto odd = decode<RequestCheckVersion, CheckAppVersionRst>(ok({ { "messages", "text" }, { "update_status", net::Json::array() } }));
+    EXPECT_EQ(odd->updateType, 0);
+    EXPECT_FALSE(odd->msgEnglish);
+}
+
+TEST(UserinfoDecoderTest, EmptyTextsForAbsentCompany)
+{
+    auto reply = decode<RequestGetUserinfo, GetUserinfoRst>(ok({ { "email", "x@y" }, { "user_access", 2 } }));
+    EXPECT_EQ(reply->email, "x@y");
+    EXPECT_EQ(reply->companyName, "");
+    EXPECT_EQ(reply->companyLink, "");
+    EXPECT_EQ(reply->userAccess, 2);
+}
+
+TEST(CatalogueDecoderTest, EveryProductYieldsItsRecordsInOrder)
+{
+    net::Json products = net::Json::array({
+        { { "productID", 5 }, { "productSKU", 123 }, { "productName", "Lamp" }, { "publish", "1" }, { "productStock", "12abc" },
+            { "attributes", net::Json::array({ { { "attributeId", 51 }, { "attributeFieldsId", 1 }, { "attributeValue", "Red" }, { "defaultValue", "Red" } }, "junk" }) },
+            { "productParentList", net::Json::array({ 1, "2", "x", nullptr, 3.0 }) },
+            { "priceID", 9 }, { "price", "12.5" }, { "currency", "USD" }, { "discountPrice", 10 }, { "discountStartDate", 1356998400 },
+            { "discount_percentage", 20 }, { "relatedSKUList", "A,B" },
+            { "images", net::Json::array({ { { "imageID", 1 }, { "keyID", 5 }, { "thumbAddress", "t.png" }, { "fullAddress", "f.png" }, { "isDefault", 1 }, { "imagePublish", 1 }, { "imageOrdering", 2 } } }) } },
+        "not an object",
+        { { "productID", "6" } },
+    });
+    auto reply = decode<RequestSyncAllTable, SyncAllTableRst>(ok(net::Json::array({ products, net::Json::array({ { { "categoryID", 1 }, { "categoryName", "Office" }, { "categoryParentID", "0" } } }) })));
+    ASSERT_EQ(reply->productTable.size(), 2u);
+    EXPECT_EQ(reply->productTable[0]->product_sku, "123") << "a number where a text is expected";
+    EXPECT_EQ(reply->productTable[0]->product_stock, 12);
+    EXPECT_EQ(reply->productTable[1]->product_id, 6);
+    ASSERT_EQ(reply->productAttributeTable.size(), 1u);
+    EXPECT_EQ(reply->productAttributeTable[0]->product_id, 5);
+    ASSERT_EQ(reply->productCategoryXrefTable.size(), 3u);
+    EXPECT_EQ(reply->productCategoryXrefTable[1]->category_id, 2);
+    EXPECT_EQ(reply->productCategoryXrefTable[2]->category_id, 3);
+
+    ASSERT_EQ(reply->productPriceTable.size(), 2u);
+    const auto& price = *reply->productPriceTable[0];
+    EXPECT_EQ(price.price_id, 9);
+    EXPECT_DOUBLE_EQ(price.price, 12.5);
+    EXPECT_DOUBLE_EQ(price.discontRat, 20);
+    EXPECT_EQ(price.discount_start_date->secondsSince1970(), 1356998400);
+    const auto& bare = *reply->productPriceTable[1];
+    EXPECT_EQ(bare.product_id, 6);
+    EXPECT_DOUBLE_EQ(bare.price, 0);
+    EXPECT_EQ(bare.discount_start_date->secondsSince1970(), 0) << "an absent date is 1 January 1970";
+    EXPECT_EQ(bare.tier_end_date->secondsSince1970(), 0);
+    ASSERT_EQ(reply->productRelatedTable.size(), 2u);
+    EXPECT_EQ(reply->productRelatedTable[0]->related_product_sku, "A,B");
+    EXPECT_FALSE(reply->productRelatedTable[1]->related_product_sku);
+
+    ASSERT_EQ(reply->imagesTable.size(), 1u);
+    EXPECT_EQ(reply->imagesTable[0]->image_thumb_address, "t.png");
+    EXPECT_EQ(reply->imagesTable[0]->image_isdault, 1);
+    EXPECT_EQ(reply->imagesTable[0]->image_ordering, 2);
+
+    ASSERT_EQ(reply->categoryTable.size(), 1u) << "two positions fill products and categories";
+    EXPECT_TRUE(reply->fieldsAttributeTable.empty());
+    EXPECT_TRUE(reply->productTagTable.empty());
+    EXPECT_TRUE(reply->productRelateTagTable.empty());
+}
+
+TEST(CatalogueDecoderTest, RelatedFilesTagsAndLinksByTheirOwnMemberNames)
+{
+    auto reply = decode<RequestSyncAllTable, SyncAllTableRst>(ok(net::Json::array({
+        net::Json::array(), net::Json::array(),
+        net::Json::array({ { { "attributeFieldsId", 2 }, { "attributeName", "Size" }, { "attributeValue", "S,M" }, { "display", 1 } } }),
+        net::Json::array({ { { "productId", 7 }, { "productSku", "S7" }, { "fileId", 3 } }, { { "productID", 8 }, { "fileId", 4 } } }),
+        net::Json::array({ { { "id", 1 }, { "tagName", "new" } } }),
+        net::Json::array({ { { "tagId", 1 }, { "productId", 7 } } }),
+    })));
+    ASSERT_EQ(reply->fieldsAttributeTable.size(), 1u);
+    EXPECT_EQ(reply->fieldsAttributeTable[0]->selection_list, "S,M");
+    ASSERT_EQ(reply->productRelatedFilesTable.size(), 2u);
+    EXPECT_EQ(reply->productRelatedFilesTable[0]->product_id, 7);
+    EXPECT_EQ(reply->productRelatedFilesTable[1]->product_id, 0) << "\"productID\" is not the related files' member";
+    ASSERT_EQ(reply->productTagTable.size(), 1u);
+    EXPECT_EQ(reply->productTagTable[0]->tag_name, "new");
+    ASSERT_EQ(reply->productRelateTagTable.size(), 1u);
+}
+
+TEST(CatalogueDecoderTest, RefusedOrMisshapenRepliesGiveEmptyTables)
+{
+    for (const char* text : { R"({"results":[{"status":"201"}],"content":[[{"productID":1}]]})", R"({"results":[{"status":"200"}],"content":{"a":1}})",
+             R"({"results":[{"status":"200"}],"content":[{"productID":1},"x",7]})", R"({"results":[{"status":"200"}]})" }) {
+        SCOPED_TRACE(text);
+        auto reply = decode<RequestSyncAllTable, SyncAllTableRst>(net::Json::parse(text));
+        EXPECT_TRUE(reply->productTable.empty());
+        EXPECT_TRUE(reply->categoryTable.empty());
+    }
+}
+
+TEST(LibraryDecoderTest, FilesCategoriesAndKeyIds)
+{
+    auto reply = decode<RequestSyncFileTable, SyncFileTableRst>(ok(net::Json::array({
+        net::Json::array({ { { "id", 1 }, { "title", "Guide" }, { "fileName", "guide.pdf" }, { "type", "PDF" }, { "publish", 1 }, { "coverImage", "g.png" }, { "info", "PDF,1:00" } } }),
+        net::Json::array({ { { "cateID", 2 }, { "cateName", "Docs" }, { "cateOrdering", 1 }, { "catePublished", 1 } } }),
+        { { "keyIDS", "4,5" } },
+    })));
+    ASSERT_EQ(reply->libFileTable.size(), 1u);
+    EXPECT_EQ(reply->libFileTable[0]->file_name, "guide.pdf");
+    EXPECT_EQ(reply->libFileTable[0]->cover_image, "g.png");
+    EXPECT_EQ(reply->libFileTable[0]->published, 1);
+    ASSERT_EQ(reply->libCategoryTable.size(), 1u);
+    EXPECT_EQ(reply->libCategoryTable[0]->name, "Docs");
+    EXPECT_EQ(reply->libFileUpdateTable, (std::vector<std::string> { "4", "5" }));
+
+    const std::pair<net::Json, std::vector<std::string>> keys[] = {
+        { { { "keyIDS", "" } }, { "" } },
+        { { { "keyIDS", 12 } }, { "12" } },
+        { { { "keyIDS", nullptr } }, {} },
+        { { { "other", "1" } }, {} },
+        { net::Json::array({ "1" }), {} },
+    };
+    for (const auto& [position2, expected] : keys) {
+        SCOPED_TRACE(position2.dump());
+        auto r = decode<RequestSyncFileTable, SyncFileTableRst>(ok(net::Json::array({ net::Json::array(), net::Json::array(), position2 })));
+        EXPECT_EQ(r->libFileUpdateTable, expected);
+    }
+}
+
+TEST(CustomerDecoderTest, CustomersWithAttributesAndTheCountWithoutContacts)
+{
+    auto reply = decode<RequestSyncCustomerTable, SyncCustomerTableRst>(ok(net::Json::array({
+        net::Json::array({ { { "customerId", 3 }, { "customerInfoId", 1003 }, { "customerName", "Harbour" }, { "customerDiscount", "2.5" },
+            { "attributes", net::Json::array({ { { "attributeId", 30 }, { "attributeFieldsId", 1 }, { "attributeValue", "Retail" } } }) } } }),
+        net::Json::array({ { { "attributeFieldsId", 1 }, { "attributeName", "Channel" }, { "data_type", "select" }, { "selection_list", "A,B" } } }),
+        net::Json::array({ { { "id", 300 }, { "customer_id", 3 }, { "address", "1 Street" }, { "zip_code", 9000 } } }),
+        net::Json::array({ { { "customerId", 3 }, { "contactId", 301 }, { "firstName", "Alex" } } }),
+    })));
+    ASSERT_EQ(reply->customerTable.size(), 1u);
+    EXPECT_EQ(reply->customerTable[0]->customer_info_id, "1003");
+    EXPECT_FLOAT_EQ(reply->customerTable[0]->discount, 2.5f);
+    ASSERT_EQ(reply->customerAttributeTable.size(), 1u);
+    EXPECT_EQ(reply->customerAttributeTable[0]->customer_id, 3);
+    EXPECT_EQ(reply->fieldsAttributeTable[0]->data_type, "select");
+    EXPECT_EQ(reply->customerAddressTable[0]->indexId, 300);
+    EXPECT_EQ(reply->customerAddressTable[0]->customerZipCode, "9000");
+    ASSERT_EQ(reply->customerContactTable.size(), 1u);
+    EXPECT_EQ(reply->customerContactTable[0]->last_name, "") << "contact texts are empty when absent";
+    EXPECT_EQ(reply->resultCount(), 4u);
+
+    auto contactsOnly = decode<RequestSyncCustomerTable, SyncCustomerTableRst>(ok(net::Json::array({ net::Json::array(), net::Json::array(), net::Json::array(), net::Json::array({ { { "customerId", 1 } } }) })));
+    EXPECT_EQ(contactsOnly->resultCount(), 0u);
+    EXPECT_EQ(contactsOnly->customerContactTable.size(), 1u);
+}
+
+TEST(CustomerUploadDecoderTest, MapsDeviceIdsToServerIdsWhateverTheStatus)
+{
+    net::Json reply = { { "results", net::Json::array({ { { "status", "207" } } }) },
+        { "content", { { "kalvoria_customer", net::Json::array({ { { "customerId", 812 }, { "preId", -3 } }, "skip" }) },
+                         { "kalvoria_customer_address", net::Json::array({ { { "preId", "-4" }, { "id", 9001 }, { "customerId", 812 } } }) },
+                         { "kalvoria_customer_attribute", net::Json::array({ { { "preId", -5 }, { "attributeId", 9002 }, { "customerId", 812 }, { "attributeValue", 1 } } }) },
+                         { "kalvoria_customer_contact", net::Json::array({ { { "preId", -6 }, { "contactId", 9003 }, { "customerId", 812 }, { "firstName", "Alex" } } }) } } } };
+    auto result = decode<RequestUploadCustomer, SubmitCustomerRst>(reply);
+    EXPECT_EQ(result->status, "207");
+    ASSERT_EQ(result->customerArry.size(), 1u);
+    EXPECT_EQ(result->customerArry[0]->pid, -3);
+    EXPECT_EQ(result->customerArry[0]->customer_id, 812);
+    ASSERT_EQ(result->customerAddress.size(), 1u);
+    EXPECT_EQ(result->customerAddress[0]->pID, -4);
+    EXPECT_EQ(result->customerAddress[0]->indexId, 9001);
+    EXPECT_EQ(result->customerAddress[0]->customerAddress, "") << "address texts are empty when absent";
+    EXPECT_EQ(result->customerAttributes[0]->attribute_value, "1");
+    EXPECT_EQ(result->customerContacts[0]->first_name, "Alex");
+    EXPECT_FALSE(result->customerContacts[0]->last_name) << "contact texts stay absent";
+
+    auto arrayContent = decode<RequestUploadCustomer, SubmitCustomerRst>(ok(net::Json::array({ 1 })));
+    EXPECT_TRUE(arrayContent->customerArry.empty());
+}
+
+TEST(DownloadDecoderTest, MessageByStatus)
+{
+    auto failed = decode<RequestDownload, DownloadRst>(net::Json::parse(R"({"content":"","results":[{"detail":"","message":"Network error!","status":"999"}]})"));
+    EXPECT_EQ(failed->status, "999");
+    EXPECT_EQ(failed->message, Language::stringWithName("DOWNLOADERROR"));
+    auto missing = decode<RequestDownload, DownloadRst>(net::Json::parse(R"({"content":"","results":[{"detail":"","message":"File is not exist!","status":"404"}]})"));
+    EXPECT_EQ(missing->status, "404");
+    EXPECT_EQ(missing->message, Language::stringWithName(Language::hasString("404") ? "404" : "115"));
+    auto done = decode<RequestDownload, DownloadRst>(net::Json::parse(R"({"content":"","results":[{"detail":"","message":"Download Successfully!","status":"200"}]})"));
+    EXPECT_EQ(done->message, Language::stringWithName("200"));
+}
+
+TEST(AcknowledgementDecoderTest, TableTypeOnlyFor517)
+{
+    RequestSyncDataFinish request;
+    request.tableType = "file";
+    auto parsed = net::Json::parse(R"({"results":[{"status":"200"}]})");
+    auto reply = std::dynamic_pointer_cast<SyncDataFinishRst>(request.RequestDecode(&parsed));
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->tableType, "file");
+}
+
+}

@@ -1,0 +1,211 @@
+#include "Network/HttpNetworkCtrl.h"
+#include "Network/RequestCheckDeviceStatus.h"
+#include "Network/RequestCheckVersion.h"
+#include "Network/RequestConfig.h"
+#include "Network/RequestDownloadFinish.h"
+#include "Network/RequestGetUserinfo.h"
+#include "Network/RequestLogin.h"
+#include "Network/RequestSyncAllTable.h"
+#include "Network/RequestSyncCustomerTable.h"
+#include "Network/RequestSyncDataFinish.h"
+#include "Network/RequestSyncFileTable.h"
+#include "Network/RequestUploadCustomer.h"
+#include "Network/RequestUploadQuoteOrder.h"
+#include "Classes/Common/Language.h"
+#include "Platform/Foundation/Crypto.h"
+#include "tests/Network/NetworkFixture.h"
+
+#include <set>
+
+namespace {
+
+using testing_support::NetworkFixture;
+using sample::Fault;
+
+class DispatcherTest : public NetworkFixture {
+protected:
+    int send(const std::shared_ptr<RequestInterfaceBase>& request)
+    {
+        request->setReceiveDelegete(m_receiver);
+        return NetworkModel::sharedInstance()->sendRequest(request);
+    }
+    std::set<std::string> keysOf(const sample::LoggedRequest& entry)
+    {
+        std::set<std::string> keys;
+        for (const auto& [key, value] : entry.parameters)
+            keys.insert(key);
+        return keys;
+    }
+};
+
+TEST_F(DispatcherTest, LoginSendsTheDigestAndCookiesComeBack)
+{
+    auto login = std::make_shared<RequestLogin>();
+    login->passWord = "secret";
+    int tag = send(login);
+    EXPECT_EQ(HttpNetworkCtrl::getCmdcode(tag), 258);
+    EXPECT_TRUE(m_receiver->replies.empty()) << "replies never arrive from inside sendRequest";
+    ASSERT_TRUE(awaitReplies(1));
+    auto reply = m_receiver->last<LoginRst>();
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, "200");
+    EXPECT_EQ(reply->cmdCode, 258);
+    EXPECT_EQ(reply->requestCode, tag);
+    EXPECT_EQ(reply->clientId, "demo");
+    EXPECT_EQ(reply->sessionId, "S1");
+
+    auto entry = m_server.requestLog().back();
+    EXPECT_EQ(entry.refusal, "");
+    EXPECT_EQ(entry.target, "/KalvoriaSaas/Vendor?");
+    EXPECT_EQ(entry.contentType, "applicatioin/bin;charset=UTF-8");
+    EXPECT_EQ(entry.parameters.at("password"), core::Crypto::md5Hex("secret", false));
+    EXPECT_EQ(entry.parameters.at("accountId"), "rep1");
+    EXPECT_EQ(entry.parameters.at("deviceId"), "device-1");
+    EXPECT_EQ(entry.parameters.at("version"), NetworkSession::appVersion());
+    EXPECT_EQ(entry.body.find("secret"), std::string::npos);
+
+    auto config = std::make_shared<RequestConfig>();
+    config->clientId = "demo";
+    send(config);
+    ASSERT_TRUE(awaitReplies(2));
+    EXPECT_EQ(m_server.requestLog().back().cookie, "JSESSIONID=S1");
+
+    NetworkModel::sharedInstance()->clearCookies();
+    send(std::make_shared<RequestCheckVersion>());
+    ASSERT_TRUE(awaitReplies(3));
+    EXPECT_EQ(m_server.requestLog().back().cookie, "");
+}
+
+TEST_F(DispatcherTest, EveryRequestClassSendsExactlyItsParameters)
+{
+    struct Case {
+        std::function<std::shared_ptr<RequestInterfaceBase>()> make;
+        const char* head;
+        std::set<std::string> keys;
+        int cmdCode;
+    };
+    auto customers = [] {
+        auto r = std::make_shared<RequestUploadCustomer>();
+        r->syncData = R"({"kalvoria_customer":[{"customer_id":-3,"customer_name":"New"}],"kalvoria_customer_address":[],"kalvoria_customer_attribute":[],"kalvoria_customer_contact":[]})";
+        return r;
+    };
+    const Case cases[] = {
+        { [] { auto r = std::make_shared<RequestLogin>(); r->passWord = "secret"; return r; }, "Vendor?", { "methodName", "version", "accountId", "deviceId", "password", "clientId" }, 258 },
+        { [] { auto r = std::make_shared<RequestConfig>(); r->clientId = "demo"; return r; }, "Component?", { "methodName", "clientId" }, 260 },
+        { [] { return std::make_shared<RequestCheckDeviceStatus>(); }, "Vendor?", { "methodName", "accountId", "deviceId", "clientId" }, 261 },
+        { [] { return std::make_shared<RequestCheckVersion>(); }, "SyncServer?", { "methodName", "version" }, 262 },
+        { [] { return std::make_shared<RequestGetUserinfo>(); }, "Vendor?", { "methodName", "accountId", "clientId" }, 263 },
+        { [] { return std::make_shared<RequestSyncAllTable>(); }, "SyncServer;", { "methodName", "accountId", "clientId", "deviceId", "syncType", "isFull" }, 513 },
+        { [] { auto r = std::make_shared<RequestSyncFileTable>(); r->isFull = "false"; return r; }, "SyncServer;", { "methodName", "accountId", "clientId", "deviceId", "syncType", "isFull" }, 515 },
+        { [] { return std::make_shared<RequestSyncCustomerTable>(); }, "SyncServer;", { "methodName", "accountId", "clientId", "deviceId", "syncType", "isFull" }, 516 },
+        { [] { auto r = std::make_shared<RequestSyncDataFinish>(); r->tableType = "skin"; return r; }, "SyncServer;", { "methodName", "accountId", "clientId", "tableType" }, 517 },
+        { [] { auto r = std::make_shared<RequestUploadQuoteOrder>(); r->syncData = R"({"orders":[]})"; return r; }, "SyncClient;", { "methodName", "accountId", "clientId", "syncData" }, 518 },
+        { [] { auto r = std::make_shared<RequestDownloadFinish>(); r->fileId = 42; return r; }, "SyncServer;", { "methodName", "accountId", "clientId", "fileIds" }, 519 },
+        { customers, "SyncClient;", { "methodName", "accountId", "clientId", "syncData" }, 520 },
+    };
+    std::size_t count = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cmdCode);
+        send(c.make());
+        ASSERT_TRUE(awaitReplies(++count));
+        auto entry = m_server.requestLog().back();
+        EXPECT_EQ(entry.refusal, "");
+        EXPECT_EQ(entry.head, c.head);
+        EXPECT_EQ(keysOf(entry), c.keys);
+        EXPECT_EQ(m_receiver->replies.back()->status, "200");
+        EXPECT_EQ(m_receiver->replies.back()->cmdCode, c.cmdCode);
+    }
+    auto finish = std::dynamic_pointer_cast<SyncDataFinishRst>(m_receiver->replies[10]);
+    ASSERT_TRUE(finish);
+    EXPECT_FALSE(finish->tableType) << "the file acknowledgement has no table type";
+    EXPECT_EQ(m_server.requestLog()[10].parameters.at("fileIds"), "42");
+    EXPECT_EQ(std::dynamic_pointer_cast<SyncDataFinishRst>(m_receiver->replies[8])->tableType, "skin");
+    auto mapped = std::dynamic_pointer_cast<SubmitCustomerRst>(m_receiver->replies.back());
+    ASSERT_TRUE(mapped);
+    ASSERT_EQ(mapped->customerArry.size(), 1u);
+    EXPECT_EQ(mapped->customerArry[0]->pid, -3);
+    EXPECT_GT(mapped->customerArry[0]->customer_id, 0);
+    auto catalogue = std::dynamic_pointer_cast<SyncAllTableRst>(m_receiver->replies[5]);
+    ASSERT_TRUE(catalogue);
+    EXPECT_EQ(catalogue->productTable.size(), 6u);
+    EXPECT_EQ(catalogue->productPriceTable.size(), 6u);
+    EXPECT_EQ(catalogue->imagesTable.size(), 12u);
+}
+
+TEST_F(DispatcherTest, AbsentValuesAreLeftOut)
+{
+    NetworkSession::setDeviceIDProvider({});
+    send(std::make_shared<RequestSyncAllTable>());
+    ASSERT_TRUE(awaitReplies(1));
+    auto entry = m_server.requestLog().back();
+    EXPECT_EQ(entry.parameters.count("deviceId"), 0u);
+    EXPECT_EQ(entry.body.find("deviceId"), std::string::npos);
+}
+
+TEST_F(DispatcherTest, Status114ReachesTheLockedUserHandlerAndNotTheReceiver)
+{
+    std::vector<std::string> locked;
+    NetworkModel::setLockedUserHandler([&](const std::string& status, const std::string&) { locked.push_back(status); });
+    m_server.setCommandFault("login", Fault::withStatus("114"));
+    auto login = std::make_shared<RequestLogin>();
+    login->passWord = "secret";
+    send(login);
+    ASSERT_TRUE(pumpUntil([&] { return !locked.empty(); }));
+    EXPECT_EQ(locked, std::vector<std::string> { "114" });
+    EXPECT_TRUE(m_receiver->replies.empty());
+    EXPECT_EQ(NetworkModel::sharedInstance()->pendingCount(), 0u);
+}
+
+TEST_F(DispatcherTest, RepliesForGoneReceiversAndCancelledRequestsAreDropped)
+{
+    auto gone = std::make_shared<testing_support::Receiver>();
+    auto request = std::make_shared<RequestCheckVersion>();
+    request->setReceiveDelegete(gone);
+    NetworkModel::sharedInstance()->sendRequest(request);
+    gone.reset();
+    ASSERT_TRUE(pumpUntil([] { return NetworkModel::sharedInstance()->pendingCount() == 0; }));
+
+    m_server.setCommandFault("checkAppVersion", Fault::stall(0.2));
+    send(std::make_shared<RequestCheckVersion>());
+    ASSERT_TRUE(pumpUntil([&] { return !m_server.requestLog().empty(); }));
+    NetworkModel::sharedInstance()->cancelAllRequests();
+    EXPECT_EQ(NetworkModel::sharedInstance()->pendingCount(), 0u);
+    pumpUntil([] { return false; }, 0.3);
+    EXPECT_TRUE(m_receiver->replies.empty());
+}
+
+TEST_F(DispatcherTest, MalformedRepliesDecodeWithoutStatus)
+{
+    const Fault faults[] = { Fault::nonJson(), Fault::missingResults(), Fault::httpError(500, "<html>oops</html>") };
+    std::size_t count = 0;
+    for (const auto& fault : faults) {
+        m_server.setCommandFault("checkAppVersion", fault);
+        send(std::make_shared<RequestCheckVersion>());
+        ASSERT_TRUE(awaitReplies(++count));
+        EXPECT_FALSE(m_receiver->replies.back()->status);
+        EXPECT_EQ(m_receiver->replies.back()->cmdCode, 262);
+    }
+    m_server.setCommandFault("checkAppVersion", Fault::withStatus("207"));
+    send(std::make_shared<RequestCheckVersion>());
+    ASSERT_TRUE(awaitReplies(++count));
+    EXPECT_EQ(m_receiver->replies.back()->status, "207");
+}
+
+TEST_F(DispatcherTest, SilenceBeyondFifteenSecondsFailsWith999)
+{
+    m_server.setCommandFault("login", Fault::stall(30));
+    auto login = std::make_shared<RequestLogin>();
+    login->passWord = "secret";
+    send(login);
+    ASSERT_TRUE(pumpUntil([&] { return !m_server.requestLog().empty(); }));
+    m_clock->advance(14);
+    pumpUntil([] { return false; }, 0.2);
+    EXPECT_TRUE(m_receiver->replies.empty());
+    m_clock->advance(2);
+    ASSERT_TRUE(awaitReplies(1));
+    EXPECT_EQ(m_receiver->replies[0]->status, "999");
+    EXPECT_EQ(m_receiver->replies[0]->httpRsp, 2);
+    EXPECT_EQ(m_receiver->replies[0]->message, Language::stringWithName("999"));
+}
+
+}

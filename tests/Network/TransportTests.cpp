@@ -1,0 +1,206 @@
+#include "Classes/Common/Language.h"
+#include "Classes/Common/PublicFunction.h"
+#include "Network/HttpNetworkCtrl.h"
+#include "Network/RequestDownload.h"
+#include "Platform/Foundation/NotificationCenter.h"
+#include "tests/Network/NetworkFixture.h"
+
+#include "Platform/Foundation/Locations.h"
+
+#include <filesystem>
+#include <set>
+#include <fstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::NetworkFixture;
+using sample::Fault;
+
+std::string readFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+class TransportTest : public NetworkFixture {
+protected:
+    std::shared_ptr<RequestDownload> download(std::vector<std::string> names, int type, int progressType)
+    {
+        auto request = std::make_shared<RequestDownload>();
+        request->imgType = type;
+        request->progressType = progressType;
+        request->fileId = 77;
+        request->fileNameList = std::move(names);
+        request->setReceiveDelegete(m_receiver);
+        return request;
+    }
+    int send(const std::shared_ptr<RequestDownload>& request) { return NetworkModel::sharedInstance()->sendRequest(request); }
+    std::shared_ptr<DownloadRst> reply(std::size_t index) { return std::dynamic_pointer_cast<DownloadRst>(m_receiver->replies.at(index)); }
+    std::size_t fileRequests(const std::string& suffix)
+    {
+        std::size_t count = 0;
+        for (const auto& entry : m_server.requestLog())
+            if (entry.listener == "file" && entry.path.ends_with(suffix))
+                ++count;
+        return count;
+    }
+    const std::string& served(const std::string& relative) { return m_server.data().files().at(relative); }
+};
+
+TEST_F(TransportTest, ABatchOfThreeNamesGivesThreeRepliesAndFinalProgress)
+{
+    auto first = download({ "p1-1.png", "p1-2.png", "p2-1.png" }, 1, 2);
+    auto second = download({}, 1, 2);
+    EXPECT_EQ(second->downloadId, first->downloadId + 1);
+    EXPECT_EQ(send(first), first->downloadId);
+    EXPECT_EQ(send(second), second->downloadId) << "an empty list sends nothing";
+    ASSERT_TRUE(awaitReplies(3));
+    std::set<std::string> names;
+    for (std::size_t i = 0; i < 3; ++i) {
+        auto r = reply(i);
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->status, "200");
+        EXPECT_EQ(r->cmdCode, 769);
+        EXPECT_EQ(r->downloadId, first->downloadId);
+        EXPECT_EQ(r->fileId, 77);
+        EXPECT_EQ(r->type, 1);
+        names.insert(*r->fileName);
+        EXPECT_TRUE(readFile(*PublicFunction::filePathWithName(*r->fileName, 1)) == served("product/" + *r->fileName));
+    }
+    EXPECT_EQ(names.size(), 3u);
+    ASSERT_FALSE(m_receiver->batchProgress.empty());
+    EXPECT_FLOAT_EQ(m_receiver->batchProgress.back(), 1.0f);
+    pumpUntil([] { return false; }, 0.1);
+    EXPECT_EQ(m_receiver->replies.size(), 3u);
+    EXPECT_EQ(NetworkModel::sharedInstance()->pendingCount(), 0u);
+    EXPECT_EQ(fileRequests("p1-1.png"), 1u);
+    auto entry = m_server.requestLog().back();
+    EXPECT_EQ(entry.method, "POST");
+    EXPECT_EQ(entry.contentType, "applicatioin/bin;charset=UTF-8");
+}
+
+TEST_F(TransportTest, ASingleDownloadIsIssuedFourTimesBeforeItsFailureIsReported)
+{
+    m_server.setPathFault("guide.pdf", Fault::httpError(500, "<html>broken</html>"));
+    send(download({ "guide.pdf" }, 5, 1));
+    ASSERT_TRUE(awaitReplies(1));
+    EXPECT_EQ(fileRequests("guide.pdf"), 4u);
+    EXPECT_EQ(reply(0)->status, "999");
+    EXPECT_EQ(reply(0)->message, Language::stringWithName("DOWNLOADERROR"));
+    auto destination = *PublicFunction::filePathWithName("guide.pdf", 5);
+    EXPECT_FALSE(fs::exists(destination));
+    EXPECT_FALSE(fs::exists(*HttpNetworkCtrl::temporaryPathFor("guide.pdf", 5))) << "a 500 body never stays";
+
+    m_server.clearLog();
+    m_server.setPathFault("guide.pdf", Fault::httpError(500).firstTimes(2));
+    send(download({ "guide.pdf" }, 5, 1));
+    ASSERT_TRUE(awaitReplies(2));
+    EXPECT_EQ(fileRequests("guide.pdf"), 3u) << "a later download starts with a fresh count";
+    EXPECT_EQ(reply(1)->status, "200");
+    EXPECT_TRUE(readFile(destination) == served("library/pdf/guide.pdf"));
+}
+
+TEST_F(TransportTest, NotFoundFinishesWithoutAFile)
+{
+    auto destination = *PublicFunction::filePathWithName("gone.png", 1);
+    fs::create_directories(destination.parent_path());
+    std::ofstream(destination) << "old";
+    send(download({ "gone.png" }, 1, 0));
+    ASSERT_TRUE(awaitReplies(1));
+    EXPECT_EQ(reply(0)->status, "200");
+    EXPECT_FALSE(fs::exists(destination));
+    EXPECT_EQ(fileRequests("gone.png"), 1u);
+}
+
+TEST_F(TransportTest, ResumesFromThePrivateTemporaryFileAndReportsBoundedProgress)
+{
+    const std::string& whole = served("library/vedio/tour.mp4");
+    auto temporary = *HttpNetworkCtrl::temporaryPathFor("tour.mp4", 6);
+    EXPECT_EQ(temporary.parent_path().parent_path().parent_path().parent_path(), core::Locations::cacheFolder());
+    fs::create_directories(temporary.parent_path());
+    std::ofstream(temporary, std::ios::binary) << whole.substr(0, 150000);
+    send(download({ "tour.mp4" }, 6, 1));
+    ASSERT_TRUE(awaitReplies(1));
+    EXPECT_EQ(reply(0)->status, "200");
+    EXPECT_EQ(m_server.requestLog().back().range, "bytes=150000-");
+    EXPECT_TRUE(readFile(*PublicFunction::filePathWithName("tour.mp4", 6)) == whole);
+    ASSERT_FALSE(m_receiver->percents.empty());
+    EXPECT_GE(m_receiver->percents.front(), 0.75f) << "the resumed part counts";
+    for (float p : m_receiver->percents) {
+        EXPECT_GE(p, 0.0f);
+        EXPECT_LE(p, 1.0f);
+    }
+    EXPECT_FLOAT_EQ(m_receiver->percents.back(), 1.0f);
+}
+
+TEST_F(TransportTest, NetworkLossCancelsOnlyTheBatch)
+{
+    m_server.setPathFault("p1-1.png", Fault::stall(0.5));
+    m_server.setPathFault("guide.pdf", Fault::stall(0.3));
+    send(download({ "p1-1.png" }, 1, 2));
+    send(download({ "guide.pdf" }, 5, 1));
+    ASSERT_TRUE(pumpUntil([&] { return m_server.requestLog().size() == 2; }));
+    core::NotificationCenter::defaultCenter().post("netUnconnect");
+    ASSERT_TRUE(awaitReplies(2));
+    auto batch = reply(0);
+    EXPECT_EQ(batch->fileName, "p1-1.png");
+    EXPECT_EQ(batch->status, "999");
+    EXPECT_EQ(batch->httpRsp, 1);
+    EXPECT_EQ(reply(1)->fileName, "guide.pdf");
+    EXPECT_EQ(reply(1)->status, "200");
+    EXPECT_EQ(fileRequests("p1-1.png"), 1u) << "batch failures are never re-issued";
+}
+
+TEST_F(TransportTest, CancelByNameStopsEveryTransferOfThatNameSilently)
+{
+    m_server.setPathFault("p3-1.png", Fault::stall(0.3));
+    send(download({ "p3-1.png" }, 1, 2));
+    ASSERT_TRUE(pumpUntil([&] { return fileRequests("p3-1.png") == 1; }));
+    send(download({ "p3-1.png" }, 1, 1)); // the same destination is busy: not started
+    EXPECT_EQ(NetworkModel::sharedInstance()->pendingCount(), 1u);
+    NetworkModel::sharedInstance()->cancelDownloadReuest("p3-1.png");
+    EXPECT_EQ(NetworkModel::sharedInstance()->pendingCount(), 0u);
+    ASSERT_FALSE(m_receiver->batchProgress.empty()) << "emptying the batch still ends its progress";
+    EXPECT_FLOAT_EQ(m_receiver->batchProgress.back(), 1.0f);
+    pumpUntil([] { return false; }, 0.5);
+    EXPECT_TRUE(m_receiver->replies.empty());
+    EXPECT_EQ(fileRequests("p3-1.png"), 1u);
+}
+
+TEST_F(TransportTest, ANameThatIsNoPlainFileNameFailsWithoutARequest)
+{
+    send(download({ "../escape.png" }, 1, 2));
+    ASSERT_TRUE(awaitReplies(1));
+    EXPECT_EQ(reply(0)->status, "999");
+    EXPECT_EQ(reply(0)->fileName, "../escape.png");
+    EXPECT_EQ(fileRequests("escape.png"), 0u);
+}
+
+TEST_F(TransportTest, ABatchTransferSilentForTwentySecondsFails)
+{
+    m_server.setPathFault("p4-1.png", Fault::stall(30));
+    send(download({ "p4-1.png" }, 1, 2));
+    ASSERT_TRUE(pumpUntil([&] { return fileRequests("p4-1.png") == 1; }));
+    m_clock->advance(19);
+    pumpUntil([] { return false; }, 0.2);
+    EXPECT_TRUE(m_receiver->replies.empty());
+    m_clock->advance(2);
+    ASSERT_TRUE(awaitReplies(1));
+    EXPECT_EQ(reply(0)->status, "999");
+    EXPECT_EQ(reply(0)->httpRsp, 2);
+}
+
+TEST_F(TransportTest, AfterCancelAllARunningDocumentIsNotIssuedAgain)
+{
+    m_server.setPathFault("guide.pdf", Fault::stall(0.3));
+    send(download({ "guide.pdf" }, 5, 1));
+    ASSERT_TRUE(pumpUntil([&] { return fileRequests("guide.pdf") == 1; }));
+    NetworkModel::sharedInstance()->cancelAllRequests();
+    pumpUntil([] { return false; }, 0.5);
+    EXPECT_TRUE(m_receiver->replies.empty());
+    EXPECT_EQ(fileRequests("guide.pdf"), 1u);
+    EXPECT_EQ(HttpNetworkCtrl::sharedInstance()->workQueueDownloadCur()->operationCount(), 0u);
+}
+
+}

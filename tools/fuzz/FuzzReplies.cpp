@@ -1,0 +1,53 @@
+// Feeds arbitrary bytes through reply parsing, the results decoding and every decoder: no
+// input may crash, throw or read out of bounds.
+#include "Network/RequestCheckDeviceStatus.h"
+#include "Network/RequestCheckVersion.h"
+#include "Network/RequestConfig.h"
+#include "Network/RequestDownload.h"
+#include "Network/RequestDownloadFinish.h"
+#include "Network/RequestGetUserinfo.h"
+#include "Network/RequestLogin.h"
+#include "Network/RequestSyncAllTable.h"
+#include "Network/RequestSyncCustomerTable.h"
+#include "Network/RequestSyncDataFinish.h"
+#include "Network/RequestSyncFileTable.h"
+#include "Network/RequestUploadCustomer.h"
+#include "Network/RequestUploadQuoteOrder.h"
+#include "Platform/Net/Json.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    static const std::vector<std::shared_ptr<RequestInterfaceBase>> requests = {
+        std::make_shared<RequestLogin>(),
+        std::make_shared<RequestConfig>(),
+        std::make_shared<RequestCheckDeviceStatus>(),
+        std::make_shared<RequestCheckVersion>(),
+        std::make_shared<RequestGetUserinfo>(),
+        std::make_shared<RequestSyncAllTable>(),
+        std::make_shared<RequestSyncFileTable>(),
+        std::make_shared<RequestSyncCustomerTable>(),
+        std::make_shared<RequestSyncDataFinish>(),
+        std::make_shared<RequestUploadQuoteOrder>(),
+        std::make_shared<RequestDownloadFinish>(),
+        std::make_shared<RequestUploadCustomer>(),
+        std::make_shared<RequestDownload>(),
+    };
+    auto parsed = net::parseJson(std::string_view(reinterpret_cast<const char*>(data), size));
+    const net::Json* reply = parsed ? &*parsed : nullptr;
+    for (const auto& request : requests)
+        request->RequestDecode(reply);
+    // The same bytes as the "content" of a successful reply, so that the decoders' own paths are
+    // reached without the fuzzer having to find the envelope first.
+    if (parsed) {
+        net::Json wrapped = { { "results", net::Json::array({ { { "status", "200" } } }) }, { "content", *parsed } };
+        for (const auto& request : requests)
+            request->RequestDecode(&wrapped);
+    }
+    return 0;
+}

@@ -1,0 +1,359 @@
+#include "tools/sample-server/SampleData.h"
+
+#include <minizip/zip.h>
+#include <zlib.h>
+
+#include <cstdio>
+#include <fstream>
+#include <system_error>
+#include <unistd.h>
+
+namespace sample {
+
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+namespace {
+
+void appendBig32(std::string& out, std::uint32_t value)
+{
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back(char((value >> shift) & 0xff));
+}
+
+void appendChunk(std::string& out, const char* type, const std::string& data)
+{
+    appendBig32(out, std::uint32_t(data.size()));
+    std::string typed = std::string(type, 4) + data;
+    out += typed;
+    appendBig32(out, std::uint32_t(crc32(0, reinterpret_cast<const Bytef*>(typed.data()), uInt(typed.size()))));
+}
+
+// A valid RGB PNG of one colour with a lighter diagonal band, so that images differ visibly.
+std::string makePng(int width, int height, std::uint8_t r, std::uint8_t g, std::uint8_t b)
+{
+    std::string raw;
+    for (int y = 0; y < height; ++y) {
+        raw.push_back(0);
+        for (int x = 0; x < width; ++x) {
+            bool band = std::abs(x * height / width - y) < height / 8 + 1;
+            raw.push_back(char(band ? 255 - (255 - r) / 3 : r));
+            raw.push_back(char(band ? 255 - (255 - g) / 3 : g));
+            raw.push_back(char(band ? 255 - (255 - b) / 3 : b));
+        }
+    }
+    uLongf packedSize = compressBound(uLong(raw.size()));
+    std::string packed(packedSize, '\0');
+    compress(reinterpret_cast<Bytef*>(packed.data()), &packedSize, reinterpret_cast<const Bytef*>(raw.data()), uLong(raw.size()));
+    packed.resize(packedSize);
+
+    std::string png("\x89PNG\r\n\x1a\n", 8);
+    std::string header;
+    appendBig32(header, std::uint32_t(width));
+    appendBig32(header, std::uint32_t(height));
+    header += std::string("\x08\x02\x00\x00\x00", 5);
+    appendChunk(png, "IHDR", header);
+    appendChunk(png, "IDAT", packed);
+    appendChunk(png, "IEND", "");
+    return png;
+}
+
+// A one-page PDF with a line of text; offsets in the cross-reference table are computed.
+std::string makePdf(const std::string& title)
+{
+    std::vector<std::string> objects = {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R /Resources << /Font << /F1 5 0 R >> >> >>",
+        "",
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+    };
+    std::string stream = "BT /F1 24 Tf 72 700 Td (" + title + ") Tj ET";
+    objects[3] = "<< /Length " + std::to_string(stream.size()) + " >>\nstream\n" + stream + "\nendstream";
+    std::string pdf = "%PDF-1.4\n";
+    std::vector<size_t> offsets;
+    for (size_t i = 0; i < objects.size(); ++i) {
+        offsets.push_back(pdf.size());
+        pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    size_t xref = pdf.size();
+    pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (size_t offset : offsets) {
+        char line[32];
+        std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
+        pdf += line;
+    }
+    pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+    return pdf;
+}
+
+// Bytes that stand for a video or presentation: a recognisable header and enough length to
+// show download progress in several blocks.
+std::string makeBlob(const std::string& magic, size_t size)
+{
+    std::string blob = magic;
+    blob.reserve(size);
+    for (size_t i = blob.size(); i < size; ++i)
+        blob.push_back(char('a' + i % 26));
+    return blob;
+}
+
+std::string makeZip(const std::map<std::string, std::string>& entries)
+{
+    char pattern[] = "/tmp/kv-sample-zip-XXXXXX";
+    int fd = mkstemp(pattern);
+    if (fd < 0)
+        return {};
+    close(fd);
+    zipFile zip = zipOpen(pattern, APPEND_STATUS_CREATE);
+    for (const auto& [name, bytes] : entries) {
+        zip_fileinfo info {};
+        zipOpenNewFileInZip(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, Z_DEFAULT_COMPRESSION);
+        zipWriteInFileInZip(zip, bytes.data(), unsigned(bytes.size()));
+        zipCloseFileInZip(zip);
+    }
+    zipClose(zip, nullptr);
+    std::ifstream in(pattern, std::ios::binary);
+    std::string archive((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::error_code ec;
+    fs::remove(pattern, ec);
+    return archive;
+}
+
+json product(int id, const std::string& sku, const std::string& name, double price, json parents, json images)
+{
+    return {
+        { "productID", id },
+        { "productSKU", sku },
+        { "productName", name },
+        { "productShortDesc", name + ", short description" },
+        { "productDesc", "<p>" + name + " in detail.</p>" },
+        { "publish", 1 },
+        { "productOrdering", id },
+        { "productStock", 100 + id },
+        { "productSale", id % 2 },
+        { "productBuy", 1 },
+        { "productTag", id % 2 ? "new,sale" : "new" },
+        { "attributes", json::array({
+            { { "attributeId", id * 10 + 1 }, { "attributeFieldsId", 1 }, { "attributeValue", "Red,Blue" }, { "defaultValue", "Red" } },
+            { { "attributeId", id * 10 + 2 }, { "attributeFieldsId", 2 }, { "attributeValue", "S,M,L" }, { "defaultValue", "M" } },
+        }) },
+        { "productParentList", parents },
+        { "priceID", 500 + id },
+        { "vendor_group_id_list", "" },
+        { "vendor_state_id_list", "" },
+        { "vendor_id_list", "" },
+        { "customer_id_list", "" },
+        { "price", price },
+        { "currency", id % 3 ? "USD" : "CNY" },
+        { "discountPrice", price * 0.9 },
+        { "discountIdentifier", "SPRING" },
+        { "discountStartDate", 1356998400 },
+        { "discountEndDate", 1924905600 },
+        { "discountPublish", id % 2 },
+        { "tierStartDate", 0 },
+        { "tierEndDate", 0 },
+        { "tierQuantityPrice", "" },
+        { "tierPublish", 0 },
+        { "discount_percentage", 10 },
+        { "relatedSKUList", id > 1 ? "SKU-1" : "SKU-2" },
+        { "images", images },
+    };
+}
+
+json image(int id, int productId, const std::string& name, int isDefault)
+{
+    return {
+        { "imageID", id }, { "keyID", productId }, { "keyType", "product" },
+        { "thumbAddress", name }, { "fullAddress", name }, { "isDefault", isDefault },
+        { "imageShortDesc", "View " + std::to_string(id) }, { "imageDesc", "" },
+        { "imagePublish", 1 }, { "imageOrdering", id },
+    };
+}
+
+}
+
+SampleData::SampleData()
+{
+    m_accounts = {
+        { kClientId, "rep1", "secret", false },
+        { kClientId, "rep2", "pa ss", false },
+        { kClientId, "blocked", "secret", true },
+    };
+    makeFiles();
+}
+
+const Account* SampleData::findAccount(const std::string& clientId, const std::string& accountId) const
+{
+    for (const auto& account : m_accounts)
+        if (account.clientId == clientId && account.accountId == accountId)
+            return &account;
+    return nullptr;
+}
+
+json SampleData::loginContent(const Account& account, const std::string& sessionId) const
+{
+    return {
+        { "sessionId", sessionId },
+        { "dataUpdated", 1 },
+        { "skinUpdated", 1 },
+        { "syncAll", 0 },
+        { "email", account.accountId + "@example.com" },
+        { "company_name", "Sample Trading Co." },
+        { "link", "http://www.example.com" },
+        { "user_access", 1 },
+        { "vendor", { { "clientId", account.clientId }, { "vendor_id", 7 } } },
+    };
+}
+
+json SampleData::configurationContent() const
+{
+    return {
+        { "configuration", { { "home", 1 }, { "category", 1 }, { "customer", 1 }, { "inventory", 1 }, { "library", 1 }, { "order", 1 }, { "sync", 1 } } },
+        { "appConfiguration", { { "dateformat", "MM/dd/yy" }, { "modifyprice", "1" } } },
+        { "settings", { { "view_type", "normal" }, { "order_method", "1" } } },
+    };
+}
+
+json SampleData::userInfoContent(const Account& account) const
+{
+    return {
+        { "email", account.accountId + "@example.com" },
+        { "company_name", "Sample Trading Co." },
+        { "link", "http://www.example.com" },
+        { "user_access", 1 },
+    };
+}
+
+json SampleData::versionContent() const
+{
+    return {
+        { "update_status", 0 },
+        { "latest_version", "1.0.0" },
+        { "messages", { { "en", "You have the latest version." }, { "zh", "已是最新版本。" } } },
+    };
+}
+
+json SampleData::tableContent(const std::string& syncType, bool full) const
+{
+    if (syncType == "product") {
+        json products = json::array();
+        int count = full ? 6 : 1;
+        const char* names[] = { "Desk Lamp", "Office Chair", "Notebook", "Water Bottle", "Backpack", "Headphones" };
+        for (int id = 1; id <= count; ++id) {
+            int productId = full ? id : 2;
+            json parents = json::array({ 1 + (productId - 1) % 3 });
+            if (productId == 1)
+                parents.push_back("3");
+            json images = json::array({
+                image(productId * 10 + 1, productId, "p" + std::to_string(productId) + "-1.png", 1),
+                image(productId * 10 + 2, productId, "p" + std::to_string(productId) + "-2.png", 0),
+            });
+            products.push_back(product(productId, "SKU-" + std::to_string(productId), names[productId - 1], 10.5 * productId, parents, images));
+        }
+        json categories = json::array();
+        if (full) {
+            categories.push_back({ { "categoryID", 1 }, { "categoryName", "Office" }, { "categoryCode", "OFF" }, { "categoryType", "product" }, { "categoryPublish", 1 }, { "categoryOrdering", 1 }, { "categoryParentID", 0 } });
+            categories.push_back({ { "categoryID", 2 }, { "categoryName", "Travel" }, { "categoryCode", "TRV" }, { "categoryType", "product" }, { "categoryPublish", 1 }, { "categoryOrdering", 2 }, { "categoryParentID", 0 } });
+            categories.push_back({ { "categoryID", 3 }, { "categoryName", "Audio" }, { "categoryCode", "AUD" }, { "categoryType", "product" }, { "categoryPublish", 1 }, { "categoryOrdering", 3 }, { "categoryParentID", 2 } });
+        }
+        json fields = json::array({
+            { { "attributeFieldsId", 1 }, { "attributeName", "Colour" }, { "description", "Colour" }, { "attributeValue", "Red,Blue,Green" }, { "display", 1 }, { "published", 1 } },
+            { { "attributeFieldsId", 2 }, { "attributeName", "Size" }, { "description", "Size" }, { "attributeValue", "S,M,L" }, { "display", 1 }, { "published", 1 } },
+        });
+        json relatedFiles = json::array({ { { "productId", 1 }, { "productSku", "SKU-1" }, { "fileId", 1 } } });
+        json tags = json::array({ { { "id", 1 }, { "tagName", "new" } }, { { "id", 2 }, { "tagName", "sale" } } });
+        json tagLinks = json::array();
+        for (const auto& p : products) {
+            tagLinks.push_back({ { "tagId", 1 }, { "productId", p["productID"] } });
+            if (p["productID"].get<int>() % 2)
+                tagLinks.push_back({ { "tagId", 2 }, { "productId", p["productID"] } });
+        }
+        return json::array({ products, categories, fields, relatedFiles, tags, tagLinks });
+    }
+    if (syncType == "file") {
+        json files = json::array({
+            { { "id", 1 }, { "title", "Product Guide" }, { "fileName", "guide.pdf" }, { "category", 1 }, { "type", "PDF" }, { "date", "2013-04-05 06:07:08" }, { "description", "The product guide" }, { "ordering", 1 }, { "publish", 1 }, { "coverImage", "guide.png" }, { "info", "PDF" } },
+            { { "id", 2 }, { "title", "Showroom Tour" }, { "fileName", "tour.mp4" }, { "category", 2 }, { "type", "VEDIO" }, { "date", "2013-05-06 07:08:09" }, { "description", "A walk through the showroom" }, { "ordering", 2 }, { "publish", 1 }, { "coverImage", "tour.png" }, { "info", "Video,02:15" } },
+            { { "id", 3 }, { "title", "Season Slides" }, { "fileName", "season.pptx" }, { "category", 1 }, { "type", "PPT" }, { "date", "2013-06-07 08:09:10" }, { "description", "Slides of the season" }, { "ordering", 3 }, { "publish", 1 }, { "coverImage", "season.png" }, { "info", "Presentation" } },
+        });
+        if (!full)
+            files = json::array({ files[1] });
+        json categories = json::array({
+            { { "cateID", 1 }, { "cateName", "Documents" }, { "cateOrdering", 1 }, { "catePublished", 1 } },
+            { { "cateID", 2 }, { "cateName", "Media" }, { "cateOrdering", 2 }, { "catePublished", 1 } },
+        });
+        return json::array({ files, categories, { { "keyIDS", full ? "" : "2" } } });
+    }
+    if (syncType == "customer") {
+        json customers = json::array();
+        int count = full ? 3 : 1;
+        const char* names[] = { "Harbour Supplies", "Northwind Office", "Blue Sky Retail" };
+        for (int i = 1; i <= count; ++i) {
+            int id = full ? i : 3;
+            customers.push_back({ { "customerId", id }, { "customerInfoId", "C" + std::to_string(1000 + id) }, { "customerName", names[id - 1] }, { "customerPublish", 1 }, { "customerOrdering", id }, { "customerDiscount", 5.0 * id },
+                { "attributes", json::array({ { { "attributeId", id * 10 }, { "attributeFieldsId", 1 }, { "attributeValue", id % 2 ? "Retail" : "Wholesale" } } }) } });
+        }
+        json fields = json::array({ { { "attributeFieldsId", 1 }, { "attributeName", "Channel" }, { "description", "Sales channel" }, { "data_type", "select" }, { "selection_list", "Retail,Wholesale" }, { "display", 1 }, { "published", 1 } } });
+        json addresses = json::array();
+        json contacts = json::array();
+        for (const auto& c : customers) {
+            int id = c["customerId"];
+            addresses.push_back({ { "id", id * 100 }, { "customer_id", id }, { "address", std::to_string(id) + " Market Street" }, { "city", "Springfield" }, { "state", "CA" }, { "zip_code", "9000" + std::to_string(id) } });
+            contacts.push_back({ { "customerId", id }, { "contactId", id * 100 }, { "firstName", "Alex" }, { "lastName", "Lee" }, { "jobTitle", "Buyer" }, { "workPhone", "555-010" + std::to_string(id) }, { "mobilePhone", "555-020" + std::to_string(id) }, { "email", "buyer" + std::to_string(id) + "@example.com" }, { "im", "" }, { "note", "" } });
+        }
+        return json::array({ customers, fields, addresses, contacts });
+    }
+    return json::array();
+}
+
+json SampleData::largeCatalogue(int products)
+{
+    json list = json::array();
+    for (int id = 1; id <= products; ++id) {
+        json images = json::array({ image(id * 10 + 1, id, "p" + std::to_string(id) + ".png", 1) });
+        list.push_back(product(id, "SKU-" + std::to_string(id), "Product " + std::to_string(id), 1.25 * id, json::array({ 1 + id % 5 }), images));
+    }
+    return json::array({ list, json::array(), json::array(), json::array(), json::array(), json::array() });
+}
+
+void SampleData::makeFiles()
+{
+    const std::uint8_t colours[][3] = { { 200, 60, 50 }, { 50, 120, 200 }, { 60, 160, 90 }, { 220, 160, 40 }, { 120, 80, 170 }, { 80, 80, 80 } };
+    for (int id = 1; id <= 6; ++id) {
+        const auto* c = colours[id - 1];
+        m_files["product/p" + std::to_string(id) + "-1.png"] = makePng(320, 220, c[0], c[1], c[2]);
+        m_files["product/p" + std::to_string(id) + "-2.png"] = makePng(220, 320, c[2], c[1], c[0]);
+    }
+    for (int id = 1; id <= 3; ++id)
+        m_files["CatalogImages/category" + std::to_string(id) + ".png"] = makePng(120, 90, colours[id][0], colours[id][1], colours[id][2]);
+    m_files["icon/icon1.png"] = makePng(64, 64, 30, 30, 30);
+    m_files["library/cover_image/guide.png"] = makePng(180, 240, 200, 60, 50);
+    m_files["library/cover_image/tour.png"] = makePng(180, 240, 50, 120, 200);
+    m_files["library/cover_image/season.png"] = makePng(180, 240, 60, 160, 90);
+    m_files["library/pdf/guide.pdf"] = makePdf("Product Guide");
+    m_files["library/vedio/tour.mp4"] = makeBlob(std::string("\0\0\0\x18" "ftypmp42", 12), 200000);
+    m_files["library/keynote/season.pptx"] = makeZip({ { "[Content_Types].xml", "<?xml version=\"1.0\"?><Types/>" } });
+    m_files["SkinImages.zip"] = makeZip({
+        { "SkinImages/Button-default_H30.png", makePng(40, 30, 40, 90, 160) },
+        { "SkinImages/Button-default_H34.png", makePng(40, 34, 40, 90, 160) },
+        { "SkinImages/background.png", makePng(64, 48, 230, 230, 235) },
+    });
+}
+
+bool SampleData::write(const fs::path& folder) const
+{
+    std::error_code ec;
+    fs::path root = folder / "images" / kClientId;
+    for (const auto& [relative, bytes] : m_files) {
+        fs::path path = root / relative;
+        fs::create_directories(path.parent_path(), ec);
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), std::streamsize(bytes.size()));
+        if (!out)
+            return false;
+    }
+    return true;
+}
+
+}

@@ -1,0 +1,45 @@
+// Runs the stand-in server until interrupted: kv-sample-server [--message-port N] [--file-port N]
+// [--host H]. Prints the two ports it listens on.
+#include "tools/sample-server/SampleServer.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+
+namespace {
+volatile std::sig_atomic_t g_stop = 0;
+}
+
+int main(int argc, char** argv)
+{
+    sample::SampleServer::Options options;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        if (!std::strcmp(argv[i], "--message-port"))
+            options.messagePort = std::atoi(argv[i + 1]);
+        else if (!std::strcmp(argv[i], "--file-port"))
+            options.filePort = std::atoi(argv[i + 1]);
+        else if (!std::strcmp(argv[i], "--host"))
+            options.host = argv[i + 1];
+        else {
+            std::fprintf(stderr, "usage: %s [--message-port N] [--file-port N] [--host H]\n", argv[0]);
+            return 2;
+        }
+    }
+    sample::SampleServer server(options);
+    if (!server.start()) {
+        std::fprintf(stderr, "cannot listen on %s\n", options.host.c_str());
+        return 1;
+    }
+    std::printf("message server http://%s:%d/%s/\nfile server    http://%s:%d/%s/\naccount rep1 / secret, client %s\n",
+        options.host.c_str(), server.messagePort(), options.messageSite.c_str(),
+        options.host.c_str(), server.filePort(), options.fileSite.c_str(), sample::SampleData::kClientId);
+    std::fflush(stdout);
+    std::signal(SIGINT, [](int) { g_stop = 1; });
+    std::signal(SIGTERM, [](int) { g_stop = 1; });
+    while (!g_stop)
+        pause();
+    server.stop();
+    return 0;
+}
