@@ -2,11 +2,24 @@
 
 #include "Classes/Common/ServerInfo.h"
 
+#include "Platform/Graphics/EdgeInsets.h"
+
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+
+namespace gfx {
+class Image;
+}
+namespace ui {
+class ActivityIndicatorView;
+class Button;
+class Label;
+class View;
+}
 
 // Class-level helpers that every subsystem uses (never instantiated): where each client's files
 // lie and under which addresses the file server offers them, the server settings, display
@@ -40,6 +53,11 @@ public:
     static bool safeSizeOfPath(const std::filesystem::path& path);
     static std::uint64_t getMaxSizeForDevice();
     static std::uint64_t getMaxSizeForDevice(std::string_view machine);
+    // The image of that name in the folder of the type (types 5-7 look for the document's cover in
+    // the covers folder), else the bundle placeholder of the type.
+    static std::shared_ptr<gfx::Image> getLocalImage(std::string_view name, int fileType);
+    // Makes a thumbnail of at most 160 x 110 beside a product image, once per thumbnail name.
+    static void createImgThumbWithImgName(std::string_view imageName, std::string_view thumbName, int fileType);
     static void changeAllClientFolderToLower();
     static void clearUserDefault();
 
@@ -67,6 +85,19 @@ public:
     static std::string getDeviceUDID();
     static float getDeviceVersion();
     static std::string getPreferredLanguage();
+
+    // Skinned button styles: white bold 15-point centred title over a stretchable skin image.
+    static void initializeToButtonHeight30(ui::Button& button);
+    static void initializeToButtonHeight34(ui::Button& button);
+    static void initializeToBackButtonHeight34(ui::Button& button);
+    static void initializeToForwardButtonHeight34(ui::Button& button);
+    static std::shared_ptr<gfx::Image> resizeImage(const std::shared_ptr<gfx::Image>& image, gfx::EdgeInsets insets);
+    // Replaces the view's subviews by the image, shrunk to fit the view and centred; never enlarged.
+    static void ImageViewSetImg(const std::shared_ptr<ui::View>& view, const std::shared_ptr<gfx::Image>& image);
+    static void addDeletionLineToLabel(ui::Label& label);
+    static void removeDeletionLineFromLabel(ui::Label& label);
+    static void showDial(ui::View& view, const std::shared_ptr<ui::ActivityIndicatorView>& indicator);
+    static void hideDial(ui::View& view, const std::shared_ptr<ui::ActivityIndicatorView>& indicator);
 
     // Percent-encodes every byte but the unreserved characters of RFC 3986.
     static std::string percentEncode(std::string_view text);

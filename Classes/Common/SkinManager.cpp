@@ -1,9 +1,15 @@
 #include "Classes/Common/SkinManager.h"
 
+#include "Classes/Common/BundleImage.h"
 #include "Classes/Common/PublicFunction.h"
 #include "Classes/Common/SkinUnpacker.h"
 #include "Platform/Foundation/FileManager.h"
+#include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/PathComponent.h"
+#include "Platform/Graphics/Image.h"
+#include "Platform/UI/Window.h"
+
+#include <atomic>
 
 #include <mutex>
 #include <string>
@@ -14,6 +20,37 @@ std::shared_ptr<SkinManager> SkinManager::sharedInstance()
     static std::shared_ptr<SkinManager> instance;
     std::call_once(once, [] { instance.reset(new SkinManager()); });
     return instance;
+}
+
+namespace {
+std::atomic<double> g_screenScale{0};
+}
+
+double SkinManager::getUIScreenScaleFactor()
+{
+    double cached = g_screenScale.load();
+    if (cached != 0)
+        return cached;
+    auto window = ui::Window::keyWindow();
+    if (!window)
+        return 1.0;
+    double scale = window->scale();
+    core::Log::printf("UIScreen-ScaleFactor:%0.f", scale);
+    double factor = scale > 1.9 ? 2.0 : 1.0;
+    g_screenScale.store(factor);
+    return factor;
+}
+
+std::shared_ptr<gfx::Image> SkinManager::skinFromImageName(std::string_view name)
+{
+    if (name.empty())
+        return nullptr;
+    double scale = getUIScreenScaleFactor();
+    if (auto path = skinFilePath(name, scale)) {
+        if (auto image = gfx::Image::load(*path))
+            return image;
+    }
+    return BundleImage::named(name, scale);
 }
 
 std::optional<std::filesystem::path> SkinManager::skinFilePath(std::string_view name, double scale)

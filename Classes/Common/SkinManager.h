@@ -5,12 +5,21 @@
 #include <optional>
 #include <string_view>
 
+namespace gfx {
+class Image;
+}
+
 // Interface images by file name: the client's skin image when its unpacked skin folder
 // (Documents/<client folder>/SkinImages) has one, else the application's own image of that name.
 // On a double-resolution screen the skin's "@2x" variant is preferred. One instance, never freed.
 class SkinManager {
 public:
     static std::shared_ptr<SkinManager> sharedInstance();
+
+    // The skin image of that name, else the bundle image; null when neither exists.
+    static std::shared_ptr<gfx::Image> skinFromImageName(std::string_view name);
+    // 1 or 2: the key window's scale, read once it has a window (1 until then).
+    static double getUIScreenScaleFactor();
 
     // The skin file that stands for the image name at the given screen scale, or nothing when
     // the skin has none (the bundle image is used then). A name that is not one plain path
