@@ -28,12 +28,12 @@ protected:
     {
         if (!records)
             return false;
-        return inTransaction(*records, write);
+        return saveInTransaction(*records, write);
     }
 
     // The same without the early NO: no list commits an empty transaction.
     template <class Record, class Write>
-    static bool inTransaction(const RecordList<Record>& records, Write write)
+    static bool saveInTransaction(const RecordList<Record>& records, Write write)
     {
         auto db = database();
         if (!db || !db->beginTransaction())

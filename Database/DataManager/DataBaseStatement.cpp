@@ -15,6 +15,10 @@ void DataBaseStatement::reset()
 {
     sqlite3_reset(m_statement);
     sqlite3_clear_bindings(m_statement);
+    // A schema change re-prepares the statement on its next run, and "select *" may then name
+    // other columns.
+    m_columnsRead = false;
+    m_columns.clear();
 }
 
 int DataBaseStatement::columnIndex(std::string_view name)

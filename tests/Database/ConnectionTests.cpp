@@ -191,3 +191,18 @@ TEST_F(ConnectionTests, ABusyDatabaseIsWaitedForThenRefused)
     EXPECT_TRUE(m_connection->beginTransaction());
     EXPECT_TRUE(m_connection->commit());
 }
+
+TEST_F(ConnectionTests, ACachedQuerySeesColumnsAddedLater)
+{
+    ASSERT_TRUE(m_connection->executeUpdate("insert into t (id) values (1)"));
+    {
+        auto rows = m_connection->executeQuery("select * from t");
+        ASSERT_TRUE(rows && rows->next());
+        EXPECT_EQ(rows->intForColumn("extra"), 0);
+    }
+    ASSERT_TRUE(m_connection->executeUpdate("alter table t add extra integer"));
+    ASSERT_TRUE(m_connection->executeUpdate("update t set extra = 7"));
+    auto rows = m_connection->executeQuery("select * from t");
+    ASSERT_TRUE(rows && rows->next());
+    EXPECT_EQ(rows->intForColumn("extra"), 7);
+}
