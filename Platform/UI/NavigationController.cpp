@@ -40,12 +40,20 @@ void NavigationController::loadView()
 {
     auto container = std::make_shared<ContainerView>(gfx::Rect{0, 0, Window::kWidth, Window::kHeight});
     container->setBackgroundColor(gfx::Color{1, 1, 1, 1});
-    container->onLayout = [this] { layoutContent(); };
+    std::weak_ptr<ViewController> weak = sharedFromThis();
+    auto self = [weak] { return std::static_pointer_cast<NavigationController>(weak.lock()); };
+    container->onLayout = [self] {
+        if (auto nav = self())
+            nav->layoutContent();
+    };
     m_content = std::make_shared<View>(contentFrame());
     m_content->setClipsToBounds(true);
     container->addSubview(m_content);
     m_bar = std::make_shared<NavigationBar>(gfx::Rect{0, 0, Window::kWidth, NavigationBar::kHeight});
-    m_bar->onBack = [this] { popViewController(true); };
+    m_bar->onBack = [self] {
+        if (auto nav = self())
+            nav->popViewController(true);
+    };
     container->addSubview(m_bar);
     setView(container);
 }
@@ -103,7 +111,11 @@ void NavigationController::refreshBar()
         if (backTitle.empty())
             backTitle = "Back";
     }
-    top->navigationItem().setChangeHandler([this] { refreshBar(); });
+    std::weak_ptr<ViewController> weak = sharedFromThis();
+    top->navigationItem().setChangeHandler([weak] {
+        if (auto nav = std::static_pointer_cast<NavigationController>(weak.lock()))
+            nav->refreshBar();
+    });
     m_bar->showItem(&top->navigationItem(), previous ? &previous->navigationItem() : nullptr, backTitle);
 }
 

@@ -199,6 +199,9 @@ void SdlPresenter::handle(const SDL_Event& event)
         m_window->sendText(event.text.text);
         break;
     case SDL_TEXTEDITING:
+        // Only the input methods of Chinese and similar scripts compose; plain layouts type directly.
+        if (event.edit.text[0] != '\0')
+            m_window->setInputLanguage("zh-Hans");
         m_window->sendMarkedText(event.edit.text);
         break;
     default:

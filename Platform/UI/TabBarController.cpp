@@ -19,12 +19,20 @@ void TabBarController::loadView()
 {
     auto container = std::make_shared<ContainerView>(gfx::Rect{0, 0, Window::kWidth, Window::kHeight});
     container->setBackgroundColor(gfx::Color{0, 0, 0, 1});
-    container->onLayout = [this] { layoutContent(); };
+    std::weak_ptr<ViewController> weak = sharedFromThis();
+    auto self = [weak] { return std::static_pointer_cast<TabBarController>(weak.lock()); };
+    container->onLayout = [self] {
+        if (auto tabs = self())
+            tabs->layoutContent();
+    };
     m_content = std::make_shared<View>(container->bounds());
     container->addSubview(m_content);
     m_tabBar = std::make_shared<TabBar>(
         gfx::Rect{0, Window::kHeight - TabBar::kHeight, Window::kWidth, TabBar::kHeight});
-    m_tabBar->onSelect = [this](int index) { select(index, true); };
+    m_tabBar->onSelect = [self](int index) {
+        if (auto tabs = self())
+            tabs->select(index, true);
+    };
     container->addSubview(m_tabBar);
     setView(container);
 }

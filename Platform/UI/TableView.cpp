@@ -396,13 +396,15 @@ void TableView::tileCells()
             configureCell(*cell, path);
             std::weak_ptr<TableViewDelegate> weakDelegate = m_delegate;
             std::weak_ptr<TableViewCell> weakCell = cell;
-            cell->onAccessoryButtonTapped = [this, weakDelegate, weakCell] {
+            std::weak_ptr<View> weakTable = sharedFromThis();
+            cell->onAccessoryButtonTapped = [weakTable, weakDelegate, weakCell] {
+                auto table = std::static_pointer_cast<TableView>(weakTable.lock());
                 auto d = weakDelegate.lock();
                 auto c = weakCell.lock();
-                if (!d || !c)
+                if (!table || !d || !c)
                     return;
-                if (auto ip = indexPathForCell(*c))
-                    d->accessoryButtonTappedForRowWithIndexPath(*this, *ip);
+                if (auto ip = table->indexPathForCell(*c))
+                    d->accessoryButtonTappedForRowWithIndexPath(*table, *ip);
             };
             size_t index = m_backgroundView ? 1 : 0;
             insertSubview(cell, index);

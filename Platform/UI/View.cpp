@@ -192,6 +192,8 @@ void View::setHidden(bool hidden)
     if (m_hidden == hidden)
         return;
     m_hidden = hidden;
+    if (m_superview)
+        m_superview->setNeedsLayout();
     notifyWindowOfChange();
 }
 

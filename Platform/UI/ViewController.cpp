@@ -67,8 +67,6 @@ void ViewController::didReceiveMemoryWarning()
         setView(nullptr);
         viewDidUnload();
     }
-    for (auto& child : m_children)
-        child->didReceiveMemoryWarning();
 }
 
 std::vector<std::shared_ptr<ViewController>> ViewController::appearanceChildren() const

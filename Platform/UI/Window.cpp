@@ -317,6 +317,33 @@ void Window::sendMarkedText(const std::string& text)
         input->setMarkedText(text);
 }
 
+void Window::simulateMemoryWarning()
+{
+    std::vector<std::shared_ptr<ViewController>> pending;
+    if (m_rootViewController)
+        pending.push_back(m_rootViewController);
+    while (!pending.empty()) {
+        auto controller = pending.back();
+        pending.pop_back();
+        for (auto& child : controller->childViewControllers())
+            pending.push_back(child);
+        if (auto presented = controller->presentedViewController())
+            pending.push_back(presented);
+        controller->didReceiveMemoryWarning();
+    }
+}
+
+void Window::setInputLanguage(const std::string& language)
+{
+    if (m_inputLanguage == language)
+        return;
+    m_inputLanguage = language;
+    if (m_keyboardVisible) {
+        gfx::Rect frame = keyboardFrame();
+        KeyboardView::post(kKeyboardWillChangeFrameNotification, KeyboardInfo{frame, frame, 0, AnimationCurve::EaseInOut});
+    }
+}
+
 void Window::firstResponderChanged()
 {
     if (g_keyWindow)

@@ -68,6 +68,14 @@ public:
     std::shared_ptr<KeyboardView> keyboard() const { return m_keyboard; }
     bool isKeyboardVisible() const { return m_keyboardVisible; }
 
+    // Tells every controller from the root down (children and presented ones) of low memory.
+    void simulateMemoryWarning();
+
+    // The primary language of the input method in use ("en", "zh-Hans"); a change while the
+    // keyboard is up posts the keyboard's will-change-frame notification.
+    const std::string& inputLanguage() const { return m_inputLanguage; }
+    void setInputLanguage(const std::string& language);
+
     // Rendering
     bool needsRender() const { return m_needsRender || isAnimating(); }
     void setNeedsRender() { m_needsRender = true; }
@@ -104,6 +112,7 @@ private:
     std::shared_ptr<gfx::Image> m_lastRender;
     std::shared_ptr<KeyboardView> m_keyboard;
     bool m_keyboardVisible = false;
+    std::string m_inputLanguage = "en";
     // For tap counts: where and when the last touch ended.
     gfx::Point m_lastTapLocation{-1000, -1000};
     double m_lastTapTime = -1000;

@@ -204,3 +204,12 @@ TEST_F(AnimationTest, TransitionsRunOnTheClockAndTellTheirDelegate)
     EXPECT_EQ(recorder->events[0], "start");
     EXPECT_EQ(recorder->events[1], "stop+");
 }
+
+TEST_F(AnimationTest, ContentOffsetAnimatesThroughTheBoundsOrigin)
+{
+    view->setBounds({0, 0, 100, 100});
+    Animation::animate(1.0, 0, AnimationCurve::Linear, [&] { view->setBounds({0, 200, 100, 100}); });
+    EXPECT_EQ(view->bounds().origin.y, 200);
+    driver->advance(0.5);
+    EXPECT_NEAR(view->presentationBounds().origin.y, 100, 0.01);
+}

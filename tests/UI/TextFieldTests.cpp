@@ -189,3 +189,21 @@ TEST_F(TextFieldTest, TextViewTakesLinesAndReportsChanges)
     textView->setEditable(false);
     EXPECT_FALSE(textView->isFirstResponder());
 }
+
+TEST_F(TextFieldTest, InputLanguageChangeWhileTypingPostsWillChangeFrame)
+{
+    auto count = std::make_shared<int>(0);
+    core::NotificationCenter::defaultCenter().addObserver(count, kKeyboardWillChangeFrameNotification,
+                                                          [weak = std::weak_ptr<int>(count)](const core::Notification&) {
+                                                              if (auto c = weak.lock())
+                                                                  ++*c;
+                                                          });
+    window->setInputLanguage("zh-Hans");
+    EXPECT_EQ(*count, 0) << "no keyboard up";
+    driver->tap(field);
+    driver->advance(0.3);
+    int afterShow = *count;
+    window->setInputLanguage("en");
+    EXPECT_EQ(*count, afterShow + 1);
+    EXPECT_EQ(window->inputLanguage(), "en");
+}

@@ -73,6 +73,8 @@ TEST_F(ControllerTest, MemoryWarningDropsAnOffScreenViewAndTheNextAccessReloadsI
     take();
     b->didReceiveMemoryWarning();
     EXPECT_FALSE(b->isViewLoaded());
+    window->simulateMemoryWarning();
+    EXPECT_TRUE(a->isViewLoaded());
     b->view();
     EXPECT_EQ(take(), (Log{"B.unload", "B.load", "B.didLoad"}));
 }
@@ -185,7 +187,6 @@ TEST_F(ControllerTest, TabSwitchesCallAppearanceOldBeforeNew)
     EXPECT_EQ(a->tabBarController(), tabs);
 
     tabs->tabBar()->setHidden(true);
-    tabs->view()->setNeedsLayout();
     driver->settle();
     EXPECT_EQ(a->view()->superview()->frame().size.height, 768) << "a hidden bar leaves the whole view";
 }
