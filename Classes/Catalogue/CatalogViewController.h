@@ -3,13 +3,13 @@
 // Stand-in until the catalogue tab is built.
 
 #include "Classes/Shell/CatalogViewDelegate.h"
-#include "Platform/UI/ViewController.h"
+#include "Classes/Common/BaseViewController.h"
 
 #include <string>
 
-class CatalogViewController : public ui::ViewController, public CatalogViewDelegate {
+class CatalogViewController : public BaseViewController, public CatalogViewDelegate {
 public:
-    explicit CatalogViewController(std::string nibName = {}) : ui::ViewController(std::move(nibName)) { }
+    explicit CatalogViewController(std::string nibName = {}) : BaseViewController(std::move(nibName)) { }
 
     void viewDidLoad() override;
     void addCatologView() override { }

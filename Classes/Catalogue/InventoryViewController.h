@@ -3,13 +3,13 @@
 // Stand-in until the inventory tab is built.
 
 #include "Classes/Common/ConfigDelegate.h"
-#include "Platform/UI/ViewController.h"
+#include "Classes/Common/BaseViewController.h"
 
 #include <string>
 
-class InventoryViewController : public ui::ViewController, public ConfigDelegate {
+class InventoryViewController : public BaseViewController, public ConfigDelegate {
 public:
-    explicit InventoryViewController(std::string nibName = {}) : ui::ViewController(std::move(nibName)) { }
+    explicit InventoryViewController(std::string nibName = {}) : BaseViewController(std::move(nibName)) { }
 
     void viewDidLoad() override;
     void loadByConfig() override { }

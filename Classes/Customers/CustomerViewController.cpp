@@ -8,7 +8,7 @@
 
 void CustomerViewController::viewDidLoad()
 {
-    ui::ViewController::viewDidLoad();
+    BaseViewController::viewDidLoad();
     view()->setBackgroundColor(gfx::Color::white());
     auto title = std::make_shared<ui::Label>(gfx::Rect{0, 300, 1024, 40});
     title->setText(Language::stringWithName("CUSTOMER"));

@@ -3,13 +3,13 @@
 // Stand-in until the customers tab is built.
 
 #include "Classes/Common/ConfigDelegate.h"
-#include "Platform/UI/ViewController.h"
+#include "Classes/Common/BaseViewController.h"
 
 #include <string>
 
-class CustomerViewController : public ui::ViewController, public ConfigDelegate {
+class CustomerViewController : public BaseViewController, public ConfigDelegate {
 public:
-    explicit CustomerViewController(std::string nibName = {}) : ui::ViewController(std::move(nibName)) { }
+    explicit CustomerViewController(std::string nibName = {}) : BaseViewController(std::move(nibName)) { }
 
     void viewDidLoad() override;
     void loadByConfig() override;

@@ -3,13 +3,13 @@
 // Stand-in until the sales library tab is built.
 
 #include "Classes/Shell/LibraryViewDelegate.h"
-#include "Platform/UI/ViewController.h"
+#include "Classes/Common/BaseViewController.h"
 
 #include <string>
 
-class SaleslibraryController : public ui::ViewController, public LibraryViewDelegate {
+class SaleslibraryController : public BaseViewController, public LibraryViewDelegate {
 public:
-    explicit SaleslibraryController(std::string nibName = {}) : ui::ViewController(std::move(nibName)) { }
+    explicit SaleslibraryController(std::string nibName = {}) : BaseViewController(std::move(nibName)) { }
 
     void viewDidLoad() override;
     void addLibraryView() override { }

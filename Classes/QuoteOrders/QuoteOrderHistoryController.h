@@ -3,13 +3,13 @@
 // Stand-in until the quote order list is built.
 
 
-#include "Platform/UI/ViewController.h"
+#include "Classes/Common/BaseViewController.h"
 
 #include <string>
 
-class QuoteOrderHistoryController : public ui::ViewController {
+class QuoteOrderHistoryController : public BaseViewController {
 public:
-    explicit QuoteOrderHistoryController(std::string nibName = {}) : ui::ViewController(std::move(nibName)) { }
+    explicit QuoteOrderHistoryController(std::string nibName = {}) : BaseViewController(std::move(nibName)) { }
 
     void viewDidLoad() override;
 

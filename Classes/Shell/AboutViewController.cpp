@@ -1,9 +1,9 @@
 #include "Classes/Shell/AboutViewController.h"
 
 #include "Classes/Common/Language.h"
-#include "Classes/Common/LanguageManager.h"
 #include "Classes/Shell/KalvoriaAppDelegate.h"
-#include "Classes/Shell/SkinImage.h"
+#include "Classes/Common/BundleImage.h"
+#include "Classes/Common/SkinManager.h"
 
 #include "Platform/Graphics/Font.h"
 #include "Platform/UI/BarButtonItem.h"
@@ -12,15 +12,12 @@ AboutViewController::AboutViewController() = default;
 
 void AboutViewController::viewDidLoad()
 {
-    ui::ViewController::viewDidLoad();
-    auto self = std::static_pointer_cast<AboutViewController>(sharedFromThis());
-    m_languageToken = LanguageManager::sharedInstance()->registerLanugageNotification(
-        std::static_pointer_cast<LanguageManagerDelegate>(self));
+    BaseViewController::viewDidLoad();
     view()->setBackgroundColor(gfx::Color::white());
     double w = m_viewWidth;
 
     m_icon = std::make_shared<ui::ImageView>(gfx::Rect{(w - 72) / 2, 90, 72, 72});
-    m_icon->setImage(bundleImage("Icon_App.png"));
+    m_icon->setImage(BundleImage::named("Icon_App.png"));
     view()->addSubview(m_icon);
 
     auto label = [this](gfx::Rect frame) {
@@ -49,10 +46,10 @@ void AboutViewController::viewDidLoad()
     m_company->setTextAlignment(ui::TextAlignment::Center);
     m_rights = label({(w - 280) / 2, 460, 280, 30});
     m_rights->setTextAlignment(ui::TextAlignment::Center);
-    updateLanguage();
+    updateLanguage(*this);
 }
 
-void AboutViewController::updateLanguage()
+void AboutViewController::updateLanguage(BaseViewController&)
 {
     setTitle(Language::stringWithName("ABOUT"));
     if (m_versionCaption) {

@@ -1,18 +1,16 @@
 #pragma once
 
-#include "Classes/Common/LanguageManagerDelegate.h"
-#include "Classes/Common/LanguageObserverToken.h"
+#include "Classes/Common/BaseViewController.h"
 #include "Classes/Shell/SettingsViewControllerDelegate.h"
 
 #include "Platform/UI/ImageView.h"
 #include "Platform/UI/Label.h"
-#include "Platform/UI/ViewController.h"
 
 #include <memory>
 
 // The about page of the settings sheet: the application's icon, name and version and the maker's
 // company and rights texts, centred in the sheet's width.
-class AboutViewController : public ui::ViewController, public LanguageManagerDelegate {
+class AboutViewController : public BaseViewController {
 public:
     AboutViewController();
 
@@ -21,8 +19,7 @@ public:
     void setDelegate(const std::weak_ptr<SettingsViewControllerDelegate>& delegate) { m_delegate = delegate; }
 
     void viewDidLoad() override;
-    void updateLanguage();
-    void notifiChangelanguage() override { updateLanguage(); }
+    void updateLanguage(BaseViewController& sender) override;
     void doneButtonTapped();
 
     const std::shared_ptr<ui::ImageView>& iconView() const { return m_icon; }
@@ -41,5 +38,4 @@ private:
     std::shared_ptr<ui::Label> m_version;
     std::shared_ptr<ui::Label> m_company;
     std::shared_ptr<ui::Label> m_rights;
-    LanguageObserverToken m_languageToken;
 };

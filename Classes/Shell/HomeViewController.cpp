@@ -1,10 +1,10 @@
 #include "Classes/Shell/HomeViewController.h"
 
 #include "Classes/Common/Language.h"
-#include "Classes/Common/LanguageManager.h"
 #include "Classes/Login/LoginMode.h"
 #include "Classes/Shell/KalvoriaAppDelegate.h"
-#include "Classes/Shell/SkinImage.h"
+#include "Classes/Common/BundleImage.h"
+#include "Classes/Common/SkinManager.h"
 #include "Classes/Sync/SyncModel.h"
 
 #include "Platform/Foundation/Log.h"
@@ -13,7 +13,6 @@
 #include "Platform/Foundation/UserDefaults.h"
 #include "Platform/Graphics/Font.h"
 #include "Platform/UI/Animation.h"
-#include "Platform/UI/TapGestureRecognizer.h"
 
 #include <cctype>
 
@@ -21,40 +20,30 @@ HomeViewController::HomeViewController() = default;
 
 void HomeViewController::viewDidLoad()
 {
-    ui::ViewController::viewDidLoad();
+    BaseViewController::viewDidLoad();
     auto self = std::static_pointer_cast<HomeViewController>(sharedFromThis());
-    m_languageToken = LanguageManager::sharedInstance()->registerLanugageNotification(
-        std::static_pointer_cast<LanguageManagerDelegate>(self));
 
     m_homeBg = std::make_shared<ui::ImageView>(gfx::Rect{0, 0, 1024, 682});
-    m_homeBg->setImage(skinImage("bg-home.png"));
+    m_homeBg->setImage(SkinManager::skinFromImageName("bg-home.png"));
     view()->addSubview(m_homeBg);
 
-    m_linklblWebsite = std::make_shared<ui::Label>(gfx::Rect{609, 635, 400, 40});
+    m_linklblWebsite = std::make_shared<LinkLabel>(gfx::Rect{609, 635, 400, 40});
     m_linklblWebsite->setLineBreakMode(ui::LineBreakMode::TruncateMiddle);
     m_linklblWebsite->setFont(gfx::Font::named("Verdana-Italic", 20));
     m_linklblWebsite->setTextAlignment(ui::TextAlignment::Right);
     m_linklblWebsite->setTextColor(gfx::Color::rgb255(53, 107, 168));
     m_linklblWebsite->setHighlightedTextColor(gfx::Color(0, 0, 1));
     m_linklblWebsite->setBackgroundColor(gfx::Color::clear());
-    m_linklblWebsite->setUserInteractionEnabled(true);
-    auto tap = ui::TapGestureRecognizer::make();
-    std::weak_ptr<HomeViewController> weak = self;
-    tap->addAction([weak](ui::GestureRecognizer& recognizer) {
-        auto home = weak.lock();
-        if (home && recognizer.state() == ui::GestureState::Ended)
-            home->linkLabelTouche();
-    });
-    m_linklblWebsite->addGestureRecognizer(tap);
+    m_linklblWebsite->setDelegate(std::static_pointer_cast<LinkLabelDelegate>(self));
     view()->addSubview(m_linklblWebsite);
 
-    if (!m_bViewHasLoad)
+    if (!bViewHasLoad())
         viewAfterFirstDidLoad();
 }
 
 void HomeViewController::viewAfterFirstDidLoad()
 {
-    m_bViewHasLoad = true;
+    BaseViewController::viewAfterFirstDidLoad();
     auto login = LoginMode::sharedInstance();
     bool synced = core::UserDefaults::standard().contains(login->clientID() + "-FileSynced");
     if (synced && !login->needUpdate())
@@ -70,7 +59,7 @@ void HomeViewController::viewAfterFirstDidLoad()
 
 void HomeViewController::viewWillAppear(bool animated)
 {
-    ui::ViewController::viewWillAppear(animated);
+    BaseViewController::viewWillAppear(animated);
     loadWebsiteAddress(LoginMode::sharedInstance()->companyLink());
     auto content = view();
     content->setAlpha(0);
@@ -136,11 +125,9 @@ std::optional<std::string> HomeViewController::linkToOpen(const std::string& tex
     return "http://" + text;
 }
 
-void HomeViewController::linkLabelTouche()
+void HomeViewController::linkLabelTouche(LinkLabel& label, int)
 {
-    if (!m_linklblWebsite)
-        return;
-    auto link = linkToOpen(m_linklblWebsite->text());
+    auto link = linkToOpen(label.text());
     if (!link) {
         core::Log::write("HomeViewController: refused a company link that is not http or https");
         return;

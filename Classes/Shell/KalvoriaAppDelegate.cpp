@@ -3,6 +3,7 @@
 #include "Classes/Common/ConfigManager.h"
 #include "Classes/Common/Language.h"
 #include "Classes/Common/LanguageManager.h"
+#include "Classes/Common/MessageBox.h"
 #include "Classes/Common/PublicFunction.h"
 #include "Classes/Customers/CustomerDataModel.h"
 #include "Classes/Library/SaleslibraryModel.h"
@@ -13,6 +14,8 @@
 #include "Classes/QuoteOrders/QuoteOrderStore.h"
 #include "Classes/Sync/SyncModel.h"
 #include "Database/DataManager/DataAccessManager.h"
+#include "Network/CheckAppVersionRst.h"
+#include "Network/NetworkModel.h"
 #include "Platform/Foundation/HostReachability.h"
 #include "Platform/Foundation/Locations.h"
 #include "Platform/Foundation/Log.h"
@@ -240,6 +243,7 @@ void KalvoriaAppDelegate::showLoginPage()
     step("SaleslibraryModel");
     SaleslibraryModel::freeInstance();
     step("NetworkModel");
+    NetworkModel::sharedInstance()->cancelAllRequests();
     step("SyncModel");
     SyncModel::freeInstance();
     step("DataAccessManager");
@@ -291,6 +295,7 @@ void KalvoriaAppDelegate::answerBlockedAccount()
     m_statusChangedTo114 = false;
     if (!isSignedIn()) {
         // The notice came during a login: the welcome screen stays and its wait box closes.
+        MessageBox::sharedInstance()->EndBlockWait();
         return;
     }
     showLoginPage();
@@ -342,6 +347,12 @@ void KalvoriaAppDelegate::CheckAppVersionReturn(const VersionCheckReply& reply)
                           {Language::stringWithName("OK")}, {}});
         break;
     }
+}
+
+void KalvoriaAppDelegate::CheckAppVersionReturn(const CheckAppVersionRst& reply)
+{
+    CheckAppVersionReturn(VersionCheckReply{reply.status.value_or(""), reply.message.value_or(""), reply.updateType,
+                                            reply.appVersion.value_or(""), reply.updateMessage().value_or("")});
 }
 
 std::string KalvoriaAppDelegate::installationLink()

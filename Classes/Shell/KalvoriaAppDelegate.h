@@ -23,6 +23,7 @@
 // - The blocked-account notice acts, when answered, on the status it was raised for (or on a
 //   "114" recorded since); at most one is up at a time.
 // - Nothing is downloaded or run for an update: the installation link is handed to the URL opener.
+class CheckAppVersionRst;
 class UITabBarControllerExt;
 namespace ui {
 class Window;
@@ -73,6 +74,7 @@ public:
     void startSync();
     void logoutWithLockedUser(const std::string& status, const std::optional<std::string>& message);
     void CheckAppVersionReturn(const VersionCheckReply& reply);
+    void CheckAppVersionReturn(const CheckAppVersionRst& reply);
     void alertViewClicked(int tag, int buttonIndex);
     void applicationWillEnterForeground();
     void applicationWillResignActive() { }

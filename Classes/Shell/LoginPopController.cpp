@@ -1,7 +1,6 @@
 #include "Classes/Shell/LoginPopController.h"
 
 #include "Classes/Common/Language.h"
-#include "Classes/Common/LanguageManager.h"
 
 #include "Platform/UI/Layer.h"
 
@@ -9,10 +8,8 @@ LoginPopController::LoginPopController() = default;
 
 void LoginPopController::viewDidLoad()
 {
-    ui::ViewController::viewDidLoad();
+    BaseViewController::viewDidLoad();
     auto self = std::static_pointer_cast<LoginPopController>(sharedFromThis());
-    m_languageToken = LanguageManager::sharedInstance()->registerLanugageNotification(
-        std::static_pointer_cast<LanguageManagerDelegate>(self));
     view()->setBackgroundColor(gfx::Color::clear());
     m_gobackButton = std::make_shared<ui::Button>(gfx::Rect{0, 0, 300, 40}, ui::ButtonType::Custom);
     m_gobackButton->setBackgroundColor(gfx::Color::rgb255(64, 95, 131));
@@ -24,10 +21,10 @@ void LoginPopController::viewDidLoad()
             pop->goBackLoginView();
     });
     view()->addSubview(m_gobackButton);
-    updateLanguage();
+    updateLanguage(*this);
 }
 
-void LoginPopController::updateLanguage()
+void LoginPopController::updateLanguage(BaseViewController&)
 {
     if (m_gobackButton)
         m_gobackButton->setTitle(Language::stringWithName("GOBACKTOLOGIN"), ui::StateNormal);

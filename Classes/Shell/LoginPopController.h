@@ -1,16 +1,14 @@
 #pragma once
 
-#include "Classes/Common/LanguageManagerDelegate.h"
-#include "Classes/Common/LanguageObserverToken.h"
+#include "Classes/Common/BaseViewController.h"
 #include "Classes/Shell/LoginPopControllerDelegate.h"
 
 #include "Platform/UI/Button.h"
-#include "Platform/UI/ViewController.h"
 
 #include <memory>
 
 // The logo's pop-up: one button that logs out.
-class LoginPopController : public ui::ViewController, public LanguageManagerDelegate {
+class LoginPopController : public BaseViewController {
 public:
     LoginPopController();
 
@@ -19,11 +17,9 @@ public:
 
     void viewDidLoad() override;
     void goBackLoginView();
-    void updateLanguage();
-    void notifiChangelanguage() override { updateLanguage(); }
+    void updateLanguage(BaseViewController& sender) override;
 
 private:
     std::shared_ptr<ui::Button> m_gobackButton;
     std::weak_ptr<LoginPopControllerDelegate> m_delegate;
-    LanguageObserverToken m_languageToken;
 };

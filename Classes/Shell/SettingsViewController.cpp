@@ -7,7 +7,8 @@
 #include "Classes/Login/LoginMode.h"
 #include "Classes/Shell/AboutViewController.h"
 #include "Classes/Shell/KalvoriaAppDelegate.h"
-#include "Classes/Shell/SkinImage.h"
+#include "Classes/Common/BundleImage.h"
+#include "Classes/Common/SkinManager.h"
 #include "Classes/Shell/SwitchTableViewCell.h"
 #include "Classes/Sync/SyncModel.h"
 
@@ -170,7 +171,7 @@ std::shared_ptr<ui::TableViewCell> SettingsViewController::accountCell(const Set
     } else if (row.cellType == 1) {
         cell->detailTextLabel()->setText(value ? *value : std::string());
         auto edit = std::make_shared<ui::Button>(gfx::Rect{84, 2, 34, 34}, ui::ButtonType::Custom);
-        edit->setImage(skinImage("btn-edit.png"), ui::StateNormal);
+        edit->setImage(SkinManager::skinFromImageName("btn-edit.png"), ui::StateNormal);
         std::weak_ptr<SettingsViewController> weak = std::static_pointer_cast<SettingsViewController>(sharedFromThis());
         edit->addAction(ui::TouchUpInside, [weak](ui::Control&) {
             if (auto settings = weak.lock())

@@ -5,6 +5,7 @@
 #include "Classes/Common/ConfigManager.h"
 #include "Classes/Common/Language.h"
 #include "Classes/Common/LanguageManager.h"
+#include "Classes/Common/PublicFunction.h"
 #include "Classes/Customers/CustomerViewController.h"
 #include "Classes/Library/SaleslibraryController.h"
 #include "Classes/QuoteOrders/QuoteOrderHistoryController.h"
@@ -14,13 +15,18 @@
 #include "Classes/Shell/LibraryViewDelegate.h"
 #include "Classes/Shell/LoginPopController.h"
 #include "Classes/Shell/SettingsViewController.h"
-#include "Classes/Shell/SkinImage.h"
+#include "Classes/Common/BundleImage.h"
+#include "Classes/Common/SkinManager.h"
 #include "Classes/Sync/SyncViewController.h"
 
+#include "Database/DataManager/DataAccessManager.h"
+#include "Platform/Graphics/Image.h"
 #include "Platform/UI/LongPressGestureRecognizer.h"
 #include "Platform/UI/NavigationController.h"
 #include "Platform/UI/PopoverController.h"
 #include "Platform/UI/TabBar.h"
+
+#include <filesystem>
 
 namespace {
 
@@ -116,7 +122,15 @@ void UITabBarControllerExt::viewDidAppear(bool animated)
 
 void UITabBarControllerExt::chooseBarImage()
 {
-    m_backgroundImage->setImage(skinImage("btmbar-bg.png"));
+    std::shared_ptr<gfx::Image> image;
+    if (auto icon = DataAccessManager::sharedDataModel()->getFullImagePathByTitle(std::string("top bar"))) {
+        if (auto path = PublicFunction::filePathWithName(*icon, PublicFunction::ConfigImage)) {
+            std::error_code error;
+            if (std::filesystem::exists(*path, error))
+                image = gfx::Image::load(*path);
+        }
+    }
+    m_backgroundImage->setImage(image ? image : SkinManager::skinFromImageName("btmbar-bg.png"));
 }
 
 void UITabBarControllerExt::addCustomElements()
@@ -129,8 +143,8 @@ void UITabBarControllerExt::addCustomElements()
 
     m_btnLogo = std::make_shared<ui::Button>(kLogoFrame, ui::ButtonType::Custom);
     m_btnLogo->setBackgroundColor(gfx::Color::clear());
-    m_btnLogo->setImage(skinImage("homelogo.png"), ui::StateNormal);
-    m_btnLogo->setImage(skinImage("homelogo_highlight.png"), ui::StateHighlighted);
+    m_btnLogo->setImage(SkinManager::skinFromImageName("homelogo.png"), ui::StateNormal);
+    m_btnLogo->setImage(SkinManager::skinFromImageName("homelogo_highlight.png"), ui::StateHighlighted);
     auto longPress = ui::LongPressGestureRecognizer::make();
     longPress->addTarget(self, &UITabBarControllerExt::logoOnLongClickListener);
     m_btnLogo->addGestureRecognizer(longPress);
@@ -187,8 +201,8 @@ void UITabBarControllerExt::loadByConfig()
         auto& button = m_itmeButtonArray[index];
         if (button->isHidden())
             continue;
-        button->setImgNormal(skinImage(kButtons[index].normal));
-        button->setImgFocus(skinImage(kButtons[index].focus));
+        button->setImgNormal(SkinManager::skinFromImageName(kButtons[index].normal));
+        button->setImgFocus(SkinManager::skinFromImageName(kButtons[index].focus));
     }
 }
 

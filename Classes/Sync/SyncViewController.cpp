@@ -7,7 +7,7 @@
 
 void SyncViewController::viewDidLoad()
 {
-    ui::ViewController::viewDidLoad();
+    BaseViewController::viewDidLoad();
     view()->setBackgroundColor(gfx::Color::white());
     auto title = std::make_shared<ui::Label>(gfx::Rect{0, 300, 1024, 40});
     title->setText(Language::stringWithName("SYNC"));

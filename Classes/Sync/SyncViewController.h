@@ -3,13 +3,13 @@
 // Stand-in until the sync screen is built.
 
 #include "Classes/Common/ConfigDelegate.h"
-#include "Platform/UI/ViewController.h"
+#include "Classes/Common/BaseViewController.h"
 
 #include <string>
 
-class SyncViewController : public ui::ViewController, public ConfigDelegate {
+class SyncViewController : public BaseViewController, public ConfigDelegate {
 public:
-    explicit SyncViewController(std::string nibName = {}) : ui::ViewController(std::move(nibName)) { }
+    explicit SyncViewController(std::string nibName = {}) : BaseViewController(std::move(nibName)) { }
 
     void viewDidLoad() override;
     void loadByConfig() override { }
