@@ -30,7 +30,8 @@ std::shared_ptr<KalvoriaAppDelegate> ShellFixture::makeDelegate()
     m_delegate = std::make_shared<KalvoriaAppDelegate>();
     KalvoriaAppDelegate::setShared(m_delegate);
     m_delegate->setReachabilityMaker([this](const std::string&) { return m_reachability; });
-    m_delegate->setAlertPresenter([this](const KalvoriaAppDelegate::AlertRequest& alert) { m_alerts.push_back(alert); });
+    if (m_captureAlerts)
+        m_delegate->setAlertPresenter([this](const KalvoriaAppDelegate::AlertRequest& alert) { m_alerts.push_back(alert); });
     m_delegate->setStepObserver([this](const std::string& step) { m_steps.push_back(step); });
     return m_delegate;
 }
@@ -43,12 +44,13 @@ void ShellFixture::launch(const KalvoriaAppDelegate::LaunchOptions& options)
     m_steps.clear();
 }
 
-void ShellFixture::signIn(const std::string& clientID, const std::string& account, const std::string& modules)
+void ShellFixture::signIn(const std::string& clientID, const std::string& account, const std::string& modules,
+                          int loginType)
 {
     auto login = LoginMode::sharedInstance();
     login->setClientID(clientID);
     login->setAcountID(account);
-    login->setLoginType(1);
+    login->setLoginType(loginType);
     ConfigManager::sharedInstance()->setModelDescArray(ConfigManager::splitModules(modules));
     m_delegate->showMainController();
 }

@@ -26,8 +26,10 @@ protected:
     void launch(const KalvoriaAppDelegate::LaunchOptions& options = {});
     // Signs a user in as the login would: session values, configuration switches, the shell.
     void signIn(const std::string& clientID = "Acme", const std::string& account = "rep",
-                const std::string& modules = "1,1,1,1,1,1,1");
+                const std::string& modules = "1,1,1,1,1,1,1", int loginType = 1);
 
+    // Collect notices instead of showing them (screen tests show real alerts).
+    bool m_captureAlerts = true;
     std::shared_ptr<core::ManualClock> m_clock;
     std::shared_ptr<core::FakeReachability> m_reachability;
     std::shared_ptr<core::RecordingUrlOpener> m_opener;
