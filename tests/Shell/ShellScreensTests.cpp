@@ -4,6 +4,7 @@
 #include "Classes/Common/Language.h"
 #include "Classes/Common/LanguageManager.h"
 #include "Classes/Common/LinkLabel.h"
+#include "Classes/Common/MessageBox.h"
 #include "Classes/Login/LoginMode.h"
 #include "Classes/Login/WeclomeViewController.h"
 #include "Classes/QuoteOrders/QuoteOrderStore.h"
@@ -16,6 +17,7 @@
 #include "Classes/Shell/UITabBarControllerExt.h"
 #include "Classes/Sync/SyncModel.h"
 
+#include "Platform/Foundation/Locations.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/UserDefaults.h"
 #include "Platform/UI/AlertView.h"
@@ -26,6 +28,8 @@
 #include "Platform/UI/Window.h"
 
 #include <gmock/gmock.h>
+
+#include <filesystem>
 
 using testing::ElementsAre;
 
@@ -453,4 +457,24 @@ TEST_F(ShellScreens, BlockedAccountNoticeInTheShellLogsOutWhenAnswered)
     EXPECT_EQ(alert->tag(), 8000);
     answer(alert, 0);
     EXPECT_FALSE(m_delegate->isSignedIn());
+}
+
+TEST_F(ShellScreens, BlockedAccountNoticeDuringALoginClosesTheWaitBoxAndStays)
+{
+    auto login = LoginMode::sharedInstance();
+    login->setClientID("Acme");
+    login->setAcountID("rep");
+    std::filesystem::create_directories(core::Locations::documentsFolder() / "acme");
+    MessageBox::sharedInstance()->BeginBlockWait(Language::stringWithName("LOGINWAITING"), 60);
+    m_driver->settle();
+    EXPECT_NE(MessageBox::sharedInstance()->waitMsgBoxtag(), 0);
+    m_delegate->logoutWithLockedUser("11411", "blocked");
+    m_driver->settle();
+    auto alerts = ui::AlertView::visibleAlerts();
+    ASSERT_FALSE(alerts.empty());
+    answer(alerts.back(), 0);
+    EXPECT_EQ(MessageBox::sharedInstance()->waitMsgBoxtag(), 0);
+    EXPECT_FALSE(std::filesystem::exists(core::Locations::documentsFolder() / "acme"));
+    EXPECT_FALSE(m_delegate->isSignedIn());
+    EXPECT_EQ(LoginMode::sharedInstance(), login);
 }
