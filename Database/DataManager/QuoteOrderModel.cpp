@@ -386,5 +386,7 @@ nlohmann::ordered_json QuoteOrderModel::fetchUnsubmittedQuoteOrdersDic(int order
 
 std::string QuoteOrderModel::fetchQuoteOrdersDicString(int orderId)
 {
-    return fetchUnsubmittedQuoteOrdersDic(orderId).dump();
+    // A stored text that is not valid UTF-8 is sent with replacement characters rather than
+    // failing the whole upload.
+    return fetchUnsubmittedQuoteOrdersDic(orderId).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }

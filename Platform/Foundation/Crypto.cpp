@@ -12,7 +12,7 @@ namespace core {
 namespace {
 
 constexpr const char* kDigestScheme = "pbkdf2-sha256";
-constexpr int kIterations = 100000;
+constexpr int kIterations = 600000;
 constexpr int kMaximumIterations = 10000000;
 constexpr size_t kSaltBytes = 16;
 constexpr size_t kDigestBytes = 32;

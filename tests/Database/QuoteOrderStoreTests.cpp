@@ -231,3 +231,12 @@ TEST_F(QuoteOrderStoreTests, TheUploadPayloadNamesAndKinds)
     m_store->setQuoteOrdersToUploaded(0);
     EXPECT_EQ(m_store->fetchQuoteOrdersDicString(0), "{\"order\":[]}");
 }
+
+TEST_F(QuoteOrderStoreTests, ATextThatIsNotUtf8StillGivesAPayload)
+{
+    auto broken = order(0, "Harbour", "01/05/2026 09:00:00");
+    broken->setCustomerNote(std::string("caf\xe9"));
+    ASSERT_EQ(m_store->saveQuoteOrder(broken), 1);
+    auto payload = nlohmann::json::parse(m_store->fetchQuoteOrdersDicString(0));
+    EXPECT_EQ(payload["order"][0]["customer_note"], "caf\xef\xbf\xbd");
+}

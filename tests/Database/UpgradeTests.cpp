@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
 
 namespace fs = std::filesystem;
 using namespace store_testing;
@@ -60,6 +59,8 @@ TEST_F(UpgradeTests, LegacyFileUpgradedOnceOrTwiceHasTheReadyMadeShapeAndKeepsRa
     EXPECT_EQ(rows("select discount_rat from kalvoria_quote_order_item order by order_item_id"), (std::vector<std::string> {"0.05", "NULL"}));
     EXPECT_EQ(rows("select count(*) from sqlite_master where name like 'temp_%'"), std::vector<std::string> {"0"});
     EXPECT_EQ(rows("select price || ' ' || currency from kalvoria_product_price where price_id = 11"), std::vector<std::string> {"120.5 USD"});
+    EXPECT_EQ(rows("select tbl_name from sqlite_master where type = 'index' and name in ('kalvoria_product_price_product', 'kalvoria_quote_order_item_order') order by name"),
+        (std::vector<std::string> {"kalvoria_product_price", "kalvoria_quote_order_item"}));
 }
 
 TEST_F(UpgradeTests, TheReadyMadeFileIsAlreadyInItsFinalShape)
@@ -69,8 +70,6 @@ TEST_F(UpgradeTests, TheReadyMadeFileIsAlreadyInItsFinalShape)
     ASSERT_TRUE(manager->hasModels());
     EXPECT_EQ(schemaOf(DataAccessManager::dataFilePath()), schemaOf(readyMadeFile()));
     auto db = DataBaseConnection::sharedDataBase();
-    for (const char* key : {"price_id", "order_id", "order_item_id"})
-        EXPECT_FALSE(std::string(key).empty());
     // The keys that the insert-or-replace saves rely on are unique.
     EXPECT_TRUE(db->executeUpdate("insert into kalvoria_favorite (product_id) values (1)"));
     EXPECT_FALSE(db->executeUpdate("insert into kalvoria_favorite (product_id) values (1)"));

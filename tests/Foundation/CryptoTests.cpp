@@ -19,6 +19,7 @@ TEST(Crypto, PasswordDigestVerifiesOnlyTheRightPassword)
 {
     std::string digest = Crypto::passwordDigest("s3cret");
     ASSERT_FALSE(digest.empty());
+    EXPECT_EQ(digest.rfind("pbkdf2-sha256$600000$", 0), 0u) << digest;
     EXPECT_EQ(digest.find("s3cret"), std::string::npos);
     EXPECT_TRUE(Crypto::verifyPassword("s3cret", digest));
     EXPECT_FALSE(Crypto::verifyPassword("s3cret ", digest));
