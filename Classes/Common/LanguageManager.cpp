@@ -22,8 +22,9 @@ int tableLanguage(int language)
 
 std::shared_ptr<LanguageManager> LanguageManager::sharedInstance()
 {
+    // Never freed: screens and tokens that outlive static destruction may still reach it.
     static std::once_flag once;
-    static std::shared_ptr<LanguageManager> instance;
+    static auto& instance = *new std::shared_ptr<LanguageManager>();
     std::call_once(once, [] {
         instance.reset(new LanguageManager());
         instance->startWatchingDefaults(instance);

@@ -57,3 +57,8 @@ void LinkLabel::touchesEnded(const ui::TouchList&, const ui::Event&)
     if (auto delegate = m_delegate.lock())
         delegate->linkLabelTouche(*this, tag());
 }
+
+void LinkLabel::touchesCancelled(const ui::TouchList&, const ui::Event&)
+{
+    setHighlighted(false);
+}

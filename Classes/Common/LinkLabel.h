@@ -18,6 +18,8 @@ public:
     void drawRect(gfx::Context& context, gfx::Rect rect) override;
     void touchesBegan(const ui::TouchList& touches, const ui::Event& event) override;
     void touchesEnded(const ui::TouchList& touches, const ui::Event& event) override;
+    // A cancelled touch clears the highlight and reports nothing.
+    void touchesCancelled(const ui::TouchList& touches, const ui::Event& event) override;
 
     // Where the underline runs, in the label's bounds.
     gfx::Rect underlineRect() const;

@@ -16,8 +16,9 @@ constexpr const char* kWaitTitle = "         ";
 
 std::shared_ptr<MessageBox> MessageBox::sharedInstance()
 {
+    // Never freed: screens and tokens that outlive static destruction may still reach it.
     static std::once_flag once;
-    static std::shared_ptr<MessageBox> instance;
+    static auto& instance = *new std::shared_ptr<MessageBox>();
     std::call_once(once, [] { instance.reset(new MessageBox()); });
     return instance;
 }

@@ -16,8 +16,9 @@
 
 std::shared_ptr<SkinManager> SkinManager::sharedInstance()
 {
+    // Never freed: screens and tokens that outlive static destruction may still reach it.
     static std::once_flag once;
-    static std::shared_ptr<SkinManager> instance;
+    static auto& instance = *new std::shared_ptr<SkinManager>();
     std::call_once(once, [] { instance.reset(new SkinManager()); });
     return instance;
 }
