@@ -105,7 +105,11 @@ void HttpNetworkCtrl::start()
                 self->OperationFailed(request);
         };
     }
+    // The end of a batch (1.0) is reported once, by finishBatchProgress, so that a receiver that
+    // moves on at 1.0 moves on once.
     m_workQueueDownload->onProgress = [weakSelf](float progress) {
+        if (progress >= 1.0f)
+            return;
         if (auto self = weakSelf.lock())
             if (auto receiver = self->m_batchProgress.lock())
                 receiver->setProgress(progress);

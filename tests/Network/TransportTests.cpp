@@ -7,6 +7,7 @@
 
 #include "Platform/Foundation/Locations.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <fstream>
@@ -72,6 +73,9 @@ TEST_F(TransportTest, ABatchOfThreeNamesGivesThreeRepliesAndFinalProgress)
     ASSERT_FALSE(m_receiver->batchProgress.empty());
     EXPECT_FLOAT_EQ(m_receiver->batchProgress.back(), 1.0f);
     pumpUntil([] { return false; }, 0.1);
+    EXPECT_EQ(std::count(m_receiver->batchProgress.begin(), m_receiver->batchProgress.end(), 1.0f), 1) << "the end is reported once";
+    for (float p : m_receiver->batchProgress)
+        EXPECT_TRUE(p > 0.0f && p <= 1.0f);
     EXPECT_EQ(m_receiver->replies.size(), 3u);
     EXPECT_EQ(NetworkModel::sharedInstance()->pendingCount(), 0u);
     EXPECT_EQ(fileRequests("p1-1.png"), 1u);
@@ -143,12 +147,13 @@ TEST_F(TransportTest, NetworkLossCancelsOnlyTheBatch)
     ASSERT_TRUE(pumpUntil([&] { return m_server.requestLog().size() == 2; }));
     core::NotificationCenter::defaultCenter().post("netUnconnect");
     ASSERT_TRUE(awaitReplies(2));
-    auto batch = reply(0);
+    auto batch = reply(0)->fileName == "p1-1.png" ? reply(0) : reply(1);
+    auto single = reply(0)->fileName == "p1-1.png" ? reply(1) : reply(0);
     EXPECT_EQ(batch->fileName, "p1-1.png");
     EXPECT_EQ(batch->status, "999");
     EXPECT_EQ(batch->httpRsp, 1);
-    EXPECT_EQ(reply(1)->fileName, "guide.pdf");
-    EXPECT_EQ(reply(1)->status, "200");
+    EXPECT_EQ(single->fileName, "guide.pdf");
+    EXPECT_EQ(single->status, "200");
     EXPECT_EQ(fileRequests("p1-1.png"), 1u) << "batch failures are never re-issued";
 }
 
@@ -166,6 +171,16 @@ TEST_F(TransportTest, CancelByNameStopsEveryTransferOfThatNameSilently)
     pumpUntil([] { return false; }, 0.5);
     EXPECT_TRUE(m_receiver->replies.empty());
     EXPECT_EQ(fileRequests("p3-1.png"), 1u);
+}
+
+TEST_F(TransportTest, ANameListedTwiceInABatchIsFetchedOnce)
+{
+    send(download({ "p5-1.png", "p5-1.png" }, 1, 2));
+    ASSERT_TRUE(pumpUntil([&] { return !m_receiver->batchProgress.empty() && m_receiver->batchProgress.back() == 1.0f; }));
+    pumpUntil([] { return false; }, 0.1);
+    EXPECT_EQ(m_receiver->replies.size(), 1u);
+    EXPECT_EQ(fileRequests("p5-1.png"), 1u);
+    EXPECT_EQ(reply(0)->status, "200");
 }
 
 TEST_F(TransportTest, ANameThatIsNoPlainFileNameFailsWithoutARequest)

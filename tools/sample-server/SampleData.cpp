@@ -161,11 +161,17 @@ json product(int id, const std::string& sku, const std::string& name, double pri
     };
 }
 
+std::string thumbnailName(const std::string& name)
+{
+    auto dot = name.rfind('.');
+    return name.substr(0, dot) + "-thumb" + name.substr(dot);
+}
+
 json image(int id, int productId, const std::string& name, int isDefault)
 {
     return {
         { "imageID", id }, { "keyID", productId }, { "keyType", "product" },
-        { "thumbAddress", name }, { "fullAddress", name }, { "isDefault", isDefault },
+        { "thumbAddress", thumbnailName(name) }, { "fullAddress", name }, { "isDefault", isDefault },
         { "imageShortDesc", "View " + std::to_string(id) }, { "imageDesc", "" },
         { "imagePublish", 1 }, { "imageOrdering", id },
     };
@@ -324,6 +330,8 @@ void SampleData::makeFiles()
         const auto* c = colours[id - 1];
         m_files["product/p" + std::to_string(id) + "-1.png"] = makePng(320, 220, c[0], c[1], c[2]);
         m_files["product/p" + std::to_string(id) + "-2.png"] = makePng(220, 320, c[2], c[1], c[0]);
+        m_files["product/p" + std::to_string(id) + "-1-thumb.png"] = makePng(160, 110, c[0], c[1], c[2]);
+        m_files["product/p" + std::to_string(id) + "-2-thumb.png"] = makePng(76, 110, c[2], c[1], c[0]);
     }
     for (int id = 1; id <= 3; ++id)
         m_files["CatalogImages/category" + std::to_string(id) + ".png"] = makePng(120, 90, colours[id][0], colours[id][1], colours[id][2]);
