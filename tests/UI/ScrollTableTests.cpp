@@ -336,3 +336,59 @@ TEST_F(TableTest, GridAsksForNewCellsOnlyWithoutARowToReuseAndFillsEveryShownCel
     EXPECT_EQ(grid->cellViewAt({0, 51}, 0)->superview()->backgroundColor(), gfx::Color::rgb255(249, 249, 249));
     EXPECT_EQ(grid->cellViewAt({0, 50}, 0)->superview()->backgroundColor(), gfx::Color(1, 1, 1, 1));
 }
+
+// The headers are asked for only when switched on.
+class HeaderGridSource : public GridSource {
+public:
+    int columnHeaders = 0, rowHeaders = 0, corners = 0, sectionHeaders = 0;
+    double heightForHeaderRow(GridView&) override { return 40; }
+    double widthForHeaderColumn(GridView&) override { return 60; }
+    std::shared_ptr<View> topLeftHeaderCell(GridView&) override
+    {
+        ++corners;
+        return std::make_shared<View>();
+    }
+    std::shared_ptr<View> headerCellForColumn(GridView&, int) override
+    {
+        ++columnHeaders;
+        return std::make_shared<Label>();
+    }
+    std::shared_ptr<View> headerCellForRow(GridView&, IndexPath) override
+    {
+        ++rowHeaders;
+        return std::make_shared<Label>();
+    }
+    std::shared_ptr<View> sectionHeaderCell(GridView&, int, int) override
+    {
+        ++sectionHeaders;
+        return std::make_shared<Label>();
+    }
+};
+
+TEST_F(TableTest, GridHeadersAreAskedForOnlyWhenSwitchedOn)
+{
+    auto source = std::make_shared<HeaderGridSource>();
+    source->rows = 3;
+    auto grid = std::make_shared<GridView>(gfx::Rect{0, 0, 1024, 700});
+    grid->setShowsSectionHeaders(false);
+    grid->setDataSource(source);
+    root->addSubview(grid);
+    driver->settle();
+    EXPECT_EQ(source->corners, 1);
+    EXPECT_EQ(source->columnHeaders, 5);
+    EXPECT_EQ(source->rowHeaders, 3);
+    EXPECT_EQ(source->sectionHeaders, 0);
+    EXPECT_EQ(grid->contentSize(), gfx::Size(60 + 995, 40 + 3 * 120));
+    EXPECT_EQ(grid->cellViewAt({0, 0}, 0)->frame().origin.x, 60);
+    EXPECT_EQ(grid->rectForRow({0, 0}).origin.y, 40);
+
+    grid->setShowsHeaderRow(false);
+    grid->setShowsHeaderColumn(false);
+    grid->setShowsSectionHeaders(true);
+    driver->settle();
+    EXPECT_EQ(source->columnHeaders, 5) << "no header row: not asked again";
+    EXPECT_EQ(source->rowHeaders, 3);
+    EXPECT_EQ(source->sectionHeaders, 5);
+    EXPECT_EQ(grid->rectForRow({0, 0}).origin.y, 40) << "below the 40-point section header";
+    driver->render();
+}
