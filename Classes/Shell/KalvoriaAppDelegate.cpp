@@ -62,17 +62,47 @@ constexpr int kUpdateOptionalTag = 8001;
 constexpr int kUpdateSuggestedTag = 8002;
 constexpr int kUpdateForcedTag = 8003;
 
-// "HOST:PORT" with a host and a port of 1-65535.
-bool splitHostPort(const std::string& text, std::string& host, int& port)
+// A server address: "HOST:PORT", or "SCHEME://HOST:PORT/PATH/" (http or https) as the sample
+// server prints it. A host may not hold "/", "?", "#", "@" or blanks.
+struct ServerAddress {
+    std::optional<std::string> scheme;
+    std::string host;
+    int port = 0;
+    std::optional<std::string> path;
+};
+
+std::optional<ServerAddress> parseServerAddress(std::string text)
 {
+    ServerAddress address;
+    auto separator = text.find("://");
+    if (separator != std::string::npos) {
+        std::string scheme = text.substr(0, separator);
+        if (scheme != "http" && scheme != "https")
+            return std::nullopt;
+        address.scheme = scheme;
+        text = text.substr(separator + 3);
+    }
+    auto slash = text.find('/');
+    if (slash != std::string::npos) {
+        std::string path = text.substr(slash + 1);
+        while (!path.empty() && path.back() == '/')
+            path.pop_back();
+        if (!path.empty())
+            address.path = path;
+        text = text.substr(0, slash);
+    }
     auto colon = text.rfind(':');
     if (colon == std::string::npos || colon == 0)
-        return false;
-    host = text.substr(0, colon);
+        return std::nullopt;
+    address.host = text.substr(0, colon);
+    if (address.host.find_first_of("/?#@ \t") != std::string::npos)
+        return std::nullopt;
     const char* first = text.data() + colon + 1;
     const char* last = text.data() + text.size();
-    auto [end, error] = std::from_chars(first, last, port);
-    return error == std::errc() && end == last && port > 0 && port < 65536;
+    auto [end, error] = std::from_chars(first, last, address.port);
+    if (error != std::errc() || end != last || address.port <= 0 || address.port >= 65536)
+        return std::nullopt;
+    return address;
 }
 
 std::string entryText(const core::Value::Dictionary& entry, const char* key)
@@ -190,20 +220,24 @@ bool KalvoriaAppDelegate::didFinishLaunchingWithOptions(const LaunchOptions& opt
 void KalvoriaAppDelegate::applyLaunchOptions(const LaunchOptions& options)
 {
     auto& defaults = core::UserDefaults::standard();
-    auto apply = [&defaults](const std::optional<std::string>& text, const char* hostKey, const char* portKey) {
+    auto apply = [&defaults](const std::optional<std::string>& text, const char* hostKey, const char* portKey,
+                             const char* pathKey) {
         if (!text)
             return;
-        std::string host;
-        int port = 0;
-        if (!splitHostPort(*text, host, port)) {
+        auto address = parseServerAddress(*text);
+        if (!address) {
             core::Log::printf("kalvoria: ignored the server address \"%s\" (expected HOST:PORT)", text->c_str());
             return;
         }
-        defaults.set(hostKey, host);
-        defaults.set(portKey, port);
+        defaults.set(hostKey, address->host);
+        defaults.set(portKey, address->port);
+        if (address->path)
+            defaults.set(pathKey, *address->path);
+        if (address->scheme)
+            defaults.set("Scheme", *address->scheme);
     };
-    apply(options.server, "IP", "Port");
-    apply(options.fileServer, "ImageIP", "ImagePort");
+    apply(options.server, "IP", "Port", "Path");
+    apply(options.fileServer, "ImageIP", "ImagePort", "ImagePath");
     defaults.synchronize();
 }
 

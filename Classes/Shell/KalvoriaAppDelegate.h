@@ -32,7 +32,8 @@ class Window;
 class KalvoriaAppDelegate : public std::enable_shared_from_this<KalvoriaAppDelegate> {
 public:
     struct LaunchOptions {
-        // "HOST:PORT" of the message server and of the file server, stored over the settings.
+        // The message server and the file server, "HOST:PORT" or "SCHEME://HOST:PORT/PATH/", stored
+        // over the server settings.
         std::optional<std::string> server;
         std::optional<std::string> fileServer;
     };

@@ -1,5 +1,6 @@
 // The application: in its window, or headless running a script of user steps.
-//   kalvoria [--server HOST:PORT] [--file-server HOST:PORT] [--headless --script FILE]
+//   kalvoria [--server ADDRESS] [--file-server ADDRESS] [--headless --script FILE]
+// An address is HOST:PORT or SCHEME://HOST:PORT/PATH/.
 #include "Classes/Shell/HeadlessScript.h"
 #include "Classes/Shell/KalvoriaAppDelegate.h"
 
@@ -18,7 +19,7 @@ namespace {
 
 int usage(const char* program)
 {
-    std::fprintf(stderr, "usage: %s [--server HOST:PORT] [--file-server HOST:PORT] [--headless --script FILE]\n",
+    std::fprintf(stderr, "usage: %s [--server ADDRESS] [--file-server ADDRESS] [--headless --script FILE]\n",
                  program);
     return 2;
 }

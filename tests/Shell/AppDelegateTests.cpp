@@ -123,6 +123,21 @@ TEST_F(ShellFixture, ServerOptionsOverrideTheSettingsAfterTheReset)
     launch({"no-port", "host:99999"});
     EXPECT_EQ(defaults().integer("Port"), 40001);
     EXPECT_EQ(defaults().integer("ImagePort"), 40002);
+    m_delegate.reset();
+    launch({"ftp://127.0.0.1:1/x/", "127.0.0.1:2/../x"});
+    EXPECT_EQ(defaults().integer("Port"), 40001);
+    EXPECT_EQ(defaults().integer("ImagePort"), 2);
+
+    // The addresses as the sample server prints them carry the site paths and the scheme too.
+    m_delegate.reset();
+    launch({"https://10.1.2.3:5000/SiteA/", "https://10.1.2.3:5001/site_b/"});
+    auto server = PublicFunction::GetServer();
+    EXPECT_EQ(server.strIP, "10.1.2.3");
+    EXPECT_EQ(server.httpPort, 5000);
+    EXPECT_EQ(server.websiteServer, "SiteA");
+    EXPECT_EQ(server.imageHttpPort, 5001);
+    EXPECT_EQ(server.imageWebsiteServer, "site_b");
+    EXPECT_EQ(server.scheme, "https");
 }
 
 TEST_F(ShellFixture, NoStoredLanguageFollowsTheDevice)
