@@ -6,7 +6,11 @@ using core::ValueConversion;
 
 const net::Json* ReplyValue::member(const net::Json& object, const char* key)
 {
-    return ValueConversion::member(object, key);
+    if (!object.is_object())
+        return nullptr;
+    // A transparent look-up: no text is made for the key.
+    auto it = object.find(std::string_view(key));
+    return it == object.end() ? nullptr : &*it;
 }
 
 const net::Json* ReplyValue::array(const net::Json* value)

@@ -15,6 +15,8 @@ struct OpenBlock {
     double duration = 0.2;
     double delay = 0;
     AnimationCurve curve = AnimationCurve::EaseInOut;
+    double repeatCount = 1;
+    bool autoreverses = false;
     std::string name;
     std::function<void(const std::string&, bool)> didStop;
     std::function<void(bool)> completion;
@@ -107,7 +109,22 @@ std::optional<AnimationValue> AnimationTrack::valueAt(AnimatedProperty property,
             continue;
         if (now <= item.start)
             return item.from;
-        double progress = item.duration > 0 ? std::min(1.0, (now - item.start) / item.duration) : 1.0;
+        double cycles = (now - item.start) / std::max(item.duration, 1e-9);
+        double total = std::max(item.repeatCount, 1e-9) * (item.autoreverses ? 2 : 1);
+        double progress = 1;
+        bool backwards = false;
+        if (cycles < total) {
+            double whole = std::floor(cycles);
+            progress = cycles - whole;
+            backwards = item.autoreverses && (long long)whole % 2 == 1;
+        } else {
+            // At the end: where the last (possibly partial) repetition stops.
+            double whole = std::ceil(total) - 1;
+            progress = total - whole;
+            backwards = item.autoreverses && (long long)whole % 2 == 1;
+        }
+        if (backwards)
+            progress = 1 - progress;
         return Animation::interpolate(item.from, item.to, Animation::curveValue(item.curve, progress));
     }
     return std::nullopt;
@@ -131,6 +148,17 @@ void AnimationTrack::add(Item item)
 void AnimationTrack::removeGroup(const AnimationGroup* group)
 {
     std::erase_if(m_items, [group](const Item& item) { return item.group.get() == group; });
+}
+
+void AnimationTrack::remove(AnimatedProperty property)
+{
+    auto it = std::find_if(m_items.begin(), m_items.end(), [&](const Item& item) { return item.property == property; });
+    if (it == m_items.end())
+        return;
+    auto group = it->group;
+    m_items.erase(it);
+    if (group)
+        AnimationGroup::dropOne(group);
 }
 
 void AnimationTrack::removeAll()
@@ -165,6 +193,34 @@ void Animation::animate(double duration, double delay, AnimationCurve curve, std
     if (animations)
         animations();
     commitAnimations();
+}
+
+void Animation::animate(double duration, double delay, const AnimationOptions& options, std::function<void()> animations,
+                        std::function<void(bool)> completion)
+{
+    OpenBlock block;
+    block.duration = duration;
+    block.delay = delay;
+    block.curve = options.curve;
+    block.repeatCount = options.repeatCount > 0 ? options.repeatCount : 1;
+    block.autoreverses = options.autoreverses;
+    block.completion = std::move(completion);
+    g_blocks.push_back(std::move(block));
+    if (animations)
+        animations();
+    commitAnimations();
+}
+
+void Animation::setAnimationRepeatCount(double count)
+{
+    if (!g_blocks.empty())
+        g_blocks.back().repeatCount = count > 0 ? count : 1;
+}
+
+void Animation::setAnimationRepeatAutoreverses(bool autoreverses)
+{
+    if (!g_blocks.empty())
+        g_blocks.back().autoreverses = autoreverses;
 }
 
 void Animation::beginAnimations(const std::string& name)
@@ -223,7 +279,8 @@ void Animation::commitAnimations()
         return;
     }
     std::weak_ptr<AnimationGroup> weak = group;
-    group->timer = core::RunLoop::main().after(std::max(0.0, block.delay + block.duration), [weak] {
+    double total = block.duration * block.repeatCount * (block.autoreverses ? 2 : 1);
+    group->timer = core::RunLoop::main().after(std::max(0.0, block.delay + total), [weak] {
         if (auto strong = weak.lock())
             AnimationGroup::end(strong, strong->finished, false);
     });
@@ -249,11 +306,11 @@ void Animation::performWithoutAnimation(const std::function<void()>& changes)
 
 bool Animation::record(View& view, AnimatedProperty property, AnimationValue from, AnimationValue to)
 {
-    if (!g_enabled || g_blocks.empty())
+    if (!g_enabled || g_blocks.empty() || g_blocks.back().duration <= 0) {
+        view.animationTrack().remove(property);
         return false;
+    }
     const OpenBlock& block = g_blocks.back();
-    if (block.duration <= 0)
-        return false;
     AnimationTrack::Item item;
     item.property = property;
     item.from = std::move(from);
@@ -261,6 +318,8 @@ bool Animation::record(View& view, AnimatedProperty property, AnimationValue fro
     item.start = core::RunLoop::main().now() + block.delay;
     item.duration = block.duration;
     item.curve = block.curve;
+    item.repeatCount = block.repeatCount;
+    item.autoreverses = block.autoreverses;
     item.group = block.group;
     ++block.group->live;
     block.group->views.push_back(std::static_pointer_cast<View>(view.shared_from_this()));

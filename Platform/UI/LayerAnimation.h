@@ -61,7 +61,7 @@ class Transition : public LayerAnimation {
 public:
     Transition() { curve = AnimationCurve::EaseInOut; }
     TransitionType type = TransitionType::Fade;
-    TransitionSubtype subtype = TransitionSubtype::FromRight;
+    TransitionSubtype subtype = TransitionSubtype::FromLeft;
 };
 
 }

@@ -213,3 +213,27 @@ TEST_F(AnimationTest, ContentOffsetAnimatesThroughTheBoundsOrigin)
     driver->advance(0.5);
     EXPECT_NEAR(view->presentationBounds().origin.y, 100, 0.01);
 }
+
+TEST_F(AnimationTest, RepeatingAnimationSwingsUntilTheValueIsSetDirectly)
+{
+    bool finished = true;
+    AnimationOptions options;
+    options.curve = AnimationCurve::Linear;
+    options.repeatCount = 100000000;
+    Animation::animate(0.2, 0, options, [&] { view->setTransform(gfx::AffineTransform::makeRotation(0.0174533)); },
+                       [&](bool f) { finished = f; });
+    driver->advance(0.1);
+    EXPECT_NEAR(std::atan2(view->presentationTransform().b, view->presentationTransform().a), 0.0087, 1e-3);
+    driver->advance(0.2); // snapped back and swinging again
+    EXPECT_NEAR(std::atan2(view->presentationTransform().b, view->presentationTransform().a), 0.0087, 1e-3);
+    view->setTransform({});
+    driver->settle();
+    EXPECT_FALSE(finished);
+    EXPECT_TRUE(view->presentationTransform().isIdentity());
+
+    options.repeatCount = 1.5;
+    options.autoreverses = true;
+    Animation::animate(1.0, 0, options, [&] { view->setAlpha(0); });
+    driver->advance(1.5); // forth, then half way back
+    EXPECT_NEAR(view->presentationAlpha(), 0.5, 1e-6);
+}
