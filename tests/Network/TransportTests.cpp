@@ -138,6 +138,16 @@ TEST_F(TransportTest, ResumesFromThePrivateTemporaryFileAndReportsBoundedProgres
     EXPECT_FLOAT_EQ(m_receiver->percents.back(), 1.0f);
 }
 
+TEST_F(TransportTest, NoProgressWhileTheLengthIsUnknown)
+{
+    m_server.setPathFault("tour.mp4", Fault::chunked());
+    send(download({ "tour.mp4" }, 6, 1));
+    ASSERT_TRUE(awaitReplies(1));
+    EXPECT_EQ(reply(0)->status, "200");
+    EXPECT_TRUE(m_receiver->percents.empty());
+    EXPECT_TRUE(readFile(*PublicFunction::filePathWithName("tour.mp4", 6)) == served("library/vedio/tour.mp4"));
+}
+
 TEST_F(TransportTest, NetworkLossCancelsOnlyTheBatch)
 {
     m_server.setPathFault("p1-1.png", Fault::stall(0.5));

@@ -408,12 +408,23 @@ void respondWith(httplib::Response& res, int status, std::string bytes, const st
     // Left unset for 200 so that httplib answers a Range request with 206 and Content-Range.
     if (status != 200)
         res.status = status;
-    if (!fault || (fault->kind != Fault::Kind::Trickle && fault->kind != Fault::Kind::Drop)) {
+    if (!fault || (fault->kind != Fault::Kind::Trickle && fault->kind != Fault::Kind::Drop && fault->kind != Fault::Kind::Chunked)) {
         res.set_content(std::move(bytes), contentType.c_str());
         return;
     }
     auto data = std::make_shared<std::string>(std::move(bytes));
     Fault shape = *fault;
+    if (shape.kind == Fault::Kind::Chunked) {
+        res.set_chunked_content_provider(contentType.c_str(), [data, shape](size_t offset, httplib::DataSink& sink) {
+            if (offset >= data->size()) {
+                sink.done();
+                return true;
+            }
+            sink.write(data->data() + offset, std::min(data->size() - offset, std::max<size_t>(1, shape.chunk)));
+            return true;
+        });
+        return;
+    }
     res.set_content_provider(data->size(), contentType.c_str(), [data, shape, wait](size_t offset, size_t length, httplib::DataSink& sink) {
         if (shape.kind == Fault::Kind::Drop) {
             size_t half = length / 2;

@@ -35,6 +35,7 @@ struct Fault {
         Stall,          // say nothing for `seconds`, then answer normally
         Drop,           // send the headers and part of the body, then close the connection
         Trickle,        // answer normally, `chunk` bytes at a time with `delayMs` between them
+        Chunked,        // answer with chunked transfer coding, so the length is unknown
     };
     Kind kind { Kind::Status };
     std::string status;
@@ -52,6 +53,7 @@ struct Fault {
     static Fault stall(double seconds) { Fault f; f.kind = Kind::Stall; f.seconds = seconds; return f; }
     static Fault drop() { Fault f; f.kind = Kind::Drop; return f; }
     static Fault trickle(std::size_t chunk, int delayMs) { Fault f; f.kind = Kind::Trickle; f.chunk = chunk; f.delayMs = delayMs; return f; }
+    static Fault chunked(std::size_t chunk = 16384) { Fault f; f.kind = Kind::Chunked; f.chunk = chunk; return f; }
     Fault firstTimes(int count) const { Fault f = *this; f.times = count; return f; }
 };
 
