@@ -191,6 +191,12 @@ TEST_F(ControllerTest, TabSwitchesCallAppearanceOldBeforeNew)
     tabs->tabBar()->setHidden(true);
     driver->settle();
     EXPECT_EQ(a->view()->superview()->frame().size.height, 768) << "a hidden bar leaves the whole view";
+    tabs->tabBar()->setHidden(false);
+    driver->settle();
+    EXPECT_EQ(a->view()->superview()->frame().size.height, 768 - TabBar::kHeight);
+    tabs->tabBar()->setFrame({0, 768, 1024, 0});
+    driver->settle();
+    EXPECT_EQ(a->view()->superview()->frame().size.height, 768) << "a bar framed away leaves the whole view";
 }
 
 namespace {
