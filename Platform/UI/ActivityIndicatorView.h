@@ -25,6 +25,8 @@ public:
 
     void drawRect(gfx::Context& context, gfx::Rect rect) override;
     bool isAnimatingByItself() const override { return m_animating && !isHidden(); }
+    // The spokes step twelve times a second.
+    double selfAnimationInterval() const override { return 1.0 / 12; }
 
 private:
     ActivityIndicatorStyle m_style;

@@ -6,6 +6,8 @@
 #include "Platform/UI/Label.h"
 #include "Platform/UI/Paint.h"
 
+#include <cairo.h>
+
 #include <algorithm>
 
 namespace ui {
@@ -224,7 +226,20 @@ void Button::drawRect(gfx::Context& context, gfx::Rect)
     gfx::Rect b = bounds();
     if (auto background = backgroundImageForState(state())) {
         auto image = m_capInsets.isZero() ? background : background->withCapInsets(m_capInsets);
-        context.drawImage(*image, b);
+        bool darken = isHighlighted() && m_adjustsImageWhenHighlighted && !m_backgrounds.count(StateHighlighted);
+        if (darken) {
+            // Pressed without an image of its own: the normal image, darkened where it has pixels.
+            cairo_t* cr = context.cairo();
+            cairo_push_group(cr);
+            context.drawImage(*image, b);
+            cairo_set_operator(cr, CAIRO_OPERATOR_ATOP);
+            cairo_set_source_rgba(cr, 0, 0, 0, 0.3);
+            cairo_paint(cr);
+            cairo_pop_group_to_source(cr);
+            cairo_paint(cr);
+        } else {
+            context.drawImage(*image, b);
+        }
     } else if (m_type == ButtonType::RoundedRect) {
         gfx::Rect r = b.insetBy(0.5, 0.5);
         if (isHighlighted())

@@ -215,6 +215,17 @@ void Layer::removeAllAnimations()
         sublayer->removeAllAnimations();
 }
 
+bool Layer::hasAnimations() const
+{
+    if (!m_animations.empty())
+        return true;
+    for (const auto& sublayer : m_sublayers) {
+        if (sublayer->hasAnimations())
+            return true;
+    }
+    return false;
+}
+
 std::vector<std::string> Layer::animationKeys() const
 {
     std::vector<std::string> keys;

@@ -78,7 +78,8 @@ public:
     std::shared_ptr<LayerAnimation> animationForKey(const std::string& key) const;
     void removeAnimationForKey(const std::string& key);
     void removeAllAnimations();
-    bool hasAnimations() const { return !m_animations.empty(); }
+    // Own animations or those of a sublayer.
+    bool hasAnimations() const;
     std::vector<std::string> animationKeys() const;
 
     // The run loop's time, the base for begin times.

@@ -214,12 +214,14 @@ void Renderer::drawView(gfx::Context& context, View& view, bool presentation)
         } else {
             double p = transition->progressAt(now);
             gfx::Point offset = transitionOffset(transition->subtype, b.size);
-            auto drawNew = [&](double dx, double dy, double a) {
+            auto drawNew = [&](double dx, double dy, double a, bool add = false) {
                 context.save();
                 context.translate(dx, dy);
                 cairo_push_group(cr);
                 drawContent(context, view, presentation);
                 cairo_pop_group_to_source(cr);
+                if (add)
+                    cairo_set_operator(cr, CAIRO_OPERATOR_ADD);
                 cairo_paint_with_alpha(cr, a);
                 context.restore();
             };
@@ -231,8 +233,9 @@ void Renderer::drawView(gfx::Context& context, View& view, bool presentation)
             };
             switch (transition->type) {
             case TransitionType::Fade:
+                // A true cross-fade: the two looks' premultiplied pixels add up to one.
                 drawOld(0, 0, 1 - p);
-                drawNew(0, 0, p);
+                drawNew(0, 0, p, true);
                 break;
             case TransitionType::Push:
                 drawOld(-offset.x * p, -offset.y * p, 1);

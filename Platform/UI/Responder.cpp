@@ -6,6 +6,8 @@ namespace ui {
 
 namespace {
 std::weak_ptr<Responder> g_firstResponder;
+// While first-responder status moves straight from one responder to another, the keyboard stays.
+int g_transfers = 0;
 }
 
 void Responder::touchesBegan(const TouchList& touches, const Event& event)
@@ -44,7 +46,10 @@ bool Responder::becomeFirstResponder()
     if (!canBecomeFirstResponder())
         return false;
     if (auto current = g_firstResponder.lock()) {
-        if (!current->resignFirstResponder())
+        ++g_transfers;
+        bool resigned = current->resignFirstResponder();
+        --g_transfers;
+        if (!resigned)
             return false;
     }
     g_firstResponder = weak_from_this();
@@ -59,7 +64,8 @@ bool Responder::resignFirstResponder()
         return true;
     g_firstResponder.reset();
     didResignFirstResponder();
-    Window::firstResponderChanged();
+    if (g_transfers == 0)
+        Window::firstResponderChanged();
     return true;
 }
 

@@ -250,8 +250,11 @@ void SdlPresenter::pumpOnce(double maxWait)
     double wait = maxWait;
     if (auto due = loop.secondsUntilNextWork())
         wait = std::min(wait, *due);
-    if (m_window->needsRender())
+    double interval = m_window->animationFrameInterval();
+    if (m_window->hasPendingChanges())
         wait = std::min(wait, kFrameWait);
+    else if (interval > 0)
+        wait = std::min(wait, std::max(0.0, m_lastPresent + interval - loop.now()));
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, std::max(0, int(wait * 1000)))) {
         handle(event);
@@ -259,8 +262,11 @@ void SdlPresenter::pumpOnce(double maxWait)
             handle(event);
     }
     loop.runOnePass(0);
-    if (m_window->needsRender())
+    interval = m_window->animationFrameInterval();
+    if (m_window->hasPendingChanges() || (interval > 0 && loop.now() - m_lastPresent >= interval * 0.9)) {
+        m_lastPresent = loop.now();
         present();
+    }
 }
 
 int SdlPresenter::run()

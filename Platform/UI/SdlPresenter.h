@@ -51,6 +51,7 @@ private:
     bool m_mouseDown = false;
     bool m_ownsVideo = false;
     size_t m_frames = 0;
+    double m_lastPresent = -1;
     unsigned m_wakeEvent = 0;
 };
 

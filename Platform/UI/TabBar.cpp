@@ -12,6 +12,13 @@ TabBar::TabBar(gfx::Rect frame) : View(frame)
     setAutoresizingMask(FlexibleWidth | FlexibleTopMargin);
 }
 
+void TabBar::boundsSizeDidChange(gfx::Size oldSize)
+{
+    View::boundsSizeDidChange(oldSize);
+    if (auto parent = superview())
+        parent->setNeedsLayout();
+}
+
 void TabBar::setItems(std::vector<TabBarItem> items)
 {
     m_items = std::move(items);

@@ -24,6 +24,12 @@ public:
     std::function<void(int index)> onSelect;
 
     gfx::Rect itemRect(int index) const;
+
+protected:
+    // The controller lays its content out around the bar's size.
+    void boundsSizeDidChange(gfx::Size oldSize) override;
+
+public:
     void drawRect(gfx::Context& context, gfx::Rect rect) override;
     void touchesEnded(const TouchList& touches, const Event& event) override;
 

@@ -26,7 +26,9 @@ public:
     virtual std::optional<std::string> titleForFooterInSection(TableView&, int section) { (void)section; return std::nullopt; }
     virtual std::vector<std::string> sectionIndexTitlesForTableView(TableView&) { return {}; }
     virtual int sectionForSectionIndexTitle(TableView&, const std::string& title, int index) { (void)title; return index; }
-    virtual bool canEditRowAtIndexPath(TableView&, IndexPath) { return true; }
+    // A data source that deletes rows answers yes here and commits the deletion below; by default
+    // rows offer no swipe-to-delete.
+    virtual bool canEditRowAtIndexPath(TableView&, IndexPath) { return false; }
     virtual void commitEditingStyle(TableView&, TableViewCellEditingStyle, IndexPath) {}
 };
 

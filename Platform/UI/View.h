@@ -129,6 +129,8 @@ public:
     void drawHierarchy(gfx::Context& context);
     // Whether something of this view changes with time alone (spinners), to keep a screen redrawing.
     virtual bool isAnimatingByItself() const { return false; }
+    // How often such a view needs a new frame, in seconds.
+    virtual double selfAnimationInterval() const { return 1.0 / 60; }
 
     // Coordinates; a null view means the window.
     gfx::Point convertPointTo(gfx::Point point, const View* view) const;

@@ -20,17 +20,24 @@ Window* g_keyWindow = nullptr;
 constexpr double kMultiTapInterval = 0.35;
 constexpr double kMultiTapDistance = 40;
 
-bool anyLayerAnimating(const View& view)
+constexpr double kEveryFrame = 1.0 / 60;
+
+// The shortest frame interval that something in the tree asks for; 0 when nothing moves.
+double frameInterval(const View& view)
 {
     if (view.isHidden())
-        return false;
-    if (view.hasAnimations() || view.isAnimatingByItself())
-        return true;
+        return 0;
+    if (view.hasAnimations())
+        return kEveryFrame;
+    double interval = view.isAnimatingByItself() ? view.selfAnimationInterval() : 0;
     for (const auto& child : view.subviews()) {
-        if (anyLayerAnimating(*child))
-            return true;
+        double c = frameInterval(*child);
+        if (c > 0 && (interval == 0 || c < interval))
+            interval = c;
+        if (interval == kEveryFrame)
+            break;
     }
-    return false;
+    return interval;
 }
 
 }
@@ -118,9 +125,11 @@ void Window::setScale(double scale)
     setNeedsRender();
 }
 
-bool Window::isAnimating() const
+double Window::animationFrameInterval() const
 {
-    return AnimationGroup::running() > 0 || anyLayerAnimating(*this);
+    if (AnimationGroup::running() > 0)
+        return kEveryFrame;
+    return frameInterval(*this);
 }
 
 std::shared_ptr<gfx::Image> Window::render()

@@ -79,7 +79,12 @@ public:
     // Rendering
     bool needsRender() const { return m_needsRender || isAnimating(); }
     void setNeedsRender() { m_needsRender = true; }
-    bool isAnimating() const;
+    bool isAnimating() const { return animationFrameInterval() > 0; }
+    // Seconds between frames while something moves (0 when nothing does): animations want every
+    // frame, a spinner alone only a few a second.
+    double animationFrameInterval() const;
+    // Whether something changed since the last render (animations aside).
+    bool hasPendingChanges() const { return m_needsRender; }
     double scale() const { return m_scale; }
     void setScale(double scale);
     // Lays out and draws the whole window into an image of size × scale pixels.

@@ -180,3 +180,63 @@ TEST_F(RenderTest, NeedsRenderOnlyAfterAChange)
     Animation::animate(1, [&] { root->setAlpha(0.5); });
     EXPECT_TRUE(window->needsRender()) << "a running animation keeps the window redrawing";
 }
+
+TEST_F(RenderTest, FrameIntervalFollowsWhatMoves)
+{
+    EXPECT_EQ(window->animationFrameInterval(), 0);
+    auto box = std::make_shared<Layer>();
+    root->layer()->addSublayer(box);
+    auto fade = std::make_shared<BasicAnimation>("opacity");
+    fade->duration = 0.5;
+    box->addAnimation(fade, "fade");
+    EXPECT_DOUBLE_EQ(window->animationFrameInterval(), 1.0 / 60) << "a sublayer's animation counts";
+    driver->advance(1);
+    EXPECT_EQ(window->animationFrameInterval(), 0);
+}
+
+TEST_F(RenderTest, PressedButtonDarkensItsBackgroundImageOnly)
+{
+    auto button = std::make_shared<Button>(gfx::Rect{100, 100, 200, 100});
+    button->setBackgroundImage(ninePatch(), StateNormal);
+    button->setBackgroundCapInsets({10, 10, 10, 10});
+    root->addSubview(button);
+    button->setHighlighted(true);
+    driver->render();
+    gfx::Color middle = driver->pixel({200, 150});
+    EXPECT_NEAR(middle.blue, 0.7, 0.05);
+    EXPECT_TRUE(near(driver->pixel({95, 95}), kWhite)) << "no shade outside the image";
+}
+
+TEST_F(RenderTest, FadeTransitionBlendsTheOldLookIntoTheNew)
+{
+    auto panel = std::make_shared<View>(gfx::Rect{100, 100, 200, 200});
+    panel->setBackgroundColor(kRed);
+    root->addSubview(panel);
+    auto fade = std::make_shared<Transition>();
+    fade->type = TransitionType::Fade;
+    fade->duration = 1.0;
+    fade->curve = AnimationCurve::Linear;
+    panel->layer()->addAnimation(fade, "fade");
+    panel->setBackgroundColor(kBlue);
+    driver->advance(0.5);
+    driver->render();
+    gfx::Color mid = driver->pixel({200, 200});
+    EXPECT_NEAR(mid.red, 0.5, 0.08);
+    EXPECT_NEAR(mid.blue, 0.5, 0.08);
+    driver->advance(1);
+    driver->render();
+    EXPECT_TRUE(near(driver->pixel({200, 200}), kBlue));
+
+    auto push = std::make_shared<Transition>();
+    push->type = TransitionType::Push;
+    push->subtype = TransitionSubtype::FromRight;
+    push->duration = 1.0;
+    push->curve = AnimationCurve::Linear;
+    panel->layer()->addAnimation(push, "push");
+    panel->setBackgroundColor(kGreen);
+    driver->advance(0.5);
+    driver->render();
+    EXPECT_TRUE(near(driver->pixel({150, 200}), kBlue, 0.1)) << "the old look leaves to the left";
+    EXPECT_TRUE(near(driver->pixel({250, 200}), kGreen, 0.1)) << "the new one comes in from the right";
+    EXPECT_TRUE(near(driver->pixel({310, 200}), kWhite)) << "both stay inside the view";
+}

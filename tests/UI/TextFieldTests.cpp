@@ -171,8 +171,16 @@ TEST_F(TextFieldTest, MovingFocusEndsTheFirstFieldsEditing)
     auto second = std::make_shared<TextField>(gfx::Rect{100, 200, 300, 31});
     root->addSubview(second);
     driver->tap(field);
+    driver->advance(0.3);
+    auto hides = std::make_shared<int>(0);
+    core::NotificationCenter::defaultCenter().addObserver(hides, kKeyboardWillHideNotification,
+                                                          [weak = std::weak_ptr<int>(hides)](const core::Notification&) {
+                                                              if (auto h = weak.lock())
+                                                                  ++*h;
+                                                          });
     driver->tap(second);
     EXPECT_TRUE(second->isFirstResponder());
+    EXPECT_EQ(*hides, 0) << "the keyboard stays up while focus moves between fields";
     EXPECT_EQ(delegate->events.back(), "did-end");
     second->removeFromSuperview();
     EXPECT_FALSE(second->isFirstResponder()) << "leaving the window resigns";

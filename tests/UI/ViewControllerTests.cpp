@@ -4,6 +4,8 @@
 #include "Platform/UI/Label.h"
 #include "Platform/UI/NavigationController.h"
 #include "Platform/UI/TabBarController.h"
+#include "Platform/UI/TableViewCell.h"
+#include "Platform/UI/TableViewController.h"
 #include "Platform/UI/ViewController.h"
 
 using namespace ui;
@@ -189,4 +191,43 @@ TEST_F(ControllerTest, TabSwitchesCallAppearanceOldBeforeNew)
     tabs->tabBar()->setHidden(true);
     driver->settle();
     EXPECT_EQ(a->view()->superview()->frame().size.height, 768) << "a hidden bar leaves the whole view";
+    tabs->tabBar()->setHidden(false);
+    driver->settle();
+    EXPECT_EQ(a->view()->superview()->frame().size.height, 768 - TabBar::kHeight);
+    tabs->tabBar()->setFrame({0, 768, 1024, 0});
+    driver->settle();
+    EXPECT_EQ(a->view()->superview()->frame().size.height, 768) << "a bar framed away leaves the whole view";
+}
+
+namespace {
+
+class Letters : public TableViewController {
+public:
+    std::vector<int> selected;
+    int numberOfRowsInSection(TableView&, int) override { return 26; }
+    std::shared_ptr<TableViewCell> cellForRowAtIndexPath(TableView& table, IndexPath path) override
+    {
+        auto cell = table.dequeueReusableCellWithIdentifier("Cell");
+        if (!cell)
+            cell = std::make_shared<TableViewCell>(TableViewCellStyle::Default, "Cell");
+        cell->textLabel()->setText(std::string(1, char('A' + path.row)));
+        return cell;
+    }
+    void didSelectRowAtIndexPath(TableView&, IndexPath path) override { selected.push_back(path.row); }
+};
+
+}
+
+TEST_F(ControllerTest, TableViewControllerFeedsItsOwnTable)
+{
+    auto letters = std::make_shared<Letters>();
+    auto nav = std::make_shared<NavigationController>(letters);
+    window->setRootViewController(nav);
+    driver->settle();
+    EXPECT_TRUE(driver->findByText("C"));
+    driver->tap(driver->findByText("C"));
+    EXPECT_EQ(letters->selected, (std::vector<int>{2}));
+    nav->pushViewController(screen("Next"), false);
+    nav->popViewController(false);
+    EXPECT_FALSE(letters->tableView()->indexPathForSelectedRow()) << "cleared on coming back";
 }

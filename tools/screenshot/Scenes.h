@@ -18,6 +18,13 @@ using SceneBuilder = std::function<void(ui::Window& window, ui::TestDriver& driv
 
 std::map<std::string, SceneBuilder>& scenes();
 void registerScene(const std::string& name, SceneBuilder builder);
+
+// For a source file of scenes dropped into this folder: a file-level
+//   static screenshot::SceneRegistrar login("login", buildLogin);
+// makes the scene known before main runs.
+struct SceneRegistrar {
+    SceneRegistrar(const std::string& name, SceneBuilder builder) { registerScene(name, std::move(builder)); }
+};
 void registerPlatformScenes();
 void registerScreenScenes();
 

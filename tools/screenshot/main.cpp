@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 int main(int argc, char** argv)
@@ -39,7 +40,11 @@ int main(int argc, char** argv)
     it->second(*window, driver);
     driver.advance(2);
     std::string error;
-    if (!driver.renderPNG(argv[2], &error)) {
+    std::filesystem::path output(argv[2]);
+    std::error_code ec;
+    if (output.has_parent_path())
+        std::filesystem::create_directories(output.parent_path(), ec);
+    if (!driver.renderPNG(output, &error)) {
         std::fprintf(stderr, "screenshot: %s\n", error.c_str());
         return 1;
     }
