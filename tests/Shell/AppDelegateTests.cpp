@@ -366,8 +366,8 @@ TEST_F(ShellFixture, UpdateNowOpensTheInstallationLink)
     m_delegate->alertViewClicked(8003, 0);
     m_delegate->alertViewClicked(8001, 1);
     m_delegate->alertViewClicked(8002, 1);
-    std::string link = "itms-services:///?action=download-manifest&url=" + KalvoriaAppDelegate::updateManifestURL();
-    EXPECT_THAT(m_opener->opened(), ElementsAre(link, link, link));
+    std::string manifest = KalvoriaAppDelegate::updateManifestURL();
+    EXPECT_THAT(m_opener->opened(), ElementsAre(manifest, manifest, manifest));
     EXPECT_FALSE(defaults().contains("UpdateVersionSign"));
 }
 
