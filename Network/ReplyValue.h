@@ -30,6 +30,17 @@ public:
     // Whether the value is a number or a decimal text (the elements of id lists).
     static bool isNumeric(const net::Json* value);
 
+    // Calls visit with every object element of the value when it is an array; anything else
+    // visits nothing.
+    template<class Visit>
+    static void forEachObject(const net::Json* value, Visit visit)
+    {
+        if (const net::Json* list = array(value))
+            for (const auto& entry : *list)
+                if (entry.is_object())
+                    visit(entry);
+    }
+
     static std::optional<std::string> text(const net::Json& object, const char* key) { return text(member(object, key)); }
     static std::string textOrEmpty(const net::Json& object, const char* key) { return textOrEmpty(member(object, key)); }
     static std::int32_t integer(const net::Json& object, const char* key) { return integer(member(object, key)); }

@@ -1,50 +1,10 @@
 #include "Network/RequestSyncAllTable.h"
 
-#include "Network/NetworkSession.h"
 #include "Network/ReplyValue.h"
 
-namespace {
-
-// Every object of the array at a position of the content; positions that hold no array give none.
-template<class Visit>
-void eachObject(const net::Json& content, std::size_t position, Visit visit)
-{
-    const net::Json* list = ReplyValue::array(ReplyValue::at(&content, position));
-    if (!list)
-        return;
-    for (const auto& entry : *list)
-        if (entry.is_object())
-            visit(entry);
-}
-
-template<class Visit>
-void eachObjectOf(const net::Json* list, Visit visit)
-{
-    if (!ReplyValue::array(list))
-        return;
-    for (const auto& entry : *list)
-        if (entry.is_object())
-            visit(entry);
-}
-
-}
-
 RequestSyncAllTable::RequestSyncAllTable()
+    : RequestSyncTable(513, "product")
 {
-    cmdCode = 513;
-    requestHead = "SyncServer;";
-    methodName = "syncData";
-}
-
-std::optional<std::string> RequestSyncAllTable::RequestEncode()
-{
-    return encodeParameters({
-        { "accountId", NetworkSession::accountID() },
-        { "clientId", NetworkSession::clientID() },
-        { "deviceId", NetworkSession::deviceID() },
-        { "syncType", syncType },
-        { "isFull", isFull },
-    });
 }
 
 std::shared_ptr<NetBaseRst> RequestSyncAllTable::RequestDecode(const net::Json* reply)
@@ -59,7 +19,7 @@ std::shared_ptr<NetBaseRst> RequestSyncAllTable::RequestDecode(const net::Json* 
 void RequestSyncAllTable::decodeContent(SyncAllTableRst& result, const net::Json& content)
 {
     using V = ReplyValue;
-    eachObject(content, 0, [&](const net::Json& p) {
+    ReplyValue::forEachObject(ReplyValue::at(&content, 0), [&](const net::Json& p) {
         int productId = V::integer(p, "productID");
         auto product = std::make_shared<kalvoria_product_Entity>();
         product->product_id = productId;
@@ -75,7 +35,7 @@ void RequestSyncAllTable::decodeContent(SyncAllTableRst& result, const net::Json
         product->product_tags = V::text(p, "productTag");
         result.productTable.push_back(product);
 
-        eachObjectOf(V::member(p, "attributes"), [&](const net::Json& a) {
+        ReplyValue::forEachObject(V::member(p, "attributes"), [&](const net::Json& a) {
             auto attribute = std::make_shared<kalvoria_product_attribute_Entity>();
             attribute->attribute_id = V::integer(a, "attributeId");
             attribute->attribute_fields_id = V::integer(a, "attributeFieldsId");
@@ -122,7 +82,7 @@ void RequestSyncAllTable::decodeContent(SyncAllTableRst& result, const net::Json
         related->related_product_sku = V::text(p, "relatedSKUList");
         result.productRelatedTable.push_back(related);
 
-        eachObjectOf(V::member(p, "images"), [&](const net::Json& i) {
+        ReplyValue::forEachObject(V::member(p, "images"), [&](const net::Json& i) {
             auto image = std::make_shared<kalvoria_image_Entity>();
             image->image_id = V::integer(i, "imageID");
             image->key_id = V::integer(i, "keyID");
@@ -138,7 +98,7 @@ void RequestSyncAllTable::decodeContent(SyncAllTableRst& result, const net::Json
         });
     });
 
-    eachObject(content, 1, [&](const net::Json& c) {
+    ReplyValue::forEachObject(ReplyValue::at(&content, 1), [&](const net::Json& c) {
         auto category = std::make_shared<kalvoria_category_Entity>();
         category->category_id = V::integer(c, "categoryID");
         category->category_name = V::text(c, "categoryName");
@@ -150,7 +110,7 @@ void RequestSyncAllTable::decodeContent(SyncAllTableRst& result, const net::Json
         result.categoryTable.push_back(category);
     });
 
-    eachObject(content, 2, [&](const net::Json& f) {
+    ReplyValue::forEachObject(ReplyValue::at(&content, 2), [&](const net::Json& f) {
         auto field = std::make_shared<kalvoria_fields_product_attribute_Entity>();
         field->field_id = V::integer(f, "attributeFieldsId");
         field->field_name = V::text(f, "attributeName");
@@ -161,7 +121,7 @@ void RequestSyncAllTable::decodeContent(SyncAllTableRst& result, const net::Json
         result.fieldsAttributeTable.push_back(field);
     });
 
-    eachObject(content, 3, [&](const net::Json& r) {
+    ReplyValue::forEachObject(ReplyValue::at(&content, 3), [&](const net::Json& r) {
         auto file = std::make_shared<kalvoria_product_related_files_Entity>();
         file->product_id = V::integer(r, "productId");
         file->product_sku = V::text(r, "productSku");
@@ -169,14 +129,14 @@ void RequestSyncAllTable::decodeContent(SyncAllTableRst& result, const net::Json
         result.productRelatedFilesTable.push_back(file);
     });
 
-    eachObject(content, 4, [&](const net::Json& t) {
+    ReplyValue::forEachObject(ReplyValue::at(&content, 4), [&](const net::Json& t) {
         auto tag = std::make_shared<kalvoria_tag_entity>();
         tag->tag_id = V::integer(t, "id");
         tag->tag_name = V::text(t, "tagName");
         result.productTagTable.push_back(tag);
     });
 
-    eachObject(content, 5, [&](const net::Json& l) {
+    ReplyValue::forEachObject(ReplyValue::at(&content, 5), [&](const net::Json& l) {
         auto link = std::make_shared<kalvoria_product_related_tag_Entity>();
         link->tag_id = V::integer(l, "tagId");
         link->product_id = V::integer(l, "productId");

@@ -1,50 +1,10 @@
 #include "Network/RequestSyncCustomerTable.h"
 
-#include "Network/NetworkSession.h"
 #include "Network/ReplyValue.h"
 
-namespace {
-
-// Every object of the array at a position of the content; positions that hold no array give none.
-template<class Visit>
-void eachObject(const net::Json& content, std::size_t position, Visit visit)
-{
-    const net::Json* list = ReplyValue::array(ReplyValue::at(&content, position));
-    if (!list)
-        return;
-    for (const auto& entry : *list)
-        if (entry.is_object())
-            visit(entry);
-}
-
-template<class Visit>
-void eachObjectOf(const net::Json* list, Visit visit)
-{
-    if (!ReplyValue::array(list))
-        return;
-    for (const auto& entry : *list)
-        if (entry.is_object())
-            visit(entry);
-}
-
-}
-
 RequestSyncCustomerTable::RequestSyncCustomerTable()
+    : RequestSyncTable(516, "customer")
 {
-    cmdCode = 516;
-    requestHead = "SyncServer;";
-    methodName = "syncData";
-}
-
-std::optional<std::string> RequestSyncCustomerTable::RequestEncode()
-{
-    return encodeParameters({
-        { "accountId", NetworkSession::accountID() },
-        { "clientId", NetworkSession::clientID() },
-        { "deviceId", NetworkSession::deviceID() },
-        { "syncType", syncType },
-        { "isFull", isFull },
-    });
 }
 
 std::shared_ptr<NetBaseRst> RequestSyncCustomerTable::RequestDecode(const net::Json* reply)
@@ -59,7 +19,7 @@ std::shared_ptr<NetBaseRst> RequestSyncCustomerTable::RequestDecode(const net::J
 void RequestSyncCustomerTable::decodeContent(SyncCustomerTableRst& result, const net::Json& content)
 {
     using V = ReplyValue;
-    eachObject(content, 0, [&](const net::Json& c) {
+    ReplyValue::forEachObject(ReplyValue::at(&content, 0), [&](const net::Json& c) {
         int customerId = V::integer(c, "customerId");
         auto customer = std::make_shared<kalvoria_customer_Entity>();
         customer->customer_id = customerId;
@@ -69,7 +29,7 @@ void RequestSyncCustomerTable::decodeContent(SyncCustomerTableRst& result, const
         customer->customer_ordering = V::integer(c, "customerOrdering");
         customer->discount = V::floatValue(c, "customerDiscount");
         result.customerTable.push_back(customer);
-        eachObjectOf(V::member(c, "attributes"), [&](const net::Json& a) {
+        ReplyValue::forEachObject(V::member(c, "attributes"), [&](const net::Json& a) {
             auto attribute = std::make_shared<kalvoria_customer_attribute_Entity>();
             attribute->attribute_id = V::integer(a, "attributeId");
             attribute->attribute_fields_id = V::integer(a, "attributeFieldsId");
@@ -79,7 +39,7 @@ void RequestSyncCustomerTable::decodeContent(SyncCustomerTableRst& result, const
         });
     });
 
-    eachObject(content, 1, [&](const net::Json& f) {
+    ReplyValue::forEachObject(ReplyValue::at(&content, 1), [&](const net::Json& f) {
         auto field = std::make_shared<kalvoria_fields_customer_attribute_Entity>();
         field->field_id = V::integer(f, "attributeFieldsId");
         field->field_name = V::text(f, "attributeName");
@@ -91,7 +51,7 @@ void RequestSyncCustomerTable::decodeContent(SyncCustomerTableRst& result, const
         result.fieldsAttributeTable.push_back(field);
     });
 
-    eachObject(content, 2, [&](const net::Json& a) {
+    ReplyValue::forEachObject(ReplyValue::at(&content, 2), [&](const net::Json& a) {
         auto address = std::make_shared<kalvoria_customer_address_Entity>();
         address->indexId = V::integer(a, "id");
         address->customerId = V::integer(a, "customer_id");
@@ -102,7 +62,7 @@ void RequestSyncCustomerTable::decodeContent(SyncCustomerTableRst& result, const
         result.customerAddressTable.push_back(address);
     });
 
-    eachObject(content, 3, [&](const net::Json& c) {
+    ReplyValue::forEachObject(ReplyValue::at(&content, 3), [&](const net::Json& c) {
         auto contact = std::make_shared<kalvoria_customer_contact_entity>();
         contact->customerID = V::integer(c, "customerId");
         contact->contactID = V::integer(c, "contactId");

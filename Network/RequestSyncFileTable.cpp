@@ -1,50 +1,10 @@
 #include "Network/RequestSyncFileTable.h"
 
-#include "Network/NetworkSession.h"
 #include "Network/ReplyValue.h"
 
-namespace {
-
-// Every object of the array at a position of the content; positions that hold no array give none.
-template<class Visit>
-void eachObject(const net::Json& content, std::size_t position, Visit visit)
-{
-    const net::Json* list = ReplyValue::array(ReplyValue::at(&content, position));
-    if (!list)
-        return;
-    for (const auto& entry : *list)
-        if (entry.is_object())
-            visit(entry);
-}
-
-template<class Visit>
-void eachObjectOf(const net::Json* list, Visit visit)
-{
-    if (!ReplyValue::array(list))
-        return;
-    for (const auto& entry : *list)
-        if (entry.is_object())
-            visit(entry);
-}
-
-}
-
 RequestSyncFileTable::RequestSyncFileTable()
+    : RequestSyncTable(515, "file")
 {
-    cmdCode = 515;
-    requestHead = "SyncServer;";
-    methodName = "syncData";
-}
-
-std::optional<std::string> RequestSyncFileTable::RequestEncode()
-{
-    return encodeParameters({
-        { "accountId", NetworkSession::accountID() },
-        { "clientId", NetworkSession::clientID() },
-        { "deviceId", NetworkSession::deviceID() },
-        { "syncType", syncType },
-        { "isFull", isFull },
-    });
 }
 
 std::shared_ptr<NetBaseRst> RequestSyncFileTable::RequestDecode(const net::Json* reply)
@@ -59,7 +19,7 @@ std::shared_ptr<NetBaseRst> RequestSyncFileTable::RequestDecode(const net::Json*
 void RequestSyncFileTable::decodeContent(SyncFileTableRst& result, const net::Json& content)
 {
     using V = ReplyValue;
-    eachObject(content, 0, [&](const net::Json& f) {
+    ReplyValue::forEachObject(ReplyValue::at(&content, 0), [&](const net::Json& f) {
         auto file = std::make_shared<kalvoria_library_files_Entity>();
         file->id = V::integer(f, "id");
         file->title = V::text(f, "title");
@@ -75,7 +35,7 @@ void RequestSyncFileTable::decodeContent(SyncFileTableRst& result, const net::Js
         result.libFileTable.push_back(file);
     });
 
-    eachObject(content, 1, [&](const net::Json& c) {
+    ReplyValue::forEachObject(ReplyValue::at(&content, 1), [&](const net::Json& c) {
         auto category = std::make_shared<kalvoria_library_category_Entity>();
         category->id = V::integer(c, "cateID");
         category->name = V::text(c, "cateName");

@@ -15,20 +15,6 @@ std::optional<std::string> RequestUploadCustomer::RequestEncode()
     return encodeParameters({ { "accountId", NetworkSession::accountID() }, { "clientId", NetworkSession::clientID() }, { "syncData", syncData } });
 }
 
-namespace {
-
-template<class Visit>
-void eachObjectOf(const net::Json& content, const char* key, Visit visit)
-{
-    const net::Json* list = ReplyValue::array(ReplyValue::member(content, key));
-    if (!list)
-        return;
-    for (const auto& entry : *list)
-        if (entry.is_object())
-            visit(entry);
-}
-
-}
 
 std::shared_ptr<NetBaseRst> RequestUploadCustomer::RequestDecode(const net::Json* reply)
 {
@@ -39,13 +25,13 @@ std::shared_ptr<NetBaseRst> RequestUploadCustomer::RequestDecode(const net::Json
     const net::Json* content = reply ? V::object(V::member(*reply, "content")) : nullptr;
     if (!content)
         return result;
-    eachObjectOf(*content, "kalvoria_customer", [&](const net::Json& c) {
+    V::forEachObject(V::member(*content, "kalvoria_customer"), [&](const net::Json& c) {
         auto customer = std::make_shared<kalvoria_customer_Entity>();
         customer->customer_id = V::integer(c, "customerId");
         customer->pid = V::integer(c, "preId");
         result->customerArry.push_back(customer);
     });
-    eachObjectOf(*content, "kalvoria_customer_address", [&](const net::Json& a) {
+    V::forEachObject(V::member(*content, "kalvoria_customer_address"), [&](const net::Json& a) {
         auto address = std::make_shared<kalvoria_customer_address_Entity>();
         address->pID = V::integer(a, "preId");
         address->customerId = V::integer(a, "customerId");
@@ -56,7 +42,7 @@ std::shared_ptr<NetBaseRst> RequestUploadCustomer::RequestDecode(const net::Json
         address->customerZipCode = V::textOrEmpty(a, "zip_code");
         result->customerAddress.push_back(address);
     });
-    eachObjectOf(*content, "kalvoria_customer_attribute", [&](const net::Json& a) {
+    V::forEachObject(V::member(*content, "kalvoria_customer_attribute"), [&](const net::Json& a) {
         auto attribute = std::make_shared<kalvoria_customer_attribute_Entity>();
         attribute->pID = V::integer(a, "preId");
         attribute->attribute_id = V::integer(a, "attributeId");
@@ -65,7 +51,7 @@ std::shared_ptr<NetBaseRst> RequestUploadCustomer::RequestDecode(const net::Json
         attribute->attribute_value = V::text(a, "attributeValue");
         result->customerAttributes.push_back(attribute);
     });
-    eachObjectOf(*content, "kalvoria_customer_contact", [&](const net::Json& c) {
+    V::forEachObject(V::member(*content, "kalvoria_customer_contact"), [&](const net::Json& c) {
         auto contact = std::make_shared<kalvoria_customer_contact_entity>();
         contact->pID = V::integer(c, "preId");
         contact->customerID = V::integer(c, "customerId");

@@ -16,9 +16,12 @@ namespace {
 std::mutex g_mutex;
 std::map<std::pair<std::string, int>, std::shared_ptr<gfx::Image>> g_cache;
 
-std::shared_ptr<gfx::Image> load(const std::string& name, bool doubled)
+std::shared_ptr<gfx::Image> load(std::string name, bool doubled)
 {
     auto folder = core::Locations::bundleFolder();
+    // A name without an extension means its PNG, as on the tablet.
+    if (name.find('.') == std::string::npos)
+        name += ".png";
     if (doubled && name.size() >= 4) {
         auto path = folder / (name.substr(0, name.size() - 4) + "@2x" + name.substr(name.size() - 4));
         if (core::FileManager::exists(path))

@@ -20,7 +20,9 @@
 // - Registering returns a token that unregisters the observer when it goes; an observer that is
 //   destroyed while still registered is skipped and dropped.
 // - Every change of any user default re-applies the stored language (defaultsDidChanged), except
-//   the change that the manager makes itself when it stores an automatic choice.
+//   the change that the manager makes itself when it stores an automatic choice. An automatic
+//   choice (after the defaults were cleared) that differs from the language in use drops the
+//   table and tells the observers like any other change; the first choice at launch tells nobody.
 // - Main thread only.
 class LanguageManager {
 public:

@@ -68,13 +68,13 @@ void PullUpRefreshView::setState(int state)
     } else if (state == Normal) {
         m_statusLabel->setText(kIdleText);
         m_activityView->stopAnimating();
-        std::weak_ptr<PullUpRefreshView> weak = std::static_pointer_cast<PullUpRefreshView>(
-            weak_from_this().lock() ? sharedFromThis() : nullptr);
-        if (weak.expired()) {
-            // Not yet owned (being constructed): nothing has loaded, so it is ready at once.
+        auto self = weak_from_this().lock();
+        if (!self) {
+            // Still being made: nothing has loaded, so it is ready at once.
             m_state = Normal;
             return;
         }
+        std::weak_ptr<PullUpRefreshView> weak = std::static_pointer_cast<PullUpRefreshView>(self);
         m_rearm = core::RunLoop::main().after(kRearmDelay, weak, &PullUpRefreshView::delaySetNormalstate);
     }
 }

@@ -1,24 +1,87 @@
-// Until the shell's own start exists, the application opens its window on an empty screen.
+// The application: in its window, or headless running a script of user steps.
+//   kalvoria [--server ADDRESS] [--file-server ADDRESS] [--headless --script FILE]
+// An address is HOST:PORT or SCHEME://HOST:PORT/PATH/.
+#include "Classes/Shell/HeadlessScript.h"
+#include "Classes/Shell/KalvoriaAppDelegate.h"
+
 #include "Platform/Foundation/Log.h"
 #include "Platform/UI/SdlPresenter.h"
-#include "Platform/UI/ViewController.h"
+#include "Platform/UI/TestDriver.h"
 #include "Platform/UI/Window.h"
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 
-int main(int, char**)
+namespace {
+
+int usage(const char* program)
 {
-    auto window = std::make_shared<ui::Window>();
+    std::fprintf(stderr, "usage: %s [--server ADDRESS] [--file-server ADDRESS] [--headless --script FILE]\n",
+                 program);
+    return 2;
+}
+
+}
+
+int main(int argc, char** argv)
+{
+    KalvoriaAppDelegate::LaunchOptions options;
+    bool headless = false;
+    std::string scriptPath;
+    for (int i = 1; i < argc; ++i) {
+        bool hasValue = i + 1 < argc;
+        if (!std::strcmp(argv[i], "--headless"))
+            headless = true;
+        else if (!std::strcmp(argv[i], "--script") && hasValue)
+            scriptPath = argv[++i];
+        else if (!std::strcmp(argv[i], "--server") && hasValue)
+            options.server = argv[++i];
+        else if (!std::strcmp(argv[i], "--file-server") && hasValue)
+            options.fileServer = argv[++i];
+        else
+            return usage(argv[0]);
+    }
+    if (headless != !scriptPath.empty())
+        return usage(argv[0]);
+
+    std::optional<HeadlessScript> script;
+    if (headless) {
+        std::string error;
+        script = HeadlessScript::load(scriptPath, &error);
+        if (!script) {
+            std::fprintf(stderr, "kalvoria: %s\n", error.c_str());
+            return 1;
+        }
+    }
+
+    auto delegate = std::make_shared<KalvoriaAppDelegate>();
+    KalvoriaAppDelegate::setShared(delegate);
     if (const char* scale = std::getenv("KALVORIA_UI_SCALE"))
-        window->setScale(std::atof(scale));
-    window->setRootViewController(std::make_shared<ui::ViewController>());
-    ui::SdlPresenter presenter(window);
+        delegate->window()->setScale(std::atof(scale));
+
+    if (headless) {
+        ui::TestDriver driver(delegate->window());
+        delegate->didFinishLaunchingWithOptions(options);
+        driver.settle();
+        std::string error;
+        bool ok = script->run(driver, &error);
+        if (!ok)
+            std::fprintf(stderr, "kalvoria: %s: %s\n", scriptPath.c_str(), error.c_str());
+        KalvoriaAppDelegate::setShared(nullptr);
+        return ok ? 0 : 1;
+    }
+
+    ui::SdlPresenter presenter(delegate->window());
     std::string error;
     if (!presenter.open(&error)) {
         core::Log::printf("kalvoria: cannot open the window: %s", error.c_str());
         return 1;
     }
-    return presenter.run();
+    delegate->didFinishLaunchingWithOptions(options);
+    int result = presenter.run();
+    KalvoriaAppDelegate::setShared(nullptr);
+    return result;
 }

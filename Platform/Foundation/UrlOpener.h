@@ -7,7 +7,9 @@ namespace core {
 
 // Hands a link to the desktop (the browser, the mail client). Only http, https and mailto links
 // and the application's update link ("itms-services:") are passed on, and never a text that
-// starts with "-", which the launcher could take for an option. open() checks; launch() acts.
+// starts with "-", which the launcher could take for an option. The update link opens the web
+// address of its manifest (http or https only); nothing is downloaded or installed.
+// open() checks; launch() acts.
 class UrlOpener {
 public:
     virtual ~UrlOpener() = default;

@@ -389,6 +389,24 @@ const std::map<std::string, Glyph>& glyphs()
             cairo_close_path(cr);
             cairo_fill(cr);
         }},
+        {"mail", [](cairo_t* cr, double s) {
+            strokeStyle(cr, s, 0.08);
+            roundedRect(cr, s * 0.1, s * 0.22, s * 0.8, s * 0.56, s * 0.05);
+            cairo_stroke(cr);
+            cairo_move_to(cr, s * 0.12, s * 0.26);
+            cairo_line_to(cr, s * 0.5, s * 0.56);
+            cairo_line_to(cr, s * 0.88, s * 0.26);
+            cairo_stroke(cr);
+        }},
+        {"print", [](cairo_t* cr, double s) {
+            strokeStyle(cr, s, 0.08);
+            cairo_rectangle(cr, s * 0.28, s * 0.1, s * 0.44, s * 0.24);
+            cairo_stroke(cr);
+            roundedRect(cr, s * 0.08, s * 0.34, s * 0.84, s * 0.36, s * 0.06);
+            cairo_stroke(cr);
+            cairo_rectangle(cr, s * 0.28, s * 0.56, s * 0.44, s * 0.32);
+            cairo_fill(cr);
+        }},
         {"info", [](cairo_t* cr, double s) {
             cairo_arc(cr, s * 0.5, s * 0.26, s * 0.08, 0, 2 * M_PI);
             cairo_fill(cr);

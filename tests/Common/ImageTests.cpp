@@ -59,6 +59,7 @@ TEST_F(ImageTest, EveryNamedImageIsInTheBundleAtBothScales)
         EXPECT_EQ(doubled->pixelWidth(), 2 * plain->pixelWidth()) << name;
     }
     EXPECT_EQ(BundleImage::named("topbar-bg.png", 1)->size(), (gfx::Size{1024, 44}));
+    EXPECT_EQ(BundleImage::named("PagedPDF-Share", 1)->size(), (gfx::Size{24, 24}));
     EXPECT_FALSE(BundleImage::named("no-such-image.png", 1));
     EXPECT_FALSE(BundleImage::named("../bundle/topbar-bg.png", 1));
 }

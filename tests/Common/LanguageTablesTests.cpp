@@ -69,3 +69,16 @@ TEST(LanguageTables, FormatTextsKeepTheirOneArgumentAndGivenTextsStay)
     }
     EXPECT_EQ(load(1)["PULLUPREFRESH"], "Pull up to refresh...");
 }
+
+TEST(LanguageTables, BrokenTablesGiveNothingAndOtherEntriesAreLeftOut)
+{
+    EXPECT_FALSE(LanguageTable::parse("").has_value());
+    EXPECT_FALSE(LanguageTable::parse("not a property list").has_value());
+    EXPECT_FALSE(LanguageTable::parse("<?xml version=\"1.0\"?><plist version=\"1.0\"><array><string>x</string></array></plist>").has_value());
+    auto table = LanguageTable::parse("<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>OK</key><string>OK</string>"
+                                      "<key>N</key><integer>5</integer><key>D</key><dict/></dict></plist>");
+    ASSERT_TRUE(table.has_value());
+    EXPECT_EQ(table->size(), 1u);
+    EXPECT_EQ(table->at("OK"), "OK");
+    EXPECT_FALSE(LanguageTable::read("/nonexistent/language_en.plist").has_value());
+}

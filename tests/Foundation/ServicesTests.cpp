@@ -171,9 +171,14 @@ TEST(UrlOpener, PassesOnlyAllowedLinks)
                                 "itms-services:///?action=download-manifest&url=https://example.test/m.plist"})
         EXPECT_TRUE(opener.open(allowed)) << allowed;
     for (const char* refused : {"", "-http://x", "--help", "file:///etc/passwd", "javascript:alert(1)", "ftp://x",
-                                "example.test/page", "sh -c 'x'", "smb://host/share"})
+                                "example.test/page", "sh -c 'x'", "smb://host/share",
+                                "itms-services:///?action=download-manifest&url=file:///etc/passwd",
+                                "itms-services:///?action=download-manifest&url=-https://x", "itms-services:///?action=download-manifest",
+                                "itms-services:///?curl=https://example.test/m.plist"})
         EXPECT_FALSE(opener.open(refused)) << refused;
-    EXPECT_EQ(opener.opened().size(), 4u);
+    EXPECT_EQ(opener.opened(), (std::vector<std::string>{"http://example.test/a?b=c", "HTTPS://example.test",
+                                                          "mailto://support@example.test?subject=bug%20report",
+                                                          "https://example.test/m.plist"}));
 }
 
 TEST(UrlOpener, XdgOpenerStartsTheProgramWithoutAShell)

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <set>
+#include <thread>
 
 namespace sample {
 
@@ -525,6 +526,11 @@ bool SampleServer::start()
         return false;
     m_messageThread = std::thread([this] { m_messageServer->listen_after_bind(); });
     m_fileThread = std::thread([this] { m_fileServer->listen_after_bind(); });
+    // The listener marks itself running on its own thread, and a stop() before that is lost,
+    // leaving the thread in accept() for good: return only once both listen.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!(m_messageServer->is_running() && m_fileServer->is_running()) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return true;
 }
 

@@ -1,0 +1,20 @@
+#include "Classes/Catalogue/CatalogViewController.h"
+
+#include "Classes/Common/Language.h"
+
+#include "Platform/Graphics/Font.h"
+#include "Platform/UI/Label.h"
+
+void CatalogViewController::viewDidLoad()
+{
+    BaseViewController::viewDidLoad();
+    view()->setBackgroundColor(gfx::Color::white());
+    auto title = std::make_shared<ui::Label>(gfx::Rect{0, 300, 1024, 40});
+    title->setText(Language::stringWithName("CATALOG"));
+    title->setFont(gfx::Font::boldSystemFont(24));
+    title->setTextAlignment(ui::TextAlignment::Center);
+    title->setTextColor(gfx::Color::darkGray());
+    view()->addSubview(title);
+    setTitle(Language::stringWithName("CATALOG"));
+}
+

@@ -1,0 +1,25 @@
+#include "Classes/Customers/CustomerViewController.h"
+
+#include "Classes/Common/Language.h"
+#include "Classes/Common/ConfigManager.h"
+#include "Classes/QuoteOrders/QuoteOrderStore.h"
+#include "Platform/Graphics/Font.h"
+#include "Platform/UI/Label.h"
+
+void CustomerViewController::viewDidLoad()
+{
+    BaseViewController::viewDidLoad();
+    view()->setBackgroundColor(gfx::Color::white());
+    auto title = std::make_shared<ui::Label>(gfx::Rect{0, 300, 1024, 40});
+    title->setText(Language::stringWithName("CUSTOMER"));
+    title->setFont(gfx::Font::boldSystemFont(24));
+    title->setTextAlignment(ui::TextAlignment::Center);
+    title->setTextColor(gfx::Color::darkGray());
+    view()->addSubview(title);
+    setTitle(Language::stringWithName("CUSTOMER"));
+}
+
+void CustomerViewController::loadByConfig()
+{
+    QuoteOrderStore::sharedQuoteOrderStore()->setIsCustomerOnShow(ConfigManager::sharedInstance()->isOnShow(ConfigManager::Customers));
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+// Stand-in until the sales library tab is built.
+
+#include "Classes/Shell/LibraryViewDelegate.h"
+#include "Classes/Common/BaseViewController.h"
+
+#include <string>
+
+class SaleslibraryController : public BaseViewController, public LibraryViewDelegate {
+public:
+    explicit SaleslibraryController(std::string nibName = {}) : BaseViewController(std::move(nibName)) { }
+
+    void viewDidLoad() override;
+    void addLibraryView() override { }
+    void removeLibraryView() override { }
+};

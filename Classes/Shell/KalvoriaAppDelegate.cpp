@@ -1,0 +1,478 @@
+#include "Classes/Shell/KalvoriaAppDelegate.h"
+
+#include "Classes/Common/ConfigManager.h"
+#include "Classes/Common/Language.h"
+#include "Classes/Common/LanguageManager.h"
+#include "Classes/Common/MessageBox.h"
+#include "Classes/Common/PublicFunction.h"
+#include "Classes/Customers/CustomerDataModel.h"
+#include "Classes/Library/SaleslibraryModel.h"
+#include "Classes/Login/LoginMode.h"
+#include "Classes/Login/WeclomeViewController.h"
+#include "Classes/Shell/KalvoriaNavigationController.h"
+#include "Classes/Shell/UITabBarControllerExt.h"
+#include "Classes/QuoteOrders/QuoteOrderStore.h"
+#include "Classes/Sync/SyncModel.h"
+#include "Database/DataManager/DataAccessManager.h"
+#include "Network/CheckAppVersionRst.h"
+#include "Network/NetworkModel.h"
+#include "Platform/Foundation/HostReachability.h"
+#include "Platform/Foundation/Locations.h"
+#include "Platform/Foundation/Log.h"
+#include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/Foundation/PathComponent.h"
+#include "Platform/Foundation/RunLoop.h"
+#include "Platform/Foundation/UrlOpener.h"
+#include "Platform/Foundation/UserDefaults.h"
+#include "Platform/UI/AlertView.h"
+#include "Platform/UI/Window.h"
+
+#include <charconv>
+#include <filesystem>
+
+namespace {
+
+std::shared_ptr<KalvoriaAppDelegate>& sharedDelegate()
+{
+    static std::shared_ptr<KalvoriaAppDelegate> delegate;
+    return delegate;
+}
+
+// Answers one shown alert for whoever asked for it; lives as long as its alert is up.
+class AlertAnswer final : public ui::AlertViewDelegate {
+public:
+    explicit AlertAnswer(std::function<void(int)> onAnswer) : m_onAnswer(std::move(onAnswer)) { }
+
+    void clickedButtonAtIndex(ui::AlertView&, int buttonIndex) override
+    {
+        if (m_onAnswer)
+            m_onAnswer(buttonIndex);
+    }
+    void didDismissWithButtonIndex(ui::AlertView&, int) override { m_self.reset(); }
+
+    void keepUntilDismissed(std::shared_ptr<AlertAnswer> self) { m_self = std::move(self); }
+
+private:
+    std::function<void(int)> m_onAnswer;
+    std::shared_ptr<AlertAnswer> m_self;
+};
+
+constexpr int kBlockedAccountTag = 8000;
+constexpr int kUpdateOptionalTag = 8001;
+constexpr int kUpdateSuggestedTag = 8002;
+constexpr int kUpdateForcedTag = 8003;
+
+// A server address: "HOST:PORT", or "SCHEME://HOST:PORT/PATH/" (http or https) as the sample
+// server prints it. A host may not hold "/", "?", "#", "@" or blanks.
+struct ServerAddress {
+    std::optional<std::string> scheme;
+    std::string host;
+    int port = 0;
+    std::optional<std::string> path;
+};
+
+std::optional<ServerAddress> parseServerAddress(std::string text)
+{
+    ServerAddress address;
+    auto separator = text.find("://");
+    if (separator != std::string::npos) {
+        std::string scheme = text.substr(0, separator);
+        if (scheme != "http" && scheme != "https")
+            return std::nullopt;
+        address.scheme = scheme;
+        text = text.substr(separator + 3);
+    }
+    auto slash = text.find('/');
+    if (slash != std::string::npos) {
+        std::string path = text.substr(slash + 1);
+        while (!path.empty() && path.back() == '/')
+            path.pop_back();
+        if (!path.empty())
+            address.path = path;
+        text = text.substr(0, slash);
+    }
+    auto colon = text.rfind(':');
+    if (colon == std::string::npos || colon == 0)
+        return std::nullopt;
+    address.host = text.substr(0, colon);
+    if (address.host.find_first_of("/?#@ \t") != std::string::npos)
+        return std::nullopt;
+    const char* first = text.data() + colon + 1;
+    const char* last = text.data() + text.size();
+    auto [end, error] = std::from_chars(first, last, address.port);
+    if (error != std::errc() || end != last || address.port <= 0 || address.port >= 65536)
+        return std::nullopt;
+    return address;
+}
+
+std::string entryText(const core::Value::Dictionary& entry, const char* key)
+{
+    auto found = entry.find(key);
+    if (found == entry.end() || !found->second.text())
+        return {};
+    return *found->second.text();
+}
+
+}
+
+std::shared_ptr<KalvoriaAppDelegate> KalvoriaAppDelegate::shared()
+{
+    return sharedDelegate();
+}
+
+void KalvoriaAppDelegate::setShared(std::shared_ptr<KalvoriaAppDelegate> delegate)
+{
+    sharedDelegate() = std::move(delegate);
+}
+
+KalvoriaAppDelegate::KalvoriaAppDelegate()
+    : m_window(std::make_shared<ui::Window>())
+{
+    m_reachabilityMaker = [](const std::string& host) -> std::shared_ptr<core::Reachability> {
+        return std::make_shared<core::HostReachability>(host);
+    };
+    // Each session's configuration starts the shared grid flags afresh.
+    ConfigManager::setCreationHook([] {
+        if (auto delegate = KalvoriaAppDelegate::shared()) {
+            delegate->setIsDisplayFiveColum(true);
+            delegate->setIsFileDisPlayTwoColumn(false);
+        }
+    });
+}
+
+KalvoriaAppDelegate::~KalvoriaAppDelegate()
+{
+    if (m_hostReach)
+        m_hostReach->stop();
+    core::NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+std::string KalvoriaAppDelegate::runningVersion()
+{
+    return KV_APP_VERSION;
+}
+
+std::string KalvoriaAppDelegate::networkProbeHost()
+{
+    return KV_NETWORK_PROBE_HOST;
+}
+
+std::string KalvoriaAppDelegate::supportMailAddress()
+{
+    return KV_SUPPORT_MAIL_ADDRESS;
+}
+
+std::string KalvoriaAppDelegate::updateManifestURL()
+{
+    return KV_UPDATE_MANIFEST_URL;
+}
+
+void KalvoriaAppDelegate::step(const char* name)
+{
+    if (m_stepObserver)
+        m_stepObserver(name);
+}
+
+bool KalvoriaAppDelegate::didFinishLaunchingWithOptions(const LaunchOptions& options)
+{
+    auto& defaults = core::UserDefaults::standard();
+
+    step("changeAllClientFolderToLower");
+    PublicFunction::changeAllClientFolderToLower();
+
+    step("setCurrentLanguage");
+    LanguageManager::sharedInstance()->setCurrentLanguage(static_cast<int>(defaults.integer("language")));
+
+    step("App_version");
+    std::string version = runningVersion();
+    auto stored = defaults.string("App_version");
+    if (!stored || stored->empty() || *stored != version) {
+        defaults.set("App_version", version);
+        PublicFunction::resetUserSetting();
+        defaults.synchronize();
+    }
+    applyLaunchOptions(options);
+
+    step("GetServer");
+    PublicFunction::GetServer();
+
+    m_currentVersion = version;
+
+    step("reachability");
+    std::weak_ptr<KalvoriaAppDelegate> weak = weak_from_this();
+    core::NotificationCenter::defaultCenter().addObserver(weak, core::Reachability::kChangedNotification,
+        [weak](const core::Notification& notification) {
+            if (auto self = weak.lock())
+                self->reachabilityChanged(notification);
+        });
+    m_hostReach = m_reachabilityMaker(networkProbeHost());
+    if (m_hostReach)
+        m_hostReach->start();
+
+    step("uncaughtExceptionHandler");
+    core::CrashHandler::install(&KalvoriaAppDelegate::uncaughtExceptionHandler);
+
+    step("WeclomeViewController");
+    showWelcomeScreen();
+    return true;
+}
+
+void KalvoriaAppDelegate::applyLaunchOptions(const LaunchOptions& options)
+{
+    auto& defaults = core::UserDefaults::standard();
+    auto apply = [&defaults](const std::optional<std::string>& text, const char* hostKey, const char* portKey,
+                             const char* pathKey) {
+        if (!text)
+            return;
+        auto address = parseServerAddress(*text);
+        if (!address) {
+            core::Log::printf("kalvoria: ignored the server address \"%s\" (expected HOST:PORT)", text->c_str());
+            return;
+        }
+        defaults.set(hostKey, address->host);
+        defaults.set(portKey, address->port);
+        if (address->path)
+            defaults.set(pathKey, *address->path);
+        if (address->scheme)
+            defaults.set("Scheme", *address->scheme);
+    };
+    apply(options.server, "IP", "Port", "Path");
+    apply(options.fileServer, "ImageIP", "ImagePort", "ImagePath");
+    defaults.synchronize();
+}
+
+void KalvoriaAppDelegate::reachabilityChanged(const core::Notification&)
+{
+    if (!m_hostReach)
+        return;
+    auto status = m_hostReach->currentStatus();
+    core::NotificationCenter::defaultCenter().post(
+        status == core::Reachability::Status::NotReachable ? "netUnconnect" : "netconnect");
+}
+
+bool KalvoriaAppDelegate::isSignedIn() const
+{
+    return !std::dynamic_pointer_cast<WeclomeViewController>(m_window->rootViewController());
+}
+
+void KalvoriaAppDelegate::showWelcomeScreen()
+{
+    m_window->setRootViewController(std::make_shared<WeclomeViewController>());
+    m_window->makeKeyAndVisible();
+}
+
+void KalvoriaAppDelegate::showMainController()
+{
+    auto shell = UITabBarControllerExt::create();
+    auto navigation = std::make_shared<KalvoriaNavigationController>(shell);
+    navigation->setNavigationBarHidden(true);
+    m_tabBarController = shell;
+    m_window->setRootViewController(navigation);
+}
+
+void KalvoriaAppDelegate::showLoginPage()
+{
+    step("LoginMode");
+    LoginMode::freeInstance();
+    step("SaleslibraryModel");
+    SaleslibraryModel::freeInstance();
+    step("NetworkModel");
+    NetworkModel::sharedInstance()->cancelAllRequests();
+    step("SyncModel");
+    SyncModel::freeInstance();
+    step("DataAccessManager");
+    DataAccessManager::releaseDataModel();
+    step("ConfigManager");
+    ConfigManager::freeInstance();
+    step("QuoteOrderStore");
+    QuoteOrderStore::freeInstance();
+    step("CustomerDataModel");
+    CustomerDataModel::freeInstance();
+    step("removeAllLanugageNotification");
+    LanguageManager::sharedInstance()->removeAllLanugageNotification();
+    step("WeclomeViewController");
+    showWelcomeScreen();
+}
+
+void KalvoriaAppDelegate::showSyncController()
+{
+    if (m_tabBarController)
+        m_tabBarController->selectTab(UITabBarControllerExt::kTabSync);
+    m_syncTimer = core::RunLoop::main().after(0.1, weak_from_this(), &KalvoriaAppDelegate::startSync);
+}
+
+void KalvoriaAppDelegate::startSync()
+{
+    SyncModel::sharedInstance()->startSyncData();
+}
+
+void KalvoriaAppDelegate::logoutWithLockedUser(const std::string& status, const std::optional<std::string>& message)
+{
+    m_deviceStatus = status;
+    if (status == "114" && m_blockedNoticeUp)
+        m_statusChangedTo114 = true;
+    if (!message || status != "11411" || m_blockedNoticeUp)
+        return;
+    m_blockedNoticeUp = true;
+    m_statusChangedTo114 = false;
+    presentAlert(ownAlert(kBlockedAccountTag, Language::stringWithName("NOTIFICATION"), *message,
+                          {Language::stringWithName("OK")}));
+}
+
+void KalvoriaAppDelegate::answerBlockedAccount()
+{
+    m_blockedNoticeUp = false;
+    if (m_statusChangedTo114)
+        removeAllRememberedAccounts();
+    else
+        LoginMode::sharedInstance()->removeBlockAccount();
+    m_statusChangedTo114 = false;
+    if (!isSignedIn()) {
+        // The notice came during a login: the welcome screen stays and its wait box closes.
+        MessageBox::sharedInstance()->EndBlockWait();
+        return;
+    }
+    showLoginPage();
+}
+
+void KalvoriaAppDelegate::removeAllRememberedAccounts()
+{
+    auto& defaults = core::UserDefaults::standard();
+    if (auto logins = defaults.array("Login_Info_Array")) {
+        for (const auto& value : *logins) {
+            auto entry = value.dictionary();
+            if (!entry)
+                continue;
+            if (auto folder = core::clientFolderName(entryText(*entry, "Input_ClientID"))) {
+                std::error_code error;
+                std::filesystem::remove_all(core::Locations::documentsFolder() / *folder, error);
+            }
+            LoginMode::removeRememberedPassword(*entry);
+        }
+    }
+    PublicFunction::clearUserDefault();
+}
+
+void KalvoriaAppDelegate::CheckAppVersionReturn(const VersionCheckReply& reply)
+{
+    auto login = LoginMode::sharedInstance();
+    if (reply.status == "999" && !login->checkLocalVersion()) {
+        presentAlert({0, Language::stringWithName("NOTIFICATION"), reply.message, {Language::stringWithName("OK")}, {}});
+        return;
+    }
+    if (!login->isNeedCheckVersionAlert(reply.updateType))
+        return;
+    std::string title = Language::stringWithName("NEWVERSIONFOUND") + " " + reply.appVersion;
+    std::string later = Language::stringWithName("LATER");
+    std::string now = Language::stringWithName("UPDATENOW");
+    switch (reply.updateType) {
+    case 3:
+        presentAlert(ownAlert(kUpdateForcedTag, title, reply.updateMessage, {now}));
+        break;
+    case 2:
+        presentAlert(ownAlert(kUpdateSuggestedTag, title, reply.updateMessage, {later, now}));
+        break;
+    case 1:
+        presentAlert(ownAlert(kUpdateOptionalTag, title, reply.updateMessage, {later, now}));
+        break;
+    default:
+        if (!login->checkLocalVersion())
+            presentAlert({0, Language::stringWithName("NOTIFICATION"), Language::stringWithName("LATESTVERSIONMSG"),
+                          {Language::stringWithName("OK")}, {}});
+        break;
+    }
+}
+
+void KalvoriaAppDelegate::CheckAppVersionReturn(const CheckAppVersionRst& reply)
+{
+    CheckAppVersionReturn(VersionCheckReply{reply.status.value_or(""), reply.message.value_or(""), reply.updateType,
+                                            reply.appVersion.value_or(""), reply.updateMessage().value_or("")});
+}
+
+std::string KalvoriaAppDelegate::installationLink()
+{
+    return "itms-services:///?action=download-manifest&url=" + updateManifestURL();
+}
+
+void KalvoriaAppDelegate::alertViewClicked(int tag, int buttonIndex)
+{
+    switch (tag) {
+    case kBlockedAccountTag:
+        answerBlockedAccount();
+        break;
+    case kUpdateForcedTag:
+        core::UrlOpener::shared()->open(installationLink());
+        break;
+    case kUpdateOptionalTag:
+    case kUpdateSuggestedTag:
+        if (buttonIndex == 1) {
+            core::UrlOpener::shared()->open(installationLink());
+        } else if (buttonIndex == 0) {
+            auto& defaults = core::UserDefaults::standard();
+            defaults.set(tag == kUpdateOptionalTag ? "UpdateVersionSign" : "UpdateVersionSuggest",
+                         core::RunLoop::main().wallNow());
+            defaults.synchronize();
+            presentAlert({0, Language::stringWithName("NOTIFICATION"), Language::stringWithName("CANCELUPDATEMSG"),
+                          {Language::stringWithName("OK")}, {}});
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void KalvoriaAppDelegate::applicationWillEnterForeground()
+{
+    LoginMode::sharedInstance()->checkDeviceStatus();
+}
+
+KalvoriaAppDelegate::AlertRequest KalvoriaAppDelegate::ownAlert(int tag, std::string title, std::string message,
+                                                              std::vector<std::string> buttons)
+{
+    std::weak_ptr<KalvoriaAppDelegate> weak = weak_from_this();
+    return {tag, std::move(title), std::move(message), std::move(buttons), [weak, tag](int buttonIndex) {
+                if (auto self = weak.lock())
+                    self->alertViewClicked(tag, buttonIndex);
+            }};
+}
+
+void KalvoriaAppDelegate::presentAlert(AlertRequest alert)
+{
+    if (m_alertPresenter) {
+        m_alertPresenter(alert);
+        return;
+    }
+    std::shared_ptr<AlertAnswer> answer;
+    if (alert.onAnswer) {
+        answer = std::make_shared<AlertAnswer>(std::move(alert.onAnswer));
+        answer->keepUntilDismissed(answer);
+    }
+    std::string cancel = alert.buttons.empty() ? std::string() : alert.buttons.front();
+    std::vector<std::string> others;
+    if (alert.buttons.size() > 1)
+        others.assign(alert.buttons.begin() + 1, alert.buttons.end());
+    auto view = std::make_shared<ui::AlertView>(alert.title, alert.message, answer, cancel, others);
+    view->setTag(alert.tag);
+    view->show();
+}
+
+std::string KalvoriaAppDelegate::crashReportLink(const core::CrashReport& report)
+{
+    std::string stack;
+    for (size_t i = 0; i < report.callStack.size(); ++i)
+        stack += (i ? "<br>" : "") + report.callStack[i];
+    std::string body = "Thanks to your help!<br><br><br>error detail:<br>" + report.name
+        + "<br>--------------------------<br>" + report.reason + "<br>---------------------<br>" + stack;
+    return "mailto:" + supportMailAddress() + "?subject=" + PublicFunction::percentEncode("bug report")
+        + "&body=" + PublicFunction::percentEncode(body);
+}
+
+void KalvoriaAppDelegate::uncaughtExceptionHandler(const core::CrashReport& report)
+{
+    std::string stack;
+    for (size_t i = 0; i < report.callStack.size(); ++i)
+        stack += (i ? "<br>" : "") + report.callStack[i];
+    core::Log::printf("the name is %s,the reason is %s,the arr is %s", report.name.c_str(), report.reason.c_str(),
+                      stack.c_str());
+    core::UrlOpener::shared()->open(crashReportLink(report));
+}

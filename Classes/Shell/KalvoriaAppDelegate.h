@@ -1,0 +1,139 @@
+#pragma once
+
+#include "Platform/Foundation/CrashHandler.h"
+#include "Platform/Foundation/Notification.h"
+#include "Platform/Foundation/Reachability.h"
+#include "Platform/Foundation/TimerHandle.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The application as a whole: brings it up in a fixed order, switches the window between the
+// welcome screen and the main shell, ends sessions (logout), turns reachability changes into the
+// notifications "netconnect" / "netUnconnect", and shows the notices that session statuses and
+// the version check call for. It answers its own notices (tags 8000-8003).
+//
+// Rules:
+// - One delegate for the whole process (shared()); everything runs on the main run loop.
+// - showLoginPage() is the one place that frees the session models; the next login makes them
+//   afresh. The last shell stays alive until the next showMainController().
+// - The blocked-account notice acts, when answered, on the status it was raised for (or on a
+//   "114" recorded since); at most one is up at a time.
+// - Nothing is downloaded or run for an update: the installation link is handed to the URL opener.
+class CheckAppVersionRst;
+class UITabBarControllerExt;
+namespace ui {
+class Window;
+}
+
+class KalvoriaAppDelegate : public std::enable_shared_from_this<KalvoriaAppDelegate> {
+public:
+    struct LaunchOptions {
+        // The message server and the file server, "HOST:PORT" or "SCHEME://HOST:PORT/PATH/", stored
+        // over the server settings.
+        std::optional<std::string> server;
+        std::optional<std::string> fileServer;
+    };
+
+    // What the version check answered.
+    struct VersionCheckReply {
+        std::string status;
+        std::string message;
+        int updateType = 0;
+        std::string appVersion;
+        std::string updateMessage;
+    };
+
+    // A notice to show: title, message, button titles (index 0 first, the cancel button) and who
+    // answers it (nobody when empty), told the index of the button touched.
+    struct AlertRequest {
+        int tag = 0;
+        std::string title;
+        std::string message;
+        std::vector<std::string> buttons;
+        std::function<void(int buttonIndex)> onAnswer;
+    };
+
+    using ReachabilityMaker = std::function<std::shared_ptr<core::Reachability>(const std::string& host)>;
+    using StepObserver = std::function<void(const std::string& step)>;
+    using AlertPresenter = std::function<void(const AlertRequest&)>;
+
+    static std::shared_ptr<KalvoriaAppDelegate> shared();
+    static void setShared(std::shared_ptr<KalvoriaAppDelegate> delegate);
+
+    KalvoriaAppDelegate();
+    ~KalvoriaAppDelegate();
+
+    bool didFinishLaunchingWithOptions(const LaunchOptions& options = {});
+    void reachabilityChanged(const core::Notification& notification);
+    void showMainController();
+    void showLoginPage();
+    void showSyncController();
+    void startSync();
+    void logoutWithLockedUser(const std::string& status, const std::optional<std::string>& message);
+    void CheckAppVersionReturn(const VersionCheckReply& reply);
+    void CheckAppVersionReturn(const CheckAppVersionRst& reply);
+    void alertViewClicked(int tag, int buttonIndex);
+    void applicationWillEnterForeground();
+    void applicationWillResignActive() { }
+    void applicationDidEnterBackground() { }
+    void applicationDidBecomeActive() { }
+    void applicationWillTerminate() { }
+
+    const std::string& currentVersion() const { return m_currentVersion; }
+    const std::string& deviceStatus() const { return m_deviceStatus; }
+    std::shared_ptr<core::Reachability> hostReach() const { return m_hostReach; }
+    bool isDisplayFiveColum() const { return m_isDisplayFiveColum; }
+    void setIsDisplayFiveColum(bool value) { m_isDisplayFiveColum = value; }
+    bool isFileDisPlayTwoColumn() const { return m_isFileDisPlayTwoColumn; }
+    void setIsFileDisPlayTwoColumn(bool value) { m_isFileDisPlayTwoColumn = value; }
+    bool EditStatus() const { return m_editStatus; }
+    void setEditStatus(bool value) { m_editStatus = value; }
+    // Signed in: the window shows the shell; signed out: the welcome screen.
+    bool isSignedIn() const;
+    const std::shared_ptr<ui::Window>& window() const { return m_window; }
+    const std::shared_ptr<UITabBarControllerExt>& tabBarController() const { return m_tabBarController; }
+
+    // Build settings.
+    static std::string runningVersion();
+    static std::string networkProbeHost();
+    static std::string supportMailAddress();
+    static std::string updateManifestURL();
+    static std::string installationLink();
+    static std::string crashReportLink(const core::CrashReport& report);
+    static void uncaughtExceptionHandler(const core::CrashReport& report);
+
+    // Shows a notice over whatever is on screen.
+    void presentAlert(AlertRequest alert);
+
+    // Seams for tests and the headless runner.
+    void setReachabilityMaker(ReachabilityMaker maker) { m_reachabilityMaker = std::move(maker); }
+    void setStepObserver(StepObserver observer) { m_stepObserver = std::move(observer); }
+    void setAlertPresenter(AlertPresenter presenter) { m_alertPresenter = std::move(presenter); }
+
+private:
+    void step(const char* name);
+    void applyLaunchOptions(const LaunchOptions& options);
+    AlertRequest ownAlert(int tag, std::string title, std::string message, std::vector<std::string> buttons);
+    void answerBlockedAccount();
+    void removeAllRememberedAccounts();
+    void showWelcomeScreen();
+
+    std::shared_ptr<ui::Window> m_window;
+    std::shared_ptr<UITabBarControllerExt> m_tabBarController;
+    std::string m_currentVersion;
+    std::string m_deviceStatus;
+    std::shared_ptr<core::Reachability> m_hostReach;
+    bool m_isDisplayFiveColum = false;
+    bool m_isFileDisPlayTwoColumn = false;
+    bool m_editStatus = false;
+    bool m_blockedNoticeUp = false;
+    bool m_statusChangedTo114 = false;
+    core::TimerHandle m_syncTimer;
+    ReachabilityMaker m_reachabilityMaker;
+    StepObserver m_stepObserver;
+    AlertPresenter m_alertPresenter;
+};

@@ -1,0 +1,7 @@
+#pragma once
+
+class LoginPopControllerDelegate {
+public:
+    virtual ~LoginPopControllerDelegate() = default;
+    virtual void goBackLoginView() = 0;
+};

@@ -1,0 +1,304 @@
+#include "Classes/Shell/UITabBarControllerExt.h"
+
+#include "Classes/Catalogue/CatalogViewController.h"
+#include "Classes/Catalogue/InventoryViewController.h"
+#include "Classes/Common/ConfigManager.h"
+#include "Classes/Common/Language.h"
+#include "Classes/Common/LanguageManager.h"
+#include "Classes/Common/PublicFunction.h"
+#include "Classes/Customers/CustomerViewController.h"
+#include "Classes/Library/SaleslibraryController.h"
+#include "Classes/QuoteOrders/QuoteOrderHistoryController.h"
+#include "Classes/Shell/CatalogViewDelegate.h"
+#include "Classes/Shell/HomeViewController.h"
+#include "Classes/Shell/KalvoriaAppDelegate.h"
+#include "Classes/Shell/LibraryViewDelegate.h"
+#include "Classes/Shell/LoginPopController.h"
+#include "Classes/Shell/SettingsViewController.h"
+#include "Classes/Common/BundleImage.h"
+#include "Classes/Common/SkinManager.h"
+#include "Classes/Sync/SyncViewController.h"
+
+#include "Database/DataManager/DataAccessManager.h"
+#include "Platform/Graphics/Image.h"
+#include "Platform/UI/LongPressGestureRecognizer.h"
+#include "Platform/UI/NavigationController.h"
+#include "Platform/UI/PopoverController.h"
+#include "Platform/UI/TabBar.h"
+
+#include <filesystem>
+
+namespace {
+
+struct ButtonInfo {
+    const char* titleKey;
+    const char* normal;
+    const char* focus;
+};
+
+constexpr ButtonInfo kButtons[8] = {
+    {"HOME", "btn-home.png", "btn-home-on.png"},
+    {"CATALOG", "btn-catalog.png", "btn-catalog-on.png"},
+    {"CUSTOMER", "btn-customer.png", "btn-customer-on.png"},
+    {"INVENTORY", "btn-inventory.png", "btn-inventory-on.png"},
+    {"SALESLIBRARY", "btn-sales.png", "btn-sales-on.png"},
+    {"ORDER", "btn-quote.png", "btn-quote-on.png"},
+    {"SYNC", "btn-sync.png", "btn-sync-on.png"},
+    {"SETTINGS", "Icon_Settings_40x40.png", "Icon_Settings_On_40x40.png"},
+};
+
+constexpr gfx::Rect kBarFrame{0, 702, 1024, 66};
+constexpr gfx::Rect kLogoFrame{15, 705, 225, 51};
+constexpr gfx::Rect kLogoFrameWithPanel{265, 705, 225, 51};
+
+std::shared_ptr<ui::NavigationController> wrapped(const std::shared_ptr<ui::ViewController>& root, bool barHidden)
+{
+    auto navigation = std::make_shared<ui::NavigationController>(root);
+    navigation->setNavigationBarHidden(barHidden);
+    return navigation;
+}
+
+}
+
+UITabBarControllerExt::UITabBarControllerExt() = default;
+
+std::shared_ptr<UITabBarControllerExt> UITabBarControllerExt::create()
+{
+    auto shell = std::make_shared<UITabBarControllerExt>();
+    shell->setViewControllers({
+        std::make_shared<HomeViewController>(),
+        wrapped(std::make_shared<CatalogViewController>(), true),
+        wrapped(std::make_shared<CustomerViewController>(), false),
+        wrapped(std::make_shared<InventoryViewController>("InventoryViewController"), false),
+        wrapped(std::make_shared<SaleslibraryController>("SaleslibraryController"), false),
+        wrapped(std::make_shared<QuoteOrderHistoryController>(), false),
+        wrapped(std::make_shared<SyncViewController>("SyncViewController"), true),
+    });
+    return shell;
+}
+
+UITabBarControllerExt::~UITabBarControllerExt() = default;
+
+std::shared_ptr<ui::ViewController> UITabBarControllerExt::rootOfTab(int index) const
+{
+    const auto& controllers = viewControllers();
+    if (index < 0 || static_cast<size_t>(index) >= controllers.size())
+        return nullptr;
+    if (auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(controllers[index]))
+        return navigation->viewControllers().empty() ? nullptr : navigation->viewControllers().front();
+    return controllers[index];
+}
+
+void UITabBarControllerExt::viewDidLoad()
+{
+    ui::TabBarController::viewDidLoad();
+    if (m_bViewHasLoad)
+        return;
+    m_bViewHasLoad = true;
+    view()->setBackgroundColor(gfx::Color::white());
+    tabBar()->setHidden(true);
+    tabBar()->setFrame({0, 768, 1024, 0});
+    auto self = std::static_pointer_cast<UITabBarControllerExt>(sharedFromThis());
+    m_languageToken = LanguageManager::sharedInstance()->registerLanugageNotification(
+        std::static_pointer_cast<LanguageManagerDelegate>(self));
+    // The tab roots that place panels on the shell answer to it from the start.
+    if (auto catalog = std::dynamic_pointer_cast<CatalogViewDelegate>(rootOfTab(kTabCatalog)))
+        setCatalogDelegate(catalog);
+    if (auto library = std::dynamic_pointer_cast<LibraryViewDelegate>(rootOfTab(kTabSalesLibrary)))
+        setLibraryDelegate(library);
+    addCustomElements();
+    loadByConfig();
+    selectTab(kTabHome);
+}
+
+void UITabBarControllerExt::viewDidAppear(bool animated)
+{
+    ui::TabBarController::viewDidAppear(animated);
+    for (size_t index = 0; index < viewControllers().size(); ++index) {
+        if (auto configurable = std::dynamic_pointer_cast<ConfigDelegate>(rootOfTab(static_cast<int>(index))))
+            configurable->loadByConfig();
+    }
+}
+
+void UITabBarControllerExt::chooseBarImage()
+{
+    std::shared_ptr<gfx::Image> image;
+    if (auto icon = DataAccessManager::sharedDataModel()->getFullImagePathByTitle(std::string("top bar"))) {
+        if (auto path = PublicFunction::filePathWithName(*icon, PublicFunction::ConfigImage)) {
+            std::error_code error;
+            if (std::filesystem::exists(*path, error))
+                image = gfx::Image::load(*path);
+        }
+    }
+    m_backgroundImage->setImage(image ? image : SkinManager::skinFromImageName("btmbar-bg.png"));
+}
+
+void UITabBarControllerExt::addCustomElements()
+{
+    auto self = std::static_pointer_cast<UITabBarControllerExt>(sharedFromThis());
+    m_backgroundImage = std::make_shared<ui::ImageView>(kBarFrame);
+    m_backgroundImage->setUserInteractionEnabled(true);
+    chooseBarImage();
+    view()->addSubview(m_backgroundImage);
+
+    m_btnLogo = std::make_shared<ui::Button>(kLogoFrame, ui::ButtonType::Custom);
+    m_btnLogo->setBackgroundColor(gfx::Color::clear());
+    m_btnLogo->setImage(SkinManager::skinFromImageName("homelogo.png"), ui::StateNormal);
+    m_btnLogo->setImage(SkinManager::skinFromImageName("homelogo_highlight.png"), ui::StateHighlighted);
+    auto longPress = ui::LongPressGestureRecognizer::make();
+    longPress->addTarget(self, &UITabBarControllerExt::logoOnLongClickListener);
+    m_btnLogo->addGestureRecognizer(longPress);
+    view()->addSubview(m_btnLogo);
+
+    m_itmeButtonArray.clear();
+    for (int tag = 0; tag < 8; ++tag) {
+        auto button = std::make_shared<TabBarItemButton>(gfx::Rect{320.0 + 90 * tag, 8, 64, 50});
+        button->setTitle(Language::stringWithName(kButtons[tag].titleKey));
+        button->setTag(tag);
+        std::weak_ptr<UITabBarControllerExt> weak = self;
+        if (tag == kButtonSettings) {
+            button->addAction(ui::TouchUpInside, [weak](ui::Control&) {
+                if (auto shell = weak.lock())
+                    shell->settingsBtnClicked();
+            });
+        } else {
+            button->addAction(ui::TouchUpInside, [weak](ui::Control& sender) {
+                if (auto shell = weak.lock())
+                    shell->buttonClicked(sender);
+            });
+        }
+        m_backgroundImage->addSubview(button);
+        m_itmeButtonArray.push_back(button);
+    }
+    m_homeBtn = m_itmeButtonArray[0];
+    m_catalogBtn = m_itmeButtonArray[1];
+    m_customerBtn = m_itmeButtonArray[2];
+    m_inventoryBtn = m_itmeButtonArray[3];
+    m_salesLibraryBtn = m_itmeButtonArray[4];
+    m_quoteOrderBtn = m_itmeButtonArray[5];
+    m_syncBtn = m_itmeButtonArray[6];
+    m_settingsBtn = m_itmeButtonArray[7];
+}
+
+void UITabBarControllerExt::loadByConfig()
+{
+    if (m_itmeButtonArray.empty())
+        return;
+    auto config = ConfigManager::sharedInstance();
+    int shown = 0;
+    for (int index = 0; index < 8; ++index) {
+        auto& button = m_itmeButtonArray[index];
+        if (config->isOnShow(index)) {
+            button->setHidden(false);
+            button->setFrame({320.0 + 90 * shown, 8, 64, 50});
+            ++shown;
+        } else {
+            button->setHidden(true);
+        }
+    }
+    chooseBarImage();
+    for (int index = 0; index < 8; ++index) {
+        auto& button = m_itmeButtonArray[index];
+        if (button->isHidden())
+            continue;
+        button->setImgNormal(SkinManager::skinFromImageName(kButtons[index].normal));
+        button->setImgFocus(SkinManager::skinFromImageName(kButtons[index].focus));
+    }
+}
+
+void UITabBarControllerExt::itemsMove(bool panelClosed)
+{
+    int shown = 0;
+    for (auto& button : m_itmeButtonArray) {
+        if (button->isHidden())
+            continue;
+        if (panelClosed)
+            button->setFrame({320.0 + 90 * shown, 8, 64, 50});
+        else
+            button->setFrame({540.0 + 80 * shown, 8, 68, 50});
+        ++shown;
+    }
+    if (m_btnLogo)
+        m_btnLogo->setFrame(panelClosed ? kLogoFrame : kLogoFrameWithPanel);
+}
+
+void UITabBarControllerExt::selectTab(int index)
+{
+    setSelectedIndex(index);
+    auto catalog = m_catalogDelegate.lock();
+    auto library = m_libraryDelegate.lock();
+    if (index == kTabCatalog) {
+        if (library)
+            library->removeLibraryView();
+        if (catalog)
+            catalog->addCatologView();
+    } else if (index == kTabSalesLibrary) {
+        if (catalog)
+            catalog->removeCalogView();
+        if (library)
+            library->addLibraryView();
+    } else {
+        if (catalog)
+            catalog->removeCalogView();
+        if (library)
+            library->removeLibraryView();
+        itemsMove(true);
+    }
+    m_iCurSelectTab = index;
+    for (size_t i = 0; i < m_itmeButtonArray.size(); ++i)
+        m_itmeButtonArray[i]->setSelected(static_cast<int>(i) == index);
+}
+
+void UITabBarControllerExt::buttonClicked(ui::Control& sender)
+{
+    selectTab(sender.tag());
+}
+
+void UITabBarControllerExt::settingsBtnClicked()
+{
+    auto settings = std::make_shared<SettingsViewController>();
+    settings->setDelegate(std::static_pointer_cast<SettingsViewControllerDelegate>(
+        std::static_pointer_cast<UITabBarControllerExt>(sharedFromThis())));
+    auto navigation = std::make_shared<ui::NavigationController>(settings);
+    navigation->setModalPresentationStyle(ui::ModalPresentationStyle::FormSheet);
+    presentViewController(navigation, true);
+    m_settingsBtn->setSelected(true);
+}
+
+void UITabBarControllerExt::logoOnLongClickListener(ui::GestureRecognizer& recognizer)
+{
+    if (recognizer.state() != ui::GestureState::Began)
+        return;
+    auto self = std::static_pointer_cast<UITabBarControllerExt>(sharedFromThis());
+    auto pop = std::make_shared<LoginPopController>();
+    pop->view()->setBackgroundColor(gfx::Color::clear());
+    pop->setDelegate(std::static_pointer_cast<LoginPopControllerDelegate>(self));
+    if (m_logoutPopController)
+        m_logoutPopController->dismissPopoverAnimated(false);
+    m_logoutPopController = std::make_shared<ui::PopoverController>(pop);
+    m_logoutPopController->setDelegate(std::static_pointer_cast<ui::PopoverControllerDelegate>(self));
+    m_logoutPopController->setBackgroundStyle(2);
+    m_logoutPopController->setPopoverContentSize({300, 40});
+    gfx::Rect logo = m_btnLogo->frame();
+    m_logoutPopController->presentPopoverFromRect({logo.origin.x - 10, 705, 225, 51}, view(), ui::PopoverArrowAny, true);
+}
+
+void UITabBarControllerExt::goBackLoginView()
+{
+    if (m_logoutPopController)
+        m_logoutPopController->dismissPopoverAnimated(false);
+    if (auto delegate = KalvoriaAppDelegate::shared())
+        delegate->showLoginPage();
+}
+
+void UITabBarControllerExt::deselectButton()
+{
+    if (m_settingsBtn)
+        m_settingsBtn->setSelected(false);
+}
+
+void UITabBarControllerExt::notifiChangelanguage()
+{
+    for (size_t i = 0; i < m_itmeButtonArray.size(); ++i)
+        m_itmeButtonArray[i]->setTitle(Language::stringWithName(kButtons[i].titleKey));
+}

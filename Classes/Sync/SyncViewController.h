@@ -1,0 +1,16 @@
+#pragma once
+
+// Stand-in until the sync screen is built.
+
+#include "Classes/Common/ConfigDelegate.h"
+#include "Classes/Common/BaseViewController.h"
+
+#include <string>
+
+class SyncViewController : public BaseViewController, public ConfigDelegate {
+public:
+    explicit SyncViewController(std::string nibName = {}) : BaseViewController(std::move(nibName)) { }
+
+    void viewDidLoad() override;
+    void loadByConfig() override { }
+};

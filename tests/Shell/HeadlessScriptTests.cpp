@@ -1,0 +1,48 @@
+#include "Classes/Shell/HeadlessScript.h"
+
+#include <gtest/gtest.h>
+
+using Kind = HeadlessScript::Step::Kind;
+
+TEST(HeadlessScript, ReadsEveryKindOfStep)
+{
+    auto script = HeadlessScript::parse("# a tour\n"
+                                        "tap \"Sign In\"\n"
+                                        "  tap #7\n"
+                                        "tap 120,730\n"
+                                        "longpress 120, 730\n"
+                                        "type hello world\n"
+                                        "return\n"
+                                        "\n"
+                                        "advance 0.5\n"
+                                        "wait 2\n"
+                                        "screenshot shots/home.png\n");
+    ASSERT_TRUE(script);
+    const auto& steps = script->steps();
+    ASSERT_EQ(steps.size(), 9u);
+    EXPECT_EQ(steps[0].kind, Kind::Tap);
+    EXPECT_EQ(steps[0].argument, "Sign In");
+    EXPECT_EQ(steps[0].line, 2);
+    EXPECT_EQ(steps[1].argument, "#7");
+    EXPECT_EQ(steps[3].kind, Kind::LongPress);
+    EXPECT_EQ(steps[4].kind, Kind::Type);
+    EXPECT_EQ(steps[4].argument, "hello world");
+    EXPECT_EQ(steps[5].kind, Kind::Return);
+    EXPECT_EQ(steps[6].kind, Kind::Advance);
+    EXPECT_DOUBLE_EQ(steps[6].seconds, 0.5);
+    EXPECT_DOUBLE_EQ(steps[7].seconds, 2);
+    EXPECT_EQ(steps[8].kind, Kind::Screenshot);
+    EXPECT_EQ(steps[8].argument, "shots/home.png");
+}
+
+TEST(HeadlessScript, NamesTheLineThatCannotBeRead)
+{
+    for (const char* bad : {"jump 3", "tap", "advance soon", "advance -1", "return now", "screenshot"}) {
+        std::string error;
+        EXPECT_FALSE(HeadlessScript::parse(std::string("tap #1\n") + bad + "\n", &error)) << bad;
+        EXPECT_EQ(error.rfind("line 2:", 0), 0u) << error;
+    }
+    std::string error;
+    EXPECT_FALSE(HeadlessScript::load("/nonexistent/tour.txt", &error));
+    EXPECT_FALSE(error.empty());
+}

@@ -1,0 +1,480 @@
+#include "tests/Shell/ShellTestSupport.h"
+
+#include "Classes/Common/ConfigManager.h"
+#include "Classes/Common/Language.h"
+#include "Classes/Common/LanguageManager.h"
+#include "Classes/Common/LinkLabel.h"
+#include "Classes/Common/MessageBox.h"
+#include "Classes/Login/LoginMode.h"
+#include "Classes/Login/WeclomeViewController.h"
+#include "Classes/QuoteOrders/QuoteOrderStore.h"
+#include "Classes/Shell/AboutViewController.h"
+#include "Classes/Shell/CatalogViewDelegate.h"
+#include "Classes/Shell/HomeViewController.h"
+#include "Classes/Shell/LibraryViewDelegate.h"
+#include "Classes/Shell/SettingsViewController.h"
+#include "Classes/Shell/SwitchTableViewCell.h"
+#include "Classes/Shell/UITabBarControllerExt.h"
+#include "Classes/Sync/SyncModel.h"
+
+#include "Platform/Foundation/Locations.h"
+#include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/Foundation/UserDefaults.h"
+#include "Platform/UI/AlertView.h"
+#include "Platform/UI/Button.h"
+#include "Platform/UI/NavigationController.h"
+#include "Platform/UI/PopoverController.h"
+#include "Platform/UI/TestDriver.h"
+#include "Platform/UI/Window.h"
+
+#include <gmock/gmock.h>
+
+#include <filesystem>
+
+using testing::ElementsAre;
+
+namespace {
+
+struct PanelLog : CatalogViewDelegate, LibraryViewDelegate {
+    void addCatologView() override { calls.push_back("addCatologView"); }
+    void removeCalogView() override { calls.push_back("removeCalogView"); }
+    void addLibraryView() override { calls.push_back("addLibraryView"); }
+    void removeLibraryView() override { calls.push_back("removeLibraryView"); }
+    std::vector<std::string> calls;
+};
+
+class ShellScreens : public shell_testing::ShellFixture {
+protected:
+    void SetUp() override
+    {
+        m_captureAlerts = false;
+        ShellFixture::SetUp();
+        launch();
+        m_driver = std::make_unique<ui::TestDriver>(m_delegate->window());
+        m_driver->settle();
+    }
+    void TearDown() override
+    {
+        for (auto& alert : ui::AlertView::visibleAlerts())
+            alert->dismissWithClickedButtonIndex(0, false);
+        m_driver.reset();
+        ShellFixture::TearDown();
+    }
+
+    // Signs in (online, files synchronised once unless told otherwise) and shows the shell.
+    std::shared_ptr<UITabBarControllerExt> showShell(const std::string& modules = "1,1,1,1,1,1,1", int loginType = 1,
+                                                     bool filesSynced = true)
+    {
+        if (filesSynced)
+            core::UserDefaults::standard().set("Acme-FileSynced", true);
+        signIn("Acme", "rep", modules, loginType);
+        m_driver->settle();
+        return m_delegate->tabBarController();
+    }
+
+    static std::vector<double> visibleButtonXs(const UITabBarControllerExt& shell)
+    {
+        std::vector<double> xs;
+        for (const auto& button : shell.itmeButtonArray()) {
+            if (!button->isHidden())
+                xs.push_back(button->frame().origin.x);
+        }
+        return xs;
+    }
+
+    std::shared_ptr<ui::AlertView> onlyAlert()
+    {
+        auto alerts = ui::AlertView::visibleAlerts();
+        return alerts.size() == 1 ? alerts.front() : nullptr;
+    }
+
+    void answer(const std::shared_ptr<ui::AlertView>& alert, int index)
+    {
+        ASSERT_TRUE(alert);
+        m_driver->tap(alert->buttonAtIndex(index));
+        m_driver->advance(1);
+    }
+
+    std::shared_ptr<SettingsViewController> openSettings(UITabBarControllerExt& shell)
+    {
+        m_driver->tap(shell.itmeButtonArray()[7]->button());
+        m_driver->advance(1);
+        auto sheet = std::dynamic_pointer_cast<ui::NavigationController>(shell.presentedViewController());
+        if (!sheet)
+            return nullptr;
+        return std::dynamic_pointer_cast<SettingsViewController>(sheet->topViewController());
+    }
+
+    std::unique_ptr<ui::TestDriver> m_driver;
+};
+
+}
+
+TEST_F(ShellScreens, BarPacksTheConfiguredButtonsFromTheLeft)
+{
+    struct Case { std::string modules; std::vector<double> xs; };
+    for (const auto& [modules, xs] : std::vector<Case>{
+             {"1,1,0,1,1,1,1", {320, 410, 500, 590, 680, 770, 860}},
+             {"1,1,1,1,1,1,1", {320, 410, 500, 590, 680, 770, 860, 950}},
+             {"0,0,0,0,0,0,0", {320}},
+             {"0,1,0,0,1,0,0", {320, 410, 500}}}) {
+        auto shell = showShell(modules);
+        EXPECT_EQ(visibleButtonXs(*shell), xs) << modules;
+        EXPECT_EQ(shell->itmeButtonArray()[2]->isHidden(), modules[4] == '0') << modules;
+        EXPECT_FALSE(shell->itmeButtonArray()[7]->isHidden());
+        EXPECT_EQ(shell->backgroundImage()->frame(), (gfx::Rect{0, 702, 1024, 66}));
+        EXPECT_TRUE(shell->tabBar()->isHidden());
+        EXPECT_EQ(shell->selectedIndex(), 0) << "home is selected first even when switched off";
+    }
+}
+
+TEST_F(ShellScreens, AnOpenSidePanelMovesTheButtonsAndTheLogo)
+{
+    auto shell = showShell("1,1,0,1,1,1,1");
+    shell->itemsMove(false);
+    EXPECT_EQ(visibleButtonXs(*shell), (std::vector<double>{540, 620, 700, 780, 860, 940, 1020}));
+    EXPECT_EQ(shell->itmeButtonArray()[0]->frame(), (gfx::Rect{540, 8, 68, 50}));
+    EXPECT_EQ(shell->btnLogo()->frame(), (gfx::Rect{265, 705, 225, 51}));
+    shell->selectTab(UITabBarControllerExt::kTabHome);
+    EXPECT_EQ(visibleButtonXs(*shell), (std::vector<double>{320, 410, 500, 590, 680, 770, 860}));
+    EXPECT_EQ(shell->itmeButtonArray()[0]->frame(), (gfx::Rect{320, 8, 64, 50}));
+    EXPECT_EQ(shell->btnLogo()->frame(), (gfx::Rect{15, 705, 225, 51}));
+}
+
+TEST_F(ShellScreens, SelectingATabMovesThePanelsAndTheSelection)
+{
+    auto shell = showShell();
+    auto panels = std::make_shared<PanelLog>();
+    shell->setCatalogDelegate(std::static_pointer_cast<CatalogViewDelegate>(panels));
+    shell->setLibraryDelegate(std::static_pointer_cast<LibraryViewDelegate>(panels));
+
+    shell->selectTab(UITabBarControllerExt::kTabSalesLibrary);
+    EXPECT_THAT(panels->calls, ElementsAre("removeCalogView", "addLibraryView"));
+    panels->calls.clear();
+    shell->itemsMove(false);
+    m_driver->tap(shell->itmeButtonArray()[1]->button());
+    EXPECT_THAT(panels->calls, ElementsAre("removeLibraryView", "addCatologView"));
+    EXPECT_EQ(shell->selectedIndex(), 1);
+    EXPECT_EQ(shell->iCurSelectTab(), 1);
+    EXPECT_EQ(shell->btnLogo()->frame().origin.x, 265) << "the catalogue's panel decides";
+    panels->calls.clear();
+    shell->selectTab(UITabBarControllerExt::kTabInventory);
+    EXPECT_THAT(panels->calls, ElementsAre("removeCalogView", "removeLibraryView"));
+    EXPECT_EQ(shell->btnLogo()->frame().origin.x, 15);
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(shell->itmeButtonArray()[i]->isSelected(), i == 3) << i;
+        EXPECT_EQ(shell->itmeButtonArray()[i]->titleLabel()->textColor(),
+                  i == 3 ? TabBarItemButton::kSelectedColor : TabBarItemButton::kNormalColor);
+    }
+
+    // A delegate that is gone is skipped.
+    panels.reset();
+    shell->selectTab(UITabBarControllerExt::kTabCatalog);
+    EXPECT_EQ(shell->selectedIndex(), 1);
+}
+
+TEST_F(ShellScreens, ConfigurableTabRootsReloadWhenTheShellAppears)
+{
+    showShell("1,1,0,1,1,1,1");
+    EXPECT_FALSE(QuoteOrderStore::sharedQuoteOrderStore()->isCustomerOnShow());
+    m_delegate->showLoginPage();
+    showShell("1,1,1,1,1,1,1");
+    EXPECT_TRUE(QuoteOrderStore::sharedQuoteOrderStore()->isCustomerOnShow());
+}
+
+TEST_F(ShellScreens, SettingsRowsFollowTheCustomersModule)
+{
+    for (bool customers : {true, false}) {
+        auto shell = showShell(customers ? "1,1,1,1,1,1,1" : "1,1,0,1,1,1,1");
+        auto settings = openSettings(*shell);
+        ASSERT_TRUE(settings);
+        EXPECT_TRUE(shell->itmeButtonArray()[7]->isSelected());
+        const auto& groups = settings->groups();
+        ASSERT_EQ(groups.size(), 4u);
+        std::vector<int> kinds;
+        for (const auto& row : groups.at(1))
+            kinds.push_back(row->cellType);
+        EXPECT_EQ(kinds, customers ? (std::vector<int>{1, 2}) : (std::vector<int>{2}));
+        EXPECT_EQ(groups.at(2).size(), 3u);
+        EXPECT_EQ(settings->title(), Language::stringWithName("SETTINGSTITLE"));
+        auto version = m_driver->findByText(KalvoriaAppDelegate::runningVersion());
+        EXPECT_TRUE(version) << "the version row shows the running version";
+
+        m_driver->tap(m_driver->findByText(Language::stringWithName("DONE")));
+        m_driver->advance(1);
+        EXPECT_FALSE(shell->presentedViewController());
+        EXPECT_FALSE(shell->itmeButtonArray()[7]->isSelected());
+        m_delegate->showLoginPage();
+    }
+}
+
+TEST_F(ShellScreens, LogoutAlertReturnsToTheWelcomeScreen)
+{
+    auto shell = showShell();
+    openSettings(*shell);
+    m_driver->tap(m_driver->findByText(Language::stringWithName("LOGOUTSETTINGS")));
+    m_driver->advance(1);
+    auto alert = onlyAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->tag(), 1000);
+    EXPECT_EQ(alert->message(), Language::stringWithName("SURELOGOUT"));
+    answer(alert, 0);
+    EXPECT_TRUE(m_delegate->isSignedIn());
+    m_driver->tap(m_driver->findByText(Language::stringWithName("LOGOUTSETTINGS")));
+    m_driver->advance(1);
+    answer(onlyAlert(), 1);
+    EXPECT_FALSE(m_delegate->isSignedIn());
+    EXPECT_TRUE(std::dynamic_pointer_cast<WeclomeViewController>(m_delegate->window()->rootViewController()));
+    EXPECT_EQ(m_delegate->tabBarController(), shell) << "the last shell lives until the next login";
+}
+
+TEST_F(ShellScreens, FullSyncAlertStartsAFullSynchronisation)
+{
+    auto shell = showShell();
+    openSettings(*shell);
+    m_driver->tap(m_driver->findByText(Language::stringWithName("FULLSYNC")));
+    m_driver->advance(1);
+    auto alert = onlyAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->tag(), 1001);
+    answer(alert, 0);
+    EXPECT_TRUE(shell->presentedViewController());
+    EXPECT_FALSE(SyncModel::sharedInstance()->isSyncAllData());
+
+    m_driver->tap(m_driver->findByText(Language::stringWithName("FULLSYNC")));
+    m_driver->settle();
+    m_driver->tap(onlyAlert()->buttonAtIndex(1));
+    EXPECT_EQ(SyncModel::sharedInstance()->syncStarts(), 0);
+    m_driver->advance(0.1);
+    EXPECT_EQ(SyncModel::sharedInstance()->syncStarts(), 1);
+    EXPECT_TRUE(SyncModel::sharedInstance()->isSyncAllData());
+    EXPECT_TRUE(SyncModel::sharedInstance()->needUpdate());
+    EXPECT_EQ(shell->selectedIndex(), UITabBarControllerExt::kTabSync);
+    EXPECT_FALSE(shell->itmeButtonArray()[7]->isSelected());
+    m_driver->advance(1);
+    EXPECT_FALSE(shell->presentedViewController());
+}
+
+TEST_F(ShellScreens, AdministrationPageNeedsAccessOrAConfirmation)
+{
+    auto shell = showShell();
+    LoginMode::sharedInstance()->setUserAccess(1);
+    openSettings(*shell);
+    m_driver->tap(m_driver->findByText(Language::stringWithName("ACCOUNTMANAGEMENT")));
+    m_driver->advance(1);
+    EXPECT_TRUE(m_driver->findByText("rep"));
+    m_driver->tap(m_driver->findByText(Language::stringWithName("OPENCMS")));
+    m_driver->advance(1);
+    auto alert = onlyAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->tag(), 1002);
+    EXPECT_EQ(alert->title(), Language::stringWithName("NOCMSACCESS"));
+    EXPECT_TRUE(m_opener->opened().empty());
+    answer(alert, 1);
+    ASSERT_EQ(m_opener->opened().size(), 1u);
+    EXPECT_EQ(m_opener->opened()[0], SettingsViewController::administrationUrl());
+    EXPECT_THAT(m_opener->opened()[0], testing::HasSubstr(
+        "/administrator/index.php?option=com_login&username=rep&client_id=Acme&lang=en-GB"));
+
+    LoginMode::sharedInstance()->setUserAccess(2);
+    m_driver->tap(m_driver->findByText(Language::stringWithName("OPENCMS")));
+    m_driver->advance(1);
+    EXPECT_TRUE(ui::AlertView::visibleAlerts().empty());
+    EXPECT_EQ(m_opener->opened().size(), 2u);
+}
+
+TEST_F(ShellScreens, ShowAllCustomersSwitchIsStoredAndAnnounced)
+{
+    auto shell = showShell();
+    openSettings(*shell);
+    auto cell = m_driver->find<SwitchTableViewCell>();
+    ASSERT_TRUE(cell);
+    EXPECT_TRUE(cell->swichShowAll()->isOn());
+    int posted = 0;
+    auto observer = std::make_shared<int>();
+    core::NotificationCenter::defaultCenter().addObserver(observer, SwitchTableViewCell::kChangeNotification,
+                                                          [&posted](const core::Notification&) { ++posted; });
+    m_driver->tap(cell->swichShowAll());
+    EXPECT_FALSE(ConfigManager::sharedInstance()->isShowAllCustomer());
+    EXPECT_EQ(posted, 1);
+    LoginMode::sharedInstance()->setAcountID("someone else");
+    EXPECT_TRUE(ConfigManager::sharedInstance()->isShowAllCustomer());
+}
+
+TEST_F(ShellScreens, LanguagePageSwitchesAndReTitles)
+{
+    auto shell = showShell();
+    auto settings = openSettings(*shell);
+    m_driver->tap(m_driver->findByText(Language::stringWithName("SWITCHLANGUAGES")));
+    m_driver->advance(1);
+    m_driver->tap(m_driver->findByText("中文"));
+    m_driver->advance(1);
+    EXPECT_EQ(LanguageManager::sharedInstance()->currentLanguage(), 2);
+    auto sheet = std::dynamic_pointer_cast<ui::NavigationController>(shell->presentedViewController());
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->topViewController()->title(), Language::stringWithName("SWITCHLANGUAGES"));
+    EXPECT_EQ(settings->title(), Language::stringWithName("SETTINGSTITLE"));
+    EXPECT_EQ(Language::stringWithName("SETTINGSTITLE"), "设置");
+    EXPECT_EQ(shell->itmeButtonArray()[0]->title(), Language::stringWithName("HOME"));
+    auto language = std::dynamic_pointer_cast<SettingsViewController>(sheet->topViewController());
+    ASSERT_TRUE(language);
+    auto chinese = language->tableView()->cellForRowAtIndexPath({0, 1});
+    auto english = language->tableView()->cellForRowAtIndexPath({0, 0});
+    ASSERT_TRUE(chinese && english);
+    EXPECT_EQ(chinese->accessoryType(), ui::TableViewCellAccessoryType::Checkmark);
+    EXPECT_EQ(english->accessoryType(), ui::TableViewCellAccessoryType::None);
+    m_driver->tap(m_driver->findByText("English"));
+    m_driver->advance(1);
+    EXPECT_EQ(LanguageManager::sharedInstance()->currentLanguage(), 1);
+}
+
+TEST_F(ShellScreens, AboutPageIsCentredInTheFormSheet)
+{
+    auto shell = showShell();
+    openSettings(*shell);
+    m_driver->tap(m_driver->findByText(Language::stringWithName("ABOUT")));
+    m_driver->advance(1);
+    auto sheet = std::dynamic_pointer_cast<ui::NavigationController>(shell->presentedViewController());
+    ASSERT_TRUE(sheet);
+    auto about = std::dynamic_pointer_cast<AboutViewController>(sheet->topViewController());
+    ASSERT_TRUE(about);
+    EXPECT_EQ(about->viewWidth(), 540);
+    EXPECT_EQ(about->iconView()->frame(), (gfx::Rect{234, 90, 72, 72}));
+    EXPECT_EQ(about->nameLabel()->frame(), (gfx::Rect{170, 230, 200, 30}));
+    EXPECT_EQ(about->versionCaption()->frame(), (gfx::Rect{220, 260, 60, 30}));
+    EXPECT_EQ(about->versionLabel()->frame(), (gfx::Rect{280, 260, 40, 30}));
+    EXPECT_EQ(about->companyLabel()->frame(), (gfx::Rect{130, 430, 280, 30}));
+    EXPECT_EQ(about->rightsLabel()->frame(), (gfx::Rect{130, 460, 280, 30}));
+    EXPECT_EQ(about->nameLabel()->text(), "Kalvoria");
+    EXPECT_EQ(about->versionLabel()->text(), KalvoriaAppDelegate::runningVersion());
+    EXPECT_EQ(about->companyLabel()->text(), Language::stringWithName("COMPANYNAMEINFO"));
+    EXPECT_TRUE(about->iconView()->image());
+    m_driver->tap(m_driver->findByText(Language::stringWithName("DONE")));
+    m_driver->advance(1);
+    EXPECT_FALSE(shell->presentedViewController());
+    EXPECT_FALSE(shell->itmeButtonArray()[7]->isSelected());
+}
+
+TEST_F(ShellScreens, HomeOffersASyncAfterAnOnlineLoginWhenFilesNeverSyncedOrDataWaits)
+{
+    struct Case { int loginType; bool synced; bool needUpdate; bool prompt; };
+    for (const auto& [loginType, synced, needUpdate, prompt] : std::vector<Case>{
+             {1, false, false, true}, {2, false, false, false}, {1, true, false, false}, {1, true, true, true},
+             {2, true, true, false}}) {
+        core::UserDefaults::standard().remove("Acme-FileSynced");
+        LoginMode::sharedInstance()->setNeedUpdate(needUpdate);
+        auto shell = showShell("1,1,1,1,1,1,1", loginType, synced);
+        auto alert = ui::AlertView::visibleAlerts();
+        ASSERT_EQ(alert.size(), prompt ? 1u : 0u) << loginType << synced << needUpdate;
+        EXPECT_EQ(SyncModel::sharedInstance()->showUpdate(), prompt);
+        if (prompt) {
+            EXPECT_EQ(alert[0]->tag(), 100);
+            EXPECT_EQ(alert[0]->message(), Language::stringWithName("HAVEUPDATE"));
+            EXPECT_EQ(alert[0]->buttonTitleAtIndex(0), Language::stringWithName("UPDATE_NOTNOW"));
+            answer(alert[0], 0);
+            EXPECT_TRUE(SyncModel::sharedInstance()->needUpdate()) << "not now leaves the update pending";
+            EXPECT_EQ(shell->selectedIndex(), 0);
+        }
+        m_delegate->showLoginPage();
+        m_driver->settle();
+    }
+}
+
+TEST_F(ShellScreens, HomeSyncNowSelectsTheSyncTabAndStartsSoonAfter)
+{
+    auto shell = showShell("1,1,1,1,1,1,1", 1, false);
+    auto alert = onlyAlert();
+    ASSERT_TRUE(alert);
+    m_driver->tap(alert->buttonAtIndex(1));
+    EXPECT_EQ(shell->selectedIndex(), UITabBarControllerExt::kTabSync);
+    EXPECT_TRUE(shell->itmeButtonArray()[6]->isSelected());
+    EXPECT_EQ(SyncModel::sharedInstance()->syncStarts(), 0);
+    m_driver->advance(0.1);
+    EXPECT_EQ(SyncModel::sharedInstance()->syncStarts(), 1);
+}
+
+TEST(HomeLink, OnlyWebLinksOpen)
+{
+    struct Case { const char* text; std::optional<std::string> opened; };
+    for (const auto& [text, opened] : std::vector<Case>{
+             {"www.acme.example", "http://www.acme.example"},
+             {"HTTP://Acme.example/x", "HTTP://Acme.example/x"},
+             {"https://acme.example", "https://acme.example"},
+             {"acme.example:8080/shop", "http://acme.example:8080/shop"},
+             {"javascript:alert(1)", std::nullopt},
+             {"file:///etc/passwd", std::nullopt},
+             {"ftp://acme.example", std::nullopt},
+             {"see http://acme.example", "http://see http://acme.example"}})
+        EXPECT_EQ(HomeViewController::linkToOpen(text), opened) << text;
+}
+
+TEST_F(ShellScreens, HomeShowsTheCompanyLinkAndOpensIt)
+{
+    LoginMode::sharedInstance()->setCompanyLink("");
+    auto shell = showShell();
+    auto home = std::dynamic_pointer_cast<HomeViewController>(shell->rootOfTab(0));
+    ASSERT_TRUE(home);
+    EXPECT_TRUE(home->linklblWebsite()->isHidden());
+    EXPECT_EQ(home->homeBg()->frame(), (gfx::Rect{0, 0, 1024, 682}));
+    m_delegate->showLoginPage();
+    LoginMode::sharedInstance()->setCompanyLink("www.acme.example");
+    shell = showShell();
+    home = std::dynamic_pointer_cast<HomeViewController>(shell->rootOfTab(0));
+    EXPECT_FALSE(home->linklblWebsite()->isHidden());
+    m_driver->tap(home->linklblWebsite());
+    EXPECT_THAT(m_opener->opened(), ElementsAre("http://www.acme.example"));
+}
+
+TEST_F(ShellScreens, LogoPopUpLogsOut)
+{
+    auto shell = showShell();
+    m_driver->tap(m_driver->centerOf(*shell->btnLogo()));
+    EXPECT_FALSE(shell->logoutPopController());
+    m_driver->longPress(m_driver->centerOf(*shell->btnLogo()));
+    auto first = shell->logoutPopController();
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(first->isPopoverVisible());
+    EXPECT_EQ(first->popoverContentSize(), (gfx::Size{300, 40}));
+    // A touch outside closes it; the next long press makes a new one.
+    m_driver->tap(gfx::Point{600, 300});
+    m_driver->advance(1);
+    EXPECT_FALSE(first->isPopoverVisible());
+    m_driver->longPress(m_driver->centerOf(*shell->btnLogo()));
+    EXPECT_NE(shell->logoutPopController(), first);
+    EXPECT_TRUE(shell->logoutPopController()->isPopoverVisible());
+    m_driver->tap(m_driver->findByText(Language::stringWithName("GOBACKTOLOGIN")));
+    m_driver->settle();
+    EXPECT_FALSE(m_delegate->isSignedIn());
+}
+
+TEST_F(ShellScreens, BlockedAccountNoticeInTheShellLogsOutWhenAnswered)
+{
+    showShell();
+    m_delegate->logoutWithLockedUser("11411", "blocked");
+    m_driver->settle();
+    auto alert = onlyAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->tag(), 8000);
+    answer(alert, 0);
+    EXPECT_FALSE(m_delegate->isSignedIn());
+}
+
+TEST_F(ShellScreens, BlockedAccountNoticeDuringALoginClosesTheWaitBoxAndStays)
+{
+    auto login = LoginMode::sharedInstance();
+    login->setClientID("Acme");
+    login->setAcountID("rep");
+    std::filesystem::create_directories(core::Locations::documentsFolder() / "acme");
+    MessageBox::sharedInstance()->BeginBlockWait(Language::stringWithName("LOGINWAITING"), 60);
+    m_driver->settle();
+    EXPECT_NE(MessageBox::sharedInstance()->waitMsgBoxtag(), 0);
+    m_delegate->logoutWithLockedUser("11411", "blocked");
+    m_driver->settle();
+    auto alerts = ui::AlertView::visibleAlerts();
+    ASSERT_FALSE(alerts.empty());
+    answer(alerts.back(), 0);
+    EXPECT_EQ(MessageBox::sharedInstance()->waitMsgBoxtag(), 0);
+    EXPECT_FALSE(std::filesystem::exists(core::Locations::documentsFolder() / "acme"));
+    EXPECT_FALSE(m_delegate->isSignedIn());
+    EXPECT_EQ(LoginMode::sharedInstance(), login);
+}
