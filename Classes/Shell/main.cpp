@@ -80,6 +80,15 @@ int main(int argc, char** argv)
         core::Log::printf("kalvoria: cannot open the window: %s", error.c_str());
         return 1;
     }
+    std::weak_ptr<KalvoriaAppDelegate> app = delegate;
+    presenter.onDidEnterBackground = [app] {
+        if (auto strong = app.lock())
+            strong->applicationDidEnterBackground();
+    };
+    presenter.onWillEnterForeground = [app] {
+        if (auto strong = app.lock())
+            strong->applicationWillEnterForeground();
+    };
     delegate->didFinishLaunchingWithOptions(options);
     int result = presenter.run();
     KalvoriaAppDelegate::setShared(nullptr);

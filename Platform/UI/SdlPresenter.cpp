@@ -153,6 +153,15 @@ void SdlPresenter::handle(const SDL_Event& event)
         m_running = false;
         break;
     case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_MINIMIZED && !m_inBackground) {
+            m_inBackground = true;
+            if (onDidEnterBackground)
+                onDidEnterBackground();
+        } else if ((event.window.event == SDL_WINDOWEVENT_RESTORED || event.window.event == SDL_WINDOWEVENT_SHOWN) && m_inBackground) {
+            m_inBackground = false;
+            if (onWillEnterForeground)
+                onWillEnterForeground();
+        }
         m_window->setNeedsRender();
         break;
     case SDL_MOUSEBUTTONDOWN:

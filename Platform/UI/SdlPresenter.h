@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -35,6 +36,11 @@ public:
     bool isRunning() const { return m_running; }
     size_t framesPresented() const { return m_frames; }
 
+    // The desktop's counterpart of an application leaving and re-entering the foreground: the
+    // window is minimised, then restored.
+    std::function<void()> onDidEnterBackground;
+    std::function<void()> onWillEnterForeground;
+
 private:
     void handle(const SDL_Event& event);
     void present();
@@ -50,6 +56,7 @@ private:
     bool m_running = false;
     bool m_mouseDown = false;
     bool m_ownsVideo = false;
+    bool m_inBackground = false;
     size_t m_frames = 0;
     double m_lastPresent = -1;
     unsigned m_wakeEvent = 0;

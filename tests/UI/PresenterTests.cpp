@@ -6,6 +6,9 @@
 
 #include <SDL.h>
 
+#include <string>
+#include <vector>
+
 using namespace ui;
 
 // SDL's offscreen video driver (set for every test process) stands in for a display.
@@ -43,6 +46,35 @@ void push(SDL_Event event)
     SDL_PushEvent(&event);
 }
 
+void pushWindowEvent(Uint8 kind)
+{
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = kind;
+    push(event);
+}
+
+}
+
+TEST(SdlPresenter, MinimisingAndRestoringTheWindowLeaveAndReenterTheForeground)
+{
+    auto window = std::make_shared<Window>();
+    window->setRootView(std::make_shared<View>(window->bounds()));
+    SdlPresenter presenter(window);
+    ASSERT_TRUE(presenter.open());
+    std::vector<std::string> calls;
+    presenter.onDidEnterBackground = [&] { calls.push_back("background"); };
+    presenter.onWillEnterForeground = [&] { calls.push_back("foreground"); };
+
+    pushWindowEvent(SDL_WINDOWEVENT_RESTORED);
+    pushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
+    pushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
+    pushWindowEvent(SDL_WINDOWEVENT_RESTORED);
+    pushWindowEvent(SDL_WINDOWEVENT_RESTORED);
+    for (int i = 0; i < 5; ++i)
+        presenter.pumpOnce(0);
+    EXPECT_EQ(calls, (std::vector<std::string>{"background", "foreground"}));
+    presenter.close();
 }
 
 TEST(SdlPresenter, MouseActsAsTouchAndTheInputMethodTypes)
