@@ -198,6 +198,9 @@ TEST_F(DispatcherTest, SilenceBeyondFifteenSecondsFailsWith999)
     login->passWord = "secret";
     send(login);
     ASSERT_TRUE(pumpUntil([&] { return !m_server.requestLog().empty(); }));
+    // The transfer thread notes its last upload bytes as activity, possibly only after the
+    // server has logged the request: let it do so before time moves.
+    pumpUntil([] { return false; }, 0.3);
     m_clock->advance(14);
     pumpUntil([] { return false; }, 0.2);
     EXPECT_TRUE(m_receiver->replies.empty());
