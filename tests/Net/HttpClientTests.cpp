@@ -284,7 +284,7 @@ TEST_F(HttpClientTest, InactivityTimeOutReadsTheInjectedClock)
 
 TEST_F(HttpClientTest, TrickleKeepsATransferAliveBeyondTheLimit)
 {
-    m_server.setPathFault("tour.mp4", sample::Fault::trickle(20000, 2));
+    m_server.setPathFault("tour.mp4", sample::Fault::trickle(20000, 40)); // blocks far enough apart to arrive one by one
     auto request = download("library/vedio/tour.mp4", "tour.mp4");
     request->setInactivityTimeout(5);
     int blocks = 0;
