@@ -21,6 +21,18 @@ std::function<void()>& creationHook()
     return hook;
 }
 
+// Where the number in a text begins: after leading blanks and one sign, which tells whether it is negative.
+size_t numberStart(const std::string& text, bool& negative)
+{
+    size_t i = 0;
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
+        ++i;
+    negative = i < text.size() && text[i] == '-';
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        ++i;
+    return i;
+}
+
 }
 
 std::shared_ptr<ConfigManager> ConfigManager::sharedInstance()
@@ -125,11 +137,8 @@ void ConfigManager::resetUserData()
 
 bool ConfigManager::boolValue(const std::string& text)
 {
-    size_t i = 0;
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
-        ++i;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-        ++i;
+    bool negative = false;
+    size_t i = numberStart(text, negative);
     while (i < text.size() && text[i] == '0')
         ++i;
     if (i >= text.size())
@@ -140,12 +149,8 @@ bool ConfigManager::boolValue(const std::string& text)
 
 long long ConfigManager::intValue(const std::string& text)
 {
-    size_t i = 0;
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
-        ++i;
     bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-        negative = text[i++] == '-';
+    size_t i = numberStart(text, negative);
     long long value = 0;
     for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
         int digit = text[i] - '0';

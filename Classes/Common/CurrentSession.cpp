@@ -9,6 +9,16 @@ std::mutex g_mutex;
 CurrentSession::Provider g_clientID;
 CurrentSession::Provider g_accountID;
 
+std::string ask(const CurrentSession::Provider& slot)
+{
+    CurrentSession::Provider provider;
+    {
+        std::lock_guard lock(g_mutex);
+        provider = slot;
+    }
+    return provider ? provider() : std::string();
+}
+
 }
 
 void CurrentSession::setProviders(Provider clientID, Provider accountID)
@@ -25,20 +35,10 @@ void CurrentSession::clearProviders()
 
 std::string CurrentSession::clientID()
 {
-    Provider provider;
-    {
-        std::lock_guard lock(g_mutex);
-        provider = g_clientID;
-    }
-    return provider ? provider() : std::string();
+    return ask(g_clientID);
 }
 
 std::string CurrentSession::accountID()
 {
-    Provider provider;
-    {
-        std::lock_guard lock(g_mutex);
-        provider = g_accountID;
-    }
-    return provider ? provider() : std::string();
+    return ask(g_accountID);
 }

@@ -55,14 +55,21 @@ constexpr const char* kDefaultImagePath = "kalvoria_saas";
 constexpr const char* kDefaultScheme = "http";
 
 enum class Kind { Text, Port, Scheme };
+// A stored setting and the field of ServerInfo it fills: a text, or a port for Kind::Port.
 struct Setting {
     const char* key;
     Kind kind;
+    std::string ServerInfo::*text = nullptr;
+    int ServerInfo::*port = nullptr;
 };
 constexpr std::array<Setting, 7> kSettings = {{
-    {"IP", Kind::Text}, {"Port", Kind::Port}, {"Path", Kind::Text},
-    {"ImageIP", Kind::Text}, {"ImagePort", Kind::Port}, {"ImagePath", Kind::Text},
-    {"Scheme", Kind::Scheme},
+    {"IP", Kind::Text, &ServerInfo::strIP},
+    {"Port", Kind::Port, nullptr, &ServerInfo::httpPort},
+    {"Path", Kind::Text, &ServerInfo::websiteServer},
+    {"ImageIP", Kind::Text, &ServerInfo::imageIP},
+    {"ImagePort", Kind::Port, nullptr, &ServerInfo::imageHttpPort},
+    {"ImagePath", Kind::Text, &ServerInfo::imageWebsiteServer},
+    {"Scheme", Kind::Scheme, &ServerInfo::scheme},
 }};
 
 core::Value builtInValue(std::string_view key)
@@ -255,21 +262,10 @@ ServerInfo PublicFunction::GetServer()
             value = builtInValue(setting.key);
             defaults.set(setting.key, value);
         }
-        std::string_view key = setting.key;
-        if (key == "IP")
-            server.strIP = *value.text();
-        else if (key == "Port")
-            server.httpPort = core::ValueConversion::intValueOf(value);
-        else if (key == "Path")
-            server.websiteServer = *value.text();
-        else if (key == "ImageIP")
-            server.imageIP = *value.text();
-        else if (key == "ImagePort")
-            server.imageHttpPort = core::ValueConversion::intValueOf(value);
-        else if (key == "ImagePath")
-            server.imageWebsiteServer = *value.text();
+        if (setting.kind == Kind::Port)
+            server.*setting.port = core::ValueConversion::intValueOf(value);
         else
-            server.scheme = *value.text();
+            server.*setting.text = *value.text();
     }
     defaults.synchronize();
     return server;

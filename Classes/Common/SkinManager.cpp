@@ -10,7 +10,6 @@
 #include "Platform/UI/Window.h"
 
 #include <atomic>
-
 #include <mutex>
 #include <string>
 

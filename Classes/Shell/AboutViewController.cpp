@@ -3,7 +3,6 @@
 #include "Classes/Common/Language.h"
 #include "Classes/Shell/KalvoriaAppDelegate.h"
 #include "Classes/Common/BundleImage.h"
-#include "Classes/Common/SkinManager.h"
 
 #include "Platform/Graphics/Font.h"
 #include "Platform/UI/BarButtonItem.h"

@@ -137,14 +137,13 @@ bool HeadlessScript::run(ui::TestDriver& driver, std::string* error) const
         gfx::Point point;
         switch (step.kind) {
         case Kind::Tap:
-            if (!target(step.argument, point))
-                return fail(step, "nothing shows \"" + step.argument + "\"");
-            driver.tap(point);
-            break;
         case Kind::LongPress:
             if (!target(step.argument, point))
                 return fail(step, "nothing shows \"" + step.argument + "\"");
-            driver.longPress(point);
+            if (step.kind == Kind::Tap)
+                driver.tap(point);
+            else
+                driver.longPress(point);
             break;
         case Kind::Type:
             driver.typeText(step.argument);

@@ -3,7 +3,6 @@
 #include "Classes/Common/Language.h"
 #include "Classes/Login/LoginMode.h"
 #include "Classes/Shell/KalvoriaAppDelegate.h"
-#include "Classes/Common/BundleImage.h"
 #include "Classes/Common/SkinManager.h"
 #include "Classes/Sync/SyncModel.h"
 

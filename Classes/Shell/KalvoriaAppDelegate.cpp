@@ -105,6 +105,20 @@ std::optional<ServerAddress> parseServerAddress(std::string text)
     return address;
 }
 
+std::string callStackText(const core::CrashReport& report)
+{
+    std::string stack;
+    for (size_t i = 0; i < report.callStack.size(); ++i)
+        stack += (i ? "<br>" : "") + report.callStack[i];
+    return stack;
+}
+
+// A notice that nobody answers, with one "OK" button.
+KalvoriaAppDelegate::AlertRequest notice(std::string message)
+{
+    return {0, Language::stringWithName("NOTIFICATION"), std::move(message), {Language::stringWithName("OK")}, {}};
+}
+
 std::string entryText(const core::Value::Dictionary& entry, const char* key)
 {
     auto found = entry.find(key);
@@ -357,7 +371,7 @@ void KalvoriaAppDelegate::CheckAppVersionReturn(const VersionCheckReply& reply)
 {
     auto login = LoginMode::sharedInstance();
     if (reply.status == "999" && !login->checkLocalVersion()) {
-        presentAlert({0, Language::stringWithName("NOTIFICATION"), reply.message, {Language::stringWithName("OK")}, {}});
+        presentAlert(notice(reply.message));
         return;
     }
     if (!login->isNeedCheckVersionAlert(reply.updateType))
@@ -377,8 +391,7 @@ void KalvoriaAppDelegate::CheckAppVersionReturn(const VersionCheckReply& reply)
         break;
     default:
         if (!login->checkLocalVersion())
-            presentAlert({0, Language::stringWithName("NOTIFICATION"), Language::stringWithName("LATESTVERSIONMSG"),
-                          {Language::stringWithName("OK")}, {}});
+            presentAlert(notice(Language::stringWithName("LATESTVERSIONMSG")));
         break;
     }
 }
@@ -412,8 +425,7 @@ void KalvoriaAppDelegate::alertViewClicked(int tag, int buttonIndex)
             defaults.set(tag == kUpdateOptionalTag ? "UpdateVersionSign" : "UpdateVersionSuggest",
                          core::RunLoop::main().wallNow());
             defaults.synchronize();
-            presentAlert({0, Language::stringWithName("NOTIFICATION"), Language::stringWithName("CANCELUPDATEMSG"),
-                          {Language::stringWithName("OK")}, {}});
+            presentAlert(notice(Language::stringWithName("CANCELUPDATEMSG")));
         }
         break;
     default:
@@ -458,20 +470,15 @@ void KalvoriaAppDelegate::presentAlert(AlertRequest alert)
 
 std::string KalvoriaAppDelegate::crashReportLink(const core::CrashReport& report)
 {
-    std::string stack;
-    for (size_t i = 0; i < report.callStack.size(); ++i)
-        stack += (i ? "<br>" : "") + report.callStack[i];
     std::string body = "Thanks to your help!<br><br><br>error detail:<br>" + report.name
-        + "<br>--------------------------<br>" + report.reason + "<br>---------------------<br>" + stack;
+        + "<br>--------------------------<br>" + report.reason + "<br>---------------------<br>" + callStackText(report);
     return "mailto:" + supportMailAddress() + "?subject=" + PublicFunction::percentEncode("bug report")
         + "&body=" + PublicFunction::percentEncode(body);
 }
 
 void KalvoriaAppDelegate::uncaughtExceptionHandler(const core::CrashReport& report)
 {
-    std::string stack;
-    for (size_t i = 0; i < report.callStack.size(); ++i)
-        stack += (i ? "<br>" : "") + report.callStack[i];
+    std::string stack = callStackText(report);
     core::Log::printf("the name is %s,the reason is %s,the arr is %s", report.name.c_str(), report.reason.c_str(),
                       stack.c_str());
     core::UrlOpener::shared()->open(crashReportLink(report));

@@ -7,7 +7,6 @@
 #include "Classes/Login/LoginMode.h"
 #include "Classes/Shell/AboutViewController.h"
 #include "Classes/Shell/KalvoriaAppDelegate.h"
-#include "Classes/Common/BundleImage.h"
 #include "Classes/Common/SkinManager.h"
 #include "Classes/Shell/SwitchTableViewCell.h"
 #include "Classes/Sync/SyncModel.h"
@@ -30,6 +29,13 @@ std::shared_ptr<SettingsCellEntity> makeRow(int type, const char* titleKey, std:
     row->cellTitle = Language::stringWithName(titleKey);
     row->cellValue = std::move(value);
     return row;
+}
+
+std::shared_ptr<ui::TableViewCell> plainCell()
+{
+    auto cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Value1, "Cell");
+    cell->setBackgroundColor(gfx::Color::white());
+    return cell;
 }
 
 bool isChinese()
@@ -137,8 +143,7 @@ std::shared_ptr<ui::TableViewCell> SettingsViewController::mainCell(const Settin
         cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
         return cell;
     }
-    auto cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Value1, "Cell");
-    cell->setBackgroundColor(gfx::Color::white());
+    auto cell = plainCell();
     cell->textLabel()->setText(row.cellTitle);
     switch (row.cellType) {
     case kAccount:
@@ -161,8 +166,7 @@ std::shared_ptr<ui::TableViewCell> SettingsViewController::mainCell(const Settin
 
 std::shared_ptr<ui::TableViewCell> SettingsViewController::accountCell(const SettingsCellEntity& row)
 {
-    auto cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Value1, "Cell");
-    cell->setBackgroundColor(gfx::Color::white());
+    auto cell = plainCell();
     cell->textLabel()->setText(row.cellTitle);
     auto value = std::any_cast<std::string>(&row.cellValue);
     if (row.cellType == 0) {
@@ -184,8 +188,7 @@ std::shared_ptr<ui::TableViewCell> SettingsViewController::accountCell(const Set
 
 std::shared_ptr<ui::TableViewCell> SettingsViewController::languageCell(int row)
 {
-    auto cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Value1, "Cell");
-    cell->setBackgroundColor(gfx::Color::white());
+    auto cell = plainCell();
     if (row >= 0 && static_cast<size_t>(row) < m_languageItems.size())
         cell->textLabel()->setText(m_languageItems[row]);
     if (row == (isChinese() ? 1 : 0))
@@ -196,7 +199,6 @@ std::shared_ptr<ui::TableViewCell> SettingsViewController::languageCell(int row)
 void SettingsViewController::didSelectRowAtIndexPath(ui::TableView& table, ui::IndexPath indexPath)
 {
     table.deselectRowAtIndexPath(indexPath, true);
-    auto self = std::static_pointer_cast<SettingsViewController>(sharedFromThis());
     if (m_settingPage == kLanguagePage) {
         if (indexPath.row == 0 && isChinese())
             LanguageManager::sharedInstance()->setCurrentLanguage(1);
@@ -221,14 +223,18 @@ void SettingsViewController::didSelectRowAtIndexPath(ui::TableView& table, ui::I
         return;
     const auto& row = *found->second[indexPath.row];
     auto navigation = navigationController();
-    switch (row.cellType) {
-    case kAccount: {
+    auto subPage = [&](int kind) {
         auto page = std::make_shared<SettingsViewController>();
-        if (auto rows = std::any_cast<SettingsRows>(&row.cellValue))
-            page->setAccountInfoItems(*rows);
-        page->setSettingPage(kAccountPage);
+        page->setSettingPage(kind);
         page->setDelegate(m_delegate);
         page->setTitle(row.cellTitle);
+        return page;
+    };
+    switch (row.cellType) {
+    case kAccount: {
+        auto page = subPage(kAccountPage);
+        if (auto rows = std::any_cast<SettingsRows>(&row.cellValue))
+            page->setAccountInfoItems(*rows);
         if (navigation)
             navigation->pushViewController(page, true);
         break;
@@ -237,12 +243,9 @@ void SettingsViewController::didSelectRowAtIndexPath(ui::TableView& table, ui::I
         showAlert(kFullSyncAlert, "NOTIFICATION", "PERFORMFULLSYNC", "UPDATE");
         break;
     case kLanguage: {
-        auto page = std::make_shared<SettingsViewController>();
+        auto page = subPage(kLanguagePage);
         if (auto items = std::any_cast<std::vector<std::string>>(&row.cellValue))
             page->setLanguageItems(*items);
-        page->setSettingPage(kLanguagePage);
-        page->setDelegate(m_delegate);
-        page->setTitle(row.cellTitle);
         if (navigation)
             navigation->pushViewController(page, true);
         break;

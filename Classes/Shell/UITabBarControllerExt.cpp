@@ -15,7 +15,6 @@
 #include "Classes/Shell/LibraryViewDelegate.h"
 #include "Classes/Shell/LoginPopController.h"
 #include "Classes/Shell/SettingsViewController.h"
-#include "Classes/Common/BundleImage.h"
 #include "Classes/Common/SkinManager.h"
 #include "Classes/Sync/SyncViewController.h"
 
@@ -50,6 +49,14 @@ constexpr ButtonInfo kButtons[8] = {
 constexpr gfx::Rect kBarFrame{0, 702, 1024, 66};
 constexpr gfx::Rect kLogoFrame{15, 705, 225, 51};
 constexpr gfx::Rect kLogoFrameWithPanel{265, 705, 225, 51};
+
+// Where the button in the given place from the left sits; an open side panel packs them tighter.
+gfx::Rect buttonFrame(int place, bool panelOpen = false)
+{
+    if (panelOpen)
+        return {540.0 + 80 * place, 8, 68, 50};
+    return {320.0 + 90 * place, 8, 64, 50};
+}
 
 std::shared_ptr<ui::NavigationController> wrapped(const std::shared_ptr<ui::ViewController>& root, bool barHidden)
 {
@@ -152,7 +159,7 @@ void UITabBarControllerExt::addCustomElements()
 
     m_itmeButtonArray.clear();
     for (int tag = 0; tag < 8; ++tag) {
-        auto button = std::make_shared<TabBarItemButton>(gfx::Rect{320.0 + 90 * tag, 8, 64, 50});
+        auto button = std::make_shared<TabBarItemButton>(buttonFrame(tag));
         button->setTitle(Language::stringWithName(kButtons[tag].titleKey));
         button->setTag(tag);
         std::weak_ptr<UITabBarControllerExt> weak = self;
@@ -170,14 +177,7 @@ void UITabBarControllerExt::addCustomElements()
         m_backgroundImage->addSubview(button);
         m_itmeButtonArray.push_back(button);
     }
-    m_homeBtn = m_itmeButtonArray[0];
-    m_catalogBtn = m_itmeButtonArray[1];
-    m_customerBtn = m_itmeButtonArray[2];
-    m_inventoryBtn = m_itmeButtonArray[3];
-    m_salesLibraryBtn = m_itmeButtonArray[4];
-    m_quoteOrderBtn = m_itmeButtonArray[5];
-    m_syncBtn = m_itmeButtonArray[6];
-    m_settingsBtn = m_itmeButtonArray[7];
+    m_settingsBtn = m_itmeButtonArray[kButtonSettings];
 }
 
 void UITabBarControllerExt::loadByConfig()
@@ -188,35 +188,23 @@ void UITabBarControllerExt::loadByConfig()
     int shown = 0;
     for (int index = 0; index < 8; ++index) {
         auto& button = m_itmeButtonArray[index];
-        if (config->isOnShow(index)) {
-            button->setHidden(false);
-            button->setFrame({320.0 + 90 * shown, 8, 64, 50});
-            ++shown;
-        } else {
-            button->setHidden(true);
-        }
-    }
-    chooseBarImage();
-    for (int index = 0; index < 8; ++index) {
-        auto& button = m_itmeButtonArray[index];
-        if (button->isHidden())
+        bool show = config->isOnShow(index);
+        button->setHidden(!show);
+        if (!show)
             continue;
+        button->setFrame(buttonFrame(shown++));
         button->setImgNormal(SkinManager::skinFromImageName(kButtons[index].normal));
         button->setImgFocus(SkinManager::skinFromImageName(kButtons[index].focus));
     }
+    chooseBarImage();
 }
 
 void UITabBarControllerExt::itemsMove(bool panelClosed)
 {
     int shown = 0;
     for (auto& button : m_itmeButtonArray) {
-        if (button->isHidden())
-            continue;
-        if (panelClosed)
-            button->setFrame({320.0 + 90 * shown, 8, 64, 50});
-        else
-            button->setFrame({540.0 + 80 * shown, 8, 68, 50});
-        ++shown;
+        if (!button->isHidden())
+            button->setFrame(buttonFrame(shown++, !panelClosed));
     }
     if (m_btnLogo)
         m_btnLogo->setFrame(panelClosed ? kLogoFrame : kLogoFrameWithPanel);

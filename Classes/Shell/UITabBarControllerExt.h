@@ -76,8 +76,7 @@ private:
     void settingsBtnClicked();
     void logoOnLongClickListener(ui::GestureRecognizer& recognizer);
 
-    std::shared_ptr<TabBarItemButton> m_homeBtn, m_catalogBtn, m_customerBtn, m_inventoryBtn, m_salesLibraryBtn,
-        m_quoteOrderBtn, m_syncBtn, m_settingsBtn;
+    std::shared_ptr<TabBarItemButton> m_settingsBtn;
     std::vector<std::shared_ptr<TabBarItemButton>> m_itmeButtonArray;
     std::shared_ptr<ui::ImageView> m_backgroundImage;
     std::shared_ptr<ui::Button> m_btnLogo;

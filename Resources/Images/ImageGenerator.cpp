@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <sstream>
 #include <string>
@@ -92,6 +93,29 @@ void strokeStyle(cairo_t* cr, double s, double weight = 0.09)
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
 }
 
+struct Point {
+    double x = 0, y = 0;
+};
+
+// A path through points given as fractions of the glyph's side.
+void polyline(cairo_t* cr, double s, std::initializer_list<Point> points)
+{
+    bool first = true;
+    for (auto point : points) {
+        if (first)
+            cairo_move_to(cr, s * point.x, s * point.y);
+        else
+            cairo_line_to(cr, s * point.x, s * point.y);
+        first = false;
+    }
+}
+
+void polygon(cairo_t* cr, double s, std::initializer_list<Point> points)
+{
+    polyline(cr, s, points);
+    cairo_close_path(cr);
+}
+
 void chevron(cairo_t* cr, double s, double angle)
 {
     cairo_save(cr);
@@ -122,6 +146,15 @@ void page(cairo_t* cr, double s)
     cairo_stroke(cr);
 }
 
+// A page with three lines of text, the first at top, the others gap apart.
+void linedPage(cairo_t* cr, double s, double top, double gap)
+{
+    page(cr, s);
+    for (int i = 0; i < 3; ++i)
+        polyline(cr, s, {{0.34, top + gap * i}, {0.66, top + gap * i}});
+    cairo_stroke(cr);
+}
+
 void star(cairo_t* cr, double s)
 {
     for (int i = 0; i < 10; ++i) {
@@ -141,18 +174,8 @@ const std::map<std::string, Glyph>& glyphs()
 {
     static const std::map<std::string, Glyph> table = {
         {"home", [](cairo_t* cr, double s) {
-            cairo_move_to(cr, s * 0.5, s * 0.1);
-            cairo_line_to(cr, s * 0.92, s * 0.48);
-            cairo_line_to(cr, s * 0.78, s * 0.48);
-            cairo_line_to(cr, s * 0.78, s * 0.88);
-            cairo_line_to(cr, s * 0.58, s * 0.88);
-            cairo_line_to(cr, s * 0.58, s * 0.64);
-            cairo_line_to(cr, s * 0.42, s * 0.64);
-            cairo_line_to(cr, s * 0.42, s * 0.88);
-            cairo_line_to(cr, s * 0.22, s * 0.88);
-            cairo_line_to(cr, s * 0.22, s * 0.48);
-            cairo_line_to(cr, s * 0.08, s * 0.48);
-            cairo_close_path(cr);
+            polygon(cr, s, {{0.5, 0.1}, {0.92, 0.48}, {0.78, 0.48}, {0.78, 0.88}, {0.58, 0.88}, {0.58, 0.64},
+                            {0.42, 0.64}, {0.42, 0.88}, {0.22, 0.88}, {0.22, 0.48}, {0.08, 0.48}});
             cairo_fill(cr);
         }},
         {"catalog", [](cairo_t* cr, double s) {
@@ -170,20 +193,11 @@ const std::map<std::string, Glyph>& glyphs()
             cairo_fill(cr);
         }},
         {"inventory", [](cairo_t* cr, double s) {
-            cairo_move_to(cr, s * 0.5, s * 0.08);
-            cairo_line_to(cr, s * 0.9, s * 0.28);
-            cairo_line_to(cr, s * 0.9, s * 0.72);
-            cairo_line_to(cr, s * 0.5, s * 0.92);
-            cairo_line_to(cr, s * 0.1, s * 0.72);
-            cairo_line_to(cr, s * 0.1, s * 0.28);
-            cairo_close_path(cr);
+            polygon(cr, s, {{0.5, 0.08}, {0.9, 0.28}, {0.9, 0.72}, {0.5, 0.92}, {0.1, 0.72}, {0.1, 0.28}});
             strokeStyle(cr, s);
             cairo_stroke(cr);
-            cairo_move_to(cr, s * 0.1, s * 0.28);
-            cairo_line_to(cr, s * 0.5, s * 0.48);
-            cairo_line_to(cr, s * 0.9, s * 0.28);
-            cairo_move_to(cr, s * 0.5, s * 0.48);
-            cairo_line_to(cr, s * 0.5, s * 0.92);
+            polyline(cr, s, {{0.1, 0.28}, {0.5, 0.48}, {0.9, 0.28}});
+            polyline(cr, s, {{0.5, 0.48}, {0.5, 0.92}});
             cairo_stroke(cr);
         }},
         {"book", [](cairo_t* cr, double s) {
@@ -197,18 +211,10 @@ const std::map<std::string, Glyph>& glyphs()
             cairo_curve_to(cr, s * 0.8, s * 0.12, s * 0.62, s * 0.12, s * 0.5, s * 0.22);
             cairo_close_path(cr);
             cairo_stroke(cr);
-            cairo_move_to(cr, s * 0.5, s * 0.22);
-            cairo_line_to(cr, s * 0.5, s * 0.88);
+            polyline(cr, s, {{0.5, 0.22}, {0.5, 0.88}});
             cairo_stroke(cr);
         }},
-        {"quote", [](cairo_t* cr, double s) {
-            page(cr, s);
-            for (int i = 0; i < 3; ++i) {
-                cairo_move_to(cr, s * 0.34, s * (0.44 + 0.14 * i));
-                cairo_line_to(cr, s * 0.66, s * (0.44 + 0.14 * i));
-            }
-            cairo_stroke(cr);
-        }},
+        {"quote", [](cairo_t* cr, double s) { linedPage(cr, s, 0.44, 0.14); }},
         {"sync", [](cairo_t* cr, double s) {
             strokeStyle(cr, s, 0.1);
             cairo_arc(cr, s / 2, s / 2, s * 0.32, M_PI * 1.15, M_PI * 1.95);
@@ -243,12 +249,7 @@ const std::map<std::string, Glyph>& glyphs()
         }},
         {"cart", [](cairo_t* cr, double s) {
             strokeStyle(cr, s, 0.08);
-            cairo_move_to(cr, s * 0.08, s * 0.2);
-            cairo_line_to(cr, s * 0.22, s * 0.2);
-            cairo_line_to(cr, s * 0.32, s * 0.64);
-            cairo_line_to(cr, s * 0.8, s * 0.64);
-            cairo_line_to(cr, s * 0.9, s * 0.32);
-            cairo_line_to(cr, s * 0.26, s * 0.32);
+            polyline(cr, s, {{0.08, 0.2}, {0.22, 0.2}, {0.32, 0.64}, {0.8, 0.64}, {0.9, 0.32}, {0.26, 0.32}});
             cairo_stroke(cr);
             cairo_arc(cr, s * 0.38, s * 0.8, s * 0.07, 0, 2 * M_PI);
             cairo_fill(cr);
@@ -256,28 +257,16 @@ const std::map<std::string, Glyph>& glyphs()
             cairo_fill(cr);
         }},
         {"play", [](cairo_t* cr, double s) {
-            cairo_move_to(cr, s * 0.3, s * 0.18);
-            cairo_line_to(cr, s * 0.82, s * 0.5);
-            cairo_line_to(cr, s * 0.3, s * 0.82);
-            cairo_close_path(cr);
+            polygon(cr, s, {{0.3, 0.18}, {0.82, 0.5}, {0.3, 0.82}});
             cairo_fill(cr);
         }},
-        {"file", [](cairo_t* cr, double s) {
-            page(cr, s);
-            for (int i = 0; i < 3; ++i) {
-                cairo_move_to(cr, s * 0.34, s * (0.42 + 0.13 * i));
-                cairo_line_to(cr, s * 0.66, s * (0.42 + 0.13 * i));
-            }
-            cairo_stroke(cr);
-        }},
+        {"file", [](cairo_t* cr, double s) { linedPage(cr, s, 0.42, 0.13); }},
         {"slides", [](cairo_t* cr, double s) {
             strokeStyle(cr, s, 0.07);
             cairo_rectangle(cr, s * 0.1, s * 0.16, s * 0.8, s * 0.54);
             cairo_stroke(cr);
-            cairo_move_to(cr, s * 0.5, s * 0.7);
-            cairo_line_to(cr, s * 0.5, s * 0.86);
-            cairo_move_to(cr, s * 0.34, s * 0.88);
-            cairo_line_to(cr, s * 0.66, s * 0.88);
+            polyline(cr, s, {{0.5, 0.7}, {0.5, 0.86}});
+            polyline(cr, s, {{0.34, 0.88}, {0.66, 0.88}});
             cairo_stroke(cr);
             cairo_rectangle(cr, s * 0.24, s * 0.46, s * 0.1, s * 0.16);
             cairo_rectangle(cr, s * 0.45, s * 0.36, s * 0.1, s * 0.26);
@@ -286,31 +275,24 @@ const std::map<std::string, Glyph>& glyphs()
         }},
         {"plus", [](cairo_t* cr, double s) {
             strokeStyle(cr, s, 0.14);
-            cairo_move_to(cr, s * 0.5, s * 0.24);
-            cairo_line_to(cr, s * 0.5, s * 0.76);
-            cairo_move_to(cr, s * 0.24, s * 0.5);
-            cairo_line_to(cr, s * 0.76, s * 0.5);
+            polyline(cr, s, {{0.5, 0.24}, {0.5, 0.76}});
+            polyline(cr, s, {{0.24, 0.5}, {0.76, 0.5}});
             cairo_stroke(cr);
         }},
         {"minus", [](cairo_t* cr, double s) {
             strokeStyle(cr, s, 0.14);
-            cairo_move_to(cr, s * 0.24, s * 0.5);
-            cairo_line_to(cr, s * 0.76, s * 0.5);
+            polyline(cr, s, {{0.24, 0.5}, {0.76, 0.5}});
             cairo_stroke(cr);
         }},
         {"cross", [](cairo_t* cr, double s) {
             strokeStyle(cr, s, 0.13);
-            cairo_move_to(cr, s * 0.3, s * 0.3);
-            cairo_line_to(cr, s * 0.7, s * 0.7);
-            cairo_move_to(cr, s * 0.7, s * 0.3);
-            cairo_line_to(cr, s * 0.3, s * 0.7);
+            polyline(cr, s, {{0.3, 0.3}, {0.7, 0.7}});
+            polyline(cr, s, {{0.7, 0.3}, {0.3, 0.7}});
             cairo_stroke(cr);
         }},
         {"check", [](cairo_t* cr, double s) {
             strokeStyle(cr, s, 0.12);
-            cairo_move_to(cr, s * 0.22, s * 0.52);
-            cairo_line_to(cr, s * 0.42, s * 0.72);
-            cairo_line_to(cr, s * 0.8, s * 0.3);
+            polyline(cr, s, {{0.22, 0.52}, {0.42, 0.72}, {0.8, 0.3}});
             cairo_stroke(cr);
         }},
         {"chevronright", [](cairo_t* cr, double s) { chevron(cr, s, 0); }},
@@ -322,26 +304,16 @@ const std::map<std::string, Glyph>& glyphs()
             roundedRect(cr, s * 0.56, s * 0.2, s * 0.28, s * 0.6, s * 0.05);
             strokeStyle(cr, s, 0.08);
             cairo_stroke(cr);
-            cairo_move_to(cr, s * 0.22, s * 0.36);
-            cairo_line_to(cr, s * 0.38, s * 0.36);
-            cairo_move_to(cr, s * 0.62, s * 0.36);
-            cairo_line_to(cr, s * 0.78, s * 0.36);
+            polyline(cr, s, {{0.22, 0.36}, {0.38, 0.36}});
+            polyline(cr, s, {{0.62, 0.36}, {0.78, 0.36}});
             cairo_stroke(cr);
         }},
         {"star", [](cairo_t* cr, double s) { star(cr, s); }},
         {"share", [](cairo_t* cr, double s) {
             strokeStyle(cr, s, 0.08);
-            cairo_move_to(cr, s * 0.34, s * 0.42);
-            cairo_line_to(cr, s * 0.22, s * 0.42);
-            cairo_line_to(cr, s * 0.22, s * 0.88);
-            cairo_line_to(cr, s * 0.78, s * 0.88);
-            cairo_line_to(cr, s * 0.78, s * 0.42);
-            cairo_line_to(cr, s * 0.66, s * 0.42);
-            cairo_move_to(cr, s * 0.5, s * 0.64);
-            cairo_line_to(cr, s * 0.5, s * 0.1);
-            cairo_move_to(cr, s * 0.34, s * 0.26);
-            cairo_line_to(cr, s * 0.5, s * 0.1);
-            cairo_line_to(cr, s * 0.66, s * 0.26);
+            polyline(cr, s, {{0.34, 0.42}, {0.22, 0.42}, {0.22, 0.88}, {0.78, 0.88}, {0.78, 0.42}, {0.66, 0.42}});
+            polyline(cr, s, {{0.5, 0.64}, {0.5, 0.1}});
+            polyline(cr, s, {{0.34, 0.26}, {0.5, 0.1}, {0.66, 0.26}});
             cairo_stroke(cr);
         }},
         {"edit", [](cairo_t* cr, double s) {
@@ -369,8 +341,7 @@ const std::map<std::string, Glyph>& glyphs()
             strokeStyle(cr, s, 0.08);
             roundedRect(cr, s * 0.14, s * 0.2, s * 0.72, s * 0.6, s * 0.06);
             cairo_stroke(cr);
-            cairo_move_to(cr, s * 0.4, s * 0.2);
-            cairo_line_to(cr, s * 0.4, s * 0.8);
+            polyline(cr, s, {{0.4, 0.2}, {0.4, 0.8}});
             cairo_stroke(cr);
         }},
         {"related", [](cairo_t* cr, double s) {
@@ -380,22 +351,14 @@ const std::map<std::string, Glyph>& glyphs()
             cairo_stroke(cr);
         }},
         {"folder", [](cairo_t* cr, double s) {
-            cairo_move_to(cr, s * 0.1, s * 0.24);
-            cairo_line_to(cr, s * 0.4, s * 0.24);
-            cairo_line_to(cr, s * 0.48, s * 0.34);
-            cairo_line_to(cr, s * 0.9, s * 0.34);
-            cairo_line_to(cr, s * 0.9, s * 0.8);
-            cairo_line_to(cr, s * 0.1, s * 0.8);
-            cairo_close_path(cr);
+            polygon(cr, s, {{0.1, 0.24}, {0.4, 0.24}, {0.48, 0.34}, {0.9, 0.34}, {0.9, 0.8}, {0.1, 0.8}});
             cairo_fill(cr);
         }},
         {"mail", [](cairo_t* cr, double s) {
             strokeStyle(cr, s, 0.08);
             roundedRect(cr, s * 0.1, s * 0.22, s * 0.8, s * 0.56, s * 0.05);
             cairo_stroke(cr);
-            cairo_move_to(cr, s * 0.12, s * 0.26);
-            cairo_line_to(cr, s * 0.5, s * 0.56);
-            cairo_line_to(cr, s * 0.88, s * 0.26);
+            polyline(cr, s, {{0.12, 0.26}, {0.5, 0.56}, {0.88, 0.26}});
             cairo_stroke(cr);
         }},
         {"print", [](cairo_t* cr, double s) {
@@ -415,8 +378,7 @@ const std::map<std::string, Glyph>& glyphs()
         }},
         {"percent", [](cairo_t* cr, double s) {
             strokeStyle(cr, s, 0.09);
-            cairo_move_to(cr, s * 0.72, s * 0.24);
-            cairo_line_to(cr, s * 0.28, s * 0.76);
+            polyline(cr, s, {{0.72, 0.24}, {0.28, 0.76}});
             cairo_stroke(cr);
             cairo_arc(cr, s * 0.32, s * 0.32, s * 0.1, 0, 2 * M_PI);
             cairo_stroke(cr);
@@ -427,12 +389,7 @@ const std::map<std::string, Glyph>& glyphs()
             strokeStyle(cr, s, 0.06);
             roundedRect(cr, s * 0.08, s * 0.18, s * 0.84, s * 0.64, s * 0.06);
             cairo_stroke(cr);
-            cairo_move_to(cr, s * 0.14, s * 0.76);
-            cairo_line_to(cr, s * 0.38, s * 0.46);
-            cairo_line_to(cr, s * 0.54, s * 0.64);
-            cairo_line_to(cr, s * 0.66, s * 0.52);
-            cairo_line_to(cr, s * 0.86, s * 0.76);
-            cairo_close_path(cr);
+            polygon(cr, s, {{0.14, 0.76}, {0.38, 0.46}, {0.54, 0.64}, {0.66, 0.52}, {0.86, 0.76}});
             cairo_fill(cr);
             cairo_arc(cr, s * 0.7, s * 0.34, s * 0.07, 0, 2 * M_PI);
             cairo_fill(cr);
@@ -613,6 +570,16 @@ void drawBadge(cairo_t* cr, const Spec& spec)
     cairo_fill(cr);
 }
 
+// The letter of the mark, white, centred in the box.
+void markLetter(cairo_t* cr, double x, double y, double w, double h)
+{
+    cairo_text_extents_t extents;
+    cairo_text_extents(cr, "K", &extents);
+    cairo_move_to(cr, x + (w - extents.width) / 2 - extents.x_bearing, y + (h - extents.height) / 2 - extents.y_bearing);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_show_text(cr, "K");
+}
+
 void drawWordmark(cairo_t* cr, const Spec& spec)
 {
     double w = spec.width, h = spec.height;
@@ -623,11 +590,7 @@ void drawWordmark(cairo_t* cr, const Spec& spec)
         cairo_fill(cr);
         cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
         cairo_set_font_size(cr, h * 0.62);
-        cairo_text_extents_t extents;
-        cairo_text_extents(cr, "K", &extents);
-        cairo_move_to(cr, (w - extents.width) / 2 - extents.x_bearing, (h - extents.height) / 2 - extents.y_bearing);
-        cairo_set_source_rgb(cr, 1, 1, 1);
-        cairo_show_text(cr, "K");
+        markLetter(cr, 0, 0, w, h);
         cairo_arc(cr, w * 0.78, h * 0.24, w * 0.07, 0, 2 * M_PI);
         setColour(cr, parseColour("#F2A65A"));
         cairo_fill(cr);
@@ -640,12 +603,9 @@ void drawWordmark(cairo_t* cr, const Spec& spec)
     cairo_fill(cr);
     cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
     cairo_set_font_size(cr, mark * 0.7);
-    cairo_text_extents_t extents;
-    cairo_text_extents(cr, "K", &extents);
-    cairo_move_to(cr, 4 + (mark - extents.width) / 2 - extents.x_bearing, y + (mark - extents.height) / 2 - extents.y_bearing);
-    cairo_set_source_rgb(cr, 1, 1, 1);
-    cairo_show_text(cr, "K");
+    markLetter(cr, 4, y, mark, mark);
     cairo_set_font_size(cr, h * 0.46);
+    cairo_text_extents_t extents;
     cairo_text_extents(cr, "Kalvoria", &extents);
     cairo_move_to(cr, mark + 14 - extents.x_bearing, (h - extents.height) / 2 - extents.y_bearing);
     setColour(cr, highlight ? parseColour("#F2A65A") : parseColour("#FFFFFF"));
