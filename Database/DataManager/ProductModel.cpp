@@ -2,23 +2,11 @@
 
 #include "Database/DataManager/DataBaseResultSet.h"
 #include "Database/DataManager/StoreSession.h"
+#include "Database/Records/CommaList.h"
 #include "Platform/Foundation/TextCase.h"
 
 #include <set>
 #include <vector>
-
-std::vector<std::string> ProductModel::splitAtCommas(const std::string& text)
-{
-    std::vector<std::string> parts;
-    std::string::size_type start = 0;
-    while (true) {
-        auto comma = text.find(',', start);
-        parts.push_back(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
-        if (comma == std::string::npos)
-            return parts;
-        start = comma + 1;
-    }
-}
 
 RecordList<kalvoria_product_Entity> ProductModel::readProducts(const std::shared_ptr<DataBaseResultSet>& rows)
 {
@@ -83,7 +71,7 @@ void ProductModel::moveDataForUpdate()
     std::vector<std::vector<std::string>> tagNames;
     tagNames.reserve(products.size());
     for (const auto& product : products)
-        tagNames.push_back(product->product_tags ? splitAtCommas(*product->product_tags) : std::vector<std::string> {});
+        tagNames.push_back(product->product_tags ? comma_list::split(*product->product_tags) : std::vector<std::string> {});
 
     if (!db->beginTransaction())
         return;
@@ -241,9 +229,9 @@ std::vector<std::string> ProductModel::getAllTagsByProduct_id(int productId)
         return {};
     auto rows = db->executeQuery("select product_tags from kalvoria_product where product_id = ? and product_publish = 1", {productId});
     if (!rows || !rows->next())
-        return splitAtCommas("");
+        return comma_list::split("");
     auto text = rows->stringForColumn("product_tags");
-    return text ? splitAtCommas(*text) : std::vector<std::string> {};
+    return text ? comma_list::split(*text) : std::vector<std::string> {};
 }
 
 bool ProductModel::saveToDatabaseProduct(const std::optional<RecordList<kalvoria_product_Entity>>& products)
