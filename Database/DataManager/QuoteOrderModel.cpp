@@ -140,34 +140,27 @@ std::optional<RecordList<QuoteOrderItemEntity>> QuoteOrderModel::fetchQuoteOrder
 {
     if (orderId == 0)
         return std::nullopt;
-    RecordList<QuoteOrderItemEntity> items;
-    auto db = database();
-    if (!db)
-        return items;
     auto productModel = products();
-    auto rows = db->executeQuery("select * from kalvoria_quote_order_item where order_id = ? order by order_item_id", {orderId});
-    while (rows && rows->next()) {
-        auto item = std::make_shared<QuoteOrderItemEntity>();
-        item->serial = rows->intForColumn("order_item_id");
-        item->orderID = rows->intForColumn("order_id");
-        item->customerInfo = rows->stringForColumn("customer_info_id");
-        item->sku = rows->stringForColumn("order_item_sku");
-        item->name = rows->stringForColumn("order_item_name");
-        item->quantity = rows->intForColumn("product_quantity");
-        item->price = rows->doubleForColumn("product_item_price");
-        item->finalPrice = rows->doubleForColumn("product_final_price");
-        item->currency = rows->stringForColumn("order_item_currency");
-        item->status = static_cast<signed char>(rows->intForColumn("order_status"));
-        item->cdate = rows->stringForColumn("cdate");
-        item->mdate = rows->stringForColumn("mdate");
-        item->attributes = rows->stringForColumn("product_attribute");
-        item->setDiscontRat(rows->doubleForColumn("discount_rat"));
-        item->product = productModel->getAllProductByProductId(rows->intForColumn("product_id"));
-        if (item->product)
-            item->product->attributes = item->attributes;
-        items.push_back(item);
-    }
-    return items;
+    auto rows = query("select * from kalvoria_quote_order_item where order_id = ? order by order_item_id", {orderId});
+    return readRecords<QuoteOrderItemEntity>(rows, [&](const DataBaseResultSet& row, QuoteOrderItemEntity& item) {
+        item.serial = row.intForColumn("order_item_id");
+        item.orderID = row.intForColumn("order_id");
+        item.customerInfo = row.stringForColumn("customer_info_id");
+        item.sku = row.stringForColumn("order_item_sku");
+        item.name = row.stringForColumn("order_item_name");
+        item.quantity = row.intForColumn("product_quantity");
+        item.price = row.doubleForColumn("product_item_price");
+        item.finalPrice = row.doubleForColumn("product_final_price");
+        item.currency = row.stringForColumn("order_item_currency");
+        item.status = static_cast<signed char>(row.intForColumn("order_status"));
+        item.cdate = row.stringForColumn("cdate");
+        item.mdate = row.stringForColumn("mdate");
+        item.attributes = row.stringForColumn("product_attribute");
+        item.setDiscontRat(row.doubleForColumn("discount_rat"));
+        item.product = productModel->getAllProductByProductId(row.intForColumn("product_id"));
+        if (item.product)
+            item.product->attributes = item.attributes;
+    });
 }
 
 std::string QuoteOrderModel::generateNewOrderNumber()
