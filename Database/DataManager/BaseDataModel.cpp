@@ -18,3 +18,9 @@ std::shared_ptr<DataBaseResultSet> BaseDataModel::query(std::string_view sql, st
     auto db = database();
     return db ? db->executeQuery(sql, values) : nullptr;
 }
+
+std::shared_ptr<DataBaseResultSet> BaseDataModel::query(std::string_view sql, const std::vector<DataBaseValue>& values)
+{
+    auto db = database();
+    return db ? db->executeQuery(sql, values) : nullptr;
+}

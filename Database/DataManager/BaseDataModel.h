@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 // The base of the table models. A model holds no state: every operation works on the shared
 // connection alone, so models may be made and dropped at will.
@@ -24,6 +25,7 @@ protected:
     static std::shared_ptr<DataBaseConnection> checkedDatabase();
     // The query's rows on the shared connection; none when there is no connection.
     static std::shared_ptr<DataBaseResultSet> query(std::string_view sql, std::initializer_list<DataBaseValue> values = {});
+    static std::shared_ptr<DataBaseResultSet> query(std::string_view sql, const std::vector<DataBaseValue>& values);
 
     // One record for each of the rows, filled by read(row, record); no rows give an empty list.
     template <class Record, class Read>
