@@ -1,5 +1,6 @@
 #include "Network/RequestSyncFileTable.h"
 
+#include "Database/Records/CommaList.h"
 #include "Network/ReplyValue.h"
 
 RequestSyncFileTable::RequestSyncFileTable()
@@ -46,15 +47,7 @@ void RequestSyncFileTable::decodeContent(SyncFileTableRst& result, const net::Js
 
     // A "keyIDS" that is a number counts as its decimal text; other kinds leave the list empty.
     if (const net::Json* changes = V::object(V::at(&content, 2))) {
-        if (auto ids = V::text(*changes, "keyIDS")) {
-            std::size_t start = 0;
-            for (;;) {
-                std::size_t comma = ids->find(',', start);
-                result.libFileUpdateTable.push_back(ids->substr(start, comma == std::string::npos ? std::string::npos : comma - start));
-                if (comma == std::string::npos)
-                    break;
-                start = comma + 1;
-            }
-        }
+        if (auto ids = V::text(*changes, "keyIDS"))
+            result.libFileUpdateTable = comma_list::split(*ids);
     }
 }

@@ -15,7 +15,6 @@ std::optional<std::string> RequestUploadCustomer::RequestEncode()
     return encodeParameters({ { "accountId", NetworkSession::accountID() }, { "clientId", NetworkSession::clientID() }, { "syncData", syncData } });
 }
 
-
 std::shared_ptr<NetBaseRst> RequestUploadCustomer::RequestDecode(const net::Json* reply)
 {
     using V = ReplyValue;

@@ -12,3 +12,15 @@ std::shared_ptr<DataBaseConnection> BaseDataModel::checkedDatabase()
     auto db = database();
     return db && db->goodConnection() ? db : nullptr;
 }
+
+std::shared_ptr<DataBaseResultSet> BaseDataModel::query(std::string_view sql, std::initializer_list<DataBaseValue> values)
+{
+    auto db = database();
+    return db ? db->executeQuery(sql, values) : nullptr;
+}
+
+std::shared_ptr<DataBaseResultSet> BaseDataModel::query(std::string_view sql, const std::vector<DataBaseValue>& values)
+{
+    auto db = database();
+    return db ? db->executeQuery(sql, values) : nullptr;
+}

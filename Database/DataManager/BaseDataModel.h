@@ -1,10 +1,14 @@
 #pragma once
 
 #include "Database/DataManager/DataBaseConnection.h"
+#include "Database/DataManager/DataBaseResultSet.h"
 #include "Database/Records/RecordList.h"
 
+#include <initializer_list>
 #include <memory>
 #include <optional>
+#include <string_view>
+#include <vector>
 
 // The base of the table models. A model holds no state: every operation works on the shared
 // connection alone, so models may be made and dropped at will.
@@ -19,6 +23,22 @@ protected:
     static std::shared_ptr<DataBaseConnection> database();
     // The connection when it is open and can read its tables, else none.
     static std::shared_ptr<DataBaseConnection> checkedDatabase();
+    // The query's rows on the shared connection; none when there is no connection.
+    static std::shared_ptr<DataBaseResultSet> query(std::string_view sql, std::initializer_list<DataBaseValue> values = {});
+    static std::shared_ptr<DataBaseResultSet> query(std::string_view sql, const std::vector<DataBaseValue>& values);
+
+    // One record for each of the rows, filled by read(row, record); no rows give an empty list.
+    template <class Record, class Read>
+    static RecordList<Record> readRecords(const std::shared_ptr<DataBaseResultSet>& rows, Read read)
+    {
+        RecordList<Record> records;
+        while (rows && rows->next()) {
+            auto record = std::make_shared<Record>();
+            read(*rows, *record);
+            records.push_back(record);
+        }
+        return records;
+    }
 
     // The shape of every batch save: NO for no list; otherwise one exclusive transaction in
     // which each record is written in order (a failing record leaves the others written),

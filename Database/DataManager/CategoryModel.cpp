@@ -19,17 +19,9 @@ void readCategory(const DataBaseResultSet& row, kalvoria_category_Entity& catego
 
 RecordList<kalvoria_category_Entity> CategoryModel::getCategoryWithParentCategoryid(int parentId)
 {
-    RecordList<kalvoria_category_Entity> categories;
-    auto db = database();
-    if (!db)
-        return categories;
-    auto rows = db->executeQuery("select * from kalvoria_category where category_publish = 1 and category_parent_id = ? and category_id > 0 order by category_name", {parentId});
-    while (rows && rows->next()) {
-        auto category = std::make_shared<kalvoria_category_Entity>();
-        readCategory(*rows, *category);
-        categories.push_back(category);
-    }
-    return categories;
+    return readRecords<kalvoria_category_Entity>(
+        query("select * from kalvoria_category where category_publish = 1 and category_parent_id = ? and category_id > 0 order by category_name", {parentId}),
+        readCategory);
 }
 
 std::shared_ptr<kalvoria_category_Entity> CategoryModel::getCategoryWithCategoryid(int categoryId)

@@ -1,28 +1,19 @@
 #include "Database/DataManager/CompareModel.h"
 
-#include "Database/DataManager/DataBaseResultSet.h"
 #include "Database/DataManager/ProductModel.h"
 #include "Database/DataManager/StoreSession.h"
 
 RecordList<kalvoria_compare_Entity> CompareModel::getCompares()
 {
-    RecordList<kalvoria_compare_Entity> compares;
-    auto db = database();
-    if (!db)
-        return compares;
     std::string clientID = StoreSession::current().clientID;
-    auto rows = db->executeQuery("select * from kalvoria_compare");
-    while (rows && rows->next()) {
-        int productId = rows->intForColumn("product_id");
-        if (getPublishByCompareId(productId) == -1)
-            continue;
-        auto compare = std::make_shared<kalvoria_compare_Entity>();
-        compare->product_id = productId;
-        compare->product_name = rows->stringForColumn("product_name");
-        compare->product_sku = ProductModel::shownSku(rows->stringForColumn("product_sku"), productId, clientID);
-        compares.push_back(compare);
-    }
-    return compares;
+    return readRecords<kalvoria_compare_Entity>(
+        query("select c.product_id as product_id, c.product_sku as product_sku, c.product_name as product_name from kalvoria_compare c "
+              "where not exists (select 1 from kalvoria_product p where p.product_id = c.product_id and p.product_publish = -1)"),
+        [&](const DataBaseResultSet& row, kalvoria_compare_Entity& compare) {
+            compare.product_id = row.intForColumn("product_id");
+            compare.product_name = row.stringForColumn("product_name");
+            compare.product_sku = ProductModel::shownSku(row.stringForColumn("product_sku"), compare.product_id, clientID);
+        });
 }
 
 std::shared_ptr<kalvoria_compare_Entity> CompareModel::getCompareByCompareId(int productId)

@@ -73,86 +73,58 @@ std::map<int, std::shared_ptr<CustomerListEntry>> CustomerModel::getAllCustomers
 
 RecordList<customer_attribute_cell_Entity> CustomerModel::getAllAttributes()
 {
-    RecordList<customer_attribute_cell_Entity> cells;
-    auto db = database();
-    if (!db)
-        return cells;
-    auto rows = db->executeQuery("select field_id, field_name from kalvoria_fields_customer_attribute where published = 1");
-    while (rows && rows->next()) {
-        auto cell = std::make_shared<customer_attribute_cell_Entity>();
-        cell->field_id = rows->intForColumn("field_id");
-        cell->fieldName = rows->stringForColumn("field_name").value_or("");
-        cells.push_back(cell);
-    }
-    return cells;
+    return readRecords<customer_attribute_cell_Entity>(query("select field_id, field_name from kalvoria_fields_customer_attribute where published = 1"),
+        [](const DataBaseResultSet& row, customer_attribute_cell_Entity& cell) {
+            cell.field_id = row.intForColumn("field_id");
+            cell.fieldName = row.stringForColumn("field_name").value_or("");
+        });
 }
 
 RecordList<kalvoria_customer_attribute_Entity> CustomerModel::getCustomerAttributes(int customerId)
 {
-    RecordList<kalvoria_customer_attribute_Entity> attributes;
-    auto db = database();
-    if (!db)
-        return attributes;
-    auto rows = db->executeQuery("select * from kalvoria_customer_attribute where customer_id = ?", {customerId});
-    while (rows && rows->next()) {
-        auto attribute = std::make_shared<kalvoria_customer_attribute_Entity>();
-        attribute->customer_id = rows->intForColumn("customer_id");
-        attribute->attribute_id = rows->intForColumn("attribute_id");
-        attribute->attribute_fields_id = rows->intForColumn("attribute_fields_id");
-        attribute->attribute_value = rows->stringForColumn("attribute_value");
-        attributes.push_back(attribute);
-    }
-    return attributes;
+    return readRecords<kalvoria_customer_attribute_Entity>(query("select * from kalvoria_customer_attribute where customer_id = ?", {customerId}),
+        [](const DataBaseResultSet& row, kalvoria_customer_attribute_Entity& attribute) {
+            attribute.customer_id = row.intForColumn("customer_id");
+            attribute.attribute_id = row.intForColumn("attribute_id");
+            attribute.attribute_fields_id = row.intForColumn("attribute_fields_id");
+            attribute.attribute_value = row.stringForColumn("attribute_value");
+        });
 }
 
 RecordList<kalvoria_customer_address_Entity> CustomerModel::getCustomerAddress(int customerId)
 {
-    RecordList<kalvoria_customer_address_Entity> addresses;
-    auto db = database();
-    if (!db)
-        return addresses;
-    auto rows = db->executeQuery(customerId < 0 ? "select * from kalvoria_customer_address where customer_id = ? order by id desc"
-                                                : "select * from kalvoria_customer_address where customer_id = ?",
+    auto rows = query(customerId < 0 ? "select * from kalvoria_customer_address where customer_id = ? order by id desc"
+                                     : "select * from kalvoria_customer_address where customer_id = ?",
         {customerId});
-    while (rows && rows->next()) {
-        auto address = std::make_shared<kalvoria_customer_address_Entity>();
-        address->indexId = rows->intForColumn("id");
-        address->customerId = rows->intForColumn("customer_id");
-        address->customerAddress = rows->stringForColumn("address");
-        address->customerCity = rows->stringForColumn("city");
-        address->customerState = rows->stringForColumn("state");
-        address->customerZipCode = rows->stringForColumn("zip_code");
-        address->isDefault = rows->boolForColumn("isDefault");
-        addresses.push_back(address);
-    }
-    return addresses;
+    return readRecords<kalvoria_customer_address_Entity>(rows, [](const DataBaseResultSet& row, kalvoria_customer_address_Entity& address) {
+        address.indexId = row.intForColumn("id");
+        address.customerId = row.intForColumn("customer_id");
+        address.customerAddress = row.stringForColumn("address");
+        address.customerCity = row.stringForColumn("city");
+        address.customerState = row.stringForColumn("state");
+        address.customerZipCode = row.stringForColumn("zip_code");
+        address.isDefault = row.boolForColumn("isDefault");
+    });
 }
 
 RecordList<kalvoria_customer_contact_entity> CustomerModel::getCustomerContact(int customerId)
 {
-    RecordList<kalvoria_customer_contact_entity> contacts;
-    auto db = database();
-    if (!db)
-        return contacts;
-    auto rows = db->executeQuery(customerId < 0 ? "select * from kalvoria_customer_contact where customer_id = ? order by contact_id desc"
-                                                : "select * from kalvoria_customer_contact where customer_id = ? order by contact_id",
+    auto rows = query(customerId < 0 ? "select * from kalvoria_customer_contact where customer_id = ? order by contact_id desc"
+                                     : "select * from kalvoria_customer_contact where customer_id = ? order by contact_id",
         {customerId});
-    while (rows && rows->next()) {
-        auto contact = std::make_shared<kalvoria_customer_contact_entity>();
-        contact->contactID = rows->intForColumn("contact_id");
-        contact->customerID = rows->intForColumn("customer_id");
-        contact->first_name = rows->stringForColumn("first_name");
-        contact->last_name = rows->stringForColumn("last_name");
-        contact->job_title = rows->stringForColumn("job_title");
-        contact->work_phone = rows->stringForColumn("work_phone");
-        contact->mobile_phone = rows->stringForColumn("mobile_phone");
-        contact->email = rows->stringForColumn("email");
-        contact->im = rows->stringForColumn("im");
-        contact->note = rows->stringForColumn("note");
-        contact->isDeful = rows->boolForColumn("isDefault");
-        contacts.push_back(contact);
-    }
-    return contacts;
+    return readRecords<kalvoria_customer_contact_entity>(rows, [](const DataBaseResultSet& row, kalvoria_customer_contact_entity& contact) {
+        contact.contactID = row.intForColumn("contact_id");
+        contact.customerID = row.intForColumn("customer_id");
+        contact.first_name = row.stringForColumn("first_name");
+        contact.last_name = row.stringForColumn("last_name");
+        contact.job_title = row.stringForColumn("job_title");
+        contact.work_phone = row.stringForColumn("work_phone");
+        contact.mobile_phone = row.stringForColumn("mobile_phone");
+        contact.email = row.stringForColumn("email");
+        contact.im = row.stringForColumn("im");
+        contact.note = row.stringForColumn("note");
+        contact.isDeful = row.boolForColumn("isDefault");
+    });
 }
 
 std::shared_ptr<kalvoria_customer_Entity> CustomerModel::getCustomerByCustomerName(const std::optional<std::string>& name)

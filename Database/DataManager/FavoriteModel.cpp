@@ -1,26 +1,19 @@
 #include "Database/DataManager/FavoriteModel.h"
 
-#include "Database/DataManager/DataBaseResultSet.h"
 #include "Database/DataManager/ProductModel.h"
 #include "Database/DataManager/StoreSession.h"
 
 RecordList<kalvoria_favorite_Entity> FavoriteModel::getFavorites()
 {
-    RecordList<kalvoria_favorite_Entity> favorites;
-    auto db = database();
-    if (!db)
-        return favorites;
     std::string clientID = StoreSession::current().clientID;
-    auto rows = db->executeQuery("select f.product_id as product_id, f.product_sku as product_sku, f.product_name as product_name from kalvoria_favorite f "
-                                 "where exists (select 1 from kalvoria_product p where p.product_id = f.product_id and p.product_publish <> -1)");
-    while (rows && rows->next()) {
-        auto favorite = std::make_shared<kalvoria_favorite_Entity>();
-        favorite->product_id = rows->intForColumn("product_id");
-        favorite->product_sku = ProductModel::shownSku(rows->stringForColumn("product_sku"), favorite->product_id, clientID);
-        favorite->product_name = rows->stringForColumn("product_name");
-        favorites.push_back(favorite);
-    }
-    return favorites;
+    return readRecords<kalvoria_favorite_Entity>(
+        query("select f.product_id as product_id, f.product_sku as product_sku, f.product_name as product_name from kalvoria_favorite f "
+              "where exists (select 1 from kalvoria_product p where p.product_id = f.product_id and p.product_publish <> -1)"),
+        [&](const DataBaseResultSet& row, kalvoria_favorite_Entity& favorite) {
+            favorite.product_id = row.intForColumn("product_id");
+            favorite.product_sku = ProductModel::shownSku(row.stringForColumn("product_sku"), favorite.product_id, clientID);
+            favorite.product_name = row.stringForColumn("product_name");
+        });
 }
 
 std::shared_ptr<kalvoria_favorite_Entity> FavoriteModel::getFavoriteByFavoriteId(int productId)

@@ -4,42 +4,30 @@
 
 namespace {
 
-RecordList<kalvoria_image_Entity> readImages(const std::shared_ptr<DataBaseResultSet>& rows)
+void readImage(const DataBaseResultSet& row, kalvoria_image_Entity& image)
 {
-    RecordList<kalvoria_image_Entity> images;
-    while (rows && rows->next()) {
-        auto image = std::make_shared<kalvoria_image_Entity>();
-        image->image_id = rows->intForColumn("image_id");
-        image->key_id = rows->intForColumn("key_id");
-        image->key_type = rows->stringForColumn("key_type");
-        image->image_thumb_address = rows->stringForColumn("image_thumb_address");
-        image->image_full_address = rows->stringForColumn("image_full_address");
-        image->image_isdault = rows->intForColumn("image_isdault");
-        image->image_s_desc = rows->stringForColumn("image_s_desc");
-        image->image_l_desc = rows->stringForColumn("image_l_desc");
-        image->image_publis = rows->intForColumn("image_publis");
-        image->image_ordering = rows->intForColumn("image_ordering");
-        images.push_back(image);
-    }
-    return images;
+    image.image_id = row.intForColumn("image_id");
+    image.key_id = row.intForColumn("key_id");
+    image.key_type = row.stringForColumn("key_type");
+    image.image_thumb_address = row.stringForColumn("image_thumb_address");
+    image.image_full_address = row.stringForColumn("image_full_address");
+    image.image_isdault = row.intForColumn("image_isdault");
+    image.image_s_desc = row.stringForColumn("image_s_desc");
+    image.image_l_desc = row.stringForColumn("image_l_desc");
+    image.image_publis = row.intForColumn("image_publis");
+    image.image_ordering = row.intForColumn("image_ordering");
 }
 
 }
 
 RecordList<kalvoria_image_Entity> ImageModel::getManyImageByKeyId(int productId)
 {
-    auto db = database();
-    if (!db)
-        return {};
-    return readImages(db->executeQuery("select * from kalvoria_image where key_id = ? and image_publis = 1 order by image_isdault desc", {productId}));
+    return readRecords<kalvoria_image_Entity>(query("select * from kalvoria_image where key_id = ? and image_publis = 1 order by image_isdault desc", {productId}), readImage);
 }
 
 std::shared_ptr<kalvoria_image_Entity> ImageModel::getImageByKeyId(int productId)
 {
-    auto db = database();
-    if (!db)
-        return nullptr;
-    auto images = readImages(db->executeQuery("select * from kalvoria_image where image_isdault = 1 and image_publis = 1 and key_id = ? limit 1", {productId}));
+    auto images = readRecords<kalvoria_image_Entity>(query("select * from kalvoria_image where image_isdault = 1 and image_publis = 1 and key_id = ? limit 1", {productId}), readImage);
     return images.empty() ? nullptr : images.front();
 }
 

@@ -4,20 +4,13 @@
 
 RecordList<kalvoria_library_category_Entity> LibraryCategoryModel::getLibraryCategorys()
 {
-    RecordList<kalvoria_library_category_Entity> categories;
-    auto db = database();
-    if (!db)
-        return categories;
-    auto rows = db->executeQuery("select * from kalvoria_library_category where published = 1 order by name");
-    while (rows && rows->next()) {
-        auto category = std::make_shared<kalvoria_library_category_Entity>();
-        category->id = rows->intForColumn("id");
-        category->name = rows->stringForColumn("name");
-        category->ordering = rows->intForColumn("ordering");
-        category->published = rows->intForColumn("published");
-        categories.push_back(category);
-    }
-    return categories;
+    return readRecords<kalvoria_library_category_Entity>(query("select * from kalvoria_library_category where published = 1 order by name"),
+        [](const DataBaseResultSet& row, kalvoria_library_category_Entity& category) {
+            category.id = row.intForColumn("id");
+            category.name = row.stringForColumn("name");
+            category.ordering = row.intForColumn("ordering");
+            category.published = row.intForColumn("published");
+        });
 }
 
 bool LibraryCategoryModel::saveToDatabaseLibraryCategory(const std::optional<RecordList<kalvoria_library_category_Entity>>& categories)

@@ -4,47 +4,34 @@
 
 RecordList<kalvoria_library_files_Entity> LibraryFilesModel::readFiles(const std::shared_ptr<DataBaseResultSet>& rows)
 {
-    RecordList<kalvoria_library_files_Entity> files;
-    while (rows && rows->next()) {
-        auto file = std::make_shared<kalvoria_library_files_Entity>();
-        file->id = rows->intForColumn("id");
-        file->title = rows->stringForColumn("title");
-        file->file_name = rows->stringForColumn("file_name");
-        file->category = rows->intForColumn("category");
-        file->type = rows->stringForColumn("type");
-        file->date = rows->stringForColumn("date");
-        file->description = rows->stringForColumn("description");
-        file->ordering = rows->intForColumn("ordering");
-        file->published = rows->intForColumn("published");
-        file->cover_image = rows->stringForColumn("cover_image");
-        file->info = rows->stringForColumn("info");
-        files.push_back(file);
-    }
-    return files;
+    return readRecords<kalvoria_library_files_Entity>(rows, [](const DataBaseResultSet& row, kalvoria_library_files_Entity& file) {
+        file.id = row.intForColumn("id");
+        file.title = row.stringForColumn("title");
+        file.file_name = row.stringForColumn("file_name");
+        file.category = row.intForColumn("category");
+        file.type = row.stringForColumn("type");
+        file.date = row.stringForColumn("date");
+        file.description = row.stringForColumn("description");
+        file.ordering = row.intForColumn("ordering");
+        file.published = row.intForColumn("published");
+        file.cover_image = row.stringForColumn("cover_image");
+        file.info = row.stringForColumn("info");
+    });
 }
 
 RecordList<kalvoria_library_files_Entity> LibraryFilesModel::getLibFilesBycatalogId(int categoryId)
 {
-    auto db = database();
-    if (!db)
-        return {};
-    return readFiles(db->executeQuery("select * from kalvoria_library_files where published = 1 and category = ? order by title", {categoryId}));
+    return readFiles(query("select * from kalvoria_library_files where published = 1 and category = ? order by title", {categoryId}));
 }
 
 RecordList<kalvoria_library_files_Entity> LibraryFilesModel::getAllLibFiles()
 {
-    auto db = database();
-    if (!db)
-        return {};
-    return readFiles(db->executeQuery("select * from kalvoria_library_files where published = 1 order by title"));
+    return readFiles(query("select * from kalvoria_library_files where published = 1 order by title"));
 }
 
 std::shared_ptr<kalvoria_library_files_Entity> LibraryFilesModel::getFilesByFileId(int fileId)
 {
-    auto db = database();
-    if (!db)
-        return nullptr;
-    auto files = readFiles(db->executeQuery("select * from kalvoria_library_files where published = 1 and id = ? limit 1", {fileId}));
+    auto files = readFiles(query("select * from kalvoria_library_files where published = 1 and id = ? limit 1", {fileId}));
     return files.empty() ? nullptr : files.front();
 }
 

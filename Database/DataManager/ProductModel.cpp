@@ -1,26 +1,12 @@
 #include "Database/DataManager/ProductModel.h"
 
-#include "Database/Records/kalvoria_favorite_Entity.h"
-
 #include "Database/DataManager/DataBaseResultSet.h"
 #include "Database/DataManager/StoreSession.h"
+#include "Database/Records/CommaList.h"
 #include "Platform/Foundation/TextCase.h"
 
 #include <set>
 #include <vector>
-
-std::vector<std::string> ProductModel::splitAtCommas(const std::string& text)
-{
-    std::vector<std::string> parts;
-    std::string::size_type start = 0;
-    while (true) {
-        auto comma = text.find(',', start);
-        parts.push_back(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
-        if (comma == std::string::npos)
-            return parts;
-        start = comma + 1;
-    }
-}
 
 RecordList<kalvoria_product_Entity> ProductModel::readProducts(const std::shared_ptr<DataBaseResultSet>& rows)
 {
@@ -38,10 +24,9 @@ std::optional<std::string> ProductModel::shownSku(std::optional<std::string> sku
     return sku;
 }
 
-template <class Product>
-std::shared_ptr<Product> ProductModel::readProduct(const DataBaseResultSet& row, const std::string& clientID)
+std::shared_ptr<kalvoria_product_Entity> ProductModel::readProduct(const DataBaseResultSet& row, const std::string& clientID)
 {
-    auto product = std::make_shared<Product>();
+    auto product = std::make_shared<kalvoria_product_Entity>();
     product->product_id = row.intForColumn("product_id");
     product->product_sku = shownSku(row.stringForColumn("product_sku"), product->product_id, clientID);
     product->product_name = row.stringForColumn("product_name");
@@ -57,9 +42,6 @@ std::shared_ptr<Product> ProductModel::readProduct(const DataBaseResultSet& row,
     product->product_m_date = row.dateForColumn("product_m_date");
     return product;
 }
-
-template std::shared_ptr<kalvoria_product_Entity> ProductModel::readProduct<kalvoria_product_Entity>(const DataBaseResultSet&, const std::string&);
-template std::shared_ptr<kalvoria_favorite_Entity> ProductModel::readProduct<kalvoria_favorite_Entity>(const DataBaseResultSet&, const std::string&);
 
 bool ProductModel::updateVersion()
 {
@@ -89,7 +71,7 @@ void ProductModel::moveDataForUpdate()
     std::vector<std::vector<std::string>> tagNames;
     tagNames.reserve(products.size());
     for (const auto& product : products)
-        tagNames.push_back(product->product_tags ? splitAtCommas(*product->product_tags) : std::vector<std::string> {});
+        tagNames.push_back(product->product_tags ? comma_list::split(*product->product_tags) : std::vector<std::string> {});
 
     if (!db->beginTransaction())
         return;
@@ -191,21 +173,14 @@ RecordList<kalvoria_product_Entity> ProductModel::getProductsBySearchString(cons
 
 RecordList<product_attribute_cell_Entity> ProductModel::getProductAttributeByProductId(int productId)
 {
-    RecordList<product_attribute_cell_Entity> cells;
-    auto db = database();
-    if (!db)
-        return cells;
-    auto rows = db->executeQuery("select f.field_name as field_name, a.selection_list as choices from kalvoria_product_attribute a "
-                                 "join kalvoria_fields_product_attribute f on a.attribute_fields_id = f.field_id "
-                                 "where a.product_id = ? and f.published = 1 and f.display = 1",
+    auto rows = query("select f.field_name as field_name, a.selection_list as choices from kalvoria_product_attribute a "
+                      "join kalvoria_fields_product_attribute f on a.attribute_fields_id = f.field_id "
+                      "where a.product_id = ? and f.published = 1 and f.display = 1",
         {productId});
-    while (rows && rows->next()) {
-        auto cell = std::make_shared<product_attribute_cell_Entity>();
-        cell->fieldName = rows->stringForColumn("field_name");
-        cell->attributeList = rows->stringForColumn("choices");
-        cells.push_back(cell);
-    }
-    return cells;
+    return readRecords<product_attribute_cell_Entity>(rows, [](const DataBaseResultSet& row, product_attribute_cell_Entity& cell) {
+        cell.fieldName = row.stringForColumn("field_name");
+        cell.attributeList = row.stringForColumn("choices");
+    });
 }
 
 RecordList<kalvoria_tag_entity> ProductModel::getAllProductTags()
@@ -237,21 +212,14 @@ RecordList<kalvoria_tag_entity> ProductModel::getAllProductTags()
 
 RecordList<kalvoria_tag_entity> ProductModel::getTagsByProductID(int productId)
 {
-    RecordList<kalvoria_tag_entity> tags;
-    auto db = database();
-    if (!db)
-        return tags;
-    auto rows = db->executeQuery("select t.tag_id as tag_id, t.tag_name as tag_name from kalvoria_product_related_tag l "
-                                 "join kalvoria_product_tag t on t.tag_id = l.tag_id where l.product_id = ? order by t.tag_id",
+    auto rows = query("select t.tag_id as tag_id, t.tag_name as tag_name from kalvoria_product_related_tag l "
+                      "join kalvoria_product_tag t on t.tag_id = l.tag_id where l.product_id = ? order by t.tag_id",
         {productId});
-    while (rows && rows->next()) {
-        auto tag = std::make_shared<kalvoria_tag_entity>();
-        tag->tag_id = rows->intForColumn("tag_id");
-        tag->tag_name = rows->stringForColumn("tag_name");
-        tag->products = std::vector<int> {productId};
-        tags.push_back(tag);
-    }
-    return tags;
+    return readRecords<kalvoria_tag_entity>(rows, [&](const DataBaseResultSet& row, kalvoria_tag_entity& tag) {
+        tag.tag_id = row.intForColumn("tag_id");
+        tag.tag_name = row.stringForColumn("tag_name");
+        tag.products = std::vector<int> {productId};
+    });
 }
 
 std::vector<std::string> ProductModel::getAllTagsByProduct_id(int productId)
@@ -261,9 +229,9 @@ std::vector<std::string> ProductModel::getAllTagsByProduct_id(int productId)
         return {};
     auto rows = db->executeQuery("select product_tags from kalvoria_product where product_id = ? and product_publish = 1", {productId});
     if (!rows || !rows->next())
-        return splitAtCommas("");
+        return comma_list::split("");
     auto text = rows->stringForColumn("product_tags");
-    return text ? splitAtCommas(*text) : std::vector<std::string> {};
+    return text ? comma_list::split(*text) : std::vector<std::string> {};
 }
 
 bool ProductModel::saveToDatabaseProduct(const std::optional<RecordList<kalvoria_product_Entity>>& products)

@@ -44,9 +44,7 @@ public:
     void moveDataForUpdate();
 
     // Reads a product row; an SKU that is the client id, "_" and the product id reads as empty.
-    template <class Product = kalvoria_product_Entity>
-    static std::shared_ptr<Product> readProduct(const DataBaseResultSet& row, const std::string& clientID);
+    static std::shared_ptr<kalvoria_product_Entity> readProduct(const DataBaseResultSet& row, const std::string& clientID);
     static RecordList<kalvoria_product_Entity> readProducts(const std::shared_ptr<DataBaseResultSet>& rows);
     static std::optional<std::string> shownSku(std::optional<std::string> sku, int productId, const std::string& clientID);
-    static std::vector<std::string> splitAtCommas(const std::string& text);
 };

@@ -2,6 +2,7 @@
 
 #include "Database/DataManager/DataBaseResultSet.h"
 #include "Database/DataManager/ProductModel.h"
+#include "Database/Records/CommaList.h"
 
 std::optional<RecordList<kalvoria_product_Entity>> ProductRelatedModel::getrelatedProductIDsByProductid(int productId)
 {
@@ -15,7 +16,7 @@ std::optional<RecordList<kalvoria_product_Entity>> ProductRelatedModel::getrelat
     rows->close();
     if (!text || text->size() < 2)
         return std::nullopt;
-    auto skus = ProductModel::splitAtCommas(*text);
+    auto skus = comma_list::split(*text);
     std::string sql = "select * from kalvoria_product where product_publish = 1 and product_sku in (";
     std::vector<DataBaseValue> values;
     for (const auto& sku : skus) {

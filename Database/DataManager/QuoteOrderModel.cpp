@@ -87,10 +87,6 @@ std::shared_ptr<ProductModel> QuoteOrderModel::products() const
 
 RecordList<QuoteOrderEntity> QuoteOrderModel::fetchQuoteOrders(int kind, const std::optional<std::string>& search)
 {
-    RecordList<QuoteOrderEntity> orders;
-    auto db = database();
-    if (!db)
-        return orders;
     std::string sql = "select * from kalvoria_quote_order where 1 = 1";
     if (kind == 1)
         sql += " and uploaded = 1";
@@ -103,71 +99,61 @@ RecordList<QuoteOrderEntity> QuoteOrderModel::fetchQuoteOrders(int kind, const s
         values = {pattern, pattern};
     }
     sql += kNewestFirst;
-    auto rows = db->executeQuery(sql, values);
+    auto rows = query(sql, values);
     auto customerModel = customers();
-    while (rows && rows->next()) {
-        auto order = std::make_shared<QuoteOrderEntity>();
-        order->serial = rows->intForColumn("order_id");
-        order->customer = customerModel->getCustomerByCustomerId(rows->intForColumn("customer_id"));
-        if (!order->customer->customer_name || order->customer->customer_name->empty())
-            order->customer->customer_name = rows->stringForColumn("customer_name").value_or("");
-        order->customerInfo = rows->stringForColumn("customer_info_id");
-        order->number = rows->stringForColumn("order_number");
-        order->subtotal = rows->doubleForColumn("order_subtotal");
-        order->tax = rows->doubleForColumn("order_tax");
-        order->taxDetails = rows->stringForColumn("order_tax_details");
-        order->shipping = rows->doubleForColumn("order_shipping");
-        order->shippingTax = rows->doubleForColumn("order_shipping_tax");
-        order->couponDiscount = rows->doubleForColumn("coupon_discount");
-        order->couponCode = rows->stringForColumn("coupon_code");
-        order->setDiscount(rows->doubleForColumn("order_discount"));
-        order->currency = rows->stringForColumn("order_currency");
-        order->status = static_cast<signed char>(rows->intForColumn("order_status"));
-        order->cdate = rows->stringForColumn("cdate");
-        order->mdate = rows->stringForColumn("mdate");
-        order->shippingMethod = rows->stringForColumn("ship_method");
-        order->setCustomerNote(rows->stringForColumn("customer_note"));
-        order->ipAddress = rows->stringForColumn("ip_address");
-        order->uploaded = rows->boolForColumn("uploaded");
-        order->discountRat = rows->doubleForColumn("discount_rat");
-        order->items = fetchQuoteOrderItemsWithQuoteOrder(order->serial).value_or(RecordList<QuoteOrderItemEntity> {});
-        orders.push_back(order);
-    }
-    return orders;
+    return readRecords<QuoteOrderEntity>(rows, [&](const DataBaseResultSet& row, QuoteOrderEntity& order) {
+        order.serial = row.intForColumn("order_id");
+        order.customer = customerModel->getCustomerByCustomerId(row.intForColumn("customer_id"));
+        if (!order.customer->customer_name || order.customer->customer_name->empty())
+            order.customer->customer_name = row.stringForColumn("customer_name").value_or("");
+        order.customerInfo = row.stringForColumn("customer_info_id");
+        order.number = row.stringForColumn("order_number");
+        order.subtotal = row.doubleForColumn("order_subtotal");
+        order.tax = row.doubleForColumn("order_tax");
+        order.taxDetails = row.stringForColumn("order_tax_details");
+        order.shipping = row.doubleForColumn("order_shipping");
+        order.shippingTax = row.doubleForColumn("order_shipping_tax");
+        order.couponDiscount = row.doubleForColumn("coupon_discount");
+        order.couponCode = row.stringForColumn("coupon_code");
+        order.setDiscount(row.doubleForColumn("order_discount"));
+        order.currency = row.stringForColumn("order_currency");
+        order.status = static_cast<signed char>(row.intForColumn("order_status"));
+        order.cdate = row.stringForColumn("cdate");
+        order.mdate = row.stringForColumn("mdate");
+        order.shippingMethod = row.stringForColumn("ship_method");
+        order.setCustomerNote(row.stringForColumn("customer_note"));
+        order.ipAddress = row.stringForColumn("ip_address");
+        order.uploaded = row.boolForColumn("uploaded");
+        order.discountRat = row.doubleForColumn("discount_rat");
+        order.items = fetchQuoteOrderItemsWithQuoteOrder(order.serial).value_or(RecordList<QuoteOrderItemEntity> {});
+    });
 }
 
 std::optional<RecordList<QuoteOrderItemEntity>> QuoteOrderModel::fetchQuoteOrderItemsWithQuoteOrder(int orderId)
 {
     if (orderId == 0)
         return std::nullopt;
-    RecordList<QuoteOrderItemEntity> items;
-    auto db = database();
-    if (!db)
-        return items;
     auto productModel = products();
-    auto rows = db->executeQuery("select * from kalvoria_quote_order_item where order_id = ? order by order_item_id", {orderId});
-    while (rows && rows->next()) {
-        auto item = std::make_shared<QuoteOrderItemEntity>();
-        item->serial = rows->intForColumn("order_item_id");
-        item->orderID = rows->intForColumn("order_id");
-        item->customerInfo = rows->stringForColumn("customer_info_id");
-        item->sku = rows->stringForColumn("order_item_sku");
-        item->name = rows->stringForColumn("order_item_name");
-        item->quantity = rows->intForColumn("product_quantity");
-        item->price = rows->doubleForColumn("product_item_price");
-        item->finalPrice = rows->doubleForColumn("product_final_price");
-        item->currency = rows->stringForColumn("order_item_currency");
-        item->status = static_cast<signed char>(rows->intForColumn("order_status"));
-        item->cdate = rows->stringForColumn("cdate");
-        item->mdate = rows->stringForColumn("mdate");
-        item->attributes = rows->stringForColumn("product_attribute");
-        item->setDiscontRat(rows->doubleForColumn("discount_rat"));
-        item->product = productModel->getAllProductByProductId(rows->intForColumn("product_id"));
-        if (item->product)
-            item->product->attributes = item->attributes;
-        items.push_back(item);
-    }
-    return items;
+    auto rows = query("select * from kalvoria_quote_order_item where order_id = ? order by order_item_id", {orderId});
+    return readRecords<QuoteOrderItemEntity>(rows, [&](const DataBaseResultSet& row, QuoteOrderItemEntity& item) {
+        item.serial = row.intForColumn("order_item_id");
+        item.orderID = row.intForColumn("order_id");
+        item.customerInfo = row.stringForColumn("customer_info_id");
+        item.sku = row.stringForColumn("order_item_sku");
+        item.name = row.stringForColumn("order_item_name");
+        item.quantity = row.intForColumn("product_quantity");
+        item.price = row.doubleForColumn("product_item_price");
+        item.finalPrice = row.doubleForColumn("product_final_price");
+        item.currency = row.stringForColumn("order_item_currency");
+        item.status = static_cast<signed char>(row.intForColumn("order_status"));
+        item.cdate = row.stringForColumn("cdate");
+        item.mdate = row.stringForColumn("mdate");
+        item.attributes = row.stringForColumn("product_attribute");
+        item.setDiscontRat(row.doubleForColumn("discount_rat"));
+        item.product = productModel->getAllProductByProductId(row.intForColumn("product_id"));
+        if (item.product)
+            item.product->attributes = item.attributes;
+    });
 }
 
 std::string QuoteOrderModel::generateNewOrderNumber()

@@ -1,5 +1,6 @@
 #include "Database/Records/QuoteOrderItemEntity.h"
 
+#include "Database/Records/CommaList.h"
 #include "Database/Records/QuoteOrderMoney.h"
 
 double QuoteOrderItemEntity::discontRat() const
@@ -41,10 +42,7 @@ RecordList<product_attribute_cell_Entity> QuoteOrderItemEntity::attributesArray(
     RecordList<product_attribute_cell_Entity> cells;
     if (!attributes || attributes->empty())
         return cells;
-    std::string::size_type start = 0;
-    while (start <= attributes->size()) {
-        auto comma = attributes->find(',', start);
-        std::string piece = attributes->substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    for (const auto& piece : comma_list::split(*attributes)) {
         auto colon = piece.find(':');
         if (colon != std::string::npos && piece.find(':', colon + 1) == std::string::npos) {
             auto cell = std::make_shared<product_attribute_cell_Entity>();
@@ -52,9 +50,6 @@ RecordList<product_attribute_cell_Entity> QuoteOrderItemEntity::attributesArray(
             cell->attributeValue = piece.substr(colon + 1);
             cells.push_back(cell);
         }
-        if (comma == std::string::npos)
-            break;
-        start = comma + 1;
     }
     return cells;
 }

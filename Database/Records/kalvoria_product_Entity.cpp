@@ -1,17 +1,15 @@
 #include "Database/Records/kalvoria_product_Entity.h"
 
+#include "Database/Records/CommaList.h"
+
 std::string kalvoria_product_Entity::attributesShow() const
 {
     std::string shown;
     if (!attributes || attributes->empty())
         return shown;
-    std::string::size_type start = 0;
-    while (true) {
-        auto comma = attributes->find(',', start);
-        shown.append(*attributes, start, comma == std::string::npos ? std::string::npos : comma - start);
+    for (const auto& pair : comma_list::split(*attributes)) {
+        shown += pair;
         shown += '\n';
-        if (comma == std::string::npos)
-            return shown;
-        start = comma + 1;
     }
+    return shown;
 }

@@ -369,34 +369,34 @@ json SampleServer::customerUploadContent(const json& payload)
         auto it = customerIds.find(pre);
         return it == customerIds.end() ? pre : it->second;
     };
-    json addresses = json::array();
-    for (const auto& row : rows("kalvoria_customer_address")) {
-        if (!row.is_object())
-            continue;
-        long long pre = toInt(row.value("id", json()));
-        addresses.push_back({ { "preId", pre }, { "id", pre < 0 ? m_nextRowId++ : pre }, { "customerId", customerOf(row) },
-            { "address", toText(row.value("address", json())) }, { "city", toText(row.value("city", json())) },
-            { "state", toText(row.value("state", json())) }, { "zip_code", toText(row.value("zip_code", json())) } });
-    }
-    json attributes = json::array();
-    for (const auto& row : rows("kalvoria_customer_attribute")) {
-        if (!row.is_object())
-            continue;
-        long long pre = toInt(row.value("attribute_id", json()));
-        attributes.push_back({ { "preId", pre }, { "attributeId", pre < 0 ? m_nextRowId++ : pre }, { "customerId", customerOf(row) },
-            { "attributeFieldsId", toInt(row.value("attribute_fields_id", json())) }, { "attributeValue", toText(row.value("attribute_value", json())) } });
-    }
-    json contacts = json::array();
-    for (const auto& row : rows("kalvoria_customer_contact")) {
-        if (!row.is_object())
-            continue;
-        long long pre = toInt(row.value("contact_id", json()));
-        contacts.push_back({ { "preId", pre }, { "contactId", pre < 0 ? m_nextRowId++ : pre }, { "customerId", customerOf(row) },
-            { "firstName", toText(row.value("first_name", json())) }, { "lastName", toText(row.value("last_name", json())) },
-            { "jobTitle", toText(row.value("job_title", json())) }, { "workPhone", toText(row.value("work_phone", json())) },
-            { "mobilePhone", toText(row.value("mobile_phone", json())) }, { "email", toText(row.value("email", json())) },
-            { "im", toText(row.value("im", json())) }, { "note", toText(row.value("note", json())) } });
-    }
+    struct Column {
+        const char* name;
+        const char* key;
+        bool number = false;
+    };
+    // A row made on the device (negative id) gets the next row id; the others keep theirs.
+    auto answerRows = [&](const char* table, const char* idColumn, const char* idKey, std::initializer_list<Column> columns) {
+        json answered = json::array();
+        for (const auto& row : rows(table)) {
+            if (!row.is_object())
+                continue;
+            long long pre = toInt(row.value(idColumn, json()));
+            json entry = { { "preId", pre }, { idKey, pre < 0 ? m_nextRowId++ : pre }, { "customerId", customerOf(row) } };
+            for (const auto& column : columns) {
+                const json value = row.value(column.name, json());
+                entry[column.key] = column.number ? json(toInt(value)) : json(toText(value));
+            }
+            answered.push_back(std::move(entry));
+        }
+        return answered;
+    };
+    json addresses = answerRows("kalvoria_customer_address", "id", "id",
+        { { "address", "address" }, { "city", "city" }, { "state", "state" }, { "zip_code", "zip_code" } });
+    json attributes = answerRows("kalvoria_customer_attribute", "attribute_id", "attributeId",
+        { { "attribute_fields_id", "attributeFieldsId", true }, { "attribute_value", "attributeValue" } });
+    json contacts = answerRows("kalvoria_customer_contact", "contact_id", "contactId",
+        { { "first_name", "firstName" }, { "last_name", "lastName" }, { "job_title", "jobTitle" }, { "work_phone", "workPhone" },
+            { "mobile_phone", "mobilePhone" }, { "email", "email" }, { "im", "im" }, { "note", "note" } });
     return { { "kalvoria_customer", customers }, { "kalvoria_customer_address", addresses },
         { "kalvoria_customer_attribute", attributes }, { "kalvoria_customer_contact", contacts } };
 }
