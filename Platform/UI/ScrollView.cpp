@@ -285,19 +285,14 @@ void ScrollView::applyZoom(double scale, gfx::Point anchorInContent, gfx::Point 
         delegate->scrollViewDidZoom(*this);
 }
 
-void ScrollView::setZoomScale(double scale, bool animated)
+void ScrollView::zoom(double scale, gfx::Point anchorInContent, gfx::Point anchorInView, bool animated)
 {
-    scale = std::clamp(scale, m_minZoom, m_maxZoom);
-    gfx::Size size = bounds().size;
-    gfx::Point offset = contentOffset();
-    gfx::Point anchorView{size.width / 2, size.height / 2};
-    gfx::Point anchorContent{(offset.x + anchorView.x) / m_zoomScale, (offset.y + anchorView.y) / m_zoomScale};
     if (!animated) {
-        applyZoom(scale, anchorContent, anchorView);
+        applyZoom(scale, anchorInContent, anchorInView);
         return;
     }
     std::weak_ptr<View> weak = std::static_pointer_cast<View>(shared_from_this());
-    Animation::animate(kAnimatedScrollDuration, [&] { applyZoom(scale, anchorContent, anchorView); },
+    Animation::animate(kAnimatedScrollDuration, [&] { applyZoom(scale, anchorInContent, anchorInView); },
                        [weak](bool) {
                            auto self = std::static_pointer_cast<ScrollView>(weak.lock());
                            if (!self)
@@ -309,6 +304,16 @@ void ScrollView::setZoomScale(double scale, bool animated)
                        });
 }
 
+void ScrollView::setZoomScale(double scale, bool animated)
+{
+    scale = std::clamp(scale, m_minZoom, m_maxZoom);
+    gfx::Size size = bounds().size;
+    gfx::Point offset = contentOffset();
+    gfx::Point anchorView{size.width / 2, size.height / 2};
+    gfx::Point anchorContent{(offset.x + anchorView.x) / m_zoomScale, (offset.y + anchorView.y) / m_zoomScale};
+    zoom(scale, anchorContent, anchorView, animated);
+}
+
 void ScrollView::zoomToRect(gfx::Rect rect, bool animated)
 {
     gfx::Size size = bounds().size;
@@ -317,21 +322,7 @@ void ScrollView::zoomToRect(gfx::Rect rect, bool animated)
     double scale = std::clamp(std::min(size.width / rect.size.width, size.height / rect.size.height), m_minZoom, m_maxZoom);
     gfx::Point anchorContent{rect.origin.x + rect.size.width / 2, rect.origin.y + rect.size.height / 2};
     gfx::Point anchorView{size.width / 2, size.height / 2};
-    if (!animated) {
-        applyZoom(scale, anchorContent, anchorView);
-        return;
-    }
-    std::weak_ptr<View> weak = std::static_pointer_cast<View>(shared_from_this());
-    Animation::animate(kAnimatedScrollDuration, [&] { applyZoom(scale, anchorContent, anchorView); },
-                       [weak](bool) {
-                           auto self = std::static_pointer_cast<ScrollView>(weak.lock());
-                           if (!self)
-                               return;
-                           auto delegate = self->m_delegate.lock();
-                           auto zoomView = delegate ? delegate->viewForZoomingInScrollView(*self) : nullptr;
-                           if (delegate)
-                               delegate->scrollViewDidEndZooming(*self, zoomView.get(), self->m_zoomScale);
-                       });
+    zoom(scale, anchorContent, anchorView, animated);
 }
 
 void ScrollView::handlePinch()

@@ -106,6 +106,7 @@ private:
     gfx::Point pageTarget(gfx::Point velocity) const;
     void applyOffset(gfx::Point offset);
     void applyZoom(double scale, gfx::Point anchorInContent, gfx::Point anchorInView);
+    void zoom(double scale, gfx::Point anchorInContent, gfx::Point anchorInView, bool animated);
     bool canScrollHorizontally() const;
     bool canScrollVertically() const;
 

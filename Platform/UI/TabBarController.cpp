@@ -39,17 +39,9 @@ void TabBarController::loadView()
 
 void TabBarController::viewDidLoad()
 {
-    std::vector<TabBarItem> items;
-    for (auto& controller : m_controllers)
-        items.push_back(controller->tabBarItem());
-    m_tabBar->setItems(items);
-    m_tabBar->setSelectedIndex(m_selected);
-    if (auto selected = selectedViewController()) {
-        auto v = selected->view();
-        v->setFrame(m_content->bounds());
-        v->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
-        m_content->addSubview(v);
-    }
+    updateTabBarItems();
+    if (auto selected = selectedViewController())
+        showInContent(*selected);
 }
 
 void TabBarController::layoutContent()
@@ -62,6 +54,23 @@ void TabBarController::layoutContent()
     m_content->setFrame({0, 0, b.size.width, barCovers ? bar.minY() : b.size.height});
     if (auto selected = selectedViewController(); selected && selected->isViewLoaded())
         selected->view()->setFrame(m_content->bounds());
+}
+
+void TabBarController::updateTabBarItems()
+{
+    std::vector<TabBarItem> items;
+    for (auto& controller : m_controllers)
+        items.push_back(controller->tabBarItem());
+    m_tabBar->setItems(items);
+    m_tabBar->setSelectedIndex(m_selected);
+}
+
+void TabBarController::showInContent(ViewController& controller)
+{
+    auto v = controller.view();
+    v->setFrame(m_content->bounds());
+    v->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
+    m_content->addSubview(v);
 }
 
 std::shared_ptr<ViewController> TabBarController::selectedViewController() const
@@ -98,18 +107,11 @@ void TabBarController::setViewControllers(const std::vector<std::shared_ptr<View
     m_selected = m_controllers.empty() ? -1 : 0;
     if (!isViewLoaded())
         return;
-    std::vector<TabBarItem> items;
-    for (auto& controller : m_controllers)
-        items.push_back(controller->tabBarItem());
-    m_tabBar->setItems(items);
-    m_tabBar->setSelectedIndex(m_selected);
+    updateTabBarItems();
     if (auto selected = selectedViewController()) {
         if (onScreen)
             selected->beginAppearanceTransition(true);
-        auto v = selected->view();
-        v->setFrame(m_content->bounds());
-        v->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
-        m_content->addSubview(v);
+        showInContent(*selected);
         if (onScreen)
             selected->endAppearanceTransition();
     }
@@ -153,10 +155,7 @@ void TabBarController::select(int index, bool byUser)
     }
     if (from && from->isViewLoaded())
         from->view()->removeFromSuperview();
-    auto v = to->view();
-    v->setFrame(m_content->bounds());
-    v->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
-    m_content->addSubview(v);
+    showInContent(*to);
     if (onScreen) {
         if (from)
             from->endAppearanceTransition();

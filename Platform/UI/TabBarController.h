@@ -43,6 +43,8 @@ protected:
 private:
     void select(int index, bool byUser);
     void layoutContent();
+    void updateTabBarItems();
+    void showInContent(ViewController& controller);
 
     std::vector<std::shared_ptr<ViewController>> m_controllers;
     int m_selected = -1;

@@ -61,13 +61,17 @@ void TableView::setRowHeight(double height)
 void TableView::setSeparatorStyle(TableViewCellSeparatorStyle style)
 {
     m_separatorStyle = style;
-    for (auto& [path, cell] : m_visible)
-        configureCell(*cell, path);
+    reconfigureVisibleCells();
 }
 
 void TableView::setSeparatorColor(gfx::Color color)
 {
     m_separatorColor = color;
+    reconfigureVisibleCells();
+}
+
+void TableView::reconfigureVisibleCells()
+{
     for (auto& [path, cell] : m_visible)
         configureCell(*cell, path);
 }
@@ -86,20 +90,19 @@ void TableView::setBackgroundView(const std::shared_ptr<View>& view)
 
 void TableView::setTableHeaderView(const std::shared_ptr<View>& view)
 {
-    if (m_tableHeaderView)
-        m_tableHeaderView->removeFromSuperview();
-    m_tableHeaderView = view;
-    if (view)
-        addSubview(view);
-    m_geometryValid = false;
-    setNeedsLayout();
+    replaceTableEndView(m_tableHeaderView, view);
 }
 
 void TableView::setTableFooterView(const std::shared_ptr<View>& view)
 {
-    if (m_tableFooterView)
-        m_tableFooterView->removeFromSuperview();
-    m_tableFooterView = view;
+    replaceTableEndView(m_tableFooterView, view);
+}
+
+void TableView::replaceTableEndView(std::shared_ptr<View>& slot, const std::shared_ptr<View>& view)
+{
+    if (slot)
+        slot->removeFromSuperview();
+    slot = view;
     if (view)
         addSubview(view);
     m_geometryValid = false;
@@ -488,7 +491,7 @@ void TableView::tileSectionViews()
     }
 }
 
-void TableView::reloadData()
+void TableView::discardVisibleViews()
 {
     hideDeleteConfirmation();
     for (auto& [path, cell] : m_visible)
@@ -500,6 +503,11 @@ void TableView::reloadData()
         view->removeFromSuperview();
     m_headerViews.clear();
     m_footerViews.clear();
+}
+
+void TableView::reloadData()
+{
+    discardVisibleViews();
     computeGeometry();
     if (m_selected && (m_selected->section >= numberOfSections() ||
                        m_selected->row >= numberOfRowsInSection(m_selected->section)))
@@ -620,16 +628,7 @@ void TableView::relayoutAfterUpdate(const std::vector<IndexPath>& inserted, cons
         m_pendingAnimation = animation;
         return;
     }
-    hideDeleteConfirmation();
-    for (auto& [path, cell] : m_visible)
-        enqueue(cell);
-    m_visible.clear();
-    for (auto& [s, view] : m_headerViews)
-        view->removeFromSuperview();
-    for (auto& [s, view] : m_footerViews)
-        view->removeFromSuperview();
-    m_headerViews.clear();
-    m_footerViews.clear();
+    discardVisibleViews();
     computeGeometry();
     gfx::Point offset = contentOffset();
     gfx::Point max = maximumContentOffset();

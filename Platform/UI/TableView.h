@@ -135,6 +135,9 @@ private:
     void enqueue(const std::shared_ptr<TableViewCell>& cell);
     std::shared_ptr<View> makeHeaderView(int section, bool footer);
     void configureCell(TableViewCell& cell, IndexPath indexPath);
+    void reconfigureVisibleCells();
+    void discardVisibleViews();
+    void replaceTableEndView(std::shared_ptr<View>& slot, const std::shared_ptr<View>& view);
     void handleSwipe(GestureRecognizer& recognizer);
     void showDeleteConfirmation(IndexPath indexPath);
     void commitDelete();

@@ -104,21 +104,21 @@ void TextField::setSecureTextEntry(bool secure)
 
 void TextField::setLeftView(const std::shared_ptr<View>& view, TextFieldViewMode mode)
 {
-    if (m_leftView)
-        m_leftView->removeFromSuperview();
-    m_leftView = view;
     m_leftMode = mode;
-    if (view)
-        addSubview(view);
-    setNeedsLayout();
+    replaceSideView(m_leftView, view);
 }
 
 void TextField::setRightView(const std::shared_ptr<View>& view, TextFieldViewMode mode)
 {
-    if (m_rightView)
-        m_rightView->removeFromSuperview();
-    m_rightView = view;
     m_rightMode = mode;
+    replaceSideView(m_rightView, view);
+}
+
+void TextField::replaceSideView(std::shared_ptr<View>& slot, const std::shared_ptr<View>& view)
+{
+    if (slot)
+        slot->removeFromSuperview();
+    slot = view;
     if (view)
         addSubview(view);
     setNeedsLayout();
@@ -291,11 +291,9 @@ gfx::Font TextField::effectiveFont() const
     return font;
 }
 
-bool TextField::isClearButtonVisible() const
+bool TextField::showsInMode(TextFieldViewMode mode) const
 {
-    if (m_text.empty())
-        return false;
-    switch (m_clearButtonMode) {
+    switch (mode) {
     case TextFieldViewMode::Never:
         return false;
     case TextFieldViewMode::Always:
@@ -306,6 +304,11 @@ bool TextField::isClearButtonVisible() const
         return !m_editing;
     }
     return false;
+}
+
+bool TextField::isClearButtonVisible() const
+{
+    return !m_text.empty() && showsInMode(m_clearButtonMode);
 }
 
 gfx::Rect TextField::clearButtonRectForBounds(gfx::Rect b) const
@@ -339,16 +342,12 @@ void TextField::layoutSubviews()
     if (m_leftView) {
         gfx::Size s = m_leftView->frame().size;
         m_leftView->setFrame({b.origin.x, b.origin.y + (b.size.height - s.height) / 2, s.width, s.height});
-        m_leftView->setHidden(m_leftMode == TextFieldViewMode::Never ||
-                              (m_leftMode == TextFieldViewMode::WhileEditing && !m_editing) ||
-                              (m_leftMode == TextFieldViewMode::UnlessEditing && m_editing));
+        m_leftView->setHidden(!showsInMode(m_leftMode));
     }
     if (m_rightView) {
         gfx::Size s = m_rightView->frame().size;
         m_rightView->setFrame({b.maxX() - s.width, b.origin.y + (b.size.height - s.height) / 2, s.width, s.height});
-        m_rightView->setHidden(m_rightMode == TextFieldViewMode::Never ||
-                               (m_rightMode == TextFieldViewMode::WhileEditing && !m_editing) ||
-                               (m_rightMode == TextFieldViewMode::UnlessEditing && m_editing));
+        m_rightView->setHidden(!showsInMode(m_rightMode));
     }
 }
 

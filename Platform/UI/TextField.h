@@ -102,6 +102,8 @@ private:
     gfx::Font effectiveFont() const;
     size_t caretForPoint(gfx::Point point) const;
     void clearByUser();
+    bool showsInMode(TextFieldViewMode mode) const;
+    void replaceSideView(std::shared_ptr<View>& slot, const std::shared_ptr<View>& view);
 
     std::string m_text;
     std::string m_placeholder;

@@ -1,9 +1,11 @@
 #include "Platform/UI/TextView.h"
 
 #include "Platform/Graphics/Context.h"
+#include "Platform/UI/Paint.h"
 #include "Platform/UI/TextDrawing.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace ui {
 
@@ -184,10 +186,7 @@ void TextView::drawRect(gfx::Context& context, gfx::Rect)
         lineWidth = 0;
     }
     double x = kInset + std::min(width, lineWidth > width ? std::fmod(lineWidth, width) : lineWidth);
-    context.save();
-    context.setFillColor(kCaret);
-    context.fillRect({x, y, 2, lh});
-    context.restore();
+    paint::fillRect(context, {x, y, 2, lh}, kCaret);
 }
 
 void TextView::touchesEnded(const TouchList& touches, const Event& event)

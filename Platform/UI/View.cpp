@@ -29,6 +29,20 @@ gfx::Point apply(const gfx::AffineTransform& t, gfx::Point p)
     return {t.a * p.x + t.c * p.y + t.tx, t.b * p.x + t.d * p.y + t.ty};
 }
 
+// A rotated or scaled view turns a rectangle into another shape; what is wanted is the rectangle
+// that holds all four of its converted corners.
+template <typename Convert>
+gfx::Rect boundingRectOfCorners(const gfx::Rect& rect, Convert convert)
+{
+    gfx::Point a = convert(rect.origin);
+    gfx::Point b = convert({rect.origin.x + rect.size.width, rect.origin.y + rect.size.height});
+    gfx::Point c = convert({rect.origin.x + rect.size.width, rect.origin.y});
+    gfx::Point d = convert({rect.origin.x, rect.origin.y + rect.size.height});
+    double minX = std::min({a.x, b.x, c.x, d.x}), maxX = std::max({a.x, b.x, c.x, d.x});
+    double minY = std::min({a.y, b.y, c.y, d.y}), maxY = std::max({a.y, b.y, c.y, d.y});
+    return gfx::Rect{minX, minY, maxX - minX, maxY - minY};
+}
+
 gfx::AffineTransform invert(const gfx::AffineTransform& t)
 {
     double det = t.a * t.d - t.b * t.c;
@@ -488,24 +502,12 @@ gfx::Point View::convertPointFrom(gfx::Point point, const View* view) const
 
 gfx::Rect View::convertRectTo(gfx::Rect rect, const View* view) const
 {
-    gfx::Point a = convertPointTo(rect.origin, view);
-    gfx::Point b = convertPointTo({rect.origin.x + rect.size.width, rect.origin.y + rect.size.height}, view);
-    gfx::Point c = convertPointTo({rect.origin.x + rect.size.width, rect.origin.y}, view);
-    gfx::Point d = convertPointTo({rect.origin.x, rect.origin.y + rect.size.height}, view);
-    double minX = std::min({a.x, b.x, c.x, d.x}), maxX = std::max({a.x, b.x, c.x, d.x});
-    double minY = std::min({a.y, b.y, c.y, d.y}), maxY = std::max({a.y, b.y, c.y, d.y});
-    return gfx::Rect{minX, minY, maxX - minX, maxY - minY};
+    return boundingRectOfCorners(rect, [&](gfx::Point p) { return convertPointTo(p, view); });
 }
 
 gfx::Rect View::convertRectFrom(gfx::Rect rect, const View* view) const
 {
-    gfx::Point a = convertPointFrom(rect.origin, view);
-    gfx::Point b = convertPointFrom({rect.origin.x + rect.size.width, rect.origin.y + rect.size.height}, view);
-    gfx::Point c = convertPointFrom({rect.origin.x + rect.size.width, rect.origin.y}, view);
-    gfx::Point d = convertPointFrom({rect.origin.x, rect.origin.y + rect.size.height}, view);
-    double minX = std::min({a.x, b.x, c.x, d.x}), maxX = std::max({a.x, b.x, c.x, d.x});
-    double minY = std::min({a.y, b.y, c.y, d.y}), maxY = std::max({a.y, b.y, c.y, d.y});
-    return gfx::Rect{minX, minY, maxX - minX, maxY - minY};
+    return boundingRectOfCorners(rect, [&](gfx::Point p) { return convertPointFrom(p, view); });
 }
 
 bool View::pointInside(gfx::Point point) const
