@@ -4,6 +4,23 @@
 
 namespace core {
 
+namespace {
+
+// Marks the matching registrations inactive, for a delivery that holds copies of them, and
+// forgets them.
+template<class Registrations, class Match>
+void dropWhere(Registrations& registrations, Match match)
+{
+    std::erase_if(registrations, [&](const auto& registration) {
+        if (!match(registration))
+            return false;
+        *registration.active = false;
+        return true;
+    });
+}
+
+}
+
 NotificationCenter& NotificationCenter::defaultCenter()
 {
     // Never destroyed: observers may unregister from destructors that run during exit.
@@ -24,22 +41,14 @@ void NotificationCenter::addObserver(std::weak_ptr<const void> observer, std::st
 void NotificationCenter::removeObserver(const void* observer)
 {
     std::lock_guard lock(m_mutex);
-    std::erase_if(m_registrations, [&](const Registration& registration) {
-        if (registration.identity != observer)
-            return false;
-        *registration.active = false;
-        return true;
-    });
+    dropWhere(m_registrations, [&](const Registration& registration) { return registration.identity == observer; });
 }
 
 void NotificationCenter::removeObserver(const void* observer, const std::string& name)
 {
     std::lock_guard lock(m_mutex);
-    std::erase_if(m_registrations, [&](const Registration& registration) {
-        if (registration.identity != observer || registration.name != name)
-            return false;
-        *registration.active = false;
-        return true;
+    dropWhere(m_registrations, [&](const Registration& registration) {
+        return registration.identity == observer && registration.name == name;
     });
 }
 
@@ -48,12 +57,7 @@ void NotificationCenter::post(const std::string& name, std::any object)
     std::vector<Registration> receivers;
     {
         std::lock_guard lock(m_mutex);
-        std::erase_if(m_registrations, [](const Registration& registration) {
-            if (!registration.observer.expired())
-                return false;
-            *registration.active = false;
-            return true;
-        });
+        dropWhere(m_registrations, [](const Registration& registration) { return registration.observer.expired(); });
         for (const auto& registration : m_registrations) {
             if (registration.name == name)
                 receivers.push_back(registration);

@@ -1,40 +1,24 @@
 #include "Platform/Foundation/SecureStore.h"
 
 #include "Platform/Foundation/LibsecretStore.h"
-
-#include <mutex>
+#include "Platform/Foundation/SharedInstance.h"
 
 namespace core {
 
 namespace {
 
-std::mutex& sharedMutex()
-{
-    static std::mutex mutex;
-    return mutex;
-}
-
-std::shared_ptr<SecureStore>& sharedStore()
-{
-    static std::shared_ptr<SecureStore> store;
-    return store;
-}
+constinit SharedInstance<SecureStore> g_shared;
 
 }
 
 std::shared_ptr<SecureStore> SecureStore::shared()
 {
-    std::lock_guard lock(sharedMutex());
-    auto& store = sharedStore();
-    if (!store)
-        store = std::make_shared<LibsecretStore>();
-    return store;
+    return g_shared.get([] { return std::make_shared<LibsecretStore>(); });
 }
 
 void SecureStore::setShared(std::shared_ptr<SecureStore> store)
 {
-    std::lock_guard lock(sharedMutex());
-    sharedStore() = std::move(store);
+    g_shared.set(std::move(store));
 }
 
 }

@@ -1,26 +1,15 @@
 #include "Platform/Foundation/UrlOpener.h"
 
 #include "Platform/Foundation/Log.h"
+#include "Platform/Foundation/SharedInstance.h"
 #include "Platform/Foundation/TextCase.h"
 #include "Platform/Foundation/XdgUrlOpener.h"
-
-#include <mutex>
 
 namespace core {
 
 namespace {
 
-std::mutex& sharedMutex()
-{
-    static std::mutex mutex;
-    return mutex;
-}
-
-std::shared_ptr<UrlOpener>& sharedOpener()
-{
-    static std::shared_ptr<UrlOpener> opener;
-    return opener;
-}
+constinit SharedInstance<UrlOpener> g_shared;
 
 std::string schemeOf(const std::string& url)
 {
@@ -72,17 +61,12 @@ bool UrlOpener::open(const std::string& url)
 
 std::shared_ptr<UrlOpener> UrlOpener::shared()
 {
-    std::lock_guard lock(sharedMutex());
-    auto& opener = sharedOpener();
-    if (!opener)
-        opener = std::make_shared<XdgUrlOpener>();
-    return opener;
+    return g_shared.get([] { return std::make_shared<XdgUrlOpener>(); });
 }
 
 void UrlOpener::setShared(std::shared_ptr<UrlOpener> opener)
 {
-    std::lock_guard lock(sharedMutex());
-    sharedOpener() = std::move(opener);
+    g_shared.set(std::move(opener));
 }
 
 }

@@ -5,6 +5,7 @@
 #include "Platform/Foundation/Locations.h"
 #include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/Foundation/SharedInstance.h"
 #include "Platform/Foundation/ValueConversion.h"
 
 #include <nlohmann/json.hpp>
@@ -13,38 +14,25 @@ namespace core {
 
 namespace {
 
-std::mutex& standardMutex()
-{
-    static std::mutex mutex;
-    return mutex;
-}
-
-std::unique_ptr<UserDefaults>& standardInstance()
-{
-    static std::unique_ptr<UserDefaults> instance;
-    return instance;
-}
+constinit SharedInstance<UserDefaults> g_standard;
 
 }
 
 UserDefaults& UserDefaults::standard()
 {
-    std::lock_guard lock(standardMutex());
-    auto& instance = standardInstance();
-    if (!instance) {
-        instance = std::make_unique<UserDefaults>(Locations::defaultsFolder() / kFileName, NotificationCenter::defaultCenter());
+    return *g_standard.get([] {
+        auto defaults = std::make_shared<UserDefaults>(Locations::defaultsFolder() / kFileName, NotificationCenter::defaultCenter());
         Value::Array languages;
         for (auto& language : DeviceInfo::preferredLanguages())
             languages.emplace_back(std::move(language));
-        instance->registerDefaults({{kPreferredLanguagesKey, Value(std::move(languages))}});
-    }
-    return *instance;
+        defaults->registerDefaults({{kPreferredLanguagesKey, Value(std::move(languages))}});
+        return defaults;
+    });
 }
 
 void UserDefaults::resetStandard()
 {
-    std::lock_guard lock(standardMutex());
-    standardInstance().reset();
+    g_standard.set(nullptr);
 }
 
 UserDefaults::UserDefaults(std::filesystem::path file, NotificationCenter& center)

@@ -10,9 +10,9 @@ namespace net {
 
 namespace fs = std::filesystem;
 
+// What the transfer thread hands to the main loop, by value, when a transfer ends.
 struct HttpClient::Report {
     std::uint64_t id { 0 };
-    bool ended { false };
     long status { 0 };
     std::map<std::string, std::string> headers;
     std::string body;
@@ -23,6 +23,8 @@ struct HttpClient::Report {
     std::int64_t expected { -1 };
 };
 
+// The latest progress of one transfer: the transfer thread writes it, the main loop reads it, and
+// at most one progress report is on its way at a time.
 struct HttpClient::ProgressCell {
     std::atomic<bool> pending { false };
     std::atomic<std::int64_t> received { 0 };
@@ -30,6 +32,8 @@ struct HttpClient::ProgressCell {
     std::atomic<std::int64_t> expected { -1 };
 };
 
+// One transfer as the transfer thread sees it: filled in from the request on the main thread, then
+// handed over and touched by the transfer thread only (but for progress, see ProgressCell).
 struct HttpClient::Transfer {
     HttpClient* client { nullptr };
     std::uint64_t id { 0 };
@@ -40,6 +44,8 @@ struct HttpClient::Transfer {
     std::string body;
     fs::path destination;
     fs::path temporary;
+    bool allowResume { false };
+    double connectTimeout { 15 };
     double inactivityTimeout { 10 };
     double lastActivity { 0 };
     curl_off_t lastDown { 0 };
@@ -237,80 +243,84 @@ void HttpClient::start(const std::shared_ptr<HttpRequest>& request, EndHandler o
     for (const auto& [name, value] : request->requestHeaders())
         transfer->headerList = curl_slist_append(transfer->headerList, (name + ": " + value).c_str());
     transfer->headerList = curl_slist_append(transfer->headerList, "Expect:");
-    bool allowResume = request->allowResume();
-    double connectTimeout = request->connectTimeout();
+    transfer->allowResume = request->allowResume();
+    transfer->connectTimeout = request->connectTimeout();
 
-    command([this, transfer, allowResume, connectTimeout] {
-        Transfer* t = transfer.get();
-        t->easy = curl_easy_init();
-        CURL* easy = t->easy;
-        curl_easy_setopt(easy, CURLOPT_URL, t->url.c_str());
-        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-        curl_easy_setopt(easy, CURLOPT_SHARE, static_cast<CURLSH*>(m_share));
-        curl_easy_setopt(easy, CURLOPT_COOKIEFILE, "");
-        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, long(connectTimeout * 1000));
-        if (!t->destination.empty() && !t->temporary.empty()) {
-            std::error_code ec;
-            if (allowResume) {
-                auto size = fs::file_size(t->temporary, ec);
-                if (!ec && size > 0) {
-                    // libcurl sends CURLOPT_RANGE with GET only; downloads here are POSTs.
-                    t->resumeOffset = std::int64_t(size);
-                    t->headerList = curl_slist_append(t->headerList, ("Range: bytes=" + std::to_string(size) + "-").c_str());
-                }
-            } else {
-                fs::remove(t->temporary, ec);
-            }
-        }
-        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, t->headerList);
-        curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, t->errorBuffer.data());
-        curl_easy_setopt(easy, CURLOPT_PRIVATE, t);
-        if (t->method == "POST") {
-            curl_easy_setopt(easy, CURLOPT_POST, 1L);
-            curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(t->body.size()));
-            curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, t->body.c_str());
-        } else if (t->method != "GET") {
-            curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, t->method.c_str());
-        }
-        curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, +[](char* data, size_t size, size_t count, void* user) -> size_t {
-            auto* t = static_cast<Transfer*>(user);
-            size_t length = size * count;
-            std::string line(data, length);
-            t->lastActivity = t->client->m_clock();
-            if (line.rfind("HTTP/", 0) == 0) {
-                t->headers.clear();
-            } else {
-                auto colon = line.find(':');
-                if (colon != std::string::npos)
-                    t->headers[lower(trim(line.substr(0, colon)))] = trim(line.substr(colon + 1));
-            }
-            return length;
-        });
-        curl_easy_setopt(easy, CURLOPT_HEADERDATA, t);
-        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, +[](char* data, size_t size, size_t count, void* user) -> size_t {
-            auto* t = static_cast<Transfer*>(user);
-            return t->client->receiveBody(*t, data, size * count);
-        });
-        curl_easy_setopt(easy, CURLOPT_WRITEDATA, t);
-        curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, +[](void* user, curl_off_t, curl_off_t down, curl_off_t, curl_off_t up) -> int {
-            auto* t = static_cast<Transfer*>(user);
-            if (down != t->lastDown || up != t->lastUp) {
-                t->lastDown = down;
-                t->lastUp = up;
-                t->lastActivity = t->client->m_clock();
-            }
-            return 0;
-        });
-        curl_easy_setopt(easy, CURLOPT_XFERINFODATA, t);
+    command([this, transfer] { begin(transfer); });
+}
 
-        t->lastActivity = m_clock();
-        m_transfers[t->id] = transfer;
-        curl_multi_add_handle(static_cast<CURLM*>(m_multi), easy);
+// On the transfer thread: makes the easy handle and hands it to the multi handle.
+void HttpClient::begin(const std::shared_ptr<Transfer>& transfer)
+{
+    Transfer* t = transfer.get();
+    t->easy = curl_easy_init();
+    CURL* easy = t->easy;
+    curl_easy_setopt(easy, CURLOPT_URL, t->url.c_str());
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(easy, CURLOPT_SHARE, static_cast<CURLSH*>(m_share));
+    curl_easy_setopt(easy, CURLOPT_COOKIEFILE, "");
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, long(t->connectTimeout * 1000));
+    if (!t->destination.empty() && !t->temporary.empty()) {
+        std::error_code ec;
+        if (t->allowResume) {
+            auto size = fs::file_size(t->temporary, ec);
+            if (!ec && size > 0) {
+                // libcurl sends CURLOPT_RANGE with GET only; downloads here are POSTs.
+                t->resumeOffset = std::int64_t(size);
+                t->headerList = curl_slist_append(t->headerList, ("Range: bytes=" + std::to_string(size) + "-").c_str());
+            }
+        } else {
+            fs::remove(t->temporary, ec);
+        }
+    }
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, t->headerList);
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, t->errorBuffer.data());
+    curl_easy_setopt(easy, CURLOPT_PRIVATE, t);
+    if (t->method == "POST") {
+        curl_easy_setopt(easy, CURLOPT_POST, 1L);
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(t->body.size()));
+        curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, t->body.c_str());
+    } else if (t->method != "GET") {
+        curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, t->method.c_str());
+    }
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, +[](char* data, size_t size, size_t count, void* user) -> size_t {
+        auto* t = static_cast<Transfer*>(user);
+        size_t length = size * count;
+        std::string line(data, length);
+        t->lastActivity = t->client->m_clock();
+        if (line.rfind("HTTP/", 0) == 0) {
+            t->headers.clear();
+        } else {
+            auto colon = line.find(':');
+            if (colon != std::string::npos)
+                t->headers[lower(trim(line.substr(0, colon)))] = trim(line.substr(colon + 1));
+        }
+        return length;
     });
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, t);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, +[](char* data, size_t size, size_t count, void* user) -> size_t {
+        auto* t = static_cast<Transfer*>(user);
+        return t->client->receiveBody(*t, data, size * count);
+    });
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, t);
+    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, +[](void* user, curl_off_t, curl_off_t down, curl_off_t, curl_off_t up) -> int {
+        auto* t = static_cast<Transfer*>(user);
+        if (down != t->lastDown || up != t->lastUp) {
+            t->lastDown = down;
+            t->lastUp = up;
+            t->lastActivity = t->client->m_clock();
+        }
+        return 0;
+    });
+    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, t);
+
+    t->lastActivity = m_clock();
+    m_transfers[t->id] = transfer;
+    curl_multi_add_handle(static_cast<CURLM*>(m_multi), easy);
 }
 
 void HttpClient::decide(Transfer& t)
@@ -326,7 +336,7 @@ void HttpClient::decide(Transfer& t)
         return;
     }
     std::error_code ec;
-    if (t.status == 404 || t.status < 200 || t.status >= 300) {
+    if (t.status < 200 || t.status >= 300) {
         t.discardBody = true;
         t.statusRefused = t.status != 404;
         fs::remove(t.temporary, ec);
@@ -420,7 +430,6 @@ void HttpClient::complete(std::uint64_t id, int code, FailureKind forced)
 
     Report report;
     report.id = id;
-    report.ended = true;
     report.failure = forced != FailureKind::None ? forced : kindOf(result);
     std::error_code ec;
     if (t->rangeMismatch) {
@@ -461,7 +470,11 @@ void HttpClient::complete(std::uint64_t id, int code, FailureKind forced)
     report.received = t->received;
     report.resumed = t->resumeOffset;
     report.expected = t->expected;
+    postReport(std::move(report));
+}
 
+void HttpClient::postReport(Report report)
+{
     std::weak_ptr<HttpClient> weakSelf = weak_from_this();
     m_poster([weakSelf, report = std::move(report)]() mutable {
         if (auto self = weakSelf.lock())
@@ -544,14 +557,9 @@ void HttpClient::failLater(const std::shared_ptr<HttpRequest>& request, FailureK
     m_active[id] = Pending { request, std::move(onEnded) };
     Report report;
     report.id = id;
-    report.ended = true;
     report.failure = kind;
     report.errorText = kind == FailureKind::Cancelled ? "cancelled" : "not sent";
-    std::weak_ptr<HttpClient> weakSelf = weak_from_this();
-    m_poster([weakSelf, report = std::move(report)]() mutable {
-        if (auto self = weakSelf.lock())
-            self->deliver(std::move(report));
-    });
+    postReport(std::move(report));
 }
 
 void HttpClient::clearCookies()

@@ -15,7 +15,6 @@
 #include "Platform/Net/HttpRequest.h"
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -55,14 +54,21 @@ public:
 
 private:
     HttpClient(Poster poster, Clock clock);
-    void run();
+
+    // Main thread: command() queues a task for the transfer thread and wakes it.
     void command(Task task);
     void cancelTransfer(std::uint64_t id);
     void deliver(Report report);
+
+    // Transfer thread.
+    void run();
+    void begin(const std::shared_ptr<Transfer>& transfer);
     std::size_t receiveBody(Transfer& transfer, const char* data, std::size_t length);
     void decide(Transfer& transfer);
     void postProgress(Transfer& transfer);
     void complete(std::uint64_t id, int code, FailureKind forced);
+    // Either thread: hands the report to the main loop through the poster.
+    void postReport(Report report);
 
     Poster m_poster;
     Clock m_clock;

@@ -64,11 +64,7 @@ void HttpRequestQueue::startWaiting()
         auto request = m_waiting.front();
         m_waiting.pop_front();
         m_running.push_back(request);
-        std::weak_ptr<HttpRequestQueue> weakSelf = weak_from_this();
-        m_client->start(request, [weakSelf](const std::shared_ptr<HttpRequest>& ended) {
-            if (auto self = weakSelf.lock())
-                self->ended(ended);
-        });
+        m_client->start(request, endHandler());
     }
 }
 
@@ -80,13 +76,16 @@ void HttpRequestQueue::cancel(const std::shared_ptr<HttpRequest>& request)
     // Not started yet: it fails as cancelled from the main loop, like a running one would.
     m_waiting.erase(waiting);
     m_running.push_back(request);
-    request->m_state = HttpRequest::State::Running;
-    request->m_cancelHook = nullptr;
+    m_client->failLater(request, FailureKind::Cancelled, endHandler());
+}
+
+HttpClient::EndHandler HttpRequestQueue::endHandler()
+{
     std::weak_ptr<HttpRequestQueue> weakSelf = weak_from_this();
-    m_client->failLater(request, FailureKind::Cancelled, [weakSelf](const std::shared_ptr<HttpRequest>& ended) {
+    return [weakSelf](const std::shared_ptr<HttpRequest>& request) {
         if (auto self = weakSelf.lock())
-            self->ended(ended);
-    });
+            self->ended(request);
+    };
 }
 
 void HttpRequestQueue::cancelAllOperations()

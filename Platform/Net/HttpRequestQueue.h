@@ -48,6 +48,8 @@ private:
     void startWaiting();
     void cancel(const std::shared_ptr<HttpRequest>& request);
     void ended(const std::shared_ptr<HttpRequest>& request);
+    // Reports an end back to this queue while it still exists.
+    HttpClient::EndHandler endHandler();
 
     std::shared_ptr<HttpClient> m_client;
     int m_maxConcurrent { 4 };
