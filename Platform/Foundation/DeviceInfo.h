@@ -12,9 +12,8 @@ class UserDefaults;
 // What the application reports about the machine it runs on.
 class DeviceInfo {
 public:
-    static constexpr const char* kDeviceIdKey = "KalvoriaDeviceIdentifier";
-
-    // The stable device id: read from the user defaults, else made once and stored there. It is
+    // The stable device id: read from the user defaults (under the identity's deviceIdKey), else
+    // made once and stored there. It is
     // the MD5 (lower-case hex) of the hardware address of the first network interface, by name,
     // that is not a loopback; without one, of a random UUID.
     static std::string deviceId(UserDefaults& defaults);

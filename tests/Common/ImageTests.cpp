@@ -1,7 +1,7 @@
 #include "Classes/Common/BundleImage.h"
-#include "Classes/Common/CurrentSession.h"
 #include "Classes/Common/PublicFunction.h"
 #include "Classes/Common/SkinManager.h"
+#include "Classes/Services/CurrentSession.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/Locations.h"
 #include "Platform/Graphics/Context.h"
@@ -29,10 +29,10 @@ class ImageTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        CurrentSession::setProviders([] { return std::string("Acme"); }, [] { return std::string("bob"); });
+        CurrentSession::publish({.accountID = "bob", .clientID = "Acme"});
         m_client = core::Locations::documentsFolder() / "acme";
     }
-    void TearDown() override { CurrentSession::clearProviders(); }
+    void TearDown() override { CurrentSession::clear(); }
 
     void makeWindow(double scale)
     {
@@ -67,7 +67,7 @@ TEST_F(ImageTest, EveryNamedImageIsInTheBundleAtBothScales)
 TEST_F(ImageTest, SkinImagesAtDoubleScalePreferTheSkinsOwnVariants)
 {
     makeWindow(2);
-    core::FileManager::createDirectories(m_client / "SkinImages");
+    ASSERT_TRUE(core::FileManager::createDirectories(m_client / "SkinImages"));
     solid({10, 10}, gfx::Color{1, 0, 0, 1})->writePNG(m_client / "SkinImages" / "topbar-bg.png");
     solid({10, 10}, gfx::Color{0, 1, 0, 1}, 2)->writePNG(m_client / "SkinImages" / "topbar-bg@2x.png");
     solid({12, 12}, gfx::Color{0, 0, 1, 1})->writePNG(m_client / "SkinImages" / "btmbar.png");
@@ -89,7 +89,7 @@ TEST_F(ImageTest, SkinImagesAtDoubleScalePreferTheSkinsOwnVariants)
 
 TEST_F(ImageTest, LocalImagesFallBackToThePlaceholderOfTheirType)
 {
-    core::FileManager::createDirectories(m_client / "LibraryImages");
+    ASSERT_TRUE(core::FileManager::createDirectories(m_client / "LibraryImages"));
     solid({40, 30}, gfx::Color{1, 0, 0, 1})->writePNG(m_client / "LibraryImages" / "cover.png");
     EXPECT_EQ(PublicFunction::getLocalImage("cover.png", 5)->size(), (gfx::Size{40, 30}));
     auto missing = PublicFunction::getLocalImage("missing.png", 6);
@@ -104,7 +104,7 @@ TEST_F(ImageTest, LocalImagesFallBackToThePlaceholderOfTheirType)
 TEST_F(ImageTest, ThumbnailsFitIn160By110AndAreMadeOnce)
 {
     auto folder = m_client / "ProductImages";
-    core::FileManager::createDirectories(folder);
+    ASSERT_TRUE(core::FileManager::createDirectories(folder));
     solid({800, 400}, gfx::Color{1, 0, 0, 1})->writePNG(folder / "wide.png");
     solid({100, 50}, gfx::Color{0, 1, 0, 1})->writePNG(folder / "small.png");
     PublicFunction::createImgThumbWithImgName("wide.png", "wide_thumb.png", 1);
