@@ -26,9 +26,9 @@ public:
     std::shared_ptr<NetworkRecDelegate> receiveDelegete() const { return m_receiveDelegete.lock(); }
 
     // The request text; none for a download.
-    virtual std::optional<std::string> RequestEncode();
+    [[nodiscard]] virtual std::optional<std::string> RequestEncode();
     // The reply decoded from the parsed reply text (nullptr when the text was not JSON).
-    virtual std::shared_ptr<NetBaseRst> RequestDecode(const net::Json* reply);
+    [[nodiscard]] virtual std::shared_ptr<NetBaseRst> RequestDecode(const net::Json* reply);
 
     // The language key of the text shown for a reply: its status where the tables hold that key,
     // else "115"; none for a reply without a status.

@@ -124,7 +124,7 @@ void ConfigManager::setIsShowAllCustomer(bool showAll)
 {
     auto& defaults = core::UserDefaults::standard();
     defaults.set(showAllCustomerKey(), showAll);
-    defaults.synchronize();
+    (void)defaults.synchronize();
 }
 
 void ConfigManager::resetUserData()

@@ -112,12 +112,13 @@ void LoginMode::removeBlockAccount()
     }
     for (const char* suffix : {"FileSynced", "ProductSynced", "CustomerSynced", "IconSynced"})
         defaults.remove(m_clientID + "-" + suffix);
-    defaults.synchronize();
+    (void)defaults.synchronize();
 }
 
 void LoginMode::removeRememberedPassword(const core::Value::Dictionary& entry)
 {
     std::string account = entryText(entry, "Input_ClientID") + "/" + entryText(entry, "Input_UserID") + "/"
         + entryText(entry, "Input_DeviceID");
-    core::SecureStore::shared()->remove("kalvoria-login", account);
+    // A password that cannot be removed is logged by the store; the entry goes all the same.
+    (void)core::SecureStore::shared()->remove("kalvoria-login", account);
 }

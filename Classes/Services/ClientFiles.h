@@ -23,8 +23,8 @@ public:
     enum FileType { ProductImage = 1, CatalogImage = 2, ConfigImage = 3, LibraryCover = 4,
                     PdfDocument = 5, VideoDocument = 6, KeynoteDocument = 7, SkinArchive = 8 };
 
-    static std::optional<std::filesystem::path> clientFolder();
-    static std::optional<std::filesystem::path> filePathWithName(std::string_view name, int fileType);
+    [[nodiscard]] static std::optional<std::filesystem::path> clientFolder();
+    [[nodiscard]] static std::optional<std::filesystem::path> filePathWithName(std::string_view name, int fileType);
     static std::string localFolderOfType(int fileType);
     static std::string serverFolderOfType(int fileType);
     static std::string placeholderOfType(int fileType);

@@ -26,5 +26,5 @@ public:
 
     // The folder name of a client below Documents: the client id lower-cased (Unicode rules).
     // Nothing when the id is not a plain path component, before or after lower-casing.
-    static std::optional<std::string> clientFolderName(std::string_view clientId);
+    [[nodiscard]] static std::optional<std::string> clientFolderName(std::string_view clientId);
 };

@@ -18,7 +18,7 @@ public:
     static double currentTimeInterval();
     // "yyyy-MM-dd HH:mm:ss" written in getFormateString(); "" for no text, nothing when the text
     // does not parse.
-    static std::optional<std::string> formatDate(const std::optional<std::string>& text);
+    [[nodiscard]] static std::optional<std::string> formatDate(const std::optional<std::string>& text);
     static std::string getFormateString();
     static std::string encryptMD5(std::string_view text);
     static std::string getDeviceUDID();

@@ -97,7 +97,7 @@ void LanguageManager::storeLanguage(int language)
 {
     auto& defaults = core::UserDefaults::standard();
     defaults.set(kLanguageKey, core::Value(language));
-    defaults.synchronize();
+    (void)defaults.synchronize();
 }
 
 LanguageObserverToken LanguageManager::registerLanugageNotification(const std::weak_ptr<LanguageManagerDelegate>& observer)

@@ -14,6 +14,6 @@ class LanguageTable {
 public:
     using Table = Language::Table;
 
-    static std::optional<Table> read(const std::filesystem::path& file);
-    static std::optional<Table> parse(const std::string& bytes);
+    [[nodiscard]] static std::optional<Table> read(const std::filesystem::path& file);
+    [[nodiscard]] static std::optional<Table> parse(const std::string& bytes);
 };

@@ -95,7 +95,7 @@ ServerInfo ServerSettings::GetServer()
         else
             server.*setting.text = *value.text();
     }
-    defaults.synchronize();
+    (void)defaults.synchronize();
     return server;
 }
 
@@ -111,14 +111,14 @@ void ServerSettings::resetUserSetting()
         if (!same)
             defaults.set(setting.key, builtIn);
     }
-    defaults.synchronize();
+    (void)defaults.synchronize();
 }
 
 void ServerSettings::clearUserDefault()
 {
     auto& defaults = core::UserDefaults::standard();
     defaults.removeAll();
-    defaults.synchronize();
+    (void)defaults.synchronize();
 }
 
 std::string ServerSettings::serverRoot(std::string_view scheme, std::string_view host, int port, std::string_view sitePath)

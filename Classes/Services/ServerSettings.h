@@ -29,7 +29,7 @@ public:
     static std::string fileServerRoot(const ServerInfo& server);
 
     // The address of a client's file on the file server; nothing without a name.
-    static std::optional<std::string> fileURLWithName(const std::optional<std::string>& name, int fileType);
+    [[nodiscard]] static std::optional<std::string> fileURLWithName(const std::optional<std::string>& name, int fileType);
     static std::string editUserUrl();
     static std::string forgetPassWordUrl();
 

@@ -131,5 +131,5 @@ void HomeViewController::linkLabelTouche(LinkLabel& label, int)
         core::Log::write("HomeViewController: refused a company link that is not http or https");
         return;
     }
-    core::UrlOpener::shared()->open(*link);
+    (void)core::UrlOpener::shared()->open(*link);
 }

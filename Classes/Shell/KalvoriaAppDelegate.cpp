@@ -198,7 +198,7 @@ bool KalvoriaAppDelegate::didFinishLaunchingWithOptions(const LaunchOptions& opt
     if (!stored || stored->empty() || *stored != version) {
         defaults.set("App_version", version);
         PublicFunction::resetUserSetting();
-        defaults.synchronize();
+        (void)defaults.synchronize();
     }
     applyLaunchOptions(options);
 
@@ -247,7 +247,7 @@ void KalvoriaAppDelegate::applyLaunchOptions(const LaunchOptions& options)
     };
     apply(options.server, "IP", "Port", "Path", "Scheme");
     apply(options.fileServer, "ImageIP", "ImagePort", "ImagePath", "ImageScheme");
-    defaults.synchronize();
+    (void)defaults.synchronize();
 }
 
 void KalvoriaAppDelegate::reachabilityChanged(const core::Notification&)
@@ -409,17 +409,17 @@ void KalvoriaAppDelegate::alertViewClicked(int tag, int buttonIndex)
         answerBlockedAccount();
         break;
     case kUpdateForcedTag:
-        core::UrlOpener::shared()->open(installationLink());
+        (void)core::UrlOpener::shared()->open(installationLink());
         break;
     case kUpdateOptionalTag:
     case kUpdateSuggestedTag:
         if (buttonIndex == 1) {
-            core::UrlOpener::shared()->open(installationLink());
+            (void)core::UrlOpener::shared()->open(installationLink());
         } else if (buttonIndex == 0) {
             auto& defaults = core::UserDefaults::standard();
             defaults.set(tag == kUpdateOptionalTag ? "UpdateVersionSign" : "UpdateVersionSuggest",
                          core::RunLoop::main().wallNow());
-            defaults.synchronize();
+            (void)defaults.synchronize();
             presentAlert(notice(Language::stringWithName("CANCELUPDATEMSG")));
         }
         break;
@@ -476,5 +476,5 @@ void KalvoriaAppDelegate::uncaughtExceptionHandler(const core::CrashReport& repo
     std::string stack = callStackText(report);
     core::Log::printf("the name is %s,the reason is %s,the arr is %s", report.name.c_str(), report.reason.c_str(),
                       stack.c_str());
-    core::UrlOpener::shared()->open(crashReportLink(report));
+    (void)core::UrlOpener::shared()->open(crashReportLink(report));
 }

@@ -339,12 +339,12 @@ std::string SettingsViewController::administrationUrl()
 
 void SettingsViewController::openCMSURL()
 {
-    core::UrlOpener::shared()->open(administrationUrl());
+    (void)core::UrlOpener::shared()->open(administrationUrl());
 }
 
 void SettingsViewController::btnUserEditClick()
 {
-    core::UrlOpener::shared()->open(PublicFunction::editUserUrl());
+    (void)core::UrlOpener::shared()->open(PublicFunction::editUserUrl());
 }
 
 void SettingsViewController::setPageTitle()

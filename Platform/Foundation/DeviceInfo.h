@@ -19,7 +19,7 @@ public:
     static std::string deviceId(UserDefaults& defaults);
     // The hardware address ("aa:bb:cc:dd:ee:ff") that the device id is made from; interfaces are
     // read from a sysfs "class/net" folder.
-    static std::optional<std::string> primaryHardwareAddress(const std::filesystem::path& interfaces = "/sys/class/net");
+    [[nodiscard]] static std::optional<std::string> primaryHardwareAddress(const std::filesystem::path& interfaces = "/sys/class/net");
     // The kernel release ("6.1.0-18-amd64") and the hardware name ("x86_64").
     static std::string systemVersion();
     static std::string machineName();

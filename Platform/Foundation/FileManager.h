@@ -26,8 +26,8 @@ public:
     [[nodiscard]] static bool removeAll(const std::filesystem::path& path);
     // Renames within a file system; fails when the destination exists already.
     [[nodiscard]] static bool move(const std::filesystem::path& from, const std::filesystem::path& to);
-    static std::optional<std::uintmax_t> size(const std::filesystem::path& file);
-    static std::optional<std::string> read(const std::filesystem::path& file);
+    [[nodiscard]] static std::optional<std::uintmax_t> size(const std::filesystem::path& file);
+    [[nodiscard]] static std::optional<std::string> read(const std::filesystem::path& file);
     // Writes through a temporary file in the same folder that is flushed and renamed over the
     // destination, so a reader sees the old or the new content, never a part. The file keeps the
     // mode of the one it replaces, else gets 0644.

@@ -161,7 +161,7 @@ TEST_F(DispatcherTest, RepliesForGoneReceiversAndCancelledRequestsAreDropped)
     auto gone = std::make_shared<testing_support::Receiver>();
     auto request = std::make_shared<RequestCheckVersion>();
     request->setReceiveDelegete(gone);
-    NetworkModel::sharedInstance()->sendRequest(request);
+    (void)NetworkModel::sharedInstance()->sendRequest(request);
     gone.reset();
     ASSERT_TRUE(pumpUntil([] { return NetworkModel::sharedInstance()->pendingCount() == 0; }));
 
