@@ -9,4 +9,7 @@ namespace core {
 // valid UTF-8 come back as U+FFFD.
 std::string lowerCased(std::string_view text);
 
+// The text without the blanks, tabs and line ends at either end.
+std::string trimmedWhitespaceAndNewlines(std::string_view text);
+
 }
