@@ -16,14 +16,93 @@ namespace ui {
 
 namespace {
 
-gfx::AffineTransform toSuperview(const View& view, bool presentation)
+// The device-pixel rectangle that a user-space rect covers, when the transformation keeps
+// rectangles upright.
+std::optional<gfx::Rect> deviceRect(cairo_t* cr, gfx::Rect r)
 {
-    gfx::Rect b = presentation ? view.presentationBounds() : view.bounds();
-    gfx::Point c = presentation ? view.presentationCenter() : view.center();
-    gfx::AffineTransform t = presentation ? view.presentationTransform() : view.transform();
-    return gfx::AffineTransform::makeTranslation(-(b.origin.x + b.size.width / 2), -(b.origin.y + b.size.height / 2))
-        .concatenated(t)
-        .concatenated(gfx::AffineTransform::makeTranslation(c.x, c.y));
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    if (m.xy != 0 || m.yx != 0)
+        return std::nullopt;
+    double x0 = r.minX(), y0 = r.minY(), x1 = r.maxX(), y1 = r.maxY();
+    cairo_user_to_device(cr, &x0, &y0);
+    cairo_user_to_device(cr, &x1, &y1);
+    return gfx::Rect{std::min(x0, x1), std::min(y0, y1), std::fabs(x1 - x0), std::fabs(y1 - y0)};
+}
+
+std::optional<gfx::Color> backgroundOf(const View& view, bool presentation)
+{
+    std::optional<gfx::Color> background = view.backgroundColor();
+    if (presentation && background) {
+        if (auto animated = view.animationTrack().valueAt(AnimatedProperty::BackgroundColor, core::RunLoop::main().now()))
+            if (auto c = std::get_if<gfx::Color>(&*animated))
+                background = *c;
+    }
+    return background;
+}
+
+// Whether the view paints every point of its bounds with opaque colour: a fill drawn under it
+// never shows. Its children and drawing only add to that.
+bool paintsOpaque(const View& view, bool presentation)
+{
+    if (view.isHidden() || (presentation ? view.presentationAlpha() : view.alpha()) < 1)
+        return false;
+    const Layer& layer = *view.layer();
+    if (layer.cornerRadius() > 0 || (presentation && layer.activeTransition()))
+        return false;
+    std::optional<gfx::Color> background = backgroundOf(view, presentation);
+    return background && background->alpha >= 1;
+}
+
+// The device rectangle that the view, drawn as a child at the context's transformation, paints
+// opaque; nothing when it may leave pixels of it see-through.
+std::optional<gfx::Rect> opaqueDeviceRect(cairo_t* cr, const View& child, bool presentation)
+{
+    if (!paintsOpaque(child, presentation))
+        return std::nullopt;
+    cairo_save(cr);
+    gfx::AffineTransform t = child.toSuperviewTransform(presentation);
+    cairo_matrix_t m{t.a, t.b, t.c, t.d, t.tx, t.ty};
+    cairo_transform(cr, &m);
+    auto rect = deviceRect(cr, presentation ? child.presentationBounds() : child.bounds());
+    cairo_restore(cr);
+    return rect;
+}
+
+// Whether a fill of the user-space area would touch only pixels that the cover (device space)
+// paints whole, under a clip of whole pixels: a clip edge through a pixel blends the cover with
+// what lies below it, so a fill there is kept.
+bool fillIsHidden(cairo_t* cr, gfx::Rect area, const gfx::Rect& cover)
+{
+    auto device = deviceRect(cr, area);
+    if (!device)
+        return false;
+    constexpr double e = 1e-6;
+    if (cover.minX() > std::floor(device->minX() + e) + e || cover.minY() > std::floor(device->minY() + e) + e ||
+        cover.maxX() < std::ceil(device->maxX() - e) - e || cover.maxY() < std::ceil(device->maxY() - e) - e)
+        return false;
+    cairo_rectangle_list_t* clip = cairo_copy_clip_rectangle_list(cr);
+    bool wholePixels = clip->status == CAIRO_STATUS_SUCCESS;
+    cairo_rectangle_list_destroy(clip);
+    return wholePixels;
+}
+
+// Whether one of the view's children, drawn after its background, hides that background whole.
+bool childrenHideBackground(cairo_t* cr, const View& view, gfx::Rect b, bool presentation)
+{
+    if (view.clipsToBounds()) {
+        // The children are clipped to the bounds: only whole-pixel bounds keep their edges opaque.
+        auto device = deviceRect(cr, b);
+        auto whole = [](double v) { return std::fabs(v - std::round(v)) < 1e-6; };
+        if (view.layer()->cornerRadius() > 0 || !device || !whole(device->minX()) || !whole(device->minY()) ||
+            !whole(device->maxX()) || !whole(device->maxY()))
+            return false;
+    }
+    for (const auto& child : view.subviews()) {
+        if (auto cover = opaqueDeviceRect(cr, *child, presentation); cover && fillIsHidden(cr, b, *cover))
+            return true;
+    }
+    return false;
 }
 
 std::vector<gfx::GradientStop> stopsFor(const Layer& layer)
@@ -148,20 +227,18 @@ void Renderer::drawLayer(gfx::Context& context, Layer& layer)
     context.restore();
 }
 
-void Renderer::drawContent(gfx::Context& context, View& view, bool presentation)
+void Renderer::drawContent(gfx::Context& context, View& view, bool presentation, bool backgroundHidden)
 {
     Layer& layer = *view.layer();
     gfx::Rect b = presentation ? view.presentationBounds() : view.bounds();
     double radius = std::min(layer.cornerRadius(), std::min(b.size.width, b.size.height) / 2);
+    cairo_t* cr = context.cairo();
 
     drawShadow(context, layer, b);
-    std::optional<gfx::Color> background = view.backgroundColor();
-    if (presentation && background) {
-        if (auto animated = view.animationTrack().valueAt(AnimatedProperty::BackgroundColor, core::RunLoop::main().now()))
-            if (auto c = std::get_if<gfx::Color>(&*animated))
-                background = *c;
-    }
-    fillBackground(context, layer, background, b);
+    std::optional<gfx::Color> background = backgroundOf(view, presentation);
+    bool fills = (background && background->alpha > 0) || !layer.gradientColors().empty();
+    if (fills && !backgroundHidden && !childrenHideBackground(cr, view, b, presentation))
+        fillBackground(context, layer, background, b);
     if (auto contents = layer.contents())
         context.drawImage(*contents, b);
 
@@ -180,10 +257,19 @@ void Renderer::drawContent(gfx::Context& context, View& view, bool presentation)
         else
             context.clip(b);
     }
-    for (auto& child : std::vector<std::shared_ptr<View>>(view.subviews())) {
+    std::vector<std::shared_ptr<View>> children = view.subviews();
+    // What each child paints opaque, so that an earlier sibling's fill under it can be left out.
+    std::vector<std::optional<gfx::Rect>> covers(children.size());
+    for (size_t i = 0; i < children.size(); ++i)
+        covers[i] = opaqueDeviceRect(cr, *children[i], presentation);
+    for (size_t i = 0; i < children.size(); ++i) {
+        View& child = *children[i];
         context.save();
-        context.concat(toSuperview(*child, presentation));
-        drawView(context, *child, presentation);
+        context.concat(child.toSuperviewTransform(presentation));
+        bool hidden = false;
+        for (size_t j = i + 1; j < children.size() && !hidden; ++j)
+            hidden = covers[j] && fillIsHidden(cr, presentation ? child.presentationBounds() : child.bounds(), *covers[j]);
+        drawView(context, child, presentation, hidden);
         context.restore();
     }
     for (auto& sublayer : layer.sublayers())
@@ -194,6 +280,11 @@ void Renderer::drawContent(gfx::Context& context, View& view, bool presentation)
 }
 
 void Renderer::drawView(gfx::Context& context, View& view, bool presentation)
+{
+    drawView(context, view, presentation, false);
+}
+
+void Renderer::drawView(gfx::Context& context, View& view, bool presentation, bool backgroundHidden)
 {
     if (view.isHidden())
         return;
@@ -218,7 +309,7 @@ void Renderer::drawView(gfx::Context& context, View& view, bool presentation)
                 context.save();
                 context.translate(dx, dy);
                 cairo_push_group(cr);
-                drawContent(context, view, presentation);
+                drawContent(context, view, presentation, false);
                 cairo_pop_group_to_source(cr);
                 if (add)
                     cairo_set_operator(cr, CAIRO_OPERATOR_ADD);
@@ -258,11 +349,11 @@ void Renderer::drawView(gfx::Context& context, View& view, bool presentation)
     }
     if (alpha < 0.999) {
         cairo_push_group(cr);
-        drawContent(context, view, presentation);
+        drawContent(context, view, presentation, backgroundHidden);
         cairo_pop_group_to_source(cr);
         cairo_paint_with_alpha(cr, alpha);
     } else {
-        drawContent(context, view, presentation);
+        drawContent(context, view, presentation, backgroundHidden);
     }
 }
 
@@ -278,19 +369,25 @@ std::shared_ptr<gfx::Image> Renderer::snapshot(View& view, double scale)
         return nullptr;
     auto context = image->beginDrawing();
     context->translate(-b.origin.x, -b.origin.y);
-    drawContent(*context, view, true);
+    drawContent(*context, view, true, false);
     return image;
 }
 
-std::shared_ptr<gfx::Image> Renderer::renderWindow(Window& window, double scale)
+std::shared_ptr<gfx::Image> Renderer::renderWindow(Window& window, double scale, std::shared_ptr<gfx::Image> reuse)
 {
     gfx::Rect b = window.bounds();
-    auto image = gfx::Image::create(b.size, scale);
+    auto image = reuse;
+    if (!image || image->scale() != scale || image->pixelWidth() != int(std::ceil(b.size.width * scale - 1e-9)) ||
+        image->pixelHeight() != int(std::ceil(b.size.height * scale - 1e-9)))
+        image = gfx::Image::create(b.size, scale);
     if (!image)
         return nullptr;
     auto context = image->beginDrawing();
-    context->setFillColor(gfx::Color{0, 0, 0, 1});
-    context->fillRect(b);
+    // The black under the window shows only where nothing opaque covers it.
+    if (!paintsOpaque(window, true) && !childrenHideBackground(context->cairo(), window, b, true)) {
+        context->setFillColor(gfx::Color{0, 0, 0, 1});
+        context->fillRect(b);
+    }
     drawView(*context, window, true);
     return image;
 }

@@ -72,6 +72,8 @@ public:
     gfx::AffineTransform presentationTransform() const;
     gfx::Rect presentationFrame() const;
     double presentationAlpha() const;
+    // Maps this view's bounds coordinates into its superview's, at model or presentation values.
+    gfx::AffineTransform toSuperviewTransform(bool presentation) const;
 
     // Appearance
     double alpha() const { return m_alpha; }
@@ -185,7 +187,6 @@ private:
     void detachFromSuperview();
     void resizeSubviews(gfx::Size oldSize);
     void propagateWindowChange();
-    gfx::AffineTransform toSuperviewTransform(bool presentation) const;
 
     gfx::Rect m_bounds;
     gfx::Point m_center;

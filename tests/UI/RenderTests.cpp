@@ -240,3 +240,47 @@ TEST_F(RenderTest, FadeTransitionBlendsTheOldLookIntoTheNew)
     EXPECT_TRUE(near(driver->pixel({250, 200}), kGreen, 0.1)) << "the new one comes in from the right";
     EXPECT_TRUE(near(driver->pixel({310, 200}), kWhite)) << "both stay inside the view";
 }
+
+TEST_F(RenderTest, FillsUnderAnOpaqueViewShowWhereItsEdgeCutsAPixel)
+{
+    // A red view between x 10.5 and 109.5, covered exactly by a blue one: the half-covered pixel
+    // columns at both edges blend blue over red over white, as if both were filled.
+    struct Case {
+        const char* what;
+        bool child;
+    };
+    for (Case c : {Case{"a child", true}, Case{"a later sibling", false}}) {
+        SCOPED_TRACE(c.what);
+        for (auto& view : std::vector<std::shared_ptr<View>>(root->subviews()))
+            view->removeFromSuperview();
+        auto red = std::make_shared<View>(gfx::Rect{10.5, 10, 99, 100});
+        red->setBackgroundColor(kRed);
+        root->addSubview(red);
+        auto blue = std::make_shared<View>(c.child ? gfx::Rect{0, 0, 99, 100} : red->frame());
+        blue->setBackgroundColor(kBlue);
+        (c.child ? red : root)->addSubview(blue);
+        driver->render();
+        EXPECT_TRUE(near(driver->pixel({50, 50}), kBlue));
+        for (double x : {10.0, 109.0})
+            EXPECT_TRUE(near(driver->pixel({x, 50}), gfx::Color(0.5, 0.25, 0.75, 1), 0.02)) << "column " << x;
+    }
+}
+
+TEST_F(RenderTest, WindowDrawsOverItsLastFrameOnlyWhenNobodyHoldsIt)
+{
+    root->setBackgroundColor(kRed);
+    auto held = window->render();
+    root->setBackgroundColor(kBlue);
+    auto next = window->render();
+    EXPECT_NE(held, next);
+    EXPECT_TRUE(near(held->pixel(5, 5), kRed)) << "a frame that is held keeps its pixels";
+    EXPECT_TRUE(near(next->pixel(5, 5), kBlue));
+
+    const gfx::Image* reused = next.get();
+    held.reset();
+    next.reset();
+    root->setBackgroundColor(kGreen);
+    auto last = window->render();
+    EXPECT_EQ(last.get(), reused);
+    EXPECT_TRUE(near(last->pixel(5, 5), kGreen));
+}
