@@ -5,6 +5,7 @@
 #include "Platform/UI/Button.h"
 #include "Platform/UI/ImageView.h"
 #include "Platform/UI/Label.h"
+#include "Platform/UI/Renderer.h"
 #include "tests/support/TempFolder.h"
 
 using namespace ui;
@@ -283,4 +284,51 @@ TEST_F(RenderTest, WindowDrawsOverItsLastFrameOnlyWhenNobodyHoldsIt)
     auto last = window->render();
     EXPECT_EQ(last.get(), reused);
     EXPECT_TRUE(near(last->pixel(5, 5), kGreen));
+}
+
+TEST_F(RenderTest, LabelDrawnAgainAfterAChangeLooksLikeANewLabel)
+{
+    // A label kept from frame to frame must not draw a layout of what it was before.
+    const std::string kLong = "A label whose text is long enough to be cut";
+    struct Case {
+        const char* what;
+        std::string text;
+        std::function<void(Label&)> change;
+    };
+    const Case cases[] = {
+        {"text", kLong, [](Label& l) { l.setText("Other words"); }},
+        {"font", kLong, [](Label& l) { l.setFont(gfx::Font::boldSystemFont(12)); }},
+        {"width", kLong, [](Label& l) { l.setFrame({0, 0, 90, 60}); }},
+        {"alignment", "Short", [](Label& l) { l.setTextAlignment(TextAlignment::Right); }},
+        {"lines", kLong, [](Label& l) { l.setNumberOfLines(2); }},
+        {"line break", kLong, [](Label& l) { l.setLineBreakMode(LineBreakMode::TruncateHead); }},
+    };
+    auto pixels = [](View& view) {
+        auto image = Renderer::snapshot(view, 2);
+        std::vector<uint32_t> out;
+        for (int y = 0; y < image->pixelHeight(); ++y)
+            for (int x = 0; x < image->pixelWidth(); ++x) {
+                gfx::Color c = image->pixel(x, y);
+                out.push_back(uint32_t(c.red * 255) << 24 | uint32_t(c.green * 255) << 16 | uint32_t(c.blue * 255) << 8 |
+                              uint32_t(c.alpha * 255));
+            }
+        return out;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto setUp = [&c](Label& label) {
+            label.setFrame({0, 0, 160, 60});
+            label.setText(c.text);
+            label.setNumberOfLines(1);
+        };
+        Label kept, fresh;
+        setUp(kept);
+        auto before = pixels(kept);
+        c.change(kept);
+        setUp(fresh);
+        c.change(fresh);
+        auto after = pixels(kept);
+        EXPECT_NE(after, before);
+        EXPECT_EQ(after, pixels(fresh));
+    }
 }
