@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace ui {
 
@@ -54,57 +55,6 @@ bool paintsOpaque(const View& view, bool presentation)
     return background && background->alpha >= 1;
 }
 
-// The device rectangle that the view, drawn as a child at the context's transformation, paints
-// opaque; nothing when it may leave pixels of it see-through.
-std::optional<gfx::Rect> opaqueDeviceRect(cairo_t* cr, const View& child, bool presentation)
-{
-    if (!paintsOpaque(child, presentation))
-        return std::nullopt;
-    cairo_save(cr);
-    gfx::AffineTransform t = child.toSuperviewTransform(presentation);
-    cairo_matrix_t m{t.a, t.b, t.c, t.d, t.tx, t.ty};
-    cairo_transform(cr, &m);
-    auto rect = deviceRect(cr, presentation ? child.presentationBounds() : child.bounds());
-    cairo_restore(cr);
-    return rect;
-}
-
-// Whether a fill of the user-space area would touch only pixels that the cover (device space)
-// paints whole, under a clip of whole pixels: a clip edge through a pixel blends the cover with
-// what lies below it, so a fill there is kept.
-bool fillIsHidden(cairo_t* cr, gfx::Rect area, const gfx::Rect& cover)
-{
-    auto device = deviceRect(cr, area);
-    if (!device)
-        return false;
-    constexpr double e = 1e-6;
-    if (cover.minX() > std::floor(device->minX() + e) + e || cover.minY() > std::floor(device->minY() + e) + e ||
-        cover.maxX() < std::ceil(device->maxX() - e) - e || cover.maxY() < std::ceil(device->maxY() - e) - e)
-        return false;
-    cairo_rectangle_list_t* clip = cairo_copy_clip_rectangle_list(cr);
-    bool wholePixels = clip->status == CAIRO_STATUS_SUCCESS;
-    cairo_rectangle_list_destroy(clip);
-    return wholePixels;
-}
-
-// Whether one of the view's children, drawn after its background, hides that background whole.
-bool childrenHideBackground(cairo_t* cr, const View& view, gfx::Rect b, bool presentation)
-{
-    if (view.clipsToBounds()) {
-        // The children are clipped to the bounds: only whole-pixel bounds keep their edges opaque.
-        auto device = deviceRect(cr, b);
-        auto whole = [](double v) { return std::fabs(v - std::round(v)) < 1e-6; };
-        if (view.layer()->cornerRadius() > 0 || !device || !whole(device->minX()) || !whole(device->minY()) ||
-            !whole(device->maxX()) || !whole(device->maxY()))
-            return false;
-    }
-    for (const auto& child : view.subviews()) {
-        if (auto cover = opaqueDeviceRect(cr, *child, presentation); cover && fillIsHidden(cr, b, *cover))
-            return true;
-    }
-    return false;
-}
-
 std::vector<gfx::GradientStop> stopsFor(const Layer& layer)
 {
     const auto& colors = layer.gradientColors();
@@ -141,6 +91,91 @@ void fillBackground(gfx::Context& context, const Layer& layer, std::optional<gfx
         context.drawLinearGradient(stopsFor(layer), start, end);
         context.restore();
     }
+}
+
+// The whole device pixels inside a device rect.
+std::optional<gfx::Rect> wholePixelsIn(gfx::Rect r)
+{
+    constexpr double e = 1e-6;
+    double x0 = std::ceil(r.minX() - e), y0 = std::ceil(r.minY() - e);
+    double x1 = std::floor(r.maxX() + e), y1 = std::floor(r.maxY() + e);
+    if (x1 <= x0 || y1 <= y0)
+        return std::nullopt;
+    return gfx::Rect{x0, y0, x1 - x0, y1 - y0};
+}
+
+// The whole device pixels that the view, drawn as a child at the context's transformation,
+// paints opaque; nothing when it may leave any of them see-through.
+std::optional<gfx::Rect> opaquePixels(cairo_t* cr, const View& child, bool presentation)
+{
+    if (!paintsOpaque(child, presentation))
+        return std::nullopt;
+    cairo_save(cr);
+    gfx::AffineTransform t = child.toSuperviewTransform(presentation);
+    cairo_matrix_t m{t.a, t.b, t.c, t.d, t.tx, t.ty};
+    cairo_transform(cr, &m);
+    auto rect = deviceRect(cr, presentation ? child.presentationBounds() : child.bounds());
+    cairo_restore(cr);
+    return rect ? wholePixelsIn(*rect) : std::nullopt;
+}
+
+// The opaque pixels of the views among `children` from `first` on, added to `covers`.
+void addCovers(cairo_t* cr, const std::vector<std::shared_ptr<View>>& children, size_t first, bool presentation,
+               std::vector<gfx::Rect>& covers)
+{
+    for (size_t i = first; i < children.size(); ++i)
+        if (auto pixels = opaquePixels(cr, *children[i], presentation))
+            covers.push_back(*pixels);
+}
+
+// Fills the view's background except for the pixels that views drawn after it paint opaque
+// (device rects of whole pixels). Leaving them out gives the same pixels only under a clip of
+// whole pixels: a clip edge through a pixel would blend the cover with what lies below it.
+void fillUncovered(gfx::Context& context, gfx::Rect rect, const std::vector<gfx::Rect>& covers,
+                   const std::function<void()>& fill)
+{
+    cairo_t* cr = context.cairo();
+    auto area = covers.empty() ? std::nullopt : deviceRect(cr, rect);
+    if (!area) {
+        fill();
+        return;
+    }
+    auto box = [](double x0, double y0, double x1, double y1) {
+        return cairo_rectangle_int_t{int(x0), int(y0), int(x1 - x0), int(y1 - y0)};
+    };
+    cairo_rectangle_int_t touched = box(std::floor(area->minX()), std::floor(area->minY()), std::ceil(area->maxX()),
+                                        std::ceil(area->maxY()));
+    cairo_region_t* left = cairo_region_create_rectangle(&touched);
+    for (const auto& cover : covers) {
+        cairo_rectangle_int_t hole = box(cover.minX(), cover.minY(), cover.maxX(), cover.maxY());
+        cairo_region_subtract_rectangle(left, &hole);
+    }
+    bool untouched = cairo_region_contains_rectangle(left, &touched) == CAIRO_REGION_OVERLAP_IN;
+    if (!untouched) {
+        cairo_rectangle_list_t* clip = cairo_copy_clip_rectangle_list(cr);
+        untouched = clip->status != CAIRO_STATUS_SUCCESS;
+        cairo_rectangle_list_destroy(clip);
+    }
+    if (untouched) {
+        fill();
+    } else if (!cairo_region_is_empty(left)) {
+        // The pixels left, as whole-pixel boxes: a clip that cairo keeps as a region.
+        context.save();
+        cairo_matrix_t user;
+        cairo_get_matrix(cr, &user);
+        cairo_identity_matrix(cr);
+        cairo_new_path(cr);
+        for (int i = 0, n = cairo_region_num_rectangles(left); i < n; ++i) {
+            cairo_rectangle_int_t r;
+            cairo_region_get_rectangle(left, i, &r);
+            cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+        }
+        cairo_clip(cr);
+        cairo_set_matrix(cr, &user);
+        fill();
+        context.restore();
+    }
+    cairo_region_destroy(left);
 }
 
 void drawShadow(gfx::Context& context, const Layer& layer, gfx::Rect rect)
@@ -227,18 +262,35 @@ void Renderer::drawLayer(gfx::Context& context, Layer& layer)
     context.restore();
 }
 
-void Renderer::drawContent(gfx::Context& context, View& view, bool presentation, bool backgroundHidden)
+void Renderer::drawContent(gfx::Context& context, View& view, bool presentation, const std::vector<gfx::Rect>& covers)
 {
     Layer& layer = *view.layer();
     gfx::Rect b = presentation ? view.presentationBounds() : view.bounds();
     double radius = std::min(layer.cornerRadius(), std::min(b.size.width, b.size.height) / 2);
     cairo_t* cr = context.cairo();
+    std::vector<std::shared_ptr<View>> children = view.subviews();
 
     drawShadow(context, layer, b);
     std::optional<gfx::Color> background = backgroundOf(view, presentation);
-    bool fills = (background && background->alpha > 0) || !layer.gradientColors().empty();
-    if (fills && !backgroundHidden && !childrenHideBackground(cr, view, b, presentation))
-        fillBackground(context, layer, background, b);
+    if ((background && background->alpha > 0) || !layer.gradientColors().empty()) {
+        std::vector<gfx::Rect> over = covers;
+        // Children clipped to rounded bounds blend at the curve; to square bounds they cover
+        // only the whole pixels inside them.
+        if (!(view.clipsToBounds() && radius > 0)) {
+            size_t first = over.size();
+            addCovers(cr, children, 0, presentation, over);
+            auto inside = view.clipsToBounds() ? deviceRect(cr, b) : std::nullopt;
+            auto pixels = inside ? wholePixelsIn(*inside) : std::nullopt;
+            if (view.clipsToBounds()) {
+                for (size_t i = first; i < over.size(); ++i)
+                    over[i] = pixels ? over[i].intersection(*pixels) : gfx::Rect{};
+                over.erase(std::remove_if(over.begin() + long(first), over.end(),
+                                          [](const gfx::Rect& r) { return r.isEmpty(); }),
+                           over.end());
+            }
+        }
+        fillUncovered(context, b, over, [&] { fillBackground(context, layer, background, b); });
+    }
     if (auto contents = layer.contents())
         context.drawImage(*contents, b);
 
@@ -257,19 +309,14 @@ void Renderer::drawContent(gfx::Context& context, View& view, bool presentation,
         else
             context.clip(b);
     }
-    std::vector<std::shared_ptr<View>> children = view.subviews();
-    // What each child paints opaque, so that an earlier sibling's fill under it can be left out.
-    std::vector<std::optional<gfx::Rect>> covers(children.size());
-    for (size_t i = 0; i < children.size(); ++i)
-        covers[i] = opaqueDeviceRect(cr, *children[i], presentation);
     for (size_t i = 0; i < children.size(); ++i) {
         View& child = *children[i];
+        // What is drawn after the child, and the later siblings, may hide its fills.
+        std::vector<gfx::Rect> later = covers;
+        addCovers(cr, children, i + 1, presentation, later);
         context.save();
         context.concat(child.toSuperviewTransform(presentation));
-        bool hidden = false;
-        for (size_t j = i + 1; j < children.size() && !hidden; ++j)
-            hidden = covers[j] && fillIsHidden(cr, presentation ? child.presentationBounds() : child.bounds(), *covers[j]);
-        drawView(context, child, presentation, hidden);
+        drawView(context, child, presentation, later);
         context.restore();
     }
     for (auto& sublayer : layer.sublayers())
@@ -281,10 +328,10 @@ void Renderer::drawContent(gfx::Context& context, View& view, bool presentation,
 
 void Renderer::drawView(gfx::Context& context, View& view, bool presentation)
 {
-    drawView(context, view, presentation, false);
+    drawView(context, view, presentation, {});
 }
 
-void Renderer::drawView(gfx::Context& context, View& view, bool presentation, bool backgroundHidden)
+void Renderer::drawView(gfx::Context& context, View& view, bool presentation, const std::vector<gfx::Rect>& covers)
 {
     if (view.isHidden())
         return;
@@ -309,7 +356,7 @@ void Renderer::drawView(gfx::Context& context, View& view, bool presentation, bo
                 context.save();
                 context.translate(dx, dy);
                 cairo_push_group(cr);
-                drawContent(context, view, presentation, false);
+                drawContent(context, view, presentation, {});
                 cairo_pop_group_to_source(cr);
                 if (add)
                     cairo_set_operator(cr, CAIRO_OPERATOR_ADD);
@@ -349,11 +396,11 @@ void Renderer::drawView(gfx::Context& context, View& view, bool presentation, bo
     }
     if (alpha < 0.999) {
         cairo_push_group(cr);
-        drawContent(context, view, presentation, backgroundHidden);
+        drawContent(context, view, presentation, covers);
         cairo_pop_group_to_source(cr);
         cairo_paint_with_alpha(cr, alpha);
     } else {
-        drawContent(context, view, presentation, backgroundHidden);
+        drawContent(context, view, presentation, covers);
     }
 }
 
@@ -369,7 +416,7 @@ std::shared_ptr<gfx::Image> Renderer::snapshot(View& view, double scale)
         return nullptr;
     auto context = image->beginDrawing();
     context->translate(-b.origin.x, -b.origin.y);
-    drawContent(*context, view, true, false);
+    drawContent(*context, view, true, {});
     return image;
 }
 
@@ -384,10 +431,15 @@ std::shared_ptr<gfx::Image> Renderer::renderWindow(Window& window, double scale,
         return nullptr;
     auto context = image->beginDrawing();
     // The black under the window shows only where nothing opaque covers it.
-    if (!paintsOpaque(window, true) && !childrenHideBackground(context->cairo(), window, b, true)) {
+    std::vector<gfx::Rect> covers;
+    if (!paintsOpaque(window, true))
+        addCovers(context->cairo(), window.subviews(), 0, true, covers);
+    else if (auto pixels = wholePixelsIn(b))
+        covers.push_back(*pixels);
+    fillUncovered(*context, b, covers, [&] {
         context->setFillColor(gfx::Color{0, 0, 0, 1});
         context->fillRect(b);
-    }
+    });
     drawView(*context, window, true);
     return image;
 }

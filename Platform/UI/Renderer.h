@@ -1,10 +1,12 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 namespace gfx {
 class Context;
 class Image;
+struct Rect;
 }
 
 namespace ui {
@@ -28,9 +30,10 @@ public:
                                                     std::shared_ptr<gfx::Image> reuse = nullptr);
 
 private:
-    // A hidden background is one that opaque views drawn later cover whole: it is not filled.
-    static void drawView(gfx::Context& context, View& view, bool presentation, bool backgroundHidden);
-    static void drawContent(gfx::Context& context, View& view, bool presentation, bool backgroundHidden);
+    // Covers are the device pixels that views drawn later paint opaque: fills leave them out.
+    static void drawView(gfx::Context& context, View& view, bool presentation, const std::vector<gfx::Rect>& covers);
+    static void drawContent(gfx::Context& context, View& view, bool presentation,
+                            const std::vector<gfx::Rect>& covers);
     static void drawLayer(gfx::Context& context, Layer& layer);
 };
 

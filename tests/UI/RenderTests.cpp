@@ -244,26 +244,37 @@ TEST_F(RenderTest, FadeTransitionBlendsTheOldLookIntoTheNew)
 
 TEST_F(RenderTest, FillsUnderAnOpaqueViewShowWhereItsEdgeCutsAPixel)
 {
-    // A red view between x 10.5 and 109.5, covered exactly by a blue one: the half-covered pixel
-    // columns at both edges blend blue over red over white, as if both were filled.
+    // A red view covered by a blue one, whole or in part: pixels that the blue one's edge cuts
+    // blend blue over red over white, as if both were filled.
+    const gfx::Color kHalf{0.5, 0.25, 0.75, 1}, kHalfOverRed{0.5, 0, 0.5, 1};
+    struct Probe {
+        double x;
+        gfx::Color colour;
+    };
     struct Case {
         const char* what;
+        gfx::Rect red, blue;
         bool child;
+        std::vector<Probe> probes;
     };
-    for (Case c : {Case{"a child", true}, Case{"a later sibling", false}}) {
+    const Case cases[] = {
+        {"a child, whole", {10.5, 10, 99, 100}, {0, 0, 99, 100}, true, {{50, kBlue}, {10, kHalf}, {109, kHalf}}},
+        {"a later sibling, whole", {10.5, 10, 99, 100}, {10.5, 10, 99, 100}, false, {{50, kBlue}, {10, kHalf}, {109, kHalf}}},
+        {"a child, in part", {10, 10, 100, 100}, {0, 0, 50.5, 100}, true, {{30, kBlue}, {60, kHalfOverRed}, {80, kRed}}},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         for (auto& view : std::vector<std::shared_ptr<View>>(root->subviews()))
             view->removeFromSuperview();
-        auto red = std::make_shared<View>(gfx::Rect{10.5, 10, 99, 100});
+        auto red = std::make_shared<View>(c.red);
         red->setBackgroundColor(kRed);
         root->addSubview(red);
-        auto blue = std::make_shared<View>(c.child ? gfx::Rect{0, 0, 99, 100} : red->frame());
+        auto blue = std::make_shared<View>(c.blue);
         blue->setBackgroundColor(kBlue);
         (c.child ? red : root)->addSubview(blue);
         driver->render();
-        EXPECT_TRUE(near(driver->pixel({50, 50}), kBlue));
-        for (double x : {10.0, 109.0})
-            EXPECT_TRUE(near(driver->pixel({x, 50}), gfx::Color(0.5, 0.25, 0.75, 1), 0.02)) << "column " << x;
+        for (const Probe& p : c.probes)
+            EXPECT_TRUE(near(driver->pixel({p.x, 50}), p.colour, 0.02)) << "x " << p.x;
     }
 }
 
