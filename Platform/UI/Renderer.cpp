@@ -271,8 +271,13 @@ void Renderer::drawContent(gfx::Context& context, View& view, bool presentation,
     std::vector<std::shared_ptr<View>> children = view.subviews();
 
     drawShadow(context, layer, b);
+    // The fill, contents and drawing stay inside the bounds: out of the clip (a cell half out
+    // of its table) they are not drawn, nor their text laid out.
+    double x0, y0, x1, y1;
+    cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
+    bool shown = b.intersects(gfx::Rect{x0, y0, x1 - x0, y1 - y0});
     std::optional<gfx::Color> background = backgroundOf(view, presentation);
-    if ((background && background->alpha > 0) || !layer.gradientColors().empty()) {
+    if (shown && ((background && background->alpha > 0) || !layer.gradientColors().empty())) {
         std::vector<gfx::Rect> over = covers;
         // Children clipped to rounded bounds blend at the curve; to square bounds they cover
         // only the whole pixels inside them.
@@ -291,16 +296,17 @@ void Renderer::drawContent(gfx::Context& context, View& view, bool presentation,
         }
         fillUncovered(context, b, over, [&] { fillBackground(context, layer, background, b); });
     }
-    if (auto contents = layer.contents())
-        context.drawImage(*contents, b);
-
-    context.save();
-    if (view.clipsToBounds() && radius > 0)
-        context.clipRoundedRect(b, radius);
-    else
-        context.clip(b);
-    view.drawRect(context, b);
-    context.restore();
+    if (shown) {
+        if (auto contents = layer.contents())
+            context.drawImage(*contents, b);
+        context.save();
+        if (view.clipsToBounds() && radius > 0)
+            context.clipRoundedRect(b, radius);
+        else
+            context.clip(b);
+        view.drawRect(context, b);
+        context.restore();
+    }
 
     context.save();
     if (view.clipsToBounds()) {

@@ -343,3 +343,26 @@ TEST_F(RenderTest, LabelDrawnAgainAfterAChangeLooksLikeANewLabel)
         EXPECT_EQ(after, pixels(fresh));
     }
 }
+
+TEST_F(RenderTest, ViewsOutsideTheClipAreNotDrawn)
+{
+    struct CountingView : View {
+        using View::View;
+        int draws = 0;
+        void drawRect(gfx::Context&, gfx::Rect) override { ++draws; }
+    };
+    auto clip = std::make_shared<View>(gfx::Rect{0, 0, 200, 100});
+    clip->setClipsToBounds(true);
+    auto half = std::make_shared<CountingView>(gfx::Rect{0, 80, 200, 40});
+    auto out = std::make_shared<CountingView>(gfx::Rect{0, 120, 200, 40});
+    auto inner = std::make_shared<CountingView>(gfx::Rect{0, 0, 200, 10});
+    out->addSubview(inner);
+    inner->setFrame({0, -30, 200, 10}); // back inside the clip, though its parent is not
+    clip->addSubview(half);
+    clip->addSubview(out);
+    root->addSubview(clip);
+    driver->render();
+    EXPECT_EQ(half->draws, 1);
+    EXPECT_EQ(out->draws, 0);
+    EXPECT_EQ(inner->draws, 1) << "children outside their parent's bounds are still drawn";
+}
