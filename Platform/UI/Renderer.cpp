@@ -186,19 +186,22 @@ void drawShadow(gfx::Context& context, const Layer& layer, gfx::Rect rect)
         return;
     gfx::Rect shape = layer.shadowPath().value_or(rect).offsetBy(layer.shadowOffset().width, layer.shadowOffset().height);
     double radius = std::max(0.0, layer.shadowRadius());
-    double corner = layer.cornerRadius();
-    // A soft edge from a few widening, fainter copies of the shape.
-    int steps = std::max(1, int(std::ceil(radius)));
-    for (int i = steps; i >= 1; --i) {
-        double grow = radius * double(i) / double(steps);
-        double a = opacity / double(steps) * 1.3;
-        context.setFillColor(colour.withAlpha(std::min(1.0, a)));
-        context.fillRoundedRect(shape.insetBy(-grow + radius / 2, -grow + radius / 2), corner + grow);
-    }
+    double corner = std::min(layer.cornerRadius(), std::min(shape.size.width, shape.size.height) / 2);
+    auto fillShape = [&] {
+        context.setFillColor(gfx::Color{0, 0, 0, 1});
+        context.fillRoundedRect(shape, corner);
+    };
     if (radius == 0) {
+        context.save();
         context.setFillColor(colour.withAlpha(opacity));
         context.fillRoundedRect(shape, corner);
+        context.restore();
+        return;
     }
+    // A blurred copy of the shape, as soft as the radius says.
+    context.save();
+    context.drawShadow(gfx::Shadow{{0, 0}, radius, colour.withAlpha(opacity)}, fillShape, shape);
+    context.restore();
 }
 
 void strokeBorder(gfx::Context& context, const Layer& layer, gfx::Rect rect)

@@ -366,3 +366,23 @@ TEST_F(RenderTest, ViewsOutsideTheClipAreNotDrawn)
     EXPECT_EQ(out->draws, 0);
     EXPECT_EQ(inner->draws, 1) << "children outside their parent's bounds are still drawn";
 }
+
+TEST_F(RenderTest, ShadowWithARadiusFadesOutSoftly)
+{
+    auto box = std::make_shared<View>(gfx::Rect{100, 100, 100, 100});
+    box->setBackgroundColor(kWhite);
+    box->layer()->setShadowColor(gfx::Color{0, 0, 0, 1});
+    box->layer()->setShadowOpacity(0.8);
+    box->layer()->setShadowOffset({0, 6});
+    box->layer()->setShadowRadius(10);
+    root->addSubview(box);
+    driver->render();
+    double previous = 0;
+    for (double y : {216.0, 212.0, 208.0, 205.0, 202.0}) {
+        double dark = 1 - driver->pixel({150, y}).red;
+        EXPECT_GT(dark, previous) << "darker towards the box at y " << y << ": " << dark;
+        previous = dark;
+    }
+    EXPECT_LT(previous, 0.8) << "no hard edge";
+    EXPECT_TRUE(near(driver->pixel({150, 250}), kWhite));
+}
