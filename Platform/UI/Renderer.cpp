@@ -49,7 +49,7 @@ bool paintsOpaque(const View& view, bool presentation)
     if (view.isHidden() || (presentation ? view.presentationAlpha() : view.alpha()) < 1)
         return false;
     const Layer& layer = *view.layer();
-    if (layer.cornerRadius() > 0 || (presentation && layer.activeTransition()))
+    if (layer.cornerRadius() > 0 || view.drawsOwnBackground() || (presentation && layer.activeTransition()))
         return false;
     std::optional<gfx::Color> background = backgroundOf(view, presentation);
     return background && background->alpha >= 1;
@@ -280,7 +280,7 @@ void Renderer::drawContent(gfx::Context& context, View& view, bool presentation,
     cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
     bool shown = b.intersects(gfx::Rect{x0, y0, x1 - x0, y1 - y0});
     std::optional<gfx::Color> background = backgroundOf(view, presentation);
-    if (shown && ((background && background->alpha > 0) || !layer.gradientColors().empty())) {
+    if (shown && !view.drawsOwnBackground() && ((background && background->alpha > 0) || !layer.gradientColors().empty())) {
         std::vector<gfx::Rect> over = covers;
         // Children clipped to rounded bounds blend at the curve; to square bounds they cover
         // only the whole pixels inside them.

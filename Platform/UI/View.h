@@ -130,6 +130,9 @@ public:
     virtual void drawRect(gfx::Context& context, gfx::Rect rect);
     // Drawing on top of the subviews, in bounds coordinates (scroll indicators).
     virtual void drawOverlay(gfx::Context& context) { (void)context; }
+    // True for a view whose drawRect paints its background colour itself, in a shape of its own:
+    // the renderer then fills nothing under it.
+    virtual bool drawsOwnBackground() const { return false; }
     // Draws this view and its subviews in the view's own coordinates.
     void drawHierarchy(gfx::Context& context);
     // Whether something of this view changes with time alone (spinners), to keep a screen redrawing.
