@@ -37,9 +37,9 @@ void Switch::drawRect(gfx::Context& context, gfx::Rect)
     TextStyle style{gfx::Font::boldSystemFont(16), gfx::TextAlignment::Center, 1, gfx::LineBreakMode::Clip};
     double knob = b.size.height;
     if (m_on)
-        drawText(context, "ON", style, {b.minX(), b.minY() + 4, b.size.width - knob, b.size.height}, gfx::Color{1, 1, 1, 1});
+        drawText(context, m_onText, style, {b.minX(), b.minY() + 4, b.size.width - knob, b.size.height}, gfx::Color{1, 1, 1, 1});
     else
-        drawText(context, "OFF", style, {b.minX() + knob, b.minY() + 4, b.size.width - knob, b.size.height},
+        drawText(context, m_offText, style, {b.minX() + knob, b.minY() + 4, b.size.width - knob, b.size.height},
                  gfx::Color::white(0.45));
     context.restore();
     paint::strokeRoundedRect(context, b, r, 1, gfx::Color::white(0.55));

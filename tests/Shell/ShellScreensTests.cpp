@@ -30,6 +30,7 @@
 #include <gmock/gmock.h>
 
 #include <filesystem>
+#include <tuple>
 
 using testing::ElementsAre;
 
@@ -299,6 +300,20 @@ TEST_F(ShellScreens, ShowAllCustomersSwitchIsStoredAndAnnounced)
     EXPECT_EQ(posted, 1);
     LoginMode::sharedInstance()->setAcountID("someone else");
     EXPECT_TRUE(ConfigManager::sharedInstance()->isShowAllCustomer());
+}
+
+TEST_F(ShellScreens, ShowAllCustomersSwitchSpeaksTheInterfaceLanguage)
+{
+    for (auto [language, on, off] : {std::tuple{1, "ON", "OFF"}, std::tuple{2, "开", "关"}}) {
+        LanguageManager::sharedInstance()->setCurrentLanguage(language);
+        auto shell = showShell();
+        openSettings(*shell);
+        auto cell = m_driver->find<SwitchTableViewCell>();
+        ASSERT_TRUE(cell);
+        EXPECT_EQ(cell->swichShowAll()->onText(), on);
+        EXPECT_EQ(cell->swichShowAll()->offText(), off);
+    }
+    LanguageManager::sharedInstance()->setCurrentLanguage(1);
 }
 
 TEST_F(ShellScreens, LanguagePageSwitchesAndReTitles)
