@@ -3,6 +3,7 @@
 // An address is HOST:PORT or SCHEME://HOST:PORT/PATH/; it is stored in the server settings.
 #include "Classes/Services/KalvoriaIdentity.h"
 #include "Classes/Shell/HeadlessScript.h"
+#include "Classes/Shell/HeadlessUrlOpener.h"
 #include "Classes/Shell/KalvoriaAppDelegate.h"
 
 #include "Platform/Foundation/Log.h"
@@ -68,6 +69,7 @@ int main(int argc, char** argv)
         delegate->window()->setScale(std::atof(scale));
 
     if (headless) {
+        core::UrlOpener::setShared(std::make_shared<HeadlessUrlOpener>());
         ui::TestDriver driver(delegate->window());
         delegate->didFinishLaunchingWithOptions(options);
         driver.settle();

@@ -1,4 +1,6 @@
 #include "Classes/Shell/HeadlessScript.h"
+#include "Classes/Shell/HeadlessUrlOpener.h"
+#include "Platform/Foundation/Log.h"
 
 #include <gtest/gtest.h>
 
@@ -45,4 +47,17 @@ TEST(HeadlessScript, NamesTheLineThatCannotBeRead)
     std::string error;
     EXPECT_FALSE(HeadlessScript::load("/nonexistent/tour.txt", &error));
     EXPECT_FALSE(error.empty());
+}
+
+TEST(HeadlessUrlOpener, LogsTheLinksItWouldOpen)
+{
+    std::vector<std::string> lines;
+    auto previous = core::Log::setCapture([&lines](const std::string& line) { lines.push_back(line); });
+    HeadlessUrlOpener opener;
+    EXPECT_TRUE(opener.open("http://www.example.com/kalvoria"));
+    EXPECT_FALSE(opener.open("file:///etc/passwd")) << "the opener's check still holds";
+    core::Log::setCapture(previous);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[0].find("http://www.example.com/kalvoria"), std::string::npos);
+    EXPECT_EQ(lines[1].find("file:"), std::string::npos);
 }
