@@ -21,7 +21,7 @@ public:
     // NO for a stored text that is not a digest of this form.
     [[nodiscard]] static bool verifyPassword(std::string_view password, std::string_view storedDigest);
 
-    static std::optional<std::string> randomBytes(std::size_t count);
+    [[nodiscard]] static std::optional<std::string> randomBytes(std::size_t count);
     // A random (version 4) UUID, upper case: "E621E1F8-C36C-495A-93FC-0C247A3E6E5F".
     static std::string uuid();
 
