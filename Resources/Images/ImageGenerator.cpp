@@ -640,6 +640,17 @@ void drawFrontPage(cairo_t* cr, const ImageRecipe& recipe)
     double w = recipe.width, h = recipe.height;
     auto sx = [w](double x) { return x * w / 1024; };
     auto sy = [h](double y) { return y * h / 682; };
+    // A lamp shade or a pot: edges from (left, right) at the top to (left, right) at the bottom.
+    auto trapezoid = [&](double top, double bottom, double topLeft, double topRight, double bottomLeft,
+                         double bottomRight, const char* colour) {
+        cairo_move_to(cr, sx(topLeft), sy(top));
+        cairo_line_to(cr, sx(topRight), sy(top));
+        cairo_line_to(cr, sx(bottomRight), sy(bottom));
+        cairo_line_to(cr, sx(bottomLeft), sy(bottom));
+        cairo_close_path(cr);
+        setColour(cr, parseColour(colour));
+        cairo_fill(cr);
+    };
     verticalGradient(cr, h, parseColour("#F4F7FA"), parseColour("#E2E9F0"));
     cairo_paint(cr);
     fillEllipse(cr, sx(330), sy(300), sx(250), sy(250), parseColour("#FFFFFF8C"));
@@ -692,26 +703,14 @@ void drawFrontPage(cairo_t* cr, const ImageRecipe& recipe)
     cairo_rectangle(cr, sx(610), sy(330), sx(4), sy(112));
     cairo_fill(cr);
     fillEllipse(cr, sx(612), sy(442), sx(18), sy(5), parseColour("#6B5B4B"));
-    cairo_move_to(cr, sx(585), sy(290));
-    cairo_line_to(cr, sx(639), sy(290));
-    cairo_line_to(cr, sx(656), sy(338));
-    cairo_line_to(cr, sx(568), sy(338));
-    cairo_close_path(cr);
-    setColour(cr, parseColour("#F2A65A"));
-    cairo_fill(cr);
+    trapezoid(290, 338, 585, 639, 568, 656, "#F2A65A");
 
     // A plant in a pot at the left.
     fillEllipse(cr, sx(112), sy(532), sx(36), sy(6), parseColour("#0000001A"));
     for (auto [x, y, rx, ry] : {std::array<double, 4>{92, 420, 22, 50}, {130, 410, 20, 56}, {112, 392, 18, 60},
                                 {78, 448, 18, 34}, {146, 450, 18, 32}})
         fillEllipse(cr, sx(x), sy(y), sx(rx), sy(ry), parseColour(x == 112 ? "#5F8F6C" : "#74A381"));
-    cairo_move_to(cr, sx(86), sy(470));
-    cairo_line_to(cr, sx(138), sy(470));
-    cairo_line_to(cr, sx(130), sy(530));
-    cairo_line_to(cr, sx(94), sy(530));
-    cairo_close_path(cr);
-    setColour(cr, parseColour("#B8C4CF"));
-    cairo_fill(cr);
+    trapezoid(470, 530, 86, 138, 94, 130, "#B8C4CF");
 
     // The headline block of the page: a title, a few lines and a button, all as quiet shapes.
     double tx = sx(712);
