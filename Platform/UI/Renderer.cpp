@@ -284,18 +284,16 @@ void Renderer::drawContent(gfx::Context& context, View& view, bool presentation,
         std::vector<gfx::Rect> over = covers;
         // Children clipped to rounded bounds blend at the curve; to square bounds they cover
         // only the whole pixels inside them.
-        if (!(view.clipsToBounds() && radius > 0)) {
-            size_t first = over.size();
-            addCovers(cr, children, 0, presentation, over);
-            auto inside = view.clipsToBounds() ? deviceRect(cr, b) : std::nullopt;
-            auto pixels = inside ? wholePixelsIn(*inside) : std::nullopt;
-            if (view.clipsToBounds()) {
-                for (size_t i = first; i < over.size(); ++i)
-                    over[i] = pixels ? over[i].intersection(*pixels) : gfx::Rect{};
-                over.erase(std::remove_if(over.begin() + long(first), over.end(),
-                                          [](const gfx::Rect& r) { return r.isEmpty(); }),
-                           over.end());
-            }
+        std::vector<gfx::Rect> ownCovers;
+        if (!(view.clipsToBounds() && radius > 0))
+            addCovers(cr, children, 0, presentation, ownCovers);
+        auto device = view.clipsToBounds() ? deviceRect(cr, b) : std::nullopt;
+        auto inside = device ? wholePixelsIn(*device) : std::nullopt;
+        for (gfx::Rect cover : ownCovers) {
+            if (view.clipsToBounds())
+                cover = inside ? cover.intersection(*inside) : gfx::Rect{};
+            if (!cover.isEmpty())
+                over.push_back(cover);
         }
         fillUncovered(context, b, over, [&] { fillBackground(context, layer, background, b); });
     }
@@ -432,10 +430,7 @@ std::shared_ptr<gfx::Image> Renderer::snapshot(View& view, double scale)
 std::shared_ptr<gfx::Image> Renderer::renderWindow(Window& window, double scale, std::shared_ptr<gfx::Image> reuse)
 {
     gfx::Rect b = window.bounds();
-    auto image = reuse;
-    if (!image || image->scale() != scale || image->pixelWidth() != int(std::ceil(b.size.width * scale - 1e-9)) ||
-        image->pixelHeight() != int(std::ceil(b.size.height * scale - 1e-9)))
-        image = gfx::Image::create(b.size, scale);
+    auto image = reuse && reuse->scale() == scale && reuse->size() == b.size ? reuse : gfx::Image::create(b.size, scale);
     if (!image)
         return nullptr;
     auto context = image->beginDrawing();
