@@ -21,6 +21,7 @@
 #include "Platform/Foundation/Locations.h"
 #include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/PathComponent.h"
+#include "Platform/Foundation/SharedInstance.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -31,11 +32,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::shared_ptr<DataAccessManager>& sharedManager()
-{
-    static std::shared_ptr<DataAccessManager> manager;
-    return manager;
-}
+constinit core::SharedInstance<DataAccessManager> g_manager;
 
 bool flushToDisk(const fs::path& file)
 {
@@ -51,32 +48,31 @@ bool flushToDisk(const fs::path& file)
 
 std::shared_ptr<DataAccessManager> DataAccessManager::sharedDataModel()
 {
-    auto& manager = sharedManager();
-    if (manager)
-        return manager;
-    manager = std::make_shared<DataAccessManager>(Key {});
-    fs::path path = dataFilePath();
-    bool copied = false;
-    if (!path.empty() && createEditableDatabaseOfDataCacheStoreIfNeeded(path, copied)) {
-        auto db = DataBaseConnection::databaseWithPath(path);
-        if (db->open()) {
-            db->setShouldCacheStatements(true);
-            manager->createModels();
+    return g_manager.get([] {
+        auto manager = std::make_shared<DataAccessManager>(Key {});
+        fs::path path = dataFilePath();
+        bool copied = false;
+        if (!path.empty() && createEditableDatabaseOfDataCacheStoreIfNeeded(path, copied)) {
+            auto db = DataBaseConnection::databaseWithPath(path);
+            if (db->open()) {
+                db->setShouldCacheStatements(true);
+                manager->createModels();
+            }
         }
-    }
-    if (!manager->hasModels()) {
-        core::Log::write("Open database error!");
+        if (!manager->hasModels()) {
+            core::Log::write("Open database error!");
+            return manager;
+        }
+        // A fresh copy gets the tables that the code creates, whatever the ready-made file holds.
+        if (copied)
+            manager->updateVersion();
         return manager;
-    }
-    // A fresh copy gets the tables that the code creates, whatever the ready-made file holds.
-    if (copied)
-        manager->updateVersion();
-    return manager;
+    });
 }
 
 void DataAccessManager::releaseDataModel()
 {
-    sharedManager().reset();
+    g_manager.set(nullptr);
     DataBaseConnection::releaseDataBase();
 }
 

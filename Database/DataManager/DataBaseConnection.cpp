@@ -3,6 +3,7 @@
 #include "Database/DataManager/DataBaseResultSet.h"
 #include "Database/DataManager/DataBaseStatement.h"
 #include "Platform/Foundation/Log.h"
+#include "Platform/Foundation/SharedInstance.h"
 
 #include <sqlite3.h>
 
@@ -11,11 +12,7 @@
 
 namespace {
 
-std::shared_ptr<DataBaseConnection>& sharedConnection()
-{
-    static std::shared_ptr<DataBaseConnection> connection;
-    return connection;
-}
+constinit core::SharedInstance<DataBaseConnection> g_connection;
 
 bool isIdentifier(std::string_view name)
 {
@@ -28,22 +25,17 @@ bool isIdentifier(std::string_view name)
 
 std::shared_ptr<DataBaseConnection> DataBaseConnection::databaseWithPath(const std::filesystem::path& path)
 {
-    auto& connection = sharedConnection();
-    if (!connection)
-        connection = std::make_shared<DataBaseConnection>(Key {}, path);
-    return connection;
+    return g_connection.get([&] { return std::make_shared<DataBaseConnection>(Key {}, path); });
 }
 
 std::shared_ptr<DataBaseConnection> DataBaseConnection::sharedDataBase()
 {
-    return sharedConnection();
+    return g_connection.existing();
 }
 
 void DataBaseConnection::releaseDataBase()
 {
-    auto connection = std::move(sharedConnection());
-    sharedConnection().reset();
-    if (connection)
+    if (auto connection = g_connection.take())
         connection->close();
 }
 

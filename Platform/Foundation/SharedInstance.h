@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <mutex>
+#include <utility>
 
 namespace core {
 
@@ -21,10 +22,25 @@ public:
         return m_instance;
     }
 
+    // The instance when there is one; never makes one.
+    std::shared_ptr<T> existing()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_instance;
+    }
+
     void set(std::shared_ptr<T> instance)
     {
         std::lock_guard lock(m_mutex);
         m_instance = std::move(instance);
+    }
+
+    // Empties the slot and hands over what it held, so that the caller can close it outside the
+    // lock.
+    std::shared_ptr<T> take()
+    {
+        std::lock_guard lock(m_mutex);
+        return std::exchange(m_instance, nullptr);
     }
 
 private:
