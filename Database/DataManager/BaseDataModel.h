@@ -2,6 +2,7 @@
 
 #include "Database/DataManager/DataBaseConnection.h"
 #include "Database/DataManager/DataBaseResultSet.h"
+#include "Database/DataManager/DataBaseTransaction.h"
 #include "Database/Records/RecordList.h"
 
 #include <initializer_list>
@@ -40,9 +41,9 @@ protected:
         return records;
     }
 
-    // The shape of every batch save: NO for no list; otherwise one exclusive transaction in
-    // which each record is written in order (a failing record leaves the others written),
-    // answering the commit's result.
+    // The shape of every batch save: NO for no list; otherwise one unit of work (an exclusive
+    // transaction, or a savepoint inside the caller's open one) in which each record is written
+    // in order (a failing record leaves the others written), answering the commit's result.
     template <class Record, class Write>
     static bool saveBatch(const std::optional<RecordList<Record>>& records, Write write)
     {
@@ -56,12 +57,13 @@ protected:
     static bool saveInTransaction(const RecordList<Record>& records, Write write)
     {
         auto db = database();
-        if (!db || !db->beginTransaction())
+        DataBaseTransaction transaction(db);
+        if (!transaction.isActive())
             return false;
         for (const auto& record : records) {
             if (record)
                 write(*db, *record);
         }
-        return db->commit();
+        return transaction.commit();
     }
 };

@@ -219,7 +219,8 @@ bool CustomerModel::saveToDatabaseFieldsCustomerAttribute(const std::optional<Re
     if (!fields || fields->empty())
         return false;
     auto db = database();
-    if (!db || !db->beginTransaction())
+    DataBaseTransaction transaction(db);
+    if (!transaction.isActive())
         return false;
     // All or nothing: a field that cannot be written must not leave the table emptied.
     bool written = db->executeUpdate("delete from kalvoria_fields_customer_attribute");
@@ -228,24 +229,22 @@ bool CustomerModel::saveToDatabaseFieldsCustomerAttribute(const std::optional<Re
             written = db->executeUpdate("insert or replace into kalvoria_fields_customer_attribute (field_id, field_name, description, data_type, selection_list, display, published) values (?, ?, ?, ?, ?, ?, ?)",
                 {f->field_id, f->field_name, f->description, f->data_type, f->selection_list, f->display, f->published});
     }
-    if (!written) {
-        db->rollback();
-        return false;
-    }
-    return db->commit();
+    return written && transaction.commit();
 }
 
 bool CustomerModel::deleteCustomerTableWithID(int customerId)
 {
     auto db = checkedDatabase();
-    if (!db)
+    DataBaseTransaction transaction(db);
+    if (!transaction.isActive())
         return false;
+    // All or nothing: a customer is never left without its rows, nor its rows without it.
     for (const char* sql : {"delete from kalvoria_customer where customer_id = ?", "delete from kalvoria_customer_address where customer_id = ?",
              "delete from kalvoria_customer_attribute where customer_id = ?", "delete from kalvoria_customer_contact where customer_id = ?"}) {
         if (!db->executeUpdate(sql, {customerId}))
             return false;
     }
-    return true;
+    return transaction.commit();
 }
 
 bool CustomerModel::updateCustomerTableHiddenWithCustomerId(int customerId, int hidden)

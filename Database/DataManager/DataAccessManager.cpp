@@ -155,6 +155,11 @@ void DataAccessManager::updateVersion()
         model->updateVersion();
 }
 
+DataBaseTransaction DataAccessManager::transaction()
+{
+    return DataBaseTransaction(hasModels() ? DataBaseConnection::sharedDataBase() : nullptr);
+}
+
 bool DataAccessManager::syncConfigData(const std::optional<RecordList<ConfigEntity>>& rows)
 {
     return m_configMode ? m_configMode->syncConfigData(rows) : false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Database/DataManager/DataBaseTransaction.h"
 #include "Database/Records/ConfigEntity.h"
 #include "Database/Records/CustomerListEntry.h"
 #include "Database/Records/LoginInfo.h"
@@ -67,6 +68,8 @@ class productAndcategoryXrefModel;
 //   next sharedDataModel() then tries again.
 // - releaseDataModel() drops the facade and its models and releases the connection, so the next
 //   sharedDataModel() opens the file of the client current at that moment.
+// - Every batch save, replacing save and multi-row delete is one unit of work, joined to the
+//   caller's when one is open (transaction()).
 // - Main thread only.
 class DataAccessManager {
     struct Key { };
@@ -85,6 +88,9 @@ public:
 
     bool hasModels() const { return !m_dataModelList.empty(); }
     void updateVersion();
+    // A unit of work of the caller's: the saves and deletes made while it is open join it (each
+    // as a savepoint inside it) and stay only when it is committed. Inactive without models.
+    DataBaseTransaction transaction();
 
     const std::vector<std::shared_ptr<BaseDataModel>>& dataModelList() const { return m_dataModelList; }
     const std::shared_ptr<ProductModel>& productmodel() const { return m_productmodel; }

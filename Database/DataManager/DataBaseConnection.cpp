@@ -7,19 +7,10 @@
 
 #include <sqlite3.h>
 
-#include <algorithm>
-#include <cctype>
 
 namespace {
 
 constinit core::SharedInstance<DataBaseConnection> g_connection;
-
-bool isIdentifier(std::string_view name)
-{
-    return !name.empty() && std::all_of(name.begin(), name.end(), [](unsigned char c) {
-        return std::isalnum(c) || c == '_';
-    });
-}
 
 }
 
@@ -257,26 +248,31 @@ bool DataBaseConnection::inTransaction() const
     return m_db && !sqlite3_get_autocommit(m_db);
 }
 
-bool DataBaseConnection::startSavePoint(std::string_view name)
+std::string DataBaseConnection::startSavePoint()
 {
-    if (!isIdentifier(name))
-        return false;
-    return executePlain(("savepoint " + std::string(name)).c_str());
+    std::string name = "unit_" + std::to_string(m_savePointDepth + 1);
+    if (!executePlain(("savepoint " + name).c_str()))
+        return {};
+    ++m_savePointDepth;
+    return name;
 }
 
-bool DataBaseConnection::releaseSavePoint(std::string_view name)
+bool DataBaseConnection::releaseSavePoint(const std::string& name)
 {
-    if (!isIdentifier(name))
+    if (!executePlain(("release savepoint " + name).c_str()))
         return false;
-    return executePlain(("release savepoint " + std::string(name)).c_str());
+    --m_savePointDepth;
+    return true;
 }
 
-bool DataBaseConnection::rollbackToSavePoint(std::string_view name)
+bool DataBaseConnection::rollbackToSavePoint(const std::string& name)
 {
-    if (!isIdentifier(name))
-        return false;
-    bool rolledBack = executePlain(("rollback transaction to savepoint " + std::string(name)).c_str());
-    return releaseSavePoint(name) && rolledBack;
+    bool rolledBack = executePlain(("rollback transaction to savepoint " + name).c_str());
+    // The unit is over whatever SQLite answers; a savepoint that an automatic rollback of the
+    // outer transaction already removed cannot be released.
+    bool released = executePlain(("release savepoint " + name).c_str());
+    --m_savePointDepth;
+    return rolledBack && released;
 }
 
 bool DataBaseConnection::goodConnection()

@@ -29,6 +29,8 @@ class DataBaseStatement;
 // - Failures are values: false or no result set, with SQLite's code, message and the statement
 //   text in the log. Bound values never reach the log.
 // - A database locked by someone else is waited for up to kBusyTimeout.
+// - Units of work are DataBaseTransaction objects: an exclusive transaction, or a savepoint
+//   inside the one that is open.
 // - Closing closes the open result sets and finalizes every statement first.
 class DataBaseConnection {
     struct Key { };
@@ -69,12 +71,6 @@ public:
     bool rollback();
     bool inTransaction() const;
 
-    // Nested units of work. Names are fixed identifiers of the program.
-    bool startSavePoint(std::string_view name);
-    bool releaseSavePoint(std::string_view name);
-    // Undoes everything since the savepoint and ends it.
-    bool rollbackToSavePoint(std::string_view name);
-
     // Open, and the list of tables can be read.
     bool goodConnection();
     bool tableExists(std::string_view table);
@@ -85,6 +81,14 @@ public:
     std::size_t cachedStatementCount() const { return m_cache.size(); }
 
 private:
+    friend class DataBaseTransaction;
+    // Nested units of work (DataBaseTransaction): a savepoint named after its depth; empty when
+    // it could not be started.
+    std::string startSavePoint();
+    bool releaseSavePoint(const std::string& name);
+    // Undoes everything since the savepoint and ends it.
+    bool rollbackToSavePoint(const std::string& name);
+
     std::shared_ptr<DataBaseStatement> statementFor(std::string_view sql);
     bool bind(DataBaseStatement& statement, const DataBaseValue* values, std::size_t count, bool copyTexts);
     std::shared_ptr<DataBaseResultSet> query(std::string_view sql, const DataBaseValue* values, std::size_t count);
@@ -99,4 +103,5 @@ private:
     std::list<std::shared_ptr<DataBaseStatement>> m_lru;
     std::unordered_map<std::string, std::list<std::shared_ptr<DataBaseStatement>>::iterator> m_cache;
     std::vector<std::weak_ptr<DataBaseResultSet>> m_openResultSets;
+    int m_savePointDepth = 0;
 };

@@ -27,12 +27,13 @@ bool ProductMaterialModel::saveToDatabaseProductRelatedFile(const std::optional<
     if (!links || links->empty())
         return false;
     auto db = database();
-    if (!db || !db->beginTransaction())
+    DataBaseTransaction transaction(db);
+    if (!transaction.isActive())
         return false;
     db->executeUpdate("delete from kalvoria_product_related_file");
     for (const auto& link : *links) {
         if (link)
             db->executeUpdate("insert into kalvoria_product_related_file (file_id, product_sku, product_id) values (?, ?, ?)", {link->file_id, link->product_sku, link->product_id});
     }
-    return db->commit();
+    return transaction.commit();
 }

@@ -73,7 +73,8 @@ void ProductModel::moveDataForUpdate()
     for (const auto& product : products)
         tagNames.push_back(product->product_tags ? comma_list::split(*product->product_tags) : std::vector<std::string> {});
 
-    if (!db->beginTransaction())
+    DataBaseTransaction transaction(db);
+    if (!transaction.isActive())
         return;
     for (const auto& names : tagNames) {
         for (const auto& name : names) {
@@ -81,7 +82,7 @@ void ProductModel::moveDataForUpdate()
                 db->executeUpdate("insert or replace into kalvoria_product_tag (tag_name) values (?)", {name});
         }
     }
-    if (!db->commit())
+    if (!transaction.commit())
         return;
 
     // A product belongs to a tag when one of its tag names is the tag's name, in any letter case.
@@ -122,14 +123,15 @@ bool ProductModel::saveToDatabaseProductRelatedTag(const std::optional<RecordLis
     if (!links)
         return false;
     auto db = database();
-    if (!db || !db->beginTransaction())
+    DataBaseTransaction transaction(db);
+    if (!transaction.isActive())
         return false;
     db->executeUpdate("delete from kalvoria_product_related_tag");
     for (const auto& link : *links) {
         if (link)
             db->executeUpdate("insert or replace into kalvoria_product_related_tag (tag_id, product_id) values (?, ?)", {link->tag_id, link->product_id});
     }
-    return db->commit();
+    return transaction.commit();
 }
 
 RecordList<kalvoria_product_Entity> ProductModel::getProductsByCategory_id(int categoryId)
@@ -266,12 +268,13 @@ bool ProductModel::saveToDatabaseProductTag(const std::optional<RecordList<kalvo
     if (!tags)
         return false;
     auto db = database();
-    if (!db || !db->beginTransaction())
+    DataBaseTransaction transaction(db);
+    if (!transaction.isActive())
         return false;
     db->executeUpdate("delete from kalvoria_product_tag");
     for (const auto& tag : *tags) {
         if (tag)
             db->executeUpdate("insert or replace into kalvoria_product_tag (tag_id, tag_name) values (?, ?)", {tag->tag_id, tag->tag_name});
     }
-    return db->commit();
+    return transaction.commit();
 }

@@ -2,7 +2,6 @@
 
 #include "Database/DataManager/CustomerModel.h"
 #include "Database/DataManager/DataBaseResultSet.h"
-#include "Database/DataManager/DataBaseSavePoint.h"
 #include "Database/DataManager/ProductModel.h"
 #include "Database/DataManager/StoreSession.h"
 #include "Platform/Foundation/Date.h"
@@ -216,13 +215,13 @@ int QuoteOrderModel::saveQuoteOrderReplacingItems(const std::shared_ptr<QuoteOrd
     for (const auto& item : order->items)
         itemIds.emplace_back(item ? item->serial : 0, item ? item->orderID : 0);
 
-    DataBaseSavePoint savePoint(db, "save_quote_order");
+    DataBaseTransaction transaction(db);
     int saved = 0;
-    if (savePoint.isActive() && removeQuoteOrderItemsByQuoteOrderID(order->serial))
+    if (transaction.isActive() && removeQuoteOrderItemsByQuoteOrderID(order->serial))
         saved = saveQuoteOrder(order);
-    if (saved != 0 && savePoint.release())
+    if (saved != 0 && transaction.commit())
         return saved;
-    savePoint.rollback();
+    transaction.rollback();
     order->serial = serial;
     order->number = number;
     for (std::size_t i = 0; i < order->items.size(); ++i) {

@@ -1,6 +1,7 @@
 #include "Database/DataManager/TableRebuild.h"
 
 #include "Database/DataManager/DataBaseConnection.h"
+#include "Database/DataManager/DataBaseTransaction.h"
 #include "Platform/Foundation/Log.h"
 
 namespace {
@@ -28,7 +29,8 @@ bool TableRebuild::run(const std::shared_ptr<DataBaseConnection>& db, const Defi
     if (!db || !db->goodConnection())
         return false;
     const std::string temp = "temp_" + definition.table;
-    if (!db->beginTransaction())
+    DataBaseTransaction transaction(db);
+    if (!transaction.isActive())
         return false;
     bool done = recoverLeftover(*db, definition, temp);
     std::string declarations = definition.columnDeclarations;
@@ -44,9 +46,8 @@ bool TableRebuild::run(const std::shared_ptr<DataBaseConnection>& db, const Defi
     if (done && !definition.indexStatement.empty())
         done = db->executeUpdate(definition.indexStatement);
     if (!done) {
-        db->rollback();
         core::Log::printf("rebuilding %s failed; the table is left as it was", definition.table.c_str());
         return false;
     }
-    return db->commit();
+    return transaction.commit();
 }

@@ -7,7 +7,8 @@ bool productAndcategoryXrefModel::saveToDatabasePxrefC(const std::optional<Recor
     if (!links)
         return false;
     auto db = database();
-    if (!db || !db->beginTransaction())
+    DataBaseTransaction transaction(db);
+    if (!transaction.isActive())
         return false;
     std::set<int> products;
     for (const auto& link : *links) {
@@ -18,5 +19,5 @@ bool productAndcategoryXrefModel::saveToDatabasePxrefC(const std::optional<Recor
         if (link)
             db->executeUpdate("insert or replace into kalvoria_product_category_xref (category_id, product_id) values (?, ?)", {link->category_id, link->product_id});
     }
-    return db->commit();
+    return transaction.commit();
 }

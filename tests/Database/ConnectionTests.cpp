@@ -1,6 +1,6 @@
 #include "Database/DataManager/DataBaseConnection.h"
 #include "Database/DataManager/DataBaseResultSet.h"
-#include "Database/DataManager/DataBaseSavePoint.h"
+#include "Database/DataManager/DataBaseTransaction.h"
 #include "Platform/Foundation/Log.h"
 #include "tests/support/TempFolder.h"
 
@@ -23,6 +23,15 @@ protected:
         ASSERT_TRUE(m_connection->executeUpdate("create table t (id integer primary key, name text, amount real)"));
     }
     void TearDown() override { DataBaseConnection::releaseDataBase(); }
+
+    std::vector<int> ids()
+    {
+        std::vector<int> found;
+        auto rows = m_connection->executeQuery("select id from t order by id");
+        while (rows && rows->next())
+            found.push_back(rows->intForColumn("id"));
+        return found;
+    }
 
     int count()
     {
@@ -157,27 +166,49 @@ TEST_F(ConnectionTests, TransactionsCommitAndRollBack)
     EXPECT_FALSE(m_connection->commit());
 }
 
-TEST_F(ConnectionTests, SavePointUndoesUnlessReleased)
+TEST_F(ConnectionTests, UnitsOfWorkNestAsSavePointsAndUndoUnlessCommitted)
 {
-    ASSERT_TRUE(m_connection->beginTransaction());
-    ASSERT_TRUE(m_connection->executeUpdate("insert into t (id) values (1)"));
     {
-        DataBaseSavePoint savePoint(m_connection, "inner_work");
-        ASSERT_TRUE(savePoint.isActive());
-        ASSERT_TRUE(m_connection->executeUpdate("insert into t (id) values (2)"));
+        DataBaseTransaction outer(m_connection);
+        ASSERT_TRUE(outer.isActive());
+        EXPECT_FALSE(outer.isNested());
+        ASSERT_TRUE(m_connection->executeUpdate("insert into t (id) values (1)"));
+        {
+            DataBaseTransaction inner(m_connection);
+            ASSERT_TRUE(inner.isNested());
+            ASSERT_TRUE(m_connection->executeUpdate("insert into t (id) values (2)"));
+        }
+        {
+            DataBaseTransaction inner(m_connection);
+            ASSERT_TRUE(m_connection->executeUpdate("insert into t (id) values (3)"));
+            {
+                DataBaseTransaction innermost(m_connection);
+                ASSERT_TRUE(m_connection->executeUpdate("insert into t (id) values (4)"));
+                EXPECT_TRUE(innermost.commit());
+            }
+            EXPECT_TRUE(inner.commit());
+            EXPECT_FALSE(inner.commit());
+        }
+        EXPECT_TRUE(m_connection->inTransaction());
+        EXPECT_TRUE(outer.commit());
     }
+    EXPECT_FALSE(m_connection->inTransaction());
+    EXPECT_EQ(ids(), (std::vector<int> {1, 3, 4}));
+
+    // Work folded into an outer unit goes when the outer unit is not committed.
     {
-        DataBaseSavePoint savePoint(m_connection, "inner_work");
-        ASSERT_TRUE(m_connection->executeUpdate("insert into t (id) values (3)"));
-        EXPECT_TRUE(savePoint.release());
+        DataBaseTransaction outer(m_connection);
+        DataBaseTransaction inner(m_connection);
+        ASSERT_TRUE(m_connection->executeUpdate("insert into t (id) values (5)"));
+        EXPECT_TRUE(inner.commit());
     }
-    ASSERT_TRUE(m_connection->commit());
-    auto rows = m_connection->executeQuery("select id from t order by id");
-    std::vector<int> ids;
-    while (rows->next())
-        ids.push_back(rows->intForColumn("id"));
-    EXPECT_EQ(ids, (std::vector<int> {1, 3}));
-    EXPECT_FALSE(DataBaseSavePoint(m_connection, "bad name; drop table t").isActive());
+    EXPECT_EQ(ids(), (std::vector<int> {1, 3, 4}));
+    EXPECT_FALSE(m_connection->inTransaction());
+
+    m_connection->close();
+    DataBaseTransaction closed(m_connection);
+    EXPECT_FALSE(closed.isActive());
+    EXPECT_FALSE(closed.commit());
 }
 
 TEST_F(ConnectionTests, ABusyDatabaseIsWaitedForThenRefused)
