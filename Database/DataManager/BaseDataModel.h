@@ -66,4 +66,28 @@ protected:
         }
         return transaction.commit();
     }
+
+    // The shape of every save that deletes rows and writes their replacements: one unit of work
+    // in which clear(db) runs first and then write(db, record) for each record in order. All or
+    // nothing: when a step fails the old rows stay as they were.
+    template <class Record, class Clear, class Write>
+    static bool replaceAll(const RecordList<Record>& records, Clear clear, Write write)
+    {
+        auto db = database();
+        DataBaseTransaction transaction(db);
+        if (!transaction.isActive() || !clear(*db))
+            return false;
+        for (const auto& record : records) {
+            if (record && !write(*db, *record))
+                return false;
+        }
+        return transaction.commit();
+    }
+
+    // The same for a save that replaces a whole table: clearSql empties it.
+    template <class Record, class Write>
+    static bool replaceAll(const RecordList<Record>& records, const char* clearSql, Write write)
+    {
+        return replaceAll(records, [clearSql](DataBaseConnection& db) { return db.executeUpdate(clearSql); }, write);
+    }
 };

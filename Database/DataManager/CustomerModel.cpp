@@ -218,18 +218,10 @@ bool CustomerModel::saveToDatabaseFieldsCustomerAttribute(const std::optional<Re
 {
     if (!fields || fields->empty())
         return false;
-    auto db = database();
-    DataBaseTransaction transaction(db);
-    if (!transaction.isActive())
-        return false;
-    // All or nothing: a field that cannot be written must not leave the table emptied.
-    bool written = db->executeUpdate("delete from kalvoria_fields_customer_attribute");
-    for (const auto& f : *fields) {
-        if (written && f)
-            written = db->executeUpdate("insert or replace into kalvoria_fields_customer_attribute (field_id, field_name, description, data_type, selection_list, display, published) values (?, ?, ?, ?, ?, ?, ?)",
-                {f->field_id, f->field_name, f->description, f->data_type, f->selection_list, f->display, f->published});
-    }
-    return written && transaction.commit();
+    return replaceAll(*fields, "delete from kalvoria_fields_customer_attribute", [](DataBaseConnection& db, const kalvoria_fields_customer_attribute_Entity& f) {
+        return db.executeUpdate("insert or replace into kalvoria_fields_customer_attribute (field_id, field_name, description, data_type, selection_list, display, published) values (?, ?, ?, ?, ?, ?, ?)",
+            {f.field_id, f.field_name, f.description, f.data_type, f.selection_list, f.display, f.published});
+    });
 }
 
 bool CustomerModel::deleteCustomerTableWithID(int customerId)

@@ -26,14 +26,7 @@ bool ProductMaterialModel::saveToDatabaseProductRelatedFile(const std::optional<
 {
     if (!links || links->empty())
         return false;
-    auto db = database();
-    DataBaseTransaction transaction(db);
-    if (!transaction.isActive())
-        return false;
-    db->executeUpdate("delete from kalvoria_product_related_file");
-    for (const auto& link : *links) {
-        if (link)
-            db->executeUpdate("insert into kalvoria_product_related_file (file_id, product_sku, product_id) values (?, ?, ?)", {link->file_id, link->product_sku, link->product_id});
-    }
-    return transaction.commit();
+    return replaceAll(*links, "delete from kalvoria_product_related_file", [](DataBaseConnection& db, const kalvoria_product_related_files_Entity& link) {
+        return db.executeUpdate("insert into kalvoria_product_related_file (file_id, product_sku, product_id) values (?, ?, ?)", {link.file_id, link.product_sku, link.product_id});
+    });
 }

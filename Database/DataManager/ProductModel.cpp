@@ -122,16 +122,9 @@ bool ProductModel::saveToDatabaseProductRelatedTag(const std::optional<RecordLis
 {
     if (!links)
         return false;
-    auto db = database();
-    DataBaseTransaction transaction(db);
-    if (!transaction.isActive())
-        return false;
-    db->executeUpdate("delete from kalvoria_product_related_tag");
-    for (const auto& link : *links) {
-        if (link)
-            db->executeUpdate("insert or replace into kalvoria_product_related_tag (tag_id, product_id) values (?, ?)", {link->tag_id, link->product_id});
-    }
-    return transaction.commit();
+    return replaceAll(*links, "delete from kalvoria_product_related_tag", [](DataBaseConnection& db, const kalvoria_product_related_tag_Entity& link) {
+        return db.executeUpdate("insert or replace into kalvoria_product_related_tag (tag_id, product_id) values (?, ?)", {link.tag_id, link.product_id});
+    });
 }
 
 RecordList<kalvoria_product_Entity> ProductModel::getProductsByCategory_id(int categoryId)
@@ -267,14 +260,7 @@ bool ProductModel::saveToDatabaseProductTag(const std::optional<RecordList<kalvo
 {
     if (!tags)
         return false;
-    auto db = database();
-    DataBaseTransaction transaction(db);
-    if (!transaction.isActive())
-        return false;
-    db->executeUpdate("delete from kalvoria_product_tag");
-    for (const auto& tag : *tags) {
-        if (tag)
-            db->executeUpdate("insert or replace into kalvoria_product_tag (tag_id, tag_name) values (?, ?)", {tag->tag_id, tag->tag_name});
-    }
-    return transaction.commit();
+    return replaceAll(*tags, "delete from kalvoria_product_tag", [](DataBaseConnection& db, const kalvoria_tag_entity& tag) {
+        return db.executeUpdate("insert or replace into kalvoria_product_tag (tag_id, tag_name) values (?, ?)", {tag.tag_id, tag.tag_name});
+    });
 }

@@ -205,8 +205,7 @@ int QuoteOrderModel::saveQuoteOrder(const std::shared_ptr<QuoteOrderEntity>& ord
 
 int QuoteOrderModel::saveQuoteOrderReplacingItems(const std::shared_ptr<QuoteOrderEntity>& order)
 {
-    auto db = database();
-    if (!order || !db)
+    if (!order)
         return 0;
     // What the attempt may give the records, to be taken back when it fails.
     int serial = order->serial;
@@ -215,13 +214,12 @@ int QuoteOrderModel::saveQuoteOrderReplacingItems(const std::shared_ptr<QuoteOrd
     for (const auto& item : order->items)
         itemIds.emplace_back(item ? item->serial : 0, item ? item->orderID : 0);
 
-    DataBaseTransaction transaction(db);
     int saved = 0;
-    if (transaction.isActive() && removeQuoteOrderItemsByQuoteOrderID(order->serial))
-        saved = saveQuoteOrder(order);
-    if (saved != 0 && transaction.commit())
+    bool replaced = replaceAll(
+        RecordList<QuoteOrderEntity> {order}, [&](DataBaseConnection&) { return removeQuoteOrderItemsByQuoteOrderID(order->serial); },
+        [&](DataBaseConnection&, const QuoteOrderEntity&) { return (saved = saveQuoteOrder(order)) != 0; });
+    if (replaced)
         return saved;
-    transaction.rollback();
     order->serial = serial;
     order->number = number;
     for (std::size_t i = 0; i < order->items.size(); ++i) {

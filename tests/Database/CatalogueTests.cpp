@@ -365,3 +365,27 @@ TEST_F(CatalogueTests, NoListAndAClosedStoreAnswerEmptyValues)
     EXPECT_FALSE(m_store->getProductByProductId(1));
     EXPECT_EQ(m_store->getPriceEntityByProductId(1)->price, 0.0);
 }
+
+TEST_F(CatalogueTests, AReplacingSaveThatFailsKeepsTheRowsItWouldReplace)
+{
+    auto tag = [](int id, const char* name) {
+        auto t = std::make_shared<kalvoria_tag_entity>();
+        t->tag_id = id;
+        t->tag_name = std::string(name);
+        return t;
+    };
+    ASSERT_TRUE(m_store->saveToDatabaseProductTag(RecordList<kalvoria_tag_entity> {tag(1, "Oak")}));
+    auto link = std::make_shared<kalvoria_product_category_xref_Entity>();
+    link->category_id = 666;
+    link->product_id = 1;
+    auto db = DataBaseConnection::sharedDataBase();
+    for (const char* table : {"kalvoria_product_tag", "kalvoria_product_category_xref"}) {
+        ASSERT_TRUE(db->executeUpdate(std::string("create trigger refuse_") + table + " before insert on " + table
+            + " when new." + (std::string(table) == "kalvoria_product_tag" ? "tag_id" : "category_id") + " = 666 begin select raise(abort, 'refused'); end"));
+    }
+    EXPECT_FALSE(m_store->saveToDatabaseProductTag(RecordList<kalvoria_tag_entity> {tag(2, "Brass"), tag(666, "Refused")}));
+    EXPECT_EQ(rows("select tag_name from kalvoria_product_tag"), std::vector<std::string> {"Oak"});
+    EXPECT_FALSE(m_store->saveToDatabasePxrefC(RecordList<kalvoria_product_category_xref_Entity> {link}));
+    EXPECT_EQ(rows("select category_id from kalvoria_product_category_xref where product_id = 1"), (std::vector<std::string> {"10", "10"}));
+    EXPECT_FALSE(db->inTransaction());
+}
