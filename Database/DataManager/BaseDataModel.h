@@ -5,10 +5,12 @@
 #include "Database/DataManager/DataBaseTransaction.h"
 #include "Database/Records/RecordList.h"
 
+#include <cstdint>
 #include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 // The base of the table models. A model holds no state: every operation works on the shared
@@ -28,18 +30,55 @@ protected:
     static std::shared_ptr<DataBaseResultSet> query(std::string_view sql, std::initializer_list<DataBaseValue> values = {});
     static std::shared_ptr<DataBaseResultSet> query(std::string_view sql, const std::vector<DataBaseValue>& values);
 
-    // One record for each of the rows, filled by read(row, record); no rows give an empty list.
+    // Runs each(row) for every row; NO when the query was refused or stepping failed, so that a
+    // failed read is never taken for the end of the rows. An each() answering bool stops the read
+    // as failed when it answers NO.
+    template <class Each>
+    static bool forEachRow(const std::shared_ptr<DataBaseResultSet>& rows, Each each)
+    {
+        if (!rows)
+            return false;
+        while (rows->next()) {
+            if constexpr (std::is_same_v<std::invoke_result_t<Each&, DataBaseResultSet&>, bool>) {
+                if (!each(*rows))
+                    return false;
+            } else {
+                each(*rows);
+            }
+        }
+        return !rows->failed();
+    }
+
+    // One record for each of the rows, filled by read(row, record); none when the read failed
+    // (see forEachRow), an empty list when there are no rows.
+    template <class Record, class Read>
+    static std::optional<RecordList<Record>> tryReadRecords(const std::shared_ptr<DataBaseResultSet>& rows, Read read)
+    {
+        RecordList<Record> records;
+        bool readAll = forEachRow(rows, [&](DataBaseResultSet& row) {
+            auto record = std::make_shared<Record>();
+            records.push_back(record);
+            if constexpr (std::is_same_v<std::invoke_result_t<Read&, DataBaseResultSet&, Record&>, bool>)
+                return read(row, *record);
+            else
+                read(row, *record);
+        });
+        if (!readAll)
+            return std::nullopt;
+        return records;
+    }
+
+    // The same where a failed read answers the empty list, as the list look-ups do: never a part
+    // of the rows.
     template <class Record, class Read>
     static RecordList<Record> readRecords(const std::shared_ptr<DataBaseResultSet>& rows, Read read)
     {
-        RecordList<Record> records;
-        while (rows && rows->next()) {
-            auto record = std::make_shared<Record>();
-            read(*rows, *record);
-            records.push_back(record);
-        }
-        return records;
+        return tryReadRecords<Record>(rows, read).value_or(RecordList<Record> {});
     }
+
+    // The single integer that a query such as "select max(id) as value" answers (0 for NULL);
+    // none when the read failed.
+    static std::optional<std::int64_t> readInteger(const std::shared_ptr<DataBaseResultSet>& rows, std::string_view column);
 
     // The shape of every batch save: NO for no list; otherwise one unit of work (an exclusive
     // transaction, or a savepoint inside the caller's open one) in which each record is written

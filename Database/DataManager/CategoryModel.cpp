@@ -30,10 +30,10 @@ std::shared_ptr<kalvoria_category_Entity> CategoryModel::getCategoryWithCategory
     auto db = database();
     if (!db)
         return category;
-    auto rows = db->executeQuery("select * from kalvoria_category where category_id = ? and category_publish = 1 order by category_name", {categoryId});
-    while (rows && rows->next())
-        readCategory(*rows, *category);
-    return category;
+    auto read = std::make_shared<kalvoria_category_Entity>();
+    bool readAll = forEachRow(db->executeQuery("select * from kalvoria_category where category_id = ? and category_publish = 1 order by category_name", {categoryId}),
+        [&](DataBaseResultSet& row) { readCategory(row, *read); });
+    return readAll ? read : category;
 }
 
 int CategoryModel::getParentCategoryId(int categoryId)
@@ -42,10 +42,9 @@ int CategoryModel::getParentCategoryId(int categoryId)
     if (!db)
         return 0;
     int parent = 0;
-    auto rows = db->executeQuery("select category_parent_id from kalvoria_category where category_id = ?", {categoryId});
-    while (rows && rows->next())
-        parent = rows->intForColumn("category_parent_id");
-    return parent;
+    bool readAll = forEachRow(db->executeQuery("select category_parent_id from kalvoria_category where category_id = ?", {categoryId}),
+        [&](DataBaseResultSet& row) { parent = row.intForColumn("category_parent_id"); });
+    return readAll ? parent : 0;
 }
 
 int CategoryModel::getCategoryCountUnderCategoryid(int categoryId)

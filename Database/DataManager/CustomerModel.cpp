@@ -2,6 +2,8 @@
 
 #include "Database/DataManager/DataBaseResultSet.h"
 
+#include <limits>
+
 bool CustomerModel::updateVersion()
 {
     auto db = checkedDatabase();
@@ -46,28 +48,29 @@ std::map<int, std::shared_ptr<CustomerListEntry>> CustomerModel::getAllCustomers
     if (!showAll)
         sql += " and ifnull(c.hidden, 0) <> 1";
     sql += " order by c.customer_ordering, c.customer_id, v.field_id";
-    auto rows = db->executeQuery(sql);
-    while (rows && rows->next()) {
-        int customerId = rows->intForColumn("customer_id");
+    bool readAll = forEachRow(db->executeQuery(sql), [&](DataBaseResultSet& row) {
+        int customerId = row.intForColumn("customer_id");
         auto cell = std::make_shared<customer_attribute_cell_Entity>();
-        cell->fieldName = rows->stringForColumn("field_name").value_or("");
-        cell->attributeValue = rows->stringForColumn("attribute_value").value_or("");
+        cell->fieldName = row.stringForColumn("field_name").value_or("");
+        cell->attributeValue = row.stringForColumn("attribute_value").value_or("");
         auto& entry = customers[customerId];
         if (entry) {
             entry->attribute.push_back(cell);
-            continue;
+            return;
         }
         entry = std::make_shared<CustomerListEntry>();
-        entry->customer_name = rows->stringForColumn("customer_name").value_or("");
-        entry->customer_info_id = rows->stringForColumn("customer_info_id").value_or("");
-        entry->customer_publish = rows->intForColumn("customer_publish");
-        entry->customer_ordering = rows->intForColumn("customer_ordering");
-        entry->discount = float(rows->doubleForColumn("discount"));
-        entry->hidden = rows->boolForColumn("hidden");
+        entry->customer_name = row.stringForColumn("customer_name").value_or("");
+        entry->customer_info_id = row.stringForColumn("customer_info_id").value_or("");
+        entry->customer_publish = row.intForColumn("customer_publish");
+        entry->customer_ordering = row.intForColumn("customer_ordering");
+        entry->discount = float(row.doubleForColumn("discount"));
+        entry->hidden = row.boolForColumn("hidden");
         entry->attribute.push_back(cell);
         entry->address = getCustomerAddress(customerId);
         entry->contact = getCustomerContact(customerId);
-    }
+    });
+    if (!readAll)
+        customers.clear();
     return customers;
 }
 
@@ -133,10 +136,11 @@ std::shared_ptr<kalvoria_customer_Entity> CustomerModel::getCustomerByCustomerNa
     auto db = database();
     if (!db || !name)
         return customer;
-    auto rows = db->executeQuery("select * from kalvoria_customer where customer_publish = 1 and customer_name = ?", {*name});
-    while (rows && rows->next())
-        customer = readCustomer(*rows);
-    return customer;
+    auto found = customer;
+    if (!forEachRow(db->executeQuery("select * from kalvoria_customer where customer_publish = 1 and customer_name = ?", {*name}),
+            [&](DataBaseResultSet& row) { found = readCustomer(row); }))
+        return customer;
+    return found;
 }
 
 std::shared_ptr<kalvoria_customer_Entity> CustomerModel::getCustomerByCustomerId(int customerId)
@@ -148,31 +152,33 @@ std::shared_ptr<kalvoria_customer_Entity> CustomerModel::getCustomerByCustomerId
     return rows && rows->next() ? readCustomer(*rows) : std::make_shared<kalvoria_customer_Entity>();
 }
 
-int CustomerModel::smallestNegative(const char* sql)
+std::optional<int> CustomerModel::smallestNegative(const char* sql)
 {
-    auto db = database();
-    if (!db)
-        return 0;
-    auto rows = db->executeQuery(sql);
-    return rows && rows->next() ? rows->intForColumn("smallest") : 0;
+    auto smallest = readInteger(query(sql), "smallest");
+    if (!smallest)
+        return std::nullopt;
+    // Device-side ids count down from -1; one beyond the 32-bit range cannot be continued.
+    if (*smallest < std::numeric_limits<int>::min() + 1)
+        return std::nullopt;
+    return int(*smallest);
 }
 
-int CustomerModel::getLastLocalCustomerId()
+std::optional<int> CustomerModel::getLastLocalCustomerId()
 {
     return smallestNegative("select min(customer_id) as smallest from kalvoria_customer where customer_id < 0 and customer_publish = 1");
 }
 
-int CustomerModel::getLastLocalCustomerAddressId()
+std::optional<int> CustomerModel::getLastLocalCustomerAddressId()
 {
     return smallestNegative("select min(id) as smallest from kalvoria_customer_address where id < 0");
 }
 
-int CustomerModel::getLastLocalCustomerAttributesId()
+std::optional<int> CustomerModel::getLastLocalCustomerAttributesId()
 {
     return smallestNegative("select min(attribute_id) as smallest from kalvoria_customer_attribute where attribute_id < 0");
 }
 
-int CustomerModel::getLastLocalCustomerContactsId()
+std::optional<int> CustomerModel::getLastLocalCustomerContactsId()
 {
     return smallestNegative("select min(contact_id) as smallest from kalvoria_customer_contact where contact_id < 0");
 }

@@ -31,10 +31,12 @@ public:
     std::shared_ptr<kalvoria_customer_Entity> getCustomerByCustomerName(const std::optional<std::string>& name);
     // Whatever its publish flag; the empty record when there is none.
     std::shared_ptr<kalvoria_customer_Entity> getCustomerByCustomerId(int customerId);
-    int getLastLocalCustomerId();
-    int getLastLocalCustomerAddressId();
-    int getLastLocalCustomerAttributesId();
-    int getLastLocalCustomerContactsId();
+    // The smallest device-side id (0 when there is none), from which a new device-side row
+    // counts down; none when the read failed, so that no new row can take a used id.
+    std::optional<int> getLastLocalCustomerId();
+    std::optional<int> getLastLocalCustomerAddressId();
+    std::optional<int> getLastLocalCustomerAttributesId();
+    std::optional<int> getLastLocalCustomerContactsId();
 
     bool saveToDatabaseCustomer(const std::optional<RecordList<kalvoria_customer_Entity>>& customers);
     bool saveToDatabaseCustomerAttribute(const std::optional<RecordList<kalvoria_customer_attribute_Entity>>& attributes);
@@ -54,5 +56,5 @@ public:
     bool updateContactIdAfterUpload(const std::optional<RecordList<kalvoria_customer_contact_entity>>& contacts);
 
 private:
-    int smallestNegative(const char* sql);
+    std::optional<int> smallestNegative(const char* sql);
 };

@@ -480,24 +480,24 @@ RecordList<kalvoria_customer_attribute_Entity> DataAccessManager::getCustomerAtt
     return m_customerModel ? m_customerModel->getCustomerAttributes(customerId) : RecordList<kalvoria_customer_attribute_Entity> {};
 }
 
-int DataAccessManager::getLastLocalCustomerId()
+std::optional<int> DataAccessManager::getLastLocalCustomerId()
 {
-    return m_customerModel ? m_customerModel->getLastLocalCustomerId() : 0;
+    return m_customerModel ? m_customerModel->getLastLocalCustomerId() : std::nullopt;
 }
 
-int DataAccessManager::getLastLocalCustomerAddressId()
+std::optional<int> DataAccessManager::getLastLocalCustomerAddressId()
 {
-    return m_customerModel ? m_customerModel->getLastLocalCustomerAddressId() : 0;
+    return m_customerModel ? m_customerModel->getLastLocalCustomerAddressId() : std::nullopt;
 }
 
-int DataAccessManager::getLastLocalCustomerAttributesId()
+std::optional<int> DataAccessManager::getLastLocalCustomerAttributesId()
 {
-    return m_customerModel ? m_customerModel->getLastLocalCustomerAttributesId() : 0;
+    return m_customerModel ? m_customerModel->getLastLocalCustomerAttributesId() : std::nullopt;
 }
 
-int DataAccessManager::getLastLocalCustomerContactsId()
+std::optional<int> DataAccessManager::getLastLocalCustomerContactsId()
 {
-    return m_customerModel ? m_customerModel->getLastLocalCustomerContactsId() : 0;
+    return m_customerModel ? m_customerModel->getLastLocalCustomerContactsId() : std::nullopt;
 }
 
 bool DataAccessManager::saveToDatabaseCustomer(const std::optional<RecordList<kalvoria_customer_Entity>>& records)

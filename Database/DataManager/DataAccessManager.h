@@ -172,10 +172,10 @@ public:
     std::map<int, std::shared_ptr<CustomerListEntry>> getAllCustomers(bool showAll);
     RecordList<customer_attribute_cell_Entity> getAllAttributes();
     RecordList<kalvoria_customer_attribute_Entity> getCustomerAttributes(int customerId);
-    int getLastLocalCustomerId();
-    int getLastLocalCustomerAddressId();
-    int getLastLocalCustomerAttributesId();
-    int getLastLocalCustomerContactsId();
+    std::optional<int> getLastLocalCustomerId();
+    std::optional<int> getLastLocalCustomerAddressId();
+    std::optional<int> getLastLocalCustomerAttributesId();
+    std::optional<int> getLastLocalCustomerContactsId();
     bool saveToDatabaseCustomer(const std::optional<RecordList<kalvoria_customer_Entity>>& records);
     bool saveToDatabaseCustomerAttribute(const std::optional<RecordList<kalvoria_customer_attribute_Entity>>& records);
     bool saveToDatabaseCustomerContact(const std::optional<RecordList<kalvoria_customer_contact_entity>>& records);

@@ -8,9 +8,8 @@ std::vector<std::string> IconModel::getAllIconAddress()
     auto db = database();
     if (!db)
         return names;
-    auto rows = db->executeQuery("select name from kalvoria_icon");
-    while (rows && rows->next())
-        names.push_back(rows->stringForColumn("name").value_or(""));
+    if (!forEachRow(db->executeQuery("select name from kalvoria_icon"), [&](DataBaseResultSet& row) { names.push_back(row.stringForColumn("name").value_or("")); }))
+        names.clear();
     return names;
 }
 

@@ -37,15 +37,17 @@ std::vector<std::map<std::string, std::string>> ImageModel::getPublishImages(boo
     auto db = database();
     if (!db)
         return images;
-    auto rows = db->executeQuery("select image_full_address, image_thumb_address from kalvoria_image where image_publis = ?", {published ? 1 : 0});
-    while (rows && rows->next()) {
-        std::map<std::string, std::string> image;
-        if (auto full = rows->stringForColumn("image_full_address"))
-            image["imageFull"] = *full;
-        if (auto thumb = rows->stringForColumn("image_thumb_address"))
-            image["imageThumb"] = *thumb;
-        images.push_back(std::move(image));
-    }
+    bool readAll = forEachRow(db->executeQuery("select image_full_address, image_thumb_address from kalvoria_image where image_publis = ?", {published ? 1 : 0}),
+        [&](DataBaseResultSet& row) {
+            std::map<std::string, std::string> image;
+            if (auto full = row.stringForColumn("image_full_address"))
+                image["imageFull"] = *full;
+            if (auto thumb = row.stringForColumn("image_thumb_address"))
+                image["imageThumb"] = *thumb;
+            images.push_back(std::move(image));
+        });
+    if (!readAll)
+        images.clear();
     return images;
 }
 
@@ -55,9 +57,9 @@ std::optional<std::string> ImageModel::getFullImagePathByName(const std::optiona
     if (!db || !title || title->empty())
         return std::nullopt;
     std::optional<std::string> name;
-    auto rows = db->executeQuery("select name from kalvoria_icon where publish = 1 and title = ?", {*title});
-    while (rows && rows->next())
-        name = rows->stringForColumn("name");
+    if (!forEachRow(db->executeQuery("select name from kalvoria_icon where publish = 1 and title = ?", {*title}),
+            [&](DataBaseResultSet& row) { name = row.stringForColumn("name"); }))
+        return std::nullopt;
     return name;
 }
 

@@ -32,9 +32,8 @@ std::vector<int> LibraryCategoryModel::getAllLibFilesIDS()
     auto db = database();
     if (!db)
         return ids;
-    auto rows = db->executeQuery("select fileId from kalvoria_update");
-    while (rows && rows->next())
-        ids.push_back(rows->intForColumn("fileId"));
+    if (!forEachRow(db->executeQuery("select fileId from kalvoria_update"), [&](DataBaseResultSet& row) { ids.push_back(row.intForColumn("fileId")); }))
+        ids.clear();
     return ids;
 }
 

@@ -74,9 +74,9 @@ std::vector<std::string> LibraryFilesModel::getAllFilesImg()
     auto db = database();
     if (!db)
         return covers;
-    auto rows = db->executeQuery("select distinct cover_image from kalvoria_library_files where published = 1");
-    while (rows && rows->next())
-        covers.push_back(rows->stringForColumn("cover_image").value_or(""));
+    if (!forEachRow(db->executeQuery("select distinct cover_image from kalvoria_library_files where published = 1"),
+            [&](DataBaseResultSet& row) { covers.push_back(row.stringForColumn("cover_image").value_or("")); }))
+        covers.clear();
     return covers;
 }
 

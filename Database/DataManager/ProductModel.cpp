@@ -8,13 +8,24 @@
 #include <set>
 #include <vector>
 
-RecordList<kalvoria_product_Entity> ProductModel::readProducts(const std::shared_ptr<DataBaseResultSet>& rows)
+namespace {
+
+constexpr const char* kPublishedProducts = "select * from kalvoria_product where product_publish = 1";
+
+}
+
+std::optional<RecordList<kalvoria_product_Entity>> ProductModel::tryReadProducts(const std::shared_ptr<DataBaseResultSet>& rows)
 {
     RecordList<kalvoria_product_Entity> products;
     std::string clientID = StoreSession::current().clientID;
-    while (rows && rows->next())
-        products.push_back(readProduct(*rows, clientID));
+    if (!forEachRow(rows, [&](DataBaseResultSet& row) { products.push_back(readProduct(row, clientID)); }))
+        return std::nullopt;
     return products;
+}
+
+RecordList<kalvoria_product_Entity> ProductModel::readProducts(const std::shared_ptr<DataBaseResultSet>& rows)
+{
+    return tryReadProducts(rows).value_or(RecordList<kalvoria_product_Entity> {});
 }
 
 std::optional<std::string> ProductModel::shownSku(std::optional<std::string> sku, int productId, const std::string& clientID)
@@ -59,7 +70,7 @@ RecordList<kalvoria_product_Entity> ProductModel::getAllProducts()
     auto db = database();
     if (!db)
         return {};
-    return readProducts(db->executeQuery("select * from kalvoria_product where product_publish = 1"));
+    return readProducts(db->executeQuery(kPublishedProducts));
 }
 
 void ProductModel::moveDataForUpdate()
@@ -67,7 +78,11 @@ void ProductModel::moveDataForUpdate()
     auto db = database();
     if (!db)
         return;
-    auto products = getAllProducts();
+    // A failed read must not be taken for a catalogue without tags: the links are replaced below.
+    auto read = tryReadProducts(db->executeQuery(kPublishedProducts));
+    if (!read)
+        return;
+    const auto& products = *read;
     std::vector<std::vector<std::string>> tagNames;
     tagNames.reserve(products.size());
     for (const auto& product : products)
@@ -95,12 +110,11 @@ void ProductModel::moveDataForUpdate()
         lowerNames.push_back(std::move(lowered));
     }
     RecordList<kalvoria_product_related_tag_Entity> links;
-    auto tags = db->executeQuery("select tag_id, tag_name from kalvoria_product_tag");
-    while (tags && tags->next()) {
-        std::string tagName = core::lowerCased(tags->stringForColumn("tag_name").value_or(""));
+    bool readTags = forEachRow(db->executeQuery("select tag_id, tag_name from kalvoria_product_tag"), [&](DataBaseResultSet& tag) {
+        std::string tagName = core::lowerCased(tag.stringForColumn("tag_name").value_or(""));
         if (tagName.empty())
-            continue;
-        int tagId = tags->intForColumn("tag_id");
+            return;
+        int tagId = tag.intForColumn("tag_id");
         for (std::size_t i = 0; i < products.size(); ++i) {
             for (const auto& name : lowerNames[i]) {
                 if (name == tagName) {
@@ -112,10 +126,9 @@ void ProductModel::moveDataForUpdate()
                 }
             }
         }
-    }
-    if (tags)
-        tags->close();
-    saveToDatabaseProductRelatedTag(links);
+    });
+    if (readTags)
+        saveToDatabaseProductRelatedTag(links);
 }
 
 bool ProductModel::saveToDatabaseProductRelatedTag(const std::optional<RecordList<kalvoria_product_related_tag_Entity>>& links)
@@ -185,23 +198,26 @@ RecordList<kalvoria_tag_entity> ProductModel::getAllProductTags()
     if (!db)
         return tags;
     std::set<int> shown;
-    for (const auto& product : getAllProducts())
-        shown.insert(product->product_id);
-    auto rows = db->executeQuery("select t.tag_id as tag_id, t.tag_name as tag_name, l.product_id as product_id from kalvoria_product_tag t "
-                                 "left join kalvoria_product_related_tag l on l.tag_id = t.tag_id order by t.tag_id, l.product_id");
-    while (rows && rows->next()) {
-        int tagId = rows->intForColumn("tag_id");
-        if (tags.empty() || tags.back()->tag_id != tagId) {
-            auto tag = std::make_shared<kalvoria_tag_entity>();
-            tag->tag_id = tagId;
-            tag->tag_name = rows->stringForColumn("tag_name").value_or("");
-            tag->products.emplace();
-            tags.push_back(tag);
-        }
-        int productId = rows->intForColumn("product_id");
-        if (productId != 0 && shown.count(productId))
-            tags.back()->products->push_back(productId);
-    }
+    bool readShown = forEachRow(db->executeQuery("select product_id from kalvoria_product where product_publish = 1"),
+        [&](DataBaseResultSet& row) { shown.insert(row.intForColumn("product_id")); });
+    bool readTags = readShown
+        && forEachRow(db->executeQuery("select t.tag_id as tag_id, t.tag_name as tag_name, l.product_id as product_id from kalvoria_product_tag t "
+                                       "left join kalvoria_product_related_tag l on l.tag_id = t.tag_id order by t.tag_id, l.product_id"),
+            [&](DataBaseResultSet& row) {
+                int tagId = row.intForColumn("tag_id");
+                if (tags.empty() || tags.back()->tag_id != tagId) {
+                    auto tag = std::make_shared<kalvoria_tag_entity>();
+                    tag->tag_id = tagId;
+                    tag->tag_name = row.stringForColumn("tag_name").value_or("");
+                    tag->products.emplace();
+                    tags.push_back(tag);
+                }
+                int productId = row.intForColumn("product_id");
+                if (productId != 0 && shown.count(productId))
+                    tags.back()->products->push_back(productId);
+            });
+    if (!readTags)
+        tags.clear();
     return tags;
 }
 

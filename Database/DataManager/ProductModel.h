@@ -45,6 +45,9 @@ public:
 
     // Reads a product row; an SKU that is the client id, "_" and the product id reads as empty.
     static std::shared_ptr<kalvoria_product_Entity> readProduct(const DataBaseResultSet& row, const std::string& clientID);
+    // None when the read failed.
+    static std::optional<RecordList<kalvoria_product_Entity>> tryReadProducts(const std::shared_ptr<DataBaseResultSet>& rows);
+    // The empty list when the read failed.
     static RecordList<kalvoria_product_Entity> readProducts(const std::shared_ptr<DataBaseResultSet>& rows);
     static std::optional<std::string> shownSku(std::optional<std::string> sku, int productId, const std::string& clientID);
 };

@@ -83,8 +83,64 @@ TEST_F(ConnectionTests, ValuesAreBoundAndReadWithTheNullRules)
     EXPECT_EQ(rows->doubleForColumn("amount"), 0.0);
     EXPECT_FALSE(rows->boolForColumn("amount"));
     EXPECT_FALSE(rows->dateForColumn("amount"));
-    EXPECT_EQ(rows->intForColumn("no_such_column"), 0);
     EXPECT_FALSE(rows->next());
+    EXPECT_FALSE(rows->failed());
+}
+
+TEST_F(ConnectionTests, AFailedStepIsToldFromTheEndOfTheRows)
+{
+    for (int id = 1; id <= 3; ++id)
+        ASSERT_TRUE(m_connection->executeUpdate("insert into t (id) values (?)", {id}));
+    // abs() of the smallest integer overflows on the second row.
+    auto rows = m_connection->executeQuery("select case when id = 2 then abs(-9223372036854775807 - 1) else id end as v from t order by id");
+    ASSERT_TRUE(rows && rows->next());
+    EXPECT_FALSE(rows->next());
+    EXPECT_TRUE(rows->failed());
+    EXPECT_FALSE(rows->next());
+}
+
+TEST_F(ConnectionTests, IntegersBeyondThirtyTwoBitsAreNeverTruncated)
+{
+    ASSERT_TRUE(m_connection->executeUpdate("insert into t (id) values (?), (?)", {std::int64_t(1) << 31, -(std::int64_t(1) << 32) - 5}));
+    std::vector<std::string> lines;
+    core::Log::setCapture([&](const std::string& line) { lines.push_back(line); });
+    auto rows = m_connection->executeQuery("select id from t order by id desc");
+    std::vector<std::int64_t> wide;
+    while (rows->next()) {
+        wide.push_back(rows->longForColumn("id"));
+        EXPECT_EQ(rows->intForColumn("id"), 0);
+    }
+    core::Log::setCapture({});
+    EXPECT_EQ(wide, (std::vector<std::int64_t> {std::int64_t(1) << 31, -(std::int64_t(1) << 32) - 5}));
+    EXPECT_EQ(lines.size(), 1u);
+}
+
+TEST_F(ConnectionTests, AColumnReadByANameTheStatementLacksIsLoudOncePerStatementAndName)
+{
+    ASSERT_TRUE(m_connection->executeUpdate("insert into t (id) values (1), (2)"));
+#ifdef NDEBUG
+    std::vector<std::string> lines;
+    core::Log::setCapture([&](const std::string& line) { lines.push_back(line); });
+    for (int run = 0; run < 2; ++run) {
+        auto rows = m_connection->executeQuery("select id from t");
+        while (rows->next()) {
+            EXPECT_EQ(rows->intForColumn("idd"), 0);
+            EXPECT_FALSE(rows->stringForColumn("idd"));
+        }
+    }
+    auto rows = m_connection->executeQuery("select id from t");
+    ASSERT_TRUE(rows->next());
+    EXPECT_EQ(rows->intForColumn("nmae"), 0);
+    core::Log::setCapture({});
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[0].find("idd"), std::string::npos);
+    EXPECT_NE(lines[1].find("nmae"), std::string::npos);
+#else
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto rows = m_connection->executeQuery("select id from t");
+    ASSERT_TRUE(rows->next());
+    EXPECT_DEATH((void)rows->intForColumn("idd"), "lacks");
+#endif
 }
 
 TEST_F(ConnectionTests, TextsOfAQueryOutliveTheirValues)
@@ -229,7 +285,7 @@ TEST_F(ConnectionTests, ACachedQuerySeesColumnsAddedLater)
     {
         auto rows = m_connection->executeQuery("select * from t");
         ASSERT_TRUE(rows && rows->next());
-        EXPECT_EQ(rows->intForColumn("extra"), 0);
+        EXPECT_EQ(rows->intForColumn("id"), 1);
     }
     ASSERT_TRUE(m_connection->executeUpdate("alter table t add extra integer"));
     ASSERT_TRUE(m_connection->executeUpdate("update t set extra = 7"));

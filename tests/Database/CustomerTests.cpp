@@ -170,6 +170,13 @@ TEST_F(CustomerTests, DeviceSideIdsAndTheirRenumbering)
     EXPECT_TRUE(m_store->updateCustomerTable(std::nullopt));
     EXPECT_TRUE(m_store->updateCustomerAddressTable(std::nullopt));
     EXPECT_FALSE(m_store->updateContactIdAfterUpload(std::nullopt));
+
+    // A read that fails gives no id to count down from, never the 0 of an empty table.
+    DataBaseConnection::sharedDataBase()->close();
+    EXPECT_FALSE(m_store->getLastLocalCustomerId());
+    EXPECT_FALSE(m_store->getLastLocalCustomerAddressId());
+    EXPECT_FALSE(m_store->getLastLocalCustomerAttributesId());
+    EXPECT_FALSE(m_store->getLastLocalCustomerContactsId());
 }
 
 TEST_F(CustomerTests, DefaultsAreSetPerCustomer)
