@@ -570,22 +570,22 @@ RecordList<QuoteOrderEntity> DataAccessManager::fetchQuoteOrders(int kind, const
     return m_quoteOrderModel ? m_quoteOrderModel->fetchQuoteOrders(kind, search) : RecordList<QuoteOrderEntity> {};
 }
 
-std::optional<RecordList<QuoteOrderItemEntity>> DataAccessManager::fetchQuoteOrderItemsWithQuoteOrder(int orderId)
+std::optional<RecordList<QuoteOrderItemEntity>> DataAccessManager::fetchQuoteOrderItemsWithQuoteOrder(std::int64_t orderId)
 {
     return m_quoteOrderModel ? m_quoteOrderModel->fetchQuoteOrderItemsWithQuoteOrder(orderId) : std::nullopt;
 }
 
-int DataAccessManager::saveQuoteOrder(const std::shared_ptr<QuoteOrderEntity>& order)
+std::int64_t DataAccessManager::saveQuoteOrder(const std::shared_ptr<QuoteOrderEntity>& order)
 {
     return m_quoteOrderModel ? m_quoteOrderModel->saveQuoteOrder(order) : 0;
 }
 
-int DataAccessManager::saveQuoteOrderReplacingItems(const std::shared_ptr<QuoteOrderEntity>& order)
+std::int64_t DataAccessManager::saveQuoteOrderReplacingItems(const std::shared_ptr<QuoteOrderEntity>& order)
 {
     return m_quoteOrderModel ? m_quoteOrderModel->saveQuoteOrderReplacingItems(order) : 0;
 }
 
-bool DataAccessManager::removeQuoteOrder(int orderId)
+bool DataAccessManager::removeQuoteOrder(std::int64_t orderId)
 {
     return m_quoteOrderModel ? m_quoteOrderModel->removeQuoteOrder(orderId) : false;
 }
@@ -595,20 +595,19 @@ bool DataAccessManager::removeQuoteOrderItem(const std::shared_ptr<QuoteOrderIte
     return m_quoteOrderModel ? m_quoteOrderModel->removeQuoteOrderItem(item) : false;
 }
 
-bool DataAccessManager::removeQuoteOrderItemsByQuoteOrderID(int orderId)
+bool DataAccessManager::removeQuoteOrderItemsByQuoteOrderID(std::int64_t orderId)
 {
     return m_quoteOrderModel ? m_quoteOrderModel->removeQuoteOrderItemsByQuoteOrderID(orderId) : false;
 }
 
-std::string DataAccessManager::fetchQuoteOrdersDicString(int orderId)
+std::optional<std::string> DataAccessManager::fetchQuoteOrdersDicString(std::int64_t orderId)
 {
-    return m_quoteOrderModel ? m_quoteOrderModel->fetchQuoteOrdersDicString(orderId) : std::string("{\"order\":[]}");
+    return m_quoteOrderModel ? m_quoteOrderModel->fetchQuoteOrdersDicString(orderId) : std::nullopt;
 }
 
-void DataAccessManager::setQuoteOrdersToUploaded(int orderId)
+bool DataAccessManager::setQuoteOrdersToUploaded(std::int64_t orderId)
 {
-    if (m_quoteOrderModel)
-        m_quoteOrderModel->setQuoteOrdersToUploaded(orderId);
+    return m_quoteOrderModel && m_quoteOrderModel->setQuoteOrdersToUploaded(orderId);
 }
 
 bool DataAccessManager::updateOrderTable(const std::optional<RecordList<kalvoria_customer_Entity>>& records)

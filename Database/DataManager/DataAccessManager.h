@@ -190,14 +190,14 @@ public:
     bool updateCustomerAttributeTable(const std::optional<RecordList<kalvoria_customer_attribute_Entity>>& records);
     bool updateContactIdAfterUpload(const std::optional<RecordList<kalvoria_customer_contact_entity>>& records);
     RecordList<QuoteOrderEntity> fetchQuoteOrders(int kind, const std::optional<std::string>& search);
-    std::optional<RecordList<QuoteOrderItemEntity>> fetchQuoteOrderItemsWithQuoteOrder(int orderId);
-    int saveQuoteOrder(const std::shared_ptr<QuoteOrderEntity>& order);
-    int saveQuoteOrderReplacingItems(const std::shared_ptr<QuoteOrderEntity>& order);
-    bool removeQuoteOrder(int orderId);
+    std::optional<RecordList<QuoteOrderItemEntity>> fetchQuoteOrderItemsWithQuoteOrder(std::int64_t orderId);
+    std::int64_t saveQuoteOrder(const std::shared_ptr<QuoteOrderEntity>& order);
+    std::int64_t saveQuoteOrderReplacingItems(const std::shared_ptr<QuoteOrderEntity>& order);
+    bool removeQuoteOrder(std::int64_t orderId);
     bool removeQuoteOrderItem(const std::shared_ptr<QuoteOrderItemEntity>& item);
-    bool removeQuoteOrderItemsByQuoteOrderID(int orderId);
-    std::string fetchQuoteOrdersDicString(int orderId);
-    void setQuoteOrdersToUploaded(int orderId);
+    bool removeQuoteOrderItemsByQuoteOrderID(std::int64_t orderId);
+    std::optional<std::string> fetchQuoteOrdersDicString(std::int64_t orderId);
+    bool setQuoteOrdersToUploaded(std::int64_t orderId);
     bool updateOrderTable(const std::optional<RecordList<kalvoria_customer_Entity>>& records);
 
     // Configuration.
