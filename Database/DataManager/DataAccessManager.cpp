@@ -26,11 +26,35 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <functional>
 #include <system_error>
+#include <type_traits>
 
 namespace fs = std::filesystem;
 
 namespace {
+
+// The one forward of the facade's operations: the model's answer, or, when the store has no
+// models, the empty value of the answer's type (none, 0, NO, an empty list).
+template <class Model, class Method, class... Args>
+auto forward(const std::shared_ptr<Model>& model, Method method, Args&&... args)
+{
+    using Answer = std::invoke_result_t<Method, Model&, Args&&...>;
+    if (!model) {
+        if constexpr (!std::is_void_v<Answer>)
+            return Answer {};
+        else
+            return;
+    }
+    return std::invoke(method, *model, std::forward<Args>(args)...);
+}
+
+// The same for the few operations whose empty value is not that of their type.
+template <class Model, class Method, class... Args>
+auto forwardOr(std::invoke_result_t<Method, Model&, Args&&...> empty, const std::shared_ptr<Model>& model, Method method, Args&&... args)
+{
+    return model ? std::invoke(method, *model, std::forward<Args>(args)...) : empty;
+}
 
 constinit core::SharedInstance<DataAccessManager> g_manager;
 
@@ -162,455 +186,450 @@ DataBaseTransaction DataAccessManager::transaction()
 
 bool DataAccessManager::syncConfigData(const std::optional<RecordList<ConfigEntity>>& rows)
 {
-    return m_configMode ? m_configMode->syncConfigData(rows) : false;
+    return forward(m_configMode, &ConfigMode::syncConfigData, rows);
 }
 
 std::shared_ptr<ConfigEntity> DataAccessManager::queryConfig(const std::optional<std::string>& kind)
 {
-    return m_configMode ? m_configMode->queryConfig(kind) : nullptr;
+    return forward(m_configMode, &ConfigMode::queryConfig, kind);
 }
 
 bool DataAccessManager::saveUserInfo(const std::shared_ptr<LoginInfo>& login)
 {
-    return m_loginUserModel ? m_loginUserModel->saveUserInfo(login) : false;
+    return forward(m_loginUserModel, &LoginUserModel::saveUserInfo, login);
 }
 
 std::string DataAccessManager::checkLocalUserInfo(const std::shared_ptr<LoginInfo>& login)
 {
-    return m_loginUserModel ? m_loginUserModel->checkLocalUserInfo(login) : "210";
+    return forwardOr("210", m_loginUserModel, &LoginUserModel::checkLocalUserInfo, login);
 }
 
 RecordList<kalvoria_compare_Entity> DataAccessManager::getCompares()
 {
-    return m_comparemodel ? m_comparemodel->getCompares() : RecordList<kalvoria_compare_Entity> {};
+    return forward(m_comparemodel, &CompareModel::getCompares);
 }
 
 std::shared_ptr<kalvoria_compare_Entity> DataAccessManager::getCompareByCompareId(int productId)
 {
-    return m_comparemodel ? m_comparemodel->getCompareByCompareId(productId) : nullptr;
+    return forward(m_comparemodel, &CompareModel::getCompareByCompareId, productId);
 }
 
 bool DataAccessManager::saveToDatabaseCompare(int productId, const std::optional<std::string>& sku, const std::optional<std::string>& name)
 {
-    return m_comparemodel ? m_comparemodel->saveToDatabaseCompare(productId, sku, name) : false;
+    return forward(m_comparemodel, &CompareModel::saveToDatabaseCompare, productId, sku, name);
 }
 
 void DataAccessManager::deleteSingleCompareByCompareId(int productId)
 {
-    if (m_comparemodel)
-        m_comparemodel->deleteSingleCompareByCompareId(productId);
+    forward(m_comparemodel, &CompareModel::deleteSingleCompareByCompareId, productId);
 }
 
 void DataAccessManager::deleteAllCompare()
 {
-    if (m_comparemodel)
-        m_comparemodel->deleteAllCompare();
+    forward(m_comparemodel, &CompareModel::deleteAllCompare);
 }
 
 RecordList<kalvoria_favorite_Entity> DataAccessManager::getFavorites()
 {
-    return m_favoritemodel ? m_favoritemodel->getFavorites() : RecordList<kalvoria_favorite_Entity> {};
+    return forward(m_favoritemodel, &FavoriteModel::getFavorites);
 }
 
 std::shared_ptr<kalvoria_favorite_Entity> DataAccessManager::getFavoriteByFavoriteId(int productId)
 {
-    return m_favoritemodel ? m_favoritemodel->getFavoriteByFavoriteId(productId) : nullptr;
+    return forward(m_favoritemodel, &FavoriteModel::getFavoriteByFavoriteId, productId);
 }
 
 bool DataAccessManager::saveToDatabaseFavorite(int productId, const std::optional<std::string>& sku, const std::optional<std::string>& name)
 {
-    return m_favoritemodel ? m_favoritemodel->saveToDatabaseFavorite(productId, sku, name) : false;
+    return forward(m_favoritemodel, &FavoriteModel::saveToDatabaseFavorite, productId, sku, name);
 }
 
 void DataAccessManager::deleteSingleFavoriteByFavoriteId(int productId)
 {
-    if (m_favoritemodel)
-        m_favoritemodel->deleteSingleFavoriteByFavoriteId(productId);
+    forward(m_favoritemodel, &FavoriteModel::deleteSingleFavoriteByFavoriteId, productId);
 }
 
 void DataAccessManager::deleteAllFavorites()
 {
-    if (m_favoritemodel)
-        m_favoritemodel->deleteAllFavorites();
+    forward(m_favoritemodel, &FavoriteModel::deleteAllFavorites);
 }
 
 RecordList<kalvoria_product_Entity> DataAccessManager::getAllProducts()
 {
-    return m_productmodel ? m_productmodel->getAllProducts() : RecordList<kalvoria_product_Entity> {};
+    return forward(m_productmodel, &ProductModel::getAllProducts);
 }
 
 RecordList<kalvoria_product_Entity> DataAccessManager::getProductsByCategory_id(int categoryId)
 {
-    return m_productmodel ? m_productmodel->getProductsByCategory_id(categoryId) : RecordList<kalvoria_product_Entity> {};
+    return forward(m_productmodel, &ProductModel::getProductsByCategory_id, categoryId);
 }
 
 std::shared_ptr<kalvoria_product_Entity> DataAccessManager::getProductByProductId(int productId)
 {
-    return m_productmodel ? m_productmodel->getProductByProductId(productId) : nullptr;
+    return forward(m_productmodel, &ProductModel::getProductByProductId, productId);
 }
 
 RecordList<kalvoria_product_Entity> DataAccessManager::getProductsBySearchString(const std::optional<std::string>& text)
 {
-    return m_productmodel ? m_productmodel->getProductsBySearchString(text) : RecordList<kalvoria_product_Entity> {};
+    return forward(m_productmodel, &ProductModel::getProductsBySearchString, text);
 }
 
 RecordList<product_attribute_cell_Entity> DataAccessManager::getProductAttributeByProductId(int productId)
 {
-    return m_productmodel ? m_productmodel->getProductAttributeByProductId(productId) : RecordList<product_attribute_cell_Entity> {};
+    return forward(m_productmodel, &ProductModel::getProductAttributeByProductId, productId);
 }
 
 RecordList<kalvoria_tag_entity> DataAccessManager::getAllProductTags()
 {
-    return m_productmodel ? m_productmodel->getAllProductTags() : RecordList<kalvoria_tag_entity> {};
+    return forward(m_productmodel, &ProductModel::getAllProductTags);
 }
 
 RecordList<kalvoria_tag_entity> DataAccessManager::getTagsByProductID(int productId)
 {
-    return m_productmodel ? m_productmodel->getTagsByProductID(productId) : RecordList<kalvoria_tag_entity> {};
+    return forward(m_productmodel, &ProductModel::getTagsByProductID, productId);
 }
 
 std::vector<std::string> DataAccessManager::getAllTagsByProductID(int productId)
 {
-    return m_productmodel ? m_productmodel->getAllTagsByProduct_id(productId) : std::vector<std::string> {};
+    return forward(m_productmodel, &ProductModel::getAllTagsByProduct_id, productId);
 }
 
 std::optional<RecordList<kalvoria_product_Entity>> DataAccessManager::getrelatedProductIDsByProductid(int productId)
 {
-    return m_productrelatedmodel ? m_productrelatedmodel->getrelatedProductIDsByProductid(productId) : std::nullopt;
+    return forward(m_productrelatedmodel, &ProductRelatedModel::getrelatedProductIDsByProductid, productId);
 }
 
 RecordList<kalvoria_library_files_Entity> DataAccessManager::getProductRelatedFilesByProductId(int productId)
 {
-    return m_productMaterialModel ? m_productMaterialModel->getProductRelatedFilesByProductId(productId) : RecordList<kalvoria_library_files_Entity> {};
+    return forward(m_productMaterialModel, &ProductMaterialModel::getProductRelatedFilesByProductId, productId);
 }
 
 bool DataAccessManager::saveToDatabaseProduct(const std::optional<RecordList<kalvoria_product_Entity>>& records)
 {
-    return m_productmodel ? m_productmodel->saveToDatabaseProduct(records) : false;
+    return forward(m_productmodel, &ProductModel::saveToDatabaseProduct, records);
 }
 
 bool DataAccessManager::saveToDatabaseProductAttribute(const std::optional<RecordList<kalvoria_product_attribute_Entity>>& records)
 {
-    return m_productmodel ? m_productmodel->saveToDatabaseProductAttribute(records) : false;
+    return forward(m_productmodel, &ProductModel::saveToDatabaseProductAttribute, records);
 }
 
 bool DataAccessManager::saveToDatabaseFieldsProductAttribute(const std::optional<RecordList<kalvoria_fields_product_attribute_Entity>>& records)
 {
-    return m_productmodel ? m_productmodel->saveToDatabaseFieldsProductAttribute(records) : false;
+    return forward(m_productmodel, &ProductModel::saveToDatabaseFieldsProductAttribute, records);
 }
 
 bool DataAccessManager::saveToDatabaseProductTag(const std::optional<RecordList<kalvoria_tag_entity>>& records)
 {
-    return m_productmodel ? m_productmodel->saveToDatabaseProductTag(records) : false;
+    return forward(m_productmodel, &ProductModel::saveToDatabaseProductTag, records);
 }
 
 bool DataAccessManager::saveToDatabaseProductRelatedTag(const std::optional<RecordList<kalvoria_product_related_tag_Entity>>& records)
 {
-    return m_productmodel ? m_productmodel->saveToDatabaseProductRelatedTag(records) : false;
+    return forward(m_productmodel, &ProductModel::saveToDatabaseProductRelatedTag, records);
 }
 
 bool DataAccessManager::saveToDatabaseProductrelated(const std::optional<RecordList<kalvoria_product_related_Entity>>& records)
 {
-    return m_productrelatedmodel ? m_productrelatedmodel->saveToDatabaseProductrelated(records) : false;
+    return forward(m_productrelatedmodel, &ProductRelatedModel::saveToDatabaseProductrelated, records);
 }
 
 bool DataAccessManager::saveToDatabaseProductRelatedFile(const std::optional<RecordList<kalvoria_product_related_files_Entity>>& records)
 {
-    return m_productMaterialModel ? m_productMaterialModel->saveToDatabaseProductRelatedFile(records) : false;
+    return forward(m_productMaterialModel, &ProductMaterialModel::saveToDatabaseProductRelatedFile, records);
 }
 
 RecordList<kalvoria_category_Entity> DataAccessManager::getCategoryWithParentCategoryid(int parentId)
 {
-    return m_categorymodel ? m_categorymodel->getCategoryWithParentCategoryid(parentId) : RecordList<kalvoria_category_Entity> {};
+    return forward(m_categorymodel, &CategoryModel::getCategoryWithParentCategoryid, parentId);
 }
 
 std::shared_ptr<kalvoria_category_Entity> DataAccessManager::getCategoryWithCategoryid(int categoryId)
 {
-    return m_categorymodel ? m_categorymodel->getCategoryWithCategoryid(categoryId) : std::make_shared<kalvoria_category_Entity>();
+    return forwardOr(std::make_shared<kalvoria_category_Entity>(), m_categorymodel, &CategoryModel::getCategoryWithCategoryid, categoryId);
 }
 
 int DataAccessManager::getParentCategoryId(int categoryId)
 {
-    return m_categorymodel ? m_categorymodel->getParentCategoryId(categoryId) : 0;
+    return forward(m_categorymodel, &CategoryModel::getParentCategoryId, categoryId);
 }
 
 int DataAccessManager::getCategoryCountUnderCategoryid(int categoryId)
 {
-    return m_categorymodel ? m_categorymodel->getCategoryCountUnderCategoryid(categoryId) : 0;
+    return forward(m_categorymodel, &CategoryModel::getCategoryCountUnderCategoryid, categoryId);
 }
 
 bool DataAccessManager::saveToDatabaseCategory(const std::optional<RecordList<kalvoria_category_Entity>>& records)
 {
-    return m_categorymodel ? m_categorymodel->saveToDatabaseCategory(records) : false;
+    return forward(m_categorymodel, &CategoryModel::saveToDatabaseCategory, records);
 }
 
 bool DataAccessManager::saveToDatabasePxrefC(const std::optional<RecordList<kalvoria_product_category_xref_Entity>>& records)
 {
-    return m_pacmodel ? m_pacmodel->saveToDatabasePxrefC(records) : false;
+    return forward(m_pacmodel, &productAndcategoryXrefModel::saveToDatabasePxrefC, records);
 }
 
 std::shared_ptr<kalvoria_image_Entity> DataAccessManager::getImageByKeyId(int productId)
 {
-    return m_imagemodel ? m_imagemodel->getImageByKeyId(productId) : nullptr;
+    return forward(m_imagemodel, &ImageModel::getImageByKeyId, productId);
 }
 
 RecordList<kalvoria_image_Entity> DataAccessManager::getManyImageByKeyId(int productId)
 {
-    return m_imagemodel ? m_imagemodel->getManyImageByKeyId(productId) : RecordList<kalvoria_image_Entity> {};
+    return forward(m_imagemodel, &ImageModel::getManyImageByKeyId, productId);
 }
 
 std::vector<std::map<std::string, std::string>> DataAccessManager::getPublishImages(bool published)
 {
-    return m_imagemodel ? m_imagemodel->getPublishImages(published) : std::vector<std::map<std::string, std::string>> {};
+    return forward(m_imagemodel, &ImageModel::getPublishImages, published);
 }
 
 bool DataAccessManager::saveToDatabaseImage(const std::optional<RecordList<kalvoria_image_Entity>>& records)
 {
-    return m_imagemodel ? m_imagemodel->saveToDatabaseImage(records) : false;
+    return forward(m_imagemodel, &ImageModel::saveToDatabaseImage, records);
 }
 
 std::optional<std::string> DataAccessManager::getFullImagePathByTitle(const std::optional<std::string>& title)
 {
-    return m_imagemodel ? m_imagemodel->getFullImagePathByName(title) : std::nullopt;
+    return forward(m_imagemodel, &ImageModel::getFullImagePathByName, title);
 }
 
 std::vector<std::string> DataAccessManager::getAllIconAddress()
 {
-    return m_iconmodel ? m_iconmodel->getAllIconAddress() : std::vector<std::string> {};
+    return forward(m_iconmodel, &IconModel::getAllIconAddress);
 }
 
 bool DataAccessManager::saveToDatabaseIcon(const std::optional<RecordList<kalvoria_icon_Entity>>& records)
 {
-    return m_iconmodel ? m_iconmodel->saveToDatabaseIcon(records) : false;
+    return forward(m_iconmodel, &IconModel::saveToDatabaseIcon, records);
 }
 
 std::shared_ptr<kalvoria_product_price_Entity> DataAccessManager::getPriceEntityByProductId(int productId)
 {
-    return m_pricemodel ? m_pricemodel->getPriceEntityByProductId(productId) : std::make_shared<kalvoria_product_price_Entity>();
+    return forwardOr(std::make_shared<kalvoria_product_price_Entity>(), m_pricemodel, &PriceModel::getPriceEntityByProductId, productId);
 }
 
 bool DataAccessManager::saveToDatabasePrice(const std::optional<RecordList<kalvoria_product_price_Entity>>& records)
 {
-    return m_pricemodel ? m_pricemodel->saveToDatabasePrice(records) : false;
+    return forward(m_pricemodel, &PriceModel::saveToDatabasePrice, records);
 }
 
 RecordList<kalvoria_library_category_Entity> DataAccessManager::getLibraryCategorys()
 {
-    return m_libraryCategoryModel ? m_libraryCategoryModel->getLibraryCategorys() : RecordList<kalvoria_library_category_Entity> {};
+    return forward(m_libraryCategoryModel, &LibraryCategoryModel::getLibraryCategorys);
 }
 
 bool DataAccessManager::saveToDatabaseLibraryCategory(const std::optional<RecordList<kalvoria_library_category_Entity>>& records)
 {
-    return m_libraryCategoryModel ? m_libraryCategoryModel->saveToDatabaseLibraryCategory(records) : false;
+    return forward(m_libraryCategoryModel, &LibraryCategoryModel::saveToDatabaseLibraryCategory, records);
 }
 
 RecordList<kalvoria_library_files_Entity> DataAccessManager::getLibFilesBycatalogId(int categoryId)
 {
-    return m_libraryFilesModel ? m_libraryFilesModel->getLibFilesBycatalogId(categoryId) : RecordList<kalvoria_library_files_Entity> {};
+    return forward(m_libraryFilesModel, &LibraryFilesModel::getLibFilesBycatalogId, categoryId);
 }
 
 RecordList<kalvoria_library_files_Entity> DataAccessManager::getAllLibFiles()
 {
-    return m_libraryFilesModel ? m_libraryFilesModel->getAllLibFiles() : RecordList<kalvoria_library_files_Entity> {};
+    return forward(m_libraryFilesModel, &LibraryFilesModel::getAllLibFiles);
 }
 
 std::shared_ptr<kalvoria_library_files_Entity> DataAccessManager::getFilesByFileId(int fileId)
 {
-    return m_libraryFilesModel ? m_libraryFilesModel->getFilesByFileId(fileId) : nullptr;
+    return forward(m_libraryFilesModel, &LibraryFilesModel::getFilesByFileId, fileId);
 }
 
 std::optional<std::string> DataAccessManager::getTitleByFileName(const std::optional<std::string>& fileName)
 {
-    return m_libraryFilesModel ? m_libraryFilesModel->getTitleByFileName(fileName) : std::nullopt;
+    return forward(m_libraryFilesModel, &LibraryFilesModel::getTitleByFileName, fileName);
 }
 
 std::optional<std::string> DataAccessManager::getCoverImageByFileName(const std::optional<std::string>& fileName)
 {
-    return m_libraryFilesModel ? m_libraryFilesModel->getCoverImageByFileName(fileName) : std::nullopt;
+    return forward(m_libraryFilesModel, &LibraryFilesModel::getCoverImageByFileName, fileName);
 }
 
 std::optional<std::string> DataAccessManager::getFileTypeByFileName(const std::optional<std::string>& fileName)
 {
-    return m_libraryFilesModel ? m_libraryFilesModel->getFileTypeByFileName(fileName) : std::nullopt;
+    return forward(m_libraryFilesModel, &LibraryFilesModel::getFileTypeByFileName, fileName);
 }
 
 int DataAccessManager::getFileIDbyFileName(const std::optional<std::string>& fileName)
 {
-    return m_libraryFilesModel ? m_libraryFilesModel->getFileIDbyFileName(fileName) : 0;
+    return forward(m_libraryFilesModel, &LibraryFilesModel::getFileIDbyFileName, fileName);
 }
 
 std::vector<std::string> DataAccessManager::getAllFilesImg()
 {
-    return m_libraryFilesModel ? m_libraryFilesModel->getAllFilesImg() : std::vector<std::string> {};
+    return forward(m_libraryFilesModel, &LibraryFilesModel::getAllFilesImg);
 }
 
 bool DataAccessManager::saveToDatabaseLibraryFiles(const std::optional<RecordList<kalvoria_library_files_Entity>>& records)
 {
-    return m_libraryFilesModel ? m_libraryFilesModel->saveToDatabaseLibraryFiles(records) : false;
+    return forward(m_libraryFilesModel, &LibraryFilesModel::saveToDatabaseLibraryFiles, records);
 }
 
 bool DataAccessManager::saveToDatabaseLibraryFileId(int fileId)
 {
-    return m_libraryCategoryModel ? m_libraryCategoryModel->saveToDatabaseLibraryFileId(fileId) : false;
+    return forward(m_libraryCategoryModel, &LibraryCategoryModel::saveToDatabaseLibraryFileId, fileId);
 }
 
 std::vector<int> DataAccessManager::getAllLibFilesIDS()
 {
-    return m_libraryCategoryModel ? m_libraryCategoryModel->getAllLibFilesIDS() : std::vector<int> {};
+    return forward(m_libraryCategoryModel, &LibraryCategoryModel::getAllLibFilesIDS);
 }
 
 void DataAccessManager::deleteFileId(int fileId)
 {
-    if (m_libraryCategoryModel)
-        m_libraryCategoryModel->deleteFileId(fileId);
+    forward(m_libraryCategoryModel, &LibraryCategoryModel::deleteFileId, fileId);
 }
 
 std::map<int, std::shared_ptr<CustomerListEntry>> DataAccessManager::getAllCustomers(bool showAll)
 {
-    return m_customerModel ? m_customerModel->getAllCustomers(showAll) : std::map<int, std::shared_ptr<CustomerListEntry>> {};
+    return forward(m_customerModel, &CustomerModel::getAllCustomers, showAll);
 }
 
 RecordList<customer_attribute_cell_Entity> DataAccessManager::getAllAttributes()
 {
-    return m_customerModel ? m_customerModel->getAllAttributes() : RecordList<customer_attribute_cell_Entity> {};
+    return forward(m_customerModel, &CustomerModel::getAllAttributes);
 }
 
 RecordList<kalvoria_customer_attribute_Entity> DataAccessManager::getCustomerAttributes(int customerId)
 {
-    return m_customerModel ? m_customerModel->getCustomerAttributes(customerId) : RecordList<kalvoria_customer_attribute_Entity> {};
+    return forward(m_customerModel, &CustomerModel::getCustomerAttributes, customerId);
 }
 
 std::optional<int> DataAccessManager::getLastLocalCustomerId()
 {
-    return m_customerModel ? m_customerModel->getLastLocalCustomerId() : std::nullopt;
+    return forward(m_customerModel, &CustomerModel::getLastLocalCustomerId);
 }
 
 std::optional<int> DataAccessManager::getLastLocalCustomerAddressId()
 {
-    return m_customerModel ? m_customerModel->getLastLocalCustomerAddressId() : std::nullopt;
+    return forward(m_customerModel, &CustomerModel::getLastLocalCustomerAddressId);
 }
 
 std::optional<int> DataAccessManager::getLastLocalCustomerAttributesId()
 {
-    return m_customerModel ? m_customerModel->getLastLocalCustomerAttributesId() : std::nullopt;
+    return forward(m_customerModel, &CustomerModel::getLastLocalCustomerAttributesId);
 }
 
 std::optional<int> DataAccessManager::getLastLocalCustomerContactsId()
 {
-    return m_customerModel ? m_customerModel->getLastLocalCustomerContactsId() : std::nullopt;
+    return forward(m_customerModel, &CustomerModel::getLastLocalCustomerContactsId);
 }
 
 bool DataAccessManager::saveToDatabaseCustomer(const std::optional<RecordList<kalvoria_customer_Entity>>& records)
 {
-    return m_customerModel ? m_customerModel->saveToDatabaseCustomer(records) : false;
+    return forward(m_customerModel, &CustomerModel::saveToDatabaseCustomer, records);
 }
 
 bool DataAccessManager::saveToDatabaseCustomerAttribute(const std::optional<RecordList<kalvoria_customer_attribute_Entity>>& records)
 {
-    return m_customerModel ? m_customerModel->saveToDatabaseCustomerAttribute(records) : false;
+    return forward(m_customerModel, &CustomerModel::saveToDatabaseCustomerAttribute, records);
 }
 
 bool DataAccessManager::saveToDatabaseCustomerContact(const std::optional<RecordList<kalvoria_customer_contact_entity>>& records)
 {
-    return m_customerModel ? m_customerModel->saveToDatabaseCustomerContact(records) : false;
+    return forward(m_customerModel, &CustomerModel::saveToDatabaseCustomerContact, records);
 }
 
 bool DataAccessManager::saveToDatabaseCustomerAddress(const std::optional<RecordList<kalvoria_customer_address_Entity>>& records)
 {
-    return m_customerModel ? m_customerModel->saveToDatabaseCustomerAddress(records) : false;
+    return forward(m_customerModel, &CustomerModel::saveToDatabaseCustomerAddress, records);
 }
 
 bool DataAccessManager::saveToDatabaseFieldsCustomerAttribute(const std::optional<RecordList<kalvoria_fields_customer_attribute_Entity>>& records)
 {
-    return m_customerModel ? m_customerModel->saveToDatabaseFieldsCustomerAttribute(records) : false;
+    return forward(m_customerModel, &CustomerModel::saveToDatabaseFieldsCustomerAttribute, records);
 }
 
 bool DataAccessManager::deleteCustomerTableWithID(int customerId)
 {
-    return m_customerModel ? m_customerModel->deleteCustomerTableWithID(customerId) : false;
+    return forward(m_customerModel, &CustomerModel::deleteCustomerTableWithID, customerId);
 }
 
 bool DataAccessManager::updateCustomerTableHiddenWithCustomerId(int customerId, int hidden)
 {
-    return m_customerModel ? m_customerModel->updateCustomerTableHiddenWithCustomerId(customerId, hidden) : false;
+    return forward(m_customerModel, &CustomerModel::updateCustomerTableHiddenWithCustomerId, customerId, hidden);
 }
 
 bool DataAccessManager::updateAddressToDefault(int customerId, int addressId)
 {
-    return m_customerModel ? m_customerModel->updateAddressToDefault(customerId, addressId) : false;
+    return forward(m_customerModel, &CustomerModel::updateAddressToDefault, customerId, addressId);
 }
 
 bool DataAccessManager::updateContactToDefault(int customerId, int contactId)
 {
-    return m_customerModel ? m_customerModel->updateContactToDefault(customerId, contactId) : false;
+    return forward(m_customerModel, &CustomerModel::updateContactToDefault, customerId, contactId);
 }
 
 bool DataAccessManager::updateCustomerTable(const std::optional<RecordList<kalvoria_customer_Entity>>& records)
 {
-    return m_customerModel ? m_customerModel->updateCustomerTable(records) : false;
+    return forward(m_customerModel, &CustomerModel::updateCustomerTable, records);
 }
 
 bool DataAccessManager::updateCustomerAddressTable(const std::optional<RecordList<kalvoria_customer_address_Entity>>& records)
 {
-    return m_customerModel ? m_customerModel->updateCustomerAddressTable(records) : false;
+    return forward(m_customerModel, &CustomerModel::updateCustomerAddressTable, records);
 }
 
 bool DataAccessManager::updateCustomerAttributeTable(const std::optional<RecordList<kalvoria_customer_attribute_Entity>>& records)
 {
-    return m_customerModel ? m_customerModel->updateCustomerAttributeTable(records) : false;
+    return forward(m_customerModel, &CustomerModel::updateCustomerAttributeTable, records);
 }
 
 bool DataAccessManager::updateContactIdAfterUpload(const std::optional<RecordList<kalvoria_customer_contact_entity>>& records)
 {
-    return m_customerModel ? m_customerModel->updateContactIdAfterUpload(records) : false;
+    return forward(m_customerModel, &CustomerModel::updateContactIdAfterUpload, records);
 }
 
 RecordList<QuoteOrderEntity> DataAccessManager::fetchQuoteOrders(int kind, const std::optional<std::string>& search)
 {
-    return m_quoteOrderModel ? m_quoteOrderModel->fetchQuoteOrders(kind, search) : RecordList<QuoteOrderEntity> {};
+    return forward(m_quoteOrderModel, &QuoteOrderModel::fetchQuoteOrders, kind, search);
 }
 
 std::optional<RecordList<QuoteOrderItemEntity>> DataAccessManager::fetchQuoteOrderItemsWithQuoteOrder(std::int64_t orderId)
 {
-    return m_quoteOrderModel ? m_quoteOrderModel->fetchQuoteOrderItemsWithQuoteOrder(orderId) : std::nullopt;
+    return forward(m_quoteOrderModel, &QuoteOrderModel::fetchQuoteOrderItemsWithQuoteOrder, orderId);
 }
 
 std::int64_t DataAccessManager::saveQuoteOrder(const std::shared_ptr<QuoteOrderEntity>& order)
 {
-    return m_quoteOrderModel ? m_quoteOrderModel->saveQuoteOrder(order) : 0;
+    return forward(m_quoteOrderModel, &QuoteOrderModel::saveQuoteOrder, order);
 }
 
 std::int64_t DataAccessManager::saveQuoteOrderReplacingItems(const std::shared_ptr<QuoteOrderEntity>& order)
 {
-    return m_quoteOrderModel ? m_quoteOrderModel->saveQuoteOrderReplacingItems(order) : 0;
+    return forward(m_quoteOrderModel, &QuoteOrderModel::saveQuoteOrderReplacingItems, order);
 }
 
 bool DataAccessManager::removeQuoteOrder(std::int64_t orderId)
 {
-    return m_quoteOrderModel ? m_quoteOrderModel->removeQuoteOrder(orderId) : false;
+    return forward(m_quoteOrderModel, &QuoteOrderModel::removeQuoteOrder, orderId);
 }
 
 bool DataAccessManager::removeQuoteOrderItem(const std::shared_ptr<QuoteOrderItemEntity>& item)
 {
-    return m_quoteOrderModel ? m_quoteOrderModel->removeQuoteOrderItem(item) : false;
+    return forward(m_quoteOrderModel, &QuoteOrderModel::removeQuoteOrderItem, item);
 }
 
 bool DataAccessManager::removeQuoteOrderItemsByQuoteOrderID(std::int64_t orderId)
 {
-    return m_quoteOrderModel ? m_quoteOrderModel->removeQuoteOrderItemsByQuoteOrderID(orderId) : false;
+    return forward(m_quoteOrderModel, &QuoteOrderModel::removeQuoteOrderItemsByQuoteOrderID, orderId);
 }
 
 std::optional<std::string> DataAccessManager::fetchQuoteOrdersDicString(std::int64_t orderId)
 {
-    return m_quoteOrderModel ? m_quoteOrderModel->fetchQuoteOrdersDicString(orderId) : std::nullopt;
+    return forward(m_quoteOrderModel, &QuoteOrderModel::fetchQuoteOrdersDicString, orderId);
 }
 
 bool DataAccessManager::setQuoteOrdersToUploaded(std::int64_t orderId)
 {
-    return m_quoteOrderModel && m_quoteOrderModel->setQuoteOrdersToUploaded(orderId);
+    return forward(m_quoteOrderModel, &QuoteOrderModel::setQuoteOrdersToUploaded, orderId);
 }
 
 bool DataAccessManager::updateOrderTable(const std::optional<RecordList<kalvoria_customer_Entity>>& records)
 {
-    return m_quoteOrderModel ? m_quoteOrderModel->updateOrderTable(records) : false;
+    return forward(m_quoteOrderModel, &QuoteOrderModel::updateOrderTable, records);
 }

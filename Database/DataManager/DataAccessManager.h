@@ -92,23 +92,9 @@ public:
     // as a savepoint inside it) and stay only when it is committed. Inactive without models.
     DataBaseTransaction transaction();
 
-    const std::vector<std::shared_ptr<BaseDataModel>>& dataModelList() const { return m_dataModelList; }
-    const std::shared_ptr<ProductModel>& productmodel() const { return m_productmodel; }
-    const std::shared_ptr<ImageModel>& imagemodel() const { return m_imagemodel; }
-    const std::shared_ptr<CategoryModel>& categorymodel() const { return m_categorymodel; }
-    const std::shared_ptr<productAndcategoryXrefModel>& pacmodel() const { return m_pacmodel; }
-    const std::shared_ptr<IconModel>& iconmodel() const { return m_iconmodel; }
-    const std::shared_ptr<FavoriteModel>& favoritemodel() const { return m_favoritemodel; }
-    const std::shared_ptr<CompareModel>& comparemodel() const { return m_comparemodel; }
-    const std::shared_ptr<PriceModel>& pricemodel() const { return m_pricemodel; }
-    const std::shared_ptr<ProductRelatedModel>& productrelatedmodel() const { return m_productrelatedmodel; }
-    const std::shared_ptr<ProductMaterialModel>& productMaterialModel() const { return m_productMaterialModel; }
-    const std::shared_ptr<LibraryCategoryModel>& libraryCategoryModel() const { return m_libraryCategoryModel; }
-    const std::shared_ptr<LibraryFilesModel>& libraryFilesModel() const { return m_libraryFilesModel; }
+    // The one table model that is read from outside the store: the quote order screens look a
+    // customer up by name on it.
     const std::shared_ptr<CustomerModel>& customerModel() const { return m_customerModel; }
-    const std::shared_ptr<ConfigMode>& configMode() const { return m_configMode; }
-    const std::shared_ptr<QuoteOrderModel>& quoteOrderModel() const { return m_quoteOrderModel; }
-    const std::shared_ptr<LoginUserModel>& loginUserModel() const { return m_loginUserModel; }
 
     // Catalogue, library: each forwards to the model of its family.
     RecordList<kalvoria_compare_Entity> getCompares();
@@ -209,6 +195,9 @@ public:
     std::string checkLocalUserInfo(const std::shared_ptr<LoginInfo>& login);
 
 private:
+    // The tests read the models and their upgrade order.
+    friend struct DataAccessManagerInternals;
+
     static bool createEditableDatabaseOfDataCacheStoreIfNeeded(const std::filesystem::path& file, bool& copied);
     void createModels();
 

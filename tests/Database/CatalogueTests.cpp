@@ -63,7 +63,7 @@ TEST_F(CatalogueTests, ProductQueriesShowPublishedProductsOnly)
     EXPECT_EQ(idsOf(m_store->getAllProducts()), (std::vector<int> {1, 2, 5, 6}));
     EXPECT_FALSE(m_store->getProductByProductId(3));
     EXPECT_FALSE(m_store->getProductByProductId(4));
-    auto removed = m_store->productmodel()->getAllProductByProductId(3);
+    auto removed = ProductModel().getAllProductByProductId(3);
     ASSERT_TRUE(removed);
     EXPECT_EQ(removed->product_publish, -1);
     EXPECT_EQ(idsOf(m_store->getProductsByCategory_id(10)), (std::vector<int> {1, 1}));

@@ -1,4 +1,14 @@
+#include "Database/DataManager/CategoryModel.h"
+#include "Database/DataManager/CompareModel.h"
 #include "Database/DataManager/ConfigMode.h"
+#include "Database/DataManager/FavoriteModel.h"
+#include "Database/DataManager/IconModel.h"
+#include "Database/DataManager/ImageModel.h"
+#include "Database/DataManager/LibraryCategoryModel.h"
+#include "Database/DataManager/LibraryFilesModel.h"
+#include "Database/DataManager/ProductMaterialModel.h"
+#include "Database/DataManager/ProductRelatedModel.h"
+#include "Database/DataManager/productAndcategoryXrefModel.h"
 #include "Database/DataManager/CustomerModel.h"
 #include "Database/DataManager/PriceModel.h"
 #include "Database/DataManager/DataAccessManager.h"
@@ -13,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <typeindex>
 
 namespace fs = std::filesystem;
 using namespace store_testing;
@@ -135,14 +146,15 @@ TEST_F(DataAccessManagerTests, ModelsComeInUpgradeOrder)
 {
     useClient("Ordered");
     auto manager = DataAccessManager::sharedDataModel();
-    const auto& list = manager->dataModelList();
+    const auto& list = DataAccessManagerInternals::dataModelList(*manager);
     ASSERT_EQ(list.size(), 16u);
-    EXPECT_EQ(list.front(), std::static_pointer_cast<BaseDataModel>(manager->productmodel()));
-    EXPECT_EQ(list[7], std::static_pointer_cast<BaseDataModel>(manager->pricemodel()));
+    std::vector<std::type_index> order;
+    for (const auto& model : list)
+        order.emplace_back(typeid(*model));
+    EXPECT_EQ(order, (std::vector<std::type_index> {typeid(ProductModel), typeid(ImageModel), typeid(CategoryModel), typeid(productAndcategoryXrefModel),
+        typeid(IconModel), typeid(FavoriteModel), typeid(CompareModel), typeid(PriceModel), typeid(ProductRelatedModel), typeid(ProductMaterialModel),
+        typeid(LibraryCategoryModel), typeid(LibraryFilesModel), typeid(CustomerModel), typeid(ConfigMode), typeid(QuoteOrderModel), typeid(LoginUserModel)}));
     EXPECT_EQ(list[12], std::static_pointer_cast<BaseDataModel>(manager->customerModel()));
-    EXPECT_EQ(list[13], std::static_pointer_cast<BaseDataModel>(manager->configMode()));
-    EXPECT_EQ(list[14], std::static_pointer_cast<BaseDataModel>(manager->quoteOrderModel()));
-    EXPECT_EQ(list.back(), std::static_pointer_cast<BaseDataModel>(manager->loginUserModel()));
 }
 
 TEST_F(DataAccessManagerTests, ConfigurationKeepsOneRowPerKind)

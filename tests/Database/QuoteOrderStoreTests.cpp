@@ -73,8 +73,8 @@ TEST_F(QuoteOrderStoreTests, TheFirstSaveNumbersTheOrderAndItsLines)
     EXPECT_EQ(first->items[2]->serial, 4);
     EXPECT_EQ(first->items[2]->orderID, 1);
     EXPECT_EQ(rows("select order_id from kalvoria_quote_order_item where order_item_id = 4"), std::vector<std::string> {"1"});
-    EXPECT_EQ(m_store->quoteOrderModel()->retriveMaxOrderID(), 2);
-    EXPECT_EQ(m_store->quoteOrderModel()->retriveMaxOrderItemID(), 4);
+    EXPECT_EQ(QuoteOrderModel().retriveMaxOrderID(), 2);
+    EXPECT_EQ(QuoteOrderModel().retriveMaxOrderItemID(), 4);
 }
 
 TEST_F(QuoteOrderStoreTests, OrdersReadBackWithTheirLinesAndCustomer)

@@ -27,6 +27,11 @@ std::vector<std::string> column(const std::filesystem::path& file, const std::st
 
 #include <gtest/gtest.h>
 
+// What the tests read of the facade that is no part of its interface.
+struct DataAccessManagerInternals {
+    static const std::vector<std::shared_ptr<BaseDataModel>>& dataModelList(const DataAccessManager& store) { return store.m_dataModelList; }
+};
+
 namespace store_testing {
 
 // A fresh client of its own per test (named after the test), with the facade open on it.

@@ -110,7 +110,7 @@ TEST_F(UpgradeTests, ARebuildWhoseCopyFailsKeepsTheOldTableAndRows)
          "create table kalvoria_product_price (price_id integer, product_id integer, vendor_group_id_list text, vendor_state_id_list text, vendor_id_list text, customer_id_list text, price real, currency text, discount_price real, discount_identifier text, discount_start_date real, discount_end_date real, discount_publish integer, tier_start_date real, tier_end_date real, tier_quantity_price text, tier_publish integer, discount_rat real);"
          "insert into kalvoria_product_price (price_id, product_id, price, discount_rat) values (1, 1, 10, 0.5), (1, 2, 20, 0.25), (2, 3, 30, NULL);");
     auto before = schemaOf(m_file);
-    EXPECT_FALSE(DataAccessManager::sharedDataModel()->pricemodel()->updateVersion());
+    EXPECT_FALSE(PriceModel().updateVersion());
     EXPECT_EQ(schemaOf(m_file), before);
     EXPECT_EQ(rows("select product_id || ':' || price || ':' || ifnull(discount_rat, '-') from kalvoria_product_price order by product_id"),
         (std::vector<std::string> {"1:10.0:0.5", "2:20.0:0.25", "3:30.0:-"}));
@@ -137,11 +137,11 @@ TEST_F(UpgradeTests, AClosedConnectionChangesNothing)
     auto manager = open();
     auto before = schemaOf(m_file);
     DataBaseConnection::sharedDataBase()->close();
-    EXPECT_FALSE(manager->pricemodel()->updateVersion());
-    EXPECT_FALSE(manager->quoteOrderModel()->updateVersion());
-    EXPECT_FALSE(manager->customerModel()->updateVersion());
-    EXPECT_FALSE(manager->productMaterialModel()->updateVersion());
-    EXPECT_FALSE(manager->loginUserModel()->updateVersion());
+    EXPECT_FALSE(PriceModel().updateVersion());
+    EXPECT_FALSE(QuoteOrderModel().updateVersion());
+    EXPECT_FALSE(CustomerModel().updateVersion());
+    EXPECT_FALSE(ProductMaterialModel().updateVersion());
+    EXPECT_FALSE(LoginUserModel().updateVersion());
     manager->updateVersion();
     EXPECT_EQ(schemaOf(m_file), before);
 }
