@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <type_traits>
 #include <vector>
@@ -75,6 +76,14 @@ protected:
     {
         return tryReadRecords<Record>(rows, read).value_or(RecordList<Record> {});
     }
+
+    // Adds the column ("ALTER TABLE ... ADD") unless the table has it already, so that a repeated
+    // upgrade logs no error; YES when the table has the column afterwards.
+    static bool addColumnIfMissing(DataBaseConnection& db, const std::string& table, const std::string& column, const std::string& type);
+    // Whether the table has every column that a save writes; NO, with the reason logged, when an
+    // upgrade has not run or did not finish, so that the save answers NO rather than storing
+    // nothing while answering YES.
+    static bool hasColumns(DataBaseConnection& db, const std::string& table, std::initializer_list<const char*> columns);
 
     // The single integer that a query such as "select max(id) as value" answers (0 for NULL);
     // none when the read failed.

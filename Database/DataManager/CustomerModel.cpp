@@ -10,9 +10,10 @@ bool CustomerModel::updateVersion()
     if (!db)
         return false;
     bool created = db->executeUpdate(kCreateAddressTable);
-    bool added = db->executeUpdate("ALTER TABLE kalvoria_customer ADD hidden INTEGER");
+    bool added = addColumnIfMissing(*db, "kalvoria_customer", "hidden", "INTEGER");
     bool contacts = db->executeUpdate(kCreateContactTable);
-    return created && added && contacts;
+    bool indexed = db->executeUpdate("CREATE INDEX IF NOT EXISTS kalvoria_customer_attribute_customer ON kalvoria_customer_attribute (customer_id)");
+    return created && added && contacts && indexed;
 }
 
 namespace {

@@ -20,6 +20,12 @@ void readImage(const DataBaseResultSet& row, kalvoria_image_Entity& image)
 
 }
 
+bool ImageModel::updateVersion()
+{
+    auto db = checkedDatabase();
+    return db && db->executeUpdate("CREATE INDEX IF NOT EXISTS kalvoria_image_key ON kalvoria_image (key_id)");
+}
+
 RecordList<kalvoria_image_Entity> ImageModel::getManyImageByKeyId(int productId)
 {
     return readRecords<kalvoria_image_Entity>(query("select * from kalvoria_image where key_id = ? and image_publis = 1 order by image_isdault desc", {productId}), readImage);

@@ -10,6 +10,9 @@
 // Product images, and the look-up of an icon by its title.
 class ImageModel : public BaseDataModel {
 public:
+    // Creates the look-up index of the ready-made file.
+    bool updateVersion() override;
+
     // Shown images, the default first.
     RecordList<kalvoria_image_Entity> getManyImageByKeyId(int productId);
     // The shown default image, or none.

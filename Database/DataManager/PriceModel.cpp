@@ -14,7 +14,7 @@ bool PriceModel::updateVersion()
     auto db = checkedDatabase();
     if (!TableRebuild::run(db, kRebuild))
         return false;
-    return db->executeUpdate("ALTER TABLE kalvoria_product_price ADD discount_rat double ");
+    return addColumnIfMissing(*db, "kalvoria_product_price", "discount_rat", "double");
 }
 
 std::shared_ptr<kalvoria_product_price_Entity> PriceModel::getPriceEntityByProductId(int productId)
@@ -52,6 +52,9 @@ std::shared_ptr<kalvoria_product_price_Entity> PriceModel::getPriceEntityByProdu
 
 bool PriceModel::saveToDatabasePrice(const std::optional<RecordList<kalvoria_product_price_Entity>>& prices)
 {
+    auto db = database();
+    if (prices && db && !hasColumns(*db, "kalvoria_product_price", {"discount_rat"}))
+        return false;
     return saveBatch(prices, [](DataBaseConnection& db, const kalvoria_product_price_Entity& p) {
         db.executeUpdate("insert or replace into kalvoria_product_price (price_id, product_id, vendor_group_id_list, vendor_state_id_list, vendor_id_list, "
                          "customer_id_list, price, currency, discount_price, discount_identifier, discount_start_date, discount_end_date, discount_publish, "

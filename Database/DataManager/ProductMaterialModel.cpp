@@ -8,7 +8,7 @@ bool ProductMaterialModel::updateVersion()
     auto db = checkedDatabase();
     if (!db || !db->executeUpdate(kCreateTable))
         return false;
-    return db->executeUpdate("ALTER TABLE kalvoria_product_related_file ADD product_id integer");
+    return addColumnIfMissing(*db, "kalvoria_product_related_file", "product_id", "integer");
 }
 
 RecordList<kalvoria_library_files_Entity> ProductMaterialModel::getProductRelatedFilesByProductId(int productId)

@@ -57,9 +57,11 @@ std::shared_ptr<kalvoria_product_Entity> ProductModel::readProduct(const DataBas
 bool ProductModel::updateVersion()
 {
     if (auto db = checkedDatabase()) {
-        db->executeUpdate("ALTER TABLE kalvoria_product_attribute ADD selection_list TEXT");
-        db->executeUpdate(kCreateTagTable);
-        db->executeUpdate(kCreateTagLinkTable);
+        // Each step regardless of the others; the fill below reports nothing either.
+        (void)addColumnIfMissing(*db, "kalvoria_product_attribute", "selection_list", "TEXT");
+        (void)db->executeUpdate("CREATE INDEX IF NOT EXISTS kalvoria_product_attribute_product ON kalvoria_product_attribute (product_id)");
+        (void)db->executeUpdate(kCreateTagTable);
+        (void)db->executeUpdate(kCreateTagLinkTable);
     }
     moveDataForUpdate();
     return true;
@@ -258,6 +260,9 @@ bool ProductModel::saveToDatabaseProduct(const std::optional<RecordList<kalvoria
 
 bool ProductModel::saveToDatabaseProductAttribute(const std::optional<RecordList<kalvoria_product_attribute_Entity>>& attributes)
 {
+    auto db = database();
+    if (attributes && db && !hasColumns(*db, "kalvoria_product_attribute", {"selection_list"}))
+        return false;
     return saveBatch(attributes, [](DataBaseConnection& db, const kalvoria_product_attribute_Entity& a) {
         db.executeUpdate("insert or replace into kalvoria_product_attribute (attribute_id, product_id, attribute_fields_id, attribute_value, selection_list) values (?, ?, ?, ?, ?)",
             {a.attribute_id, a.product_id, a.attribute_fields_id, a.attribute_value, a.default_value});

@@ -34,9 +34,8 @@ bool QuoteOrderModel::updateVersion()
     auto db = checkedDatabase();
     if (!TableRebuild::run(db, kOrderRebuild) || !TableRebuild::run(db, kItemRebuild) || !refreshCustomerNames())
         return false;
-    bool orders = db->executeUpdate("ALTER TABLE kalvoria_quote_order ADD discount_rat double");
-    bool items = db->executeUpdate("ALTER TABLE kalvoria_quote_order_item ADD discount_rat double");
-    return orders && items;
+    return addColumnIfMissing(*db, "kalvoria_quote_order", "discount_rat", "double")
+        && addColumnIfMissing(*db, "kalvoria_quote_order_item", "discount_rat", "double");
 }
 
 bool QuoteOrderModel::refreshCustomerNames()

@@ -2,6 +2,13 @@
 
 #include <set>
 
+bool productAndcategoryXrefModel::updateVersion()
+{
+    auto db = checkedDatabase();
+    return db && db->executeUpdate("CREATE INDEX IF NOT EXISTS kalvoria_product_category_xref_product ON kalvoria_product_category_xref (product_id)")
+        && db->executeUpdate("CREATE INDEX IF NOT EXISTS kalvoria_product_category_xref_category ON kalvoria_product_category_xref (category_id)");
+}
+
 bool productAndcategoryXrefModel::saveToDatabasePxrefC(const std::optional<RecordList<kalvoria_product_category_xref_Entity>>& links)
 {
     if (!links)

@@ -16,6 +16,8 @@ std::filesystem::path readyMadeFile();
 // or of the file at a path.
 std::vector<std::string> schemaOf(const std::filesystem::path& file);
 std::vector<std::string> tableNames(const std::filesystem::path& file);
+// "index table" for each index of the file that its schema declares.
+std::vector<std::string> indexesOf(const std::filesystem::path& file);
 // Runs SQL on a file directly, outside the store.
 void runSql(const std::filesystem::path& file, const std::string& sql);
 // The first column of every row of a query on a file, as texts ("NULL" for NULL).
