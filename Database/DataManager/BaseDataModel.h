@@ -21,7 +21,7 @@ public:
     virtual ~BaseDataModel() = default;
 
     // The schema-upgrade hook, run once per application version and client; the base does nothing.
-    virtual bool updateVersion() { return false; }
+    [[nodiscard]] virtual bool updateVersion() { return false; }
 
 protected:
     static std::shared_ptr<DataBaseConnection> database();
@@ -90,8 +90,9 @@ protected:
     static std::optional<std::int64_t> readInteger(const std::shared_ptr<DataBaseResultSet>& rows, std::string_view column);
 
     // The shape of every batch save: NO for no list; otherwise one unit of work (an exclusive
-    // transaction, or a savepoint inside the caller's open one) in which each record is written
-    // in order (a failing record leaves the others written), answering the commit's result.
+    // transaction, or a savepoint inside the caller's open one) in which write(db, record)
+    // writes each record in order, answering the commit's result. A record that write() answers
+    // NO for (its statement is logged by the connection) leaves the others written.
     template <class Record, class Write>
     static bool saveBatch(const std::optional<RecordList<Record>>& records, Write write)
     {
@@ -109,8 +110,10 @@ protected:
         if (!transaction.isActive())
             return false;
         for (const auto& record : records) {
+            // One row that the server sent and SQLite refuses must not keep the rest of its
+            // batch from the device.
             if (record)
-                write(*db, *record);
+                (void)write(*db, *record);
         }
         return transaction.commit();
     }

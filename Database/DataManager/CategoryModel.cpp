@@ -59,7 +59,7 @@ int CategoryModel::getCategoryCountUnderCategoryid(int categoryId)
 bool CategoryModel::saveToDatabaseCategory(const std::optional<RecordList<kalvoria_category_Entity>>& categories)
 {
     return saveBatch(categories, [](DataBaseConnection& db, const kalvoria_category_Entity& c) {
-        db.executeUpdate("insert or replace into kalvoria_category (category_id, category_name, category_code, category_type, category_publish, category_ordering, category_parent_id) values (?, ?, ?, ?, ?, ?, ?)",
+        return db.executeUpdate("insert or replace into kalvoria_category (category_id, category_name, category_code, category_type, category_publish, category_ordering, category_parent_id) values (?, ?, ?, ?, ?, ?, ?)",
             {c.category_id, c.category_name, c.category_code, c.category_type, c.category_publish, c.category_ordering, c.category_parent_id});
     });
 }

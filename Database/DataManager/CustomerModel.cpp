@@ -187,17 +187,18 @@ std::optional<int> CustomerModel::getLastLocalCustomerContactsId()
 bool CustomerModel::saveToDatabaseCustomer(const std::optional<RecordList<kalvoria_customer_Entity>>& customers)
 {
     return saveBatch(customers, [](DataBaseConnection& db, const kalvoria_customer_Entity& c) {
-        db.executeUpdate("insert or replace into kalvoria_customer (customer_id, customer_info_id, customer_name, customer_publish, customer_ordering, discount) values (?, ?, ?, ?, ?, ?)",
-            {c.customer_id, c.customer_info_id, c.customer_name, c.customer_publish, c.customer_ordering, c.discount});
-        db.executeUpdate("delete from kalvoria_customer_attribute where customer_id = ?", {c.customer_id});
-        db.executeUpdate("delete from kalvoria_customer_address where customer_id = ?", {c.customer_id});
+        // The customer's values and addresses go only once its row is written.
+        return db.executeUpdate("insert or replace into kalvoria_customer (customer_id, customer_info_id, customer_name, customer_publish, customer_ordering, discount) values (?, ?, ?, ?, ?, ?)",
+                   {c.customer_id, c.customer_info_id, c.customer_name, c.customer_publish, c.customer_ordering, c.discount})
+            && db.executeUpdate("delete from kalvoria_customer_attribute where customer_id = ?", {c.customer_id})
+            && db.executeUpdate("delete from kalvoria_customer_address where customer_id = ?", {c.customer_id});
     });
 }
 
 bool CustomerModel::saveToDatabaseCustomerAttribute(const std::optional<RecordList<kalvoria_customer_attribute_Entity>>& attributes)
 {
     return saveBatch(attributes, [](DataBaseConnection& db, const kalvoria_customer_attribute_Entity& a) {
-        db.executeUpdate("insert or replace into kalvoria_customer_attribute (attribute_id, customer_id, attribute_fields_id, attribute_value) values (?, ?, ?, ?)",
+        return db.executeUpdate("insert or replace into kalvoria_customer_attribute (attribute_id, customer_id, attribute_fields_id, attribute_value) values (?, ?, ?, ?)",
             {a.attribute_id, a.customer_id, a.attribute_fields_id, a.attribute_value});
     });
 }
@@ -205,7 +206,7 @@ bool CustomerModel::saveToDatabaseCustomerAttribute(const std::optional<RecordLi
 bool CustomerModel::saveToDatabaseCustomerContact(const std::optional<RecordList<kalvoria_customer_contact_entity>>& contacts)
 {
     return saveBatch(contacts, [](DataBaseConnection& db, const kalvoria_customer_contact_entity& c) {
-        db.executeUpdate("insert or replace into kalvoria_customer_contact (contact_id, customer_id, first_name, last_name, job_title, work_phone, mobile_phone, email, im, note, isDefault) "
+        return db.executeUpdate("insert or replace into kalvoria_customer_contact (contact_id, customer_id, first_name, last_name, job_title, work_phone, mobile_phone, email, im, note, isDefault) "
                          "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
             {c.contactID, c.customerID, c.first_name, c.last_name, c.job_title, c.work_phone, c.mobile_phone, c.email, c.im, c.note, c.isDeful});
     });
@@ -216,7 +217,7 @@ bool CustomerModel::saveToDatabaseCustomerAddress(const std::optional<RecordList
     if (!addresses || addresses->empty())
         return false;
     return saveBatch(addresses, [](DataBaseConnection& db, const kalvoria_customer_address_Entity& a) {
-        db.executeUpdate("insert or replace into kalvoria_customer_address (id, customer_id, address, city, state, zip_code, isDefault) values (?, ?, ?, ?, ?, ?, ?)",
+        return db.executeUpdate("insert or replace into kalvoria_customer_address (id, customer_id, address, city, state, zip_code, isDefault) values (?, ?, ?, ?, ?, ?, ?)",
             {a.indexId, a.customerId, a.customerAddress, a.customerCity, a.customerState, a.customerZipCode, a.isDefault});
     });
 }
@@ -271,7 +272,7 @@ bool CustomerModel::updateContactToDefault(int customerId, int contactId)
 bool CustomerModel::updateCustomerTable(const std::optional<RecordList<kalvoria_customer_Entity>>& customers)
 {
     return saveInTransaction(customers.value_or(RecordList<kalvoria_customer_Entity> {}), [](DataBaseConnection& db, const kalvoria_customer_Entity& c) {
-        db.executeUpdate("update kalvoria_customer set customer_id = ? where customer_id = ?", {c.customer_id, c.pid});
+        return db.executeUpdate("update kalvoria_customer set customer_id = ? where customer_id = ?", {c.customer_id, c.pid});
     });
 }
 
@@ -280,7 +281,7 @@ bool CustomerModel::updateCustomerAddressTable(const std::optional<RecordList<ka
     if (!checkedDatabase())
         return false;
     return saveInTransaction(addresses.value_or(RecordList<kalvoria_customer_address_Entity> {}), [](DataBaseConnection& db, const kalvoria_customer_address_Entity& a) {
-        db.executeUpdate("update kalvoria_customer_address set id = ?, customer_id = ? where id = ?", {a.indexId, a.customerId, a.pID});
+        return db.executeUpdate("update kalvoria_customer_address set id = ?, customer_id = ? where id = ?", {a.indexId, a.customerId, a.pID});
     });
 }
 
@@ -289,13 +290,13 @@ bool CustomerModel::updateCustomerAttributeTable(const std::optional<RecordList<
     if (!checkedDatabase())
         return false;
     return saveInTransaction(attributes.value_or(RecordList<kalvoria_customer_attribute_Entity> {}), [](DataBaseConnection& db, const kalvoria_customer_attribute_Entity& a) {
-        db.executeUpdate("update kalvoria_customer_attribute set attribute_id = ?, customer_id = ? where attribute_id = ?", {a.attribute_id, a.customer_id, a.pID});
+        return db.executeUpdate("update kalvoria_customer_attribute set attribute_id = ?, customer_id = ? where attribute_id = ?", {a.attribute_id, a.customer_id, a.pID});
     });
 }
 
 bool CustomerModel::updateContactIdAfterUpload(const std::optional<RecordList<kalvoria_customer_contact_entity>>& contacts)
 {
     return saveBatch(contacts, [](DataBaseConnection& db, const kalvoria_customer_contact_entity& c) {
-        db.executeUpdate("update kalvoria_customer_contact set contact_id = ?, customer_id = ? where contact_id = ?", {c.contactID, c.customerID, c.pID});
+        return db.executeUpdate("update kalvoria_customer_contact set contact_id = ?, customer_id = ? where contact_id = ?", {c.contactID, c.customerID, c.pID});
     });
 }

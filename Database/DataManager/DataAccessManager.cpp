@@ -175,8 +175,9 @@ void DataAccessManager::createModels()
 
 void DataAccessManager::updateVersion()
 {
+    // A failed step never stops the later models' steps; each has logged its own failure.
     for (const auto& model : m_dataModelList)
-        model->updateVersion();
+        (void)model->updateVersion();
 }
 
 DataBaseTransaction DataAccessManager::transaction()
@@ -219,14 +220,14 @@ bool DataAccessManager::saveToDatabaseCompare(int productId, const std::optional
     return forward(m_comparemodel, &CompareModel::saveToDatabaseCompare, productId, sku, name);
 }
 
-void DataAccessManager::deleteSingleCompareByCompareId(int productId)
+bool DataAccessManager::deleteSingleCompareByCompareId(int productId)
 {
-    forward(m_comparemodel, &CompareModel::deleteSingleCompareByCompareId, productId);
+    return forward(m_comparemodel, &CompareModel::deleteSingleCompareByCompareId, productId);
 }
 
-void DataAccessManager::deleteAllCompare()
+bool DataAccessManager::deleteAllCompare()
 {
-    forward(m_comparemodel, &CompareModel::deleteAllCompare);
+    return forward(m_comparemodel, &CompareModel::deleteAllCompare);
 }
 
 RecordList<kalvoria_favorite_Entity> DataAccessManager::getFavorites()
@@ -244,14 +245,14 @@ bool DataAccessManager::saveToDatabaseFavorite(int productId, const std::optiona
     return forward(m_favoritemodel, &FavoriteModel::saveToDatabaseFavorite, productId, sku, name);
 }
 
-void DataAccessManager::deleteSingleFavoriteByFavoriteId(int productId)
+bool DataAccessManager::deleteSingleFavoriteByFavoriteId(int productId)
 {
-    forward(m_favoritemodel, &FavoriteModel::deleteSingleFavoriteByFavoriteId, productId);
+    return forward(m_favoritemodel, &FavoriteModel::deleteSingleFavoriteByFavoriteId, productId);
 }
 
-void DataAccessManager::deleteAllFavorites()
+bool DataAccessManager::deleteAllFavorites()
 {
-    forward(m_favoritemodel, &FavoriteModel::deleteAllFavorites);
+    return forward(m_favoritemodel, &FavoriteModel::deleteAllFavorites);
 }
 
 RecordList<kalvoria_product_Entity> DataAccessManager::getAllProducts()
@@ -479,9 +480,9 @@ std::vector<int> DataAccessManager::getAllLibFilesIDS()
     return forward(m_libraryCategoryModel, &LibraryCategoryModel::getAllLibFilesIDS);
 }
 
-void DataAccessManager::deleteFileId(int fileId)
+bool DataAccessManager::deleteFileId(int fileId)
 {
-    forward(m_libraryCategoryModel, &LibraryCategoryModel::deleteFileId, fileId);
+    return forward(m_libraryCategoryModel, &LibraryCategoryModel::deleteFileId, fileId);
 }
 
 std::map<int, std::shared_ptr<CustomerListEntry>> DataAccessManager::getAllCustomers(bool showAll)

@@ -233,8 +233,9 @@ bool DataBaseConnection::commit()
 {
     if (executePlain("commit transaction"))
         return true;
+    // The failed commit is what the caller hears; a failed rollback is logged as well.
     if (inTransaction())
-        rollback();
+        (void)rollback();
     return false;
 }
 

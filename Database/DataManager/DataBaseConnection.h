@@ -52,29 +52,30 @@ public:
 
     const std::filesystem::path& databasePath() const { return m_path; }
     // True also when already open. ExistingFile never creates a file.
-    bool open(OpenMode mode = OpenMode::ExistingFile);
+    [[nodiscard]] bool open(OpenMode mode = OpenMode::ExistingFile);
     bool close();
     bool isOpen() const { return m_db != nullptr; }
     void setShouldCacheStatements(bool cache);
 
     // A result set before its first row, or none when SQLite refuses the statement.
-    std::shared_ptr<DataBaseResultSet> executeQuery(std::string_view sql, std::initializer_list<DataBaseValue> values = {});
-    std::shared_ptr<DataBaseResultSet> executeQuery(std::string_view sql, const std::vector<DataBaseValue>& values);
+    [[nodiscard]] std::shared_ptr<DataBaseResultSet> executeQuery(std::string_view sql, std::initializer_list<DataBaseValue> values = {});
+    [[nodiscard]] std::shared_ptr<DataBaseResultSet> executeQuery(std::string_view sql, const std::vector<DataBaseValue>& values);
     // True when the statement ran to its end.
-    bool executeUpdate(std::string_view sql, std::initializer_list<DataBaseValue> values = {});
-    bool executeUpdate(std::string_view sql, const std::vector<DataBaseValue>& values);
+    [[nodiscard]] bool executeUpdate(std::string_view sql, std::initializer_list<DataBaseValue> values = {});
+    [[nodiscard]] bool executeUpdate(std::string_view sql, const std::vector<DataBaseValue>& values);
 
     // "begin exclusive transaction" / "commit transaction" / "rollback transaction". A commit
-    // that fails rolls the transaction back, so the connection never stays inside it.
-    bool beginTransaction();
-    bool commit();
-    bool rollback();
+    // that fails rolls the transaction back, so the connection never stays inside it. Units of
+    // work use DataBaseTransaction rather than these.
+    [[nodiscard]] bool beginTransaction();
+    [[nodiscard]] bool commit();
+    [[nodiscard]] bool rollback();
     bool inTransaction() const;
 
     // Open, and the list of tables can be read.
-    bool goodConnection();
-    bool tableExists(std::string_view table);
-    bool columnExists(std::string_view table, std::string_view column);
+    [[nodiscard]] bool goodConnection();
+    [[nodiscard]] bool tableExists(std::string_view table);
+    [[nodiscard]] bool columnExists(std::string_view table, std::string_view column);
     std::int64_t lastInsertRowId() const;
     int changes() const;
 
@@ -84,10 +85,10 @@ private:
     friend class DataBaseTransaction;
     // Nested units of work (DataBaseTransaction): a savepoint named after its depth; empty when
     // it could not be started.
-    std::string startSavePoint();
-    bool releaseSavePoint(const std::string& name);
+    [[nodiscard]] std::string startSavePoint();
+    [[nodiscard]] bool releaseSavePoint(const std::string& name);
     // Undoes everything since the savepoint and ends it.
-    bool rollbackToSavePoint(const std::string& name);
+    [[nodiscard]] bool rollbackToSavePoint(const std::string& name);
 
     std::shared_ptr<DataBaseStatement> statementFor(std::string_view sql);
     bool bind(DataBaseStatement& statement, const DataBaseValue* values, std::size_t count, bool copyTexts);

@@ -29,7 +29,8 @@ bool DataBaseTransaction::commit()
         return m_connection->commit();
     if (m_connection->releaseSavePoint(m_savePoint))
         return true;
-    m_connection->rollbackToSavePoint(m_savePoint);
+    // The failed release is what the caller hears; a failed rollback is logged as well.
+    (void)m_connection->rollbackToSavePoint(m_savePoint);
     return false;
 }
 
@@ -38,8 +39,9 @@ void DataBaseTransaction::rollback()
     if (!m_active)
         return;
     m_active = false;
+    // A rollback that fails is logged by the connection; nothing more can be undone here.
     if (isNested())
-        m_connection->rollbackToSavePoint(m_savePoint);
+        (void)m_connection->rollbackToSavePoint(m_savePoint);
     else
-        m_connection->rollback();
+        (void)m_connection->rollback();
 }

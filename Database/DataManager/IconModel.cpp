@@ -16,7 +16,7 @@ std::vector<std::string> IconModel::getAllIconAddress()
 bool IconModel::saveToDatabaseIcon(const std::optional<RecordList<kalvoria_icon_Entity>>& icons)
 {
     return saveBatch(icons, [](DataBaseConnection& db, const kalvoria_icon_Entity& i) {
-        db.executeUpdate("insert or replace into kalvoria_icon (id, title, name, width, height, description, category, publish) values (?, ?, ?, ?, ?, ?, ?, ?)",
+        return db.executeUpdate("insert or replace into kalvoria_icon (id, title, name, width, height, description, category, publish) values (?, ?, ?, ?, ?, ?, ?, ?)",
             {i._id, i.title, i.name, i.width, i.height, i.description, i.category, i.publish});
     });
 }

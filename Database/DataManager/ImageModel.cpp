@@ -72,7 +72,7 @@ std::optional<std::string> ImageModel::getFullImagePathByName(const std::optiona
 bool ImageModel::saveToDatabaseImage(const std::optional<RecordList<kalvoria_image_Entity>>& images)
 {
     return saveBatch(images, [](DataBaseConnection& db, const kalvoria_image_Entity& i) {
-        db.executeUpdate("insert or replace into kalvoria_image (image_id, key_id, key_type, image_thumb_address, image_full_address, image_isdault, "
+        return db.executeUpdate("insert or replace into kalvoria_image (image_id, key_id, key_type, image_thumb_address, image_full_address, image_isdault, "
                          "image_s_desc, image_l_desc, image_publis, image_ordering) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
             {i.image_id, i.key_id, i.key_type, i.image_thumb_address, i.image_full_address, i.image_isdault, i.image_s_desc, i.image_l_desc,
                 i.image_publis, i.image_ordering});

@@ -21,5 +21,5 @@ public:
     std::vector<std::map<std::string, std::string>> getPublishImages(bool published);
     // The file name of the shown icon of that title (the last one), or none.
     std::optional<std::string> getFullImagePathByName(const std::optional<std::string>& title);
-    bool saveToDatabaseImage(const std::optional<RecordList<kalvoria_image_Entity>>& images);
+    [[nodiscard]] bool saveToDatabaseImage(const std::optional<RecordList<kalvoria_image_Entity>>& images);
 };

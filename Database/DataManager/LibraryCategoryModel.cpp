@@ -16,7 +16,7 @@ RecordList<kalvoria_library_category_Entity> LibraryCategoryModel::getLibraryCat
 bool LibraryCategoryModel::saveToDatabaseLibraryCategory(const std::optional<RecordList<kalvoria_library_category_Entity>>& categories)
 {
     return saveBatch(categories, [](DataBaseConnection& db, const kalvoria_library_category_Entity& c) {
-        db.executeUpdate("insert or replace into kalvoria_library_category (id, name, ordering, published) values (?, ?, ?, ?)", {c.id, c.name, c.ordering, c.published});
+        return db.executeUpdate("insert or replace into kalvoria_library_category (id, name, ordering, published) values (?, ?, ?, ?)", {c.id, c.name, c.ordering, c.published});
     });
 }
 
@@ -37,8 +37,8 @@ std::vector<int> LibraryCategoryModel::getAllLibFilesIDS()
     return ids;
 }
 
-void LibraryCategoryModel::deleteFileId(int fileId)
+bool LibraryCategoryModel::deleteFileId(int fileId)
 {
-    if (auto db = database())
-        db->executeUpdate("delete from kalvoria_update where fileId = ?", {fileId});
+    auto db = database();
+    return db && db->executeUpdate("delete from kalvoria_update where fileId = ?", {fileId});
 }

@@ -56,7 +56,7 @@ bool PriceModel::saveToDatabasePrice(const std::optional<RecordList<kalvoria_pro
     if (prices && db && !hasColumns(*db, "kalvoria_product_price", {"discount_rat"}))
         return false;
     return saveBatch(prices, [](DataBaseConnection& db, const kalvoria_product_price_Entity& p) {
-        db.executeUpdate("insert or replace into kalvoria_product_price (price_id, product_id, vendor_group_id_list, vendor_state_id_list, vendor_id_list, "
+        return db.executeUpdate("insert or replace into kalvoria_product_price (price_id, product_id, vendor_group_id_list, vendor_state_id_list, vendor_id_list, "
                          "customer_id_list, price, currency, discount_price, discount_identifier, discount_start_date, discount_end_date, discount_publish, "
                          "tier_start_date, tier_end_date, tier_quantity_price, tier_publish, discount_rat) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
             {p.price_id, p.product_id, p.vendor_group_id_list, p.vendor_state_id_list, p.vendor_id_list, p.customer_id_list, p.price, p.currency,

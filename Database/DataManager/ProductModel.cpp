@@ -57,13 +57,14 @@ std::shared_ptr<kalvoria_product_Entity> ProductModel::readProduct(const DataBas
 bool ProductModel::updateVersion()
 {
     if (auto db = checkedDatabase()) {
-        // Each step regardless of the others; the fill below reports nothing either.
+        // Each step regardless of the others, and the model answers YES: every failure is logged
+        // where it happens.
         (void)addColumnIfMissing(*db, "kalvoria_product_attribute", "selection_list", "TEXT");
         (void)db->executeUpdate("CREATE INDEX IF NOT EXISTS kalvoria_product_attribute_product ON kalvoria_product_attribute (product_id)");
         (void)db->executeUpdate(kCreateTagTable);
         (void)db->executeUpdate(kCreateTagLinkTable);
     }
-    moveDataForUpdate();
+    (void)moveDataForUpdate();
     return true;
 }
 
@@ -75,15 +76,15 @@ RecordList<kalvoria_product_Entity> ProductModel::getAllProducts()
     return readProducts(db->executeQuery(kPublishedProducts));
 }
 
-void ProductModel::moveDataForUpdate()
+bool ProductModel::moveDataForUpdate()
 {
     auto db = database();
     if (!db)
-        return;
+        return false;
     // A failed read must not be taken for a catalogue without tags: the links are replaced below.
     auto read = tryReadProducts(db->executeQuery(kPublishedProducts));
     if (!read)
-        return;
+        return false;
     const auto& products = *read;
     std::vector<std::vector<std::string>> tagNames;
     tagNames.reserve(products.size());
@@ -92,15 +93,15 @@ void ProductModel::moveDataForUpdate()
 
     DataBaseTransaction transaction(db);
     if (!transaction.isActive())
-        return;
+        return false;
     for (const auto& names : tagNames) {
         for (const auto& name : names) {
-            if (!name.empty())
-                db->executeUpdate("insert or replace into kalvoria_product_tag (tag_name) values (?)", {name});
+            if (!name.empty() && !db->executeUpdate("insert or replace into kalvoria_product_tag (tag_name) values (?)", {name}))
+                return false;
         }
     }
     if (!transaction.commit())
-        return;
+        return false;
 
     // A product belongs to a tag when one of its tag names is the tag's name, in any letter case.
     std::vector<std::vector<std::string>> lowerNames;
@@ -129,8 +130,7 @@ void ProductModel::moveDataForUpdate()
             }
         }
     });
-    if (readTags)
-        saveToDatabaseProductRelatedTag(links);
+    return readTags && saveToDatabaseProductRelatedTag(links);
 }
 
 bool ProductModel::saveToDatabaseProductRelatedTag(const std::optional<RecordList<kalvoria_product_related_tag_Entity>>& links)
@@ -250,11 +250,12 @@ std::vector<std::string> ProductModel::getAllTagsByProduct_id(int productId)
 bool ProductModel::saveToDatabaseProduct(const std::optional<RecordList<kalvoria_product_Entity>>& products)
 {
     return saveBatch(products, [](DataBaseConnection& db, const kalvoria_product_Entity& p) {
-        db.executeUpdate("insert or replace into kalvoria_product (product_id, product_sku, product_name, product_s_desc, product_l_desc, product_publish, "
-                         "product_ordering, product_stock, product_sale, product_buy, product_tags) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-            {p.product_id, p.product_sku, p.product_name, p.product_s_desc, p.product_l_desc, p.product_publish, p.product_ordering,
-                p.product_stock, p.product_sale, p.product_buy, p.product_tags});
-        db.executeUpdate("delete from kalvoria_product_attribute where product_id = ?", {p.product_id});
+        // The product's attributes go only once its row is written.
+        return db.executeUpdate("insert or replace into kalvoria_product (product_id, product_sku, product_name, product_s_desc, product_l_desc, product_publish, "
+                                "product_ordering, product_stock, product_sale, product_buy, product_tags) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                   {p.product_id, p.product_sku, p.product_name, p.product_s_desc, p.product_l_desc, p.product_publish, p.product_ordering,
+                       p.product_stock, p.product_sale, p.product_buy, p.product_tags})
+            && db.executeUpdate("delete from kalvoria_product_attribute where product_id = ?", {p.product_id});
     });
 }
 
@@ -264,7 +265,7 @@ bool ProductModel::saveToDatabaseProductAttribute(const std::optional<RecordList
     if (attributes && db && !hasColumns(*db, "kalvoria_product_attribute", {"selection_list"}))
         return false;
     return saveBatch(attributes, [](DataBaseConnection& db, const kalvoria_product_attribute_Entity& a) {
-        db.executeUpdate("insert or replace into kalvoria_product_attribute (attribute_id, product_id, attribute_fields_id, attribute_value, selection_list) values (?, ?, ?, ?, ?)",
+        return db.executeUpdate("insert or replace into kalvoria_product_attribute (attribute_id, product_id, attribute_fields_id, attribute_value, selection_list) values (?, ?, ?, ?, ?)",
             {a.attribute_id, a.product_id, a.attribute_fields_id, a.attribute_value, a.default_value});
     });
 }
@@ -272,7 +273,7 @@ bool ProductModel::saveToDatabaseProductAttribute(const std::optional<RecordList
 bool ProductModel::saveToDatabaseFieldsProductAttribute(const std::optional<RecordList<kalvoria_fields_product_attribute_Entity>>& fields)
 {
     return saveBatch(fields, [](DataBaseConnection& db, const kalvoria_fields_product_attribute_Entity& f) {
-        db.executeUpdate("insert or replace into kalvoria_fields_product_attribute (field_id, field_name, description, selection_list, display, published) values (?, ?, ?, ?, ?, ?)",
+        return db.executeUpdate("insert or replace into kalvoria_fields_product_attribute (field_id, field_name, description, selection_list, display, published) values (?, ?, ?, ?, ?, ?)",
             {f.field_id, f.field_name, f.description, f.selection_list, f.display, f.published});
     });
 }

@@ -361,7 +361,7 @@ bool QuoteOrderModel::setQuoteOrdersToUploaded(std::int64_t orderId)
 bool QuoteOrderModel::updateOrderTable(const std::optional<RecordList<kalvoria_customer_Entity>>& customers)
 {
     return saveInTransaction(customers.value_or(RecordList<kalvoria_customer_Entity> {}), [](DataBaseConnection& db, const kalvoria_customer_Entity& c) {
-        db.executeUpdate("update kalvoria_quote_order set customer_id = ? where customer_id = ?", {c.customer_id, c.pid});
+        return db.executeUpdate("update kalvoria_quote_order set customer_id = ? where customer_id = ?", {c.customer_id, c.pid});
     });
 }
 

@@ -51,7 +51,7 @@ public:
 
     // {"order":[...]} of the orders not yet uploaded (only orderId's when it is not 0); none when
     // a read failed, so that a partial list is never sent and then marked as uploaded.
-    std::optional<std::string> fetchQuoteOrdersDicString(std::int64_t orderId);
+    [[nodiscard]] std::optional<std::string> fetchQuoteOrdersDicString(std::int64_t orderId);
     std::optional<nlohmann::ordered_json> fetchUnsubmittedQuoteOrdersDic(std::int64_t orderId);
     std::optional<nlohmann::ordered_json> fetchQuoteOrderItemsDicWithQuoteOrder(std::int64_t orderId);
 

@@ -10,5 +10,5 @@ public:
     bool updateVersion() override;
 
     // Every product in the list ends up with exactly the links the list gives it.
-    bool saveToDatabasePxrefC(const std::optional<RecordList<kalvoria_product_category_xref_Entity>>& links);
+    [[nodiscard]] bool saveToDatabasePxrefC(const std::optional<RecordList<kalvoria_product_category_xref_Entity>>& links);
 };

@@ -339,17 +339,17 @@ TEST_F(CatalogueTests, CompareAndFavouriteLists)
     EXPECT_EQ(compares[0]->product_sku, "");
     EXPECT_EQ(compares[1]->product_id, 99);
     EXPECT_EQ(m_store->getCompareByCompareId(2)->product_sku, m_clientID + "_2");
-    m_store->deleteSingleCompareByCompareId(42);
-    m_store->deleteSingleCompareByCompareId(2);
+    EXPECT_TRUE(m_store->deleteSingleCompareByCompareId(42));
+    EXPECT_TRUE(m_store->deleteSingleCompareByCompareId(2));
     EXPECT_FALSE(m_store->getCompareByCompareId(2));
-    m_store->deleteAllCompare();
+    EXPECT_TRUE(m_store->deleteAllCompare());
     EXPECT_TRUE(m_store->getCompares().empty());
 
     for (int id : {3, 4, 99, 1})
         EXPECT_TRUE(m_store->saveToDatabaseFavorite(id, std::string("S"), std::string("N")));
     EXPECT_FALSE(m_store->saveToDatabaseFavorite(1, std::string("S"), std::string("N")));
     EXPECT_EQ(idsOf(m_store->getFavorites()), (std::vector<int> {1, 4}));
-    m_store->deleteAllFavorites();
+    EXPECT_TRUE(m_store->deleteAllFavorites());
     EXPECT_TRUE(m_store->getFavorites().empty());
 }
 

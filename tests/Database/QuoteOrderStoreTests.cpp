@@ -127,14 +127,14 @@ TEST_F(QuoteOrderStoreTests, ListNewestFirstByTheMomentAndFilteredBySearch)
     ASSERT_EQ(m_store->saveQuoteOrder(order(0, "Zenith", "11/30/2025 23:59:59")), 3);
     ASSERT_EQ(m_store->saveQuoteOrder(order(0, "Atlas", "01/02/2026 09:30:00")), 4);
     EXPECT_EQ(listed(0), (std::vector<int> {4, 2, 1, 3}));
-    m_store->setQuoteOrdersToUploaded(2);
+    ASSERT_TRUE(m_store->setQuoteOrdersToUploaded(2));
     EXPECT_EQ(listed(1), std::vector<int> {2});
     EXPECT_EQ(listed(2), (std::vector<int> {4, 1, 3}));
     EXPECT_EQ(listed(0, std::string("goods")), std::vector<int> {1});
     EXPECT_EQ(listed(0, std::string("rep7_")), (std::vector<int> {4, 2, 1, 3}));
     EXPECT_EQ(listed(0, std::string("' or 1=1 --")), std::vector<int> {});
     EXPECT_EQ(listed(0, std::string("")), (std::vector<int> {4, 2, 1, 3}));
-    m_store->setQuoteOrdersToUploaded(0);
+    ASSERT_TRUE(m_store->setQuoteOrdersToUploaded(0));
     EXPECT_EQ(listed(2), std::vector<int> {});
 }
 
@@ -231,7 +231,7 @@ TEST_F(QuoteOrderStoreTests, TheUploadPayloadNamesAndKinds)
     ASSERT_TRUE(m_store->updateOrderTable(RecordList<kalvoria_customer_Entity> {moved}));
     EXPECT_EQ(nlohmann::json::parse(m_store->fetchQuoteOrdersDicString(1).value())["order"][0]["customer_id"], 500);
     EXPECT_TRUE(m_store->updateOrderTable(std::nullopt));
-    m_store->setQuoteOrdersToUploaded(0);
+    ASSERT_TRUE(m_store->setQuoteOrdersToUploaded(0));
     EXPECT_EQ(m_store->fetchQuoteOrdersDicString(0), "{\"order\":[]}");
 }
 
