@@ -18,6 +18,8 @@
 #include "Database/DataManager/QuoteOrderModel.h"
 #include "Database/DataManager/StoreSession.h"
 #include "Database/DataManager/productAndcategoryXrefModel.h"
+#include "Platform/Foundation/Date.h"
+#include "Platform/Foundation/DateFormatter.h"
 #include "Platform/Foundation/Locations.h"
 #include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/PathComponent.h"
@@ -26,6 +28,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstring>
+#include <fstream>
 #include <functional>
 #include <system_error>
 #include <type_traits>
@@ -76,12 +80,9 @@ std::shared_ptr<DataAccessManager> DataAccessManager::sharedDataModel()
         auto manager = std::make_shared<DataAccessManager>(Key {});
         fs::path path = dataFilePath();
         bool copied = false;
-        if (!path.empty() && createEditableDatabaseOfDataCacheStoreIfNeeded(path, copied)) {
-            auto db = DataBaseConnection::databaseWithPath(path);
-            if (db->open()) {
-                db->setShouldCacheStatements(true);
-                manager->createModels();
-            }
+        if (auto db = path.empty() ? nullptr : openDatabase(path, copied)) {
+            db->setShouldCacheStatements(true);
+            manager->createModels();
         }
         if (!manager->hasModels()) {
             core::Log::write("Open database error!");
@@ -92,6 +93,63 @@ std::shared_ptr<DataAccessManager> DataAccessManager::sharedDataModel()
             manager->updateVersion();
         return manager;
     });
+}
+
+std::shared_ptr<DataBaseConnection> DataAccessManager::openDatabase(const fs::path& path, bool& copied)
+{
+    if (!createEditableDatabaseOfDataCacheStoreIfNeeded(path, copied))
+        return nullptr;
+    // A file without the SQLite header is set aside before SQLite reads it, which would delete a
+    // journal beside it as not its own.
+    if (lacksDatabaseHeader(path) && (!moveAside(path) || !createEditableDatabaseOfDataCacheStoreIfNeeded(path, copied)))
+        return nullptr;
+    auto db = DataBaseConnection::databaseWithPath(path);
+    bool opened = db->open();
+    if (!db->holdsNoDatabase())
+        return opened ? db : nullptr;
+    DataBaseConnection::releaseDataBase();
+    if (!moveAside(path) || !createEditableDatabaseOfDataCacheStoreIfNeeded(path, copied))
+        return nullptr;
+    db = DataBaseConnection::databaseWithPath(path);
+    return db->open() ? db : nullptr;
+}
+
+bool DataAccessManager::lacksDatabaseHeader(const fs::path& file)
+{
+    static constexpr char kHeader[] = "SQLite format 3";
+    char start[sizeof(kHeader)] = {};
+    std::ifstream in(file, std::ios::binary);
+    if (!in.read(start, sizeof start))
+        return in.gcount() > 0;
+    return std::memcmp(start, kHeader, sizeof kHeader) != 0;
+}
+
+bool DataAccessManager::moveAside(const fs::path& file)
+{
+    std::string stamp = core::DateFormatter::format(core::Date::now(), "yyyyMMdd-HHmmss");
+    fs::path aside = file;
+    aside += ".unreadable-" + stamp;
+    std::error_code error;
+    for (int n = 2; fs::exists(aside, error); ++n) {
+        aside = file;
+        aside += ".unreadable-" + stamp + "-" + std::to_string(n);
+    }
+    fs::rename(file, aside, error);
+    if (error) {
+        core::Log::printf("%s is not a database and cannot be moved aside: %s", file.c_str(), error.message().c_str());
+        return false;
+    }
+    // A journal beside it belongs to it, not to the fresh copy: SQLite would roll it into that.
+    for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+        fs::path sidecar = file.string() + suffix;
+        if (fs::exists(sidecar, error)) {
+            std::error_code ignored;
+            fs::rename(sidecar, aside.string() + suffix, ignored);
+        }
+    }
+    core::Log::printf("%s is not a database; moved aside to %s, and the ready-made file is copied in its place", file.c_str(),
+        aside.filename().c_str());
+    return true;
 }
 
 void DataAccessManager::releaseDataModel()

@@ -63,6 +63,8 @@ class productAndcategoryXrefModel;
 // - sharedDataModel() makes the facade on first use: the client's folder (0700) gets a copy of
 //   the bundle's ready-made file (0600) when it has none, copied under a temporary name and then
 //   renamed; the file is opened without being created; a fresh copy is upgraded once.
+// - A file at the database's path that is no database ("not a database", "corrupt"; a busy file
+//   is not) is moved aside under a dated name, logged, and replaced by a fresh copy.
 // - When the copy or the open fails, the facade exists without models and every operation
 //   answers its empty value (none, 0, NO, an empty list, "210") until releaseDataModel(); the
 //   next sharedDataModel() then tries again.
@@ -199,6 +201,14 @@ private:
     friend struct DataAccessManagerInternals;
 
     static bool createEditableDatabaseOfDataCacheStoreIfNeeded(const std::filesystem::path& file, bool& copied);
+    // The open connection on the client's file, copying the ready-made one when there is none
+    // and setting aside a file that is no database for a fresh copy; none when that fails.
+    static std::shared_ptr<DataBaseConnection> openDatabase(const std::filesystem::path& path, bool& copied);
+    // A file that has bytes but does not start with SQLite's header.
+    static bool lacksDatabaseHeader(const std::filesystem::path& file);
+    // Renames a file that is no database to a dated name beside it (with its journal); nothing is
+    // deleted.
+    static bool moveAside(const std::filesystem::path& file);
     void createModels();
 
     std::shared_ptr<ProductModel> m_productmodel;

@@ -49,6 +49,7 @@ bool DataBaseConnection::open(OpenMode mode)
         flags |= SQLITE_OPEN_CREATE;
     sqlite3* db = nullptr;
     int result = sqlite3_open_v2(m_path.c_str(), &db, flags, nullptr);
+    m_openResult = result;
     if (result != SQLITE_OK) {
         core::Log::printf("error opening the database: %d", result);
         sqlite3_close_v2(db);
@@ -283,8 +284,16 @@ bool DataBaseConnection::goodConnection()
     auto resultSet = executeQuery("select name from sqlite_master where type='table'");
     if (!resultSet)
         return false;
-    resultSet->close();
-    return true;
+    while (resultSet->next()) { }
+    return !resultSet->failed();
+}
+
+bool DataBaseConnection::holdsNoDatabase()
+{
+    if (m_db && goodConnection())
+        return false;
+    int code = (m_db ? sqlite3_errcode(m_db) : m_openResult) & 0xff;
+    return code == SQLITE_NOTADB || code == SQLITE_CORRUPT;
 }
 
 bool DataBaseConnection::tableExists(std::string_view table)

@@ -74,6 +74,9 @@ public:
 
     // Open, and the list of tables can be read.
     [[nodiscard]] bool goodConnection();
+    // The file cannot be opened or read because it is no database ("not a database", "corrupt"),
+    // which a busy or missing file is not.
+    [[nodiscard]] bool holdsNoDatabase();
     [[nodiscard]] bool tableExists(std::string_view table);
     [[nodiscard]] bool columnExists(std::string_view table, std::string_view column);
     std::int64_t lastInsertRowId() const;
@@ -105,4 +108,5 @@ private:
     std::unordered_map<std::string, std::list<std::shared_ptr<DataBaseStatement>>::iterator> m_cache;
     std::vector<std::weak_ptr<DataBaseResultSet>> m_openResultSets;
     int m_savePointDepth = 0;
+    int m_openResult = 0;
 };
