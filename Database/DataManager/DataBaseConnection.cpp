@@ -7,6 +7,8 @@
 
 #include <sqlite3.h>
 
+#include <cmath>
+
 
 namespace {
 
@@ -134,6 +136,11 @@ bool DataBaseConnection::bind(DataBaseStatement& statement, const DataBaseValue*
     }
     for (std::size_t i = 0; i < count; ++i) {
         int index = int(i) + 1;
+        // SQLite would store a NaN as NULL and an infinity as a number that JSON cannot carry.
+        if (auto* number = std::get_if<double>(&values[i].storage()); number && !std::isfinite(*number)) {
+            core::Log::printf("SQLite statement refused: value %d is not a finite number: %s", index, statement.sql().c_str());
+            return false;
+        }
         int result = std::visit(
             [&](const auto& value) -> int {
                 using Kind = std::decay_t<decltype(value)>;

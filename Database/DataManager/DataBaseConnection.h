@@ -22,7 +22,8 @@ class DataBaseStatement;
 // - At most one exists: databaseWithPath() creates it (without opening), sharedDataBase() finds
 //   it, releaseDataBase() closes and forgets it. It is used on the main thread only.
 // - Every value reaches SQLite as a bound "?" parameter; only fixed SQL text and integers that
-//   the program chose are ever part of a statement's text.
+//   the program chose are ever part of a statement's text. A number that is not finite (NaN,
+//   infinity) is refused: the statement fails.
 // - Prepared statements are cached by their SQL text, at most kStatementCacheLimit of them, least
 //   recently used first out. A cached statement that an open result set is still stepping is
 //   never handed out again: a second user gets a statement of its own.

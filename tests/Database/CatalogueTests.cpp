@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 using namespace store_testing;
 
 namespace {
@@ -388,4 +391,18 @@ TEST_F(CatalogueTests, AReplacingSaveThatFailsKeepsTheRowsItWouldReplace)
     EXPECT_FALSE(m_store->saveToDatabasePxrefC(RecordList<kalvoria_product_category_xref_Entity> {link}));
     EXPECT_EQ(rows("select category_id from kalvoria_product_category_xref where product_id = 1"), (std::vector<std::string> {"10", "10"}));
     EXPECT_FALSE(db->inTransaction());
+}
+
+TEST_F(CatalogueTests, APriceThatIsNotANumberIsNeverStored)
+{
+    auto price = [](int id, double amount) {
+        auto p = std::make_shared<kalvoria_product_price_Entity>();
+        p->price_id = id;
+        p->product_id = id;
+        p->price = amount;
+        p->currency = std::string("USD");
+        return p;
+    };
+    EXPECT_TRUE(m_store->saveToDatabasePrice(RecordList<kalvoria_product_price_Entity> {price(1, 10), price(2, std::nan("")), price(3, HUGE_VAL)}));
+    EXPECT_EQ(rows("select price_id || ':' || price from kalvoria_product_price order by price_id"), std::vector<std::string> {"1:10.0"});
 }

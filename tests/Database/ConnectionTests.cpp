@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include <sqlite3.h>
 
 #include <string>
@@ -292,4 +295,13 @@ TEST_F(ConnectionTests, ACachedQuerySeesColumnsAddedLater)
     auto rows = m_connection->executeQuery("select * from t");
     ASSERT_TRUE(rows && rows->next());
     EXPECT_EQ(rows->intForColumn("extra"), 7);
+}
+
+TEST_F(ConnectionTests, NumbersThatAreNotFiniteAreRefused)
+{
+    for (double amount : {std::nan(""), HUGE_VAL, -HUGE_VAL})
+        EXPECT_FALSE(m_connection->executeUpdate("insert into t (id, amount) values (1, ?)", {amount})) << amount;
+    EXPECT_FALSE(m_connection->executeUpdate("insert into t (id, amount) values (1, ?)", {std::numeric_limits<float>::quiet_NaN()}));
+    EXPECT_EQ(count(), 0);
+    EXPECT_TRUE(m_connection->executeUpdate("insert into t (id, amount) values (1, ?)", {std::numeric_limits<double>::max()}));
 }

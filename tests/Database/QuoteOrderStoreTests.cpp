@@ -5,6 +5,9 @@
 #include "tests/support/ChildProcess.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include <sqlite3.h>
@@ -320,4 +323,18 @@ TEST_F(QuoteOrderStoreTests, TwoProcessesSavingOrdersAtOnceLoseNone)
                                    "where i.order_item_sku = '") + label + "' and o.customer_name = '" + label + "'"),
             std::vector<std::string> {std::to_string(2 * kOrders)}) << label;
     }
+}
+
+TEST_F(QuoteOrderStoreTests, AnOrderWithAnAmountThatIsNotANumberIsRefusedWhole)
+{
+    for (double amount : {std::nan(""), HUGE_VAL}) {
+        auto refused = order(0, "Harbour", "01/05/2026 09:00:00", {line(1, 1, 10, 10), line(2, 1, amount, amount)});
+        EXPECT_EQ(m_store->saveQuoteOrder(refused), 0) << amount;
+        auto discounted = order(0, "Harbour", "01/05/2026 09:00:00", {line(1, 1, 10, 10)});
+        discounted->discountRat = amount;
+        EXPECT_EQ(m_store->saveQuoteOrder(discounted), 0) << amount;
+    }
+    EXPECT_EQ(rows("select count(*) from kalvoria_quote_order"), std::vector<std::string> {"0"});
+    EXPECT_EQ(rows("select count(*) from kalvoria_quote_order_item"), std::vector<std::string> {"0"});
+    EXPECT_EQ(m_store->fetchQuoteOrdersDicString(0), "{\"order\":[]}");
 }
