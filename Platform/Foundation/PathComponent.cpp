@@ -13,7 +13,9 @@ bool isPlainPathComponent(std::string_view name)
 
 std::optional<std::string> clientFolderName(std::string_view clientId)
 {
-    if (!isPlainPathComponent(clientId))
+    // Lower-casing turns every ill-formed sequence into U+FFFD, so two such ids would share one
+    // folder.
+    if (!isPlainPathComponent(clientId) || !isValidUtf8(clientId))
         return std::nullopt;
     std::string lower = lowerCased(clientId);
     if (!isPlainPathComponent(lower))

@@ -11,7 +11,7 @@ namespace core {
 bool isPlainPathComponent(std::string_view name);
 
 // The folder name of a client below Documents: the client id lower-cased (Unicode rules). Empty
-// when the id is not a plain path component, before or after lower-casing.
+// when the id is not valid UTF-8 or not a plain path component, before or after lower-casing.
 std::optional<std::string> clientFolderName(std::string_view clientId);
 
 }

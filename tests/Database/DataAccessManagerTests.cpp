@@ -129,7 +129,7 @@ TEST_F(DataAccessManagerTests, AClientIdThatCannotNameAFolderOpensNothing)
 {
     auto entries = [] { return std::distance(fs::directory_iterator(core::Locations::documentsFolder()), fs::directory_iterator()); };
     auto before = entries();
-    for (const char* clientID : {"", "..", "a/b", "."}) {
+    for (const char* clientID : {"", "..", "a/b", ".", "Acme\xff", "Acme\xc0\xaf"}) {
         useClient(clientID);
         EXPECT_TRUE(DataAccessManager::dataFilePath().empty()) << clientID;
         EXPECT_FALSE(DataAccessManager::sharedDataModel()->hasModels()) << clientID;
