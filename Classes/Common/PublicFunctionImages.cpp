@@ -59,8 +59,9 @@ void PublicFunction::createImgThumbWithImgName(std::string_view imageName, std::
         double scale = std::min(110 / h, 160 / w);
         thumb = image->scaled({w * scale, h * scale}, 1);
     }
+    // Without a thumbnail the grid shows the placeholder; the next call tries again.
     if (thumb)
-        thumb->writePNG(*thumbPath);
+        (void)thumb->writePNG(*thumbPath);
 }
 
 void PublicFunction::initializeToButtonHeight30(ui::Button& button)

@@ -1,7 +1,8 @@
 // The application: in its window, or headless running a script of user steps.
 //   kalvoria [--server ADDRESS] [--file-server ADDRESS] [--headless --script FILE]
-// An address is HOST:PORT or SCHEME://HOST:PORT/PATH/. A second one started on the same data is
-// refused: it says so and exits with 1.
+// An address is HOST:PORT or SCHEME://HOST:PORT/PATH/; it is stored in the server settings. A
+// second application started on the same data is refused: it says so and exits with 1.
+#include "Classes/Services/KalvoriaIdentity.h"
 #include "Classes/Shell/HeadlessScript.h"
 #include "Classes/Shell/KalvoriaAppDelegate.h"
 
@@ -22,7 +23,10 @@ namespace {
 
 int usage(const char* program)
 {
-    std::fprintf(stderr, "usage: %s [--server ADDRESS] [--file-server ADDRESS] [--headless --script FILE]\n",
+    std::fprintf(stderr,
+                 "usage: %s [--server ADDRESS] [--file-server ADDRESS] [--headless --script FILE]\n"
+                 "  ADDRESS is HOST:PORT or SCHEME://HOST:PORT/PATH/ (http or https); each server keeps its own.\n"
+                 "  Addresses given here are stored in the server settings and used by later runs too.\n",
                  program);
     return 2;
 }
@@ -46,6 +50,7 @@ int refuseSecondInstance(const core::FileLock::Refusal& refusal)
 
 int main(int argc, char** argv)
 {
+    KalvoriaIdentity::install();
     KalvoriaAppDelegate::LaunchOptions options;
     bool headless = false;
     std::string scriptPath;

@@ -1,7 +1,7 @@
 #include "Database/DataManager/ProductModel.h"
 
+#include "Classes/Services/CurrentSession.h"
 #include "Database/DataManager/DataBaseResultSet.h"
-#include "Database/DataManager/StoreSession.h"
 #include "Database/Records/CommaList.h"
 #include "Platform/Foundation/TextCase.h"
 
@@ -17,7 +17,7 @@ constexpr const char* kPublishedProducts = "select * from kalvoria_product where
 std::optional<RecordList<kalvoria_product_Entity>> ProductModel::tryReadProducts(const std::shared_ptr<DataBaseResultSet>& rows)
 {
     RecordList<kalvoria_product_Entity> products;
-    std::string clientID = StoreSession::current().clientID;
+    std::string clientID = CurrentSession::snapshot()->clientID;
     if (!forEachRow(rows, [&](DataBaseResultSet& row) { products.push_back(readProduct(row, clientID)); }))
         return std::nullopt;
     return products;
@@ -158,7 +158,7 @@ std::shared_ptr<kalvoria_product_Entity> ProductModel::getProductByProductId(int
     if (!db)
         return nullptr;
     auto rows = db->executeQuery("select * from kalvoria_product where product_id = ? and product_publish = 1", {productId});
-    return rows && rows->next() ? readProduct(*rows, StoreSession::current().clientID) : nullptr;
+    return rows && rows->next() ? readProduct(*rows, CurrentSession::snapshot()->clientID) : nullptr;
 }
 
 std::shared_ptr<kalvoria_product_Entity> ProductModel::getAllProductByProductId(int productId)
@@ -167,7 +167,7 @@ std::shared_ptr<kalvoria_product_Entity> ProductModel::getAllProductByProductId(
     if (!db)
         return nullptr;
     auto rows = db->executeQuery("select * from kalvoria_product where product_id = ?", {productId});
-    return rows && rows->next() ? readProduct(*rows, StoreSession::current().clientID) : nullptr;
+    return rows && rows->next() ? readProduct(*rows, CurrentSession::snapshot()->clientID) : nullptr;
 }
 
 RecordList<kalvoria_product_Entity> ProductModel::getProductsBySearchString(const std::optional<std::string>& text)

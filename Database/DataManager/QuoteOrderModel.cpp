@@ -1,10 +1,10 @@
 #include "Database/DataManager/QuoteOrderModel.h"
 
+#include "Classes/Services/CurrentSession.h"
 #include "Database/DataManager/CustomerModel.h"
 #include "Database/DataManager/DataBaseResultSet.h"
 #include "Database/DataManager/DataBaseTransaction.h"
 #include "Database/DataManager/ProductModel.h"
-#include "Database/DataManager/StoreSession.h"
 #include "Platform/Foundation/Date.h"
 #include "Platform/Foundation/DateFormatter.h"
 #include "Platform/Foundation/TextCase.h"
@@ -171,7 +171,7 @@ std::optional<RecordList<QuoteOrderItemEntity>> QuoteOrderModel::readItems(std::
 
 std::string QuoteOrderModel::generateNewOrderNumber()
 {
-    return StoreSession::current().accountID + "_" + core::DateFormatter::format(core::Date::now(), "yyMMddHHmmss");
+    return CurrentSession::snapshot()->accountID + "_" + core::DateFormatter::format(core::Date::now(), "yyMMddHHmmss");
 }
 
 std::optional<std::int64_t> QuoteOrderModel::retriveMaxOrderID()
@@ -400,7 +400,7 @@ std::optional<nlohmann::ordered_json> QuoteOrderModel::fetchUnsubmittedQuoteOrde
     auto orders = nlohmann::ordered_json::array();
     auto rows = orderId == 0 ? query("select * from kalvoria_quote_order where uploaded = 0 order by order_id")
                              : query("select * from kalvoria_quote_order where uploaded = 0 and order_id = ? order by order_id", {orderId});
-    int vendorId = StoreSession::current().vendorId;
+    int vendorId = CurrentSession::snapshot()->vendorId;
     bool readAll = forEachRow(rows, [&](DataBaseResultSet& row) {
         auto text = [&](const char* column) { return row.stringForColumn(column).value_or(""); };
         std::int64_t id = row.longForColumn("order_id");

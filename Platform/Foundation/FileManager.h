@@ -18,16 +18,22 @@ public:
     // Names of the entries of a folder, sorted; empty when it cannot be read.
     static std::vector<std::string> list(const std::filesystem::path& folder);
     // Creates the folder and its missing parents; true when a folder stands there afterwards.
-    static bool createDirectories(const std::filesystem::path& folder);
+    [[nodiscard]] static bool createDirectories(const std::filesystem::path& folder);
+    // Creates the folder like createDirectories and makes it private to the user (0700), whatever
+    // the umask was or the mode it had.
+    [[nodiscard]] static bool createPrivateFolder(const std::filesystem::path& folder);
     // Removes a file or a folder with everything in it; true when nothing is left there.
-    static bool removeAll(const std::filesystem::path& path);
+    [[nodiscard]] static bool removeAll(const std::filesystem::path& path);
     // Renames within a file system; fails when the destination exists already.
-    static bool move(const std::filesystem::path& from, const std::filesystem::path& to);
-    static std::optional<std::uintmax_t> size(const std::filesystem::path& file);
-    static std::optional<std::string> read(const std::filesystem::path& file);
+    [[nodiscard]] static bool move(const std::filesystem::path& from, const std::filesystem::path& to);
+    [[nodiscard]] static std::optional<std::uintmax_t> size(const std::filesystem::path& file);
+    [[nodiscard]] static std::optional<std::string> read(const std::filesystem::path& file);
     // Writes through a temporary file in the same folder that is flushed and renamed over the
-    // destination, so a reader sees the old or the new content, never a part.
-    static bool writeAtomically(const std::filesystem::path& file, std::string_view bytes);
+    // destination, so a reader sees the old or the new content, never a part. The file keeps the
+    // mode of the one it replaces, else gets 0644.
+    [[nodiscard]] static bool writeAtomically(const std::filesystem::path& file, std::string_view bytes);
+    // Copies a file the same way; the copy is private to the user (0600).
+    [[nodiscard]] static bool copyAtomically(const std::filesystem::path& from, const std::filesystem::path& to);
 };
 
 }

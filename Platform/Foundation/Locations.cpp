@@ -1,6 +1,8 @@
 #include "Platform/Foundation/Locations.h"
 
-#include <sys/stat.h>
+#include "Platform/Foundation/AppIdentity.h"
+#include "Platform/Foundation/FileManager.h"
+
 #include <unistd.h>
 
 #include <cstdlib>
@@ -46,38 +48,47 @@ fs::path ensured(fs::path path)
     return path;
 }
 
+std::optional<fs::path> overriddenFolder(const char* suffix)
+{
+    return absoluteFromEnvironment((AppIdentity::current()->environmentPrefix + suffix).c_str());
+}
+
+std::string appFolderName()
+{
+    return AppIdentity::current()->name;
+}
+
 }
 
 fs::path Locations::documentsFolder()
 {
-    if (auto path = absoluteFromEnvironment("KALVORIA_DOCUMENTS_DIR"))
+    if (auto path = overriddenFolder("_DOCUMENTS_DIR"))
         return ensured(*path);
-    return ensured(xdgFolder("XDG_DATA_HOME", ".local/share") / "kalvoria" / "Documents");
+    return ensured(xdgFolder("XDG_DATA_HOME", ".local/share") / appFolderName() / "Documents");
 }
 
 fs::path Locations::defaultsFolder()
 {
-    if (auto path = absoluteFromEnvironment("KALVORIA_DEFAULTS_DIR"))
+    if (auto path = overriddenFolder("_DEFAULTS_DIR"))
         return ensured(*path);
-    return ensured(xdgFolder("XDG_CONFIG_HOME", ".config") / "kalvoria");
+    return ensured(xdgFolder("XDG_CONFIG_HOME", ".config") / appFolderName());
 }
 
 fs::path Locations::cacheFolder()
 {
     fs::path path;
-    if (auto configured = absoluteFromEnvironment("KALVORIA_CACHE_DIR"))
+    if (auto configured = overriddenFolder("_CACHE_DIR"))
         path = *configured;
     else
-        path = xdgFolder("XDG_CACHE_HOME", ".cache") / "kalvoria";
-    ensured(path);
+        path = xdgFolder("XDG_CACHE_HOME", ".cache") / appFolderName();
     // Partial downloads live here; keep them away from other users whatever the umask was.
-    ::chmod(path.c_str(), 0700);
+    (void)FileManager::createPrivateFolder(path);
     return path;
 }
 
 fs::path Locations::bundleFolder()
 {
-    if (auto path = absoluteFromEnvironment("KALVORIA_BUNDLE_DIR"))
+    if (auto path = overriddenFolder("_BUNDLE_DIR"))
         return *path;
     return (executableFolder() / ".." / "bundle").lexically_normal();
 }

@@ -1,8 +1,9 @@
 // A second process for the store tests: order-writer CLIENT COUNT LABEL saves COUNT new orders of
 // two lines each for CLIENT, in the Documents folder of the environment, with LABEL as their
 // customer name and their lines' SKU. Exits 0 when every save answered an id.
+#include "Classes/Services/CurrentSession.h"
+#include "Classes/Services/KalvoriaIdentity.h"
 #include "Database/DataManager/DataAccessManager.h"
-#include "Database/DataManager/StoreSession.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -10,12 +11,13 @@
 
 int main(int argc, char** argv)
 {
+    KalvoriaIdentity::install();
     if (argc != 4)
         return 2;
     std::string client = argv[1];
     int count = std::atoi(argv[2]);
     std::string label = argv[3];
-    StoreSession::setProvider([client] { return StoreSession::Values {client, "writer", 0}; });
+    CurrentSession::publish({.accountID = "writer", .clientID = client});
     auto store = DataAccessManager::sharedDataModel();
     if (!store->hasModels())
         return 3;

@@ -1,3 +1,4 @@
+#include "Classes/Services/Language.h"
 #include "Network/HttpNetworkCtrl.h"
 #include "Network/RequestCheckDeviceStatus.h"
 #include "Network/RequestCheckVersion.h"
@@ -11,7 +12,6 @@
 #include "Network/RequestSyncFileTable.h"
 #include "Network/RequestUploadCustomer.h"
 #include "Network/RequestUploadQuoteOrder.h"
-#include "Classes/Common/Language.h"
 #include "Platform/Foundation/Crypto.h"
 #include "tests/Network/NetworkFixture.h"
 
@@ -134,7 +134,7 @@ TEST_F(DispatcherTest, EveryRequestClassSendsExactlyItsParameters)
 
 TEST_F(DispatcherTest, AbsentValuesAreLeftOut)
 {
-    NetworkSession::setDeviceIDProvider({});
+    CurrentSession::publish({.accountID = "rep1", .clientID = "demo"});
     send(std::make_shared<RequestSyncAllTable>());
     ASSERT_TRUE(awaitReplies(1));
     auto entry = m_server.requestLog().back();
@@ -161,7 +161,7 @@ TEST_F(DispatcherTest, RepliesForGoneReceiversAndCancelledRequestsAreDropped)
     auto gone = std::make_shared<testing_support::Receiver>();
     auto request = std::make_shared<RequestCheckVersion>();
     request->setReceiveDelegete(gone);
-    NetworkModel::sharedInstance()->sendRequest(request);
+    (void)NetworkModel::sharedInstance()->sendRequest(request);
     gone.reset();
     ASSERT_TRUE(pumpUntil([] { return NetworkModel::sharedInstance()->pendingCount() == 0; }));
 

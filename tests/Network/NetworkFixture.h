@@ -4,7 +4,7 @@
 // manual clock, the server settings point at the server's ports and the session is client
 // "demo", account "rep1", device "device-1".
 
-#include "Classes/Common/CurrentSession.h"
+#include "Classes/Services/CurrentSession.h"
 #include "Network/DownloadProgressDelegate.h"
 #include "Network/NetworkModel.h"
 #include "Network/NetworkRecDelegate.h"
@@ -49,8 +49,7 @@ protected:
         defaults.set("ImageIP", "127.0.0.1");
         defaults.set("ImagePort", m_server.filePort());
         defaults.set("ImagePath", "kalvoria_saas");
-        CurrentSession::setProviders([] { return std::string("demo"); }, [] { return std::string("rep1"); });
-        NetworkSession::setDeviceIDProvider([] { return std::string("device-1"); });
+        CurrentSession::publish({.accountID = "rep1", .clientID = "demo", .deviceID = "device-1"});
         m_receiver = std::make_shared<Receiver>();
     }
 
@@ -61,7 +60,7 @@ protected:
         m_server.stop();
         core::RunLoop::main().cancelAll();
         NetworkModel::setLockedUserHandler({});
-        CurrentSession::clearProviders();
+        CurrentSession::clear();
     }
 
     // Runs the main loop until the condition holds; the limit guards against a hung transfer.

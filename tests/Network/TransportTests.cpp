@@ -1,5 +1,5 @@
-#include "Classes/Common/Language.h"
-#include "Classes/Common/PublicFunction.h"
+#include "Classes/Services/ClientFiles.h"
+#include "Classes/Services/Language.h"
 #include "Network/HttpNetworkCtrl.h"
 #include "Network/RequestDownload.h"
 #include "Platform/Foundation/NotificationCenter.h"
@@ -67,7 +67,7 @@ TEST_F(TransportTest, ABatchOfThreeNamesGivesThreeRepliesAndFinalProgress)
         EXPECT_EQ(r->fileId, 77);
         EXPECT_EQ(r->type, 1);
         names.insert(*r->fileName);
-        EXPECT_TRUE(readFile(*PublicFunction::filePathWithName(*r->fileName, 1)) == served("product/" + *r->fileName));
+        EXPECT_TRUE(readFile(*ClientFiles::filePathWithName(*r->fileName, 1)) == served("product/" + *r->fileName));
     }
     EXPECT_EQ(names.size(), 3u);
     ASSERT_FALSE(m_receiver->batchProgress.empty());
@@ -92,7 +92,7 @@ TEST_F(TransportTest, ASingleDownloadIsIssuedFourTimesBeforeItsFailureIsReported
     EXPECT_EQ(fileRequests("guide.pdf"), 4u);
     EXPECT_EQ(reply(0)->status, "999");
     EXPECT_EQ(reply(0)->message, Language::stringWithName("DOWNLOADERROR"));
-    auto destination = *PublicFunction::filePathWithName("guide.pdf", 5);
+    auto destination = *ClientFiles::filePathWithName("guide.pdf", 5);
     EXPECT_FALSE(fs::exists(destination));
     EXPECT_FALSE(fs::exists(*HttpNetworkCtrl::temporaryPathFor("guide.pdf", 5))) << "a 500 body never stays";
 
@@ -107,7 +107,7 @@ TEST_F(TransportTest, ASingleDownloadIsIssuedFourTimesBeforeItsFailureIsReported
 
 TEST_F(TransportTest, NotFoundFinishesWithoutAFile)
 {
-    auto destination = *PublicFunction::filePathWithName("gone.png", 1);
+    auto destination = *ClientFiles::filePathWithName("gone.png", 1);
     fs::create_directories(destination.parent_path());
     std::ofstream(destination) << "old";
     send(download({ "gone.png" }, 1, 0));
@@ -128,7 +128,7 @@ TEST_F(TransportTest, ResumesFromThePrivateTemporaryFileAndReportsBoundedProgres
     ASSERT_TRUE(awaitReplies(1));
     EXPECT_EQ(reply(0)->status, "200");
     EXPECT_EQ(m_server.requestLog().back().range, "bytes=150000-");
-    EXPECT_TRUE(readFile(*PublicFunction::filePathWithName("tour.mp4", 6)) == whole);
+    EXPECT_TRUE(readFile(*ClientFiles::filePathWithName("tour.mp4", 6)) == whole);
     ASSERT_FALSE(m_receiver->percents.empty());
     EXPECT_GE(m_receiver->percents.front(), 0.75f) << "the resumed part counts";
     for (float p : m_receiver->percents) {
@@ -145,7 +145,7 @@ TEST_F(TransportTest, NoProgressWhileTheLengthIsUnknown)
     ASSERT_TRUE(awaitReplies(1));
     EXPECT_EQ(reply(0)->status, "200");
     EXPECT_TRUE(m_receiver->percents.empty());
-    EXPECT_TRUE(readFile(*PublicFunction::filePathWithName("tour.mp4", 6)) == served("library/vedio/tour.mp4"));
+    EXPECT_TRUE(readFile(*ClientFiles::filePathWithName("tour.mp4", 6)) == served("library/vedio/tour.mp4"));
 }
 
 TEST_F(TransportTest, NetworkLossCancelsOnlyTheBatch)

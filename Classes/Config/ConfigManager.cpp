@@ -1,8 +1,9 @@
-#include "Classes/Common/ConfigManager.h"
+#include "Classes/Config/ConfigManager.h"
 
-#include "Classes/Common/CurrentSession.h"
+#include "Classes/Services/CurrentSession.h"
 #include "Database/DataManager/DataAccessManager.h"
 #include "Platform/Foundation/Log.h"
+#include "Platform/Foundation/SharedInstance.h"
 #include "Platform/Foundation/UserDefaults.h"
 
 #include <cctype>
@@ -10,11 +11,7 @@
 
 namespace {
 
-std::shared_ptr<ConfigManager>& instance()
-{
-    static std::shared_ptr<ConfigManager> manager;
-    return manager;
-}
+constinit core::SharedInstance<ConfigManager> g_shared;
 
 std::function<void()>& creationHook()
 {
@@ -38,18 +35,17 @@ size_t numberStart(const std::string& text, bool& negative)
 
 std::shared_ptr<ConfigManager> ConfigManager::sharedInstance()
 {
-    auto& manager = instance();
-    if (!manager) {
-        manager = std::make_shared<ConfigManager>(Key{});
+    return g_shared.get([] {
+        auto manager = std::make_shared<ConfigManager>(Key{});
         if (auto& hook = creationHook())
             hook();
-    }
-    return manager;
+        return manager;
+    });
 }
 
 void ConfigManager::freeInstance()
 {
-    instance().reset();
+    g_shared.set(nullptr);
 }
 
 void ConfigManager::setCreationHook(std::function<void()> hook)
@@ -115,7 +111,8 @@ bool ConfigManager::couldModifyPrice()
 
 std::string ConfigManager::showAllCustomerKey()
 {
-    return CurrentSession::accountID() + "_" + CurrentSession::clientID() + "_showAllCustomer";
+    auto session = CurrentSession::snapshot();
+    return session->accountID + "_" + session->clientID + "_showAllCustomer";
 }
 
 bool ConfigManager::isShowAllCustomer() const
@@ -131,7 +128,7 @@ void ConfigManager::setIsShowAllCustomer(bool showAll)
 {
     auto& defaults = core::UserDefaults::standard();
     defaults.set(showAllCustomerKey(), showAll);
-    defaults.synchronize();
+    (void)defaults.synchronize();
 }
 
 void ConfigManager::resetUserData()
