@@ -156,7 +156,9 @@ public:
     std::vector<int> getAllLibFilesIDS();
     [[nodiscard]] bool deleteFileId(int fileId);
 
-    // Customers and quote orders.
+    // Customers and quote orders. A look-up that new ids count from (getLastLocal...) answers
+    // none when its read fails; so does the order upload text. An order is saved whole or not at
+    // all (see QuoteOrderModel), its ids 64-bit.
     std::map<int, std::shared_ptr<CustomerListEntry>> getAllCustomers(bool showAll);
     RecordList<customer_attribute_cell_Entity> getAllAttributes();
     RecordList<kalvoria_customer_attribute_Entity> getCustomerAttributes(int customerId);

@@ -9,7 +9,6 @@
 
 #include <cmath>
 
-
 namespace {
 
 constinit core::SharedInstance<DataBaseConnection> g_connection;
@@ -72,6 +71,7 @@ bool DataBaseConnection::close()
     m_openResultSets.clear();
     m_cache.clear();
     m_lru.clear();
+    m_savePointDepth = 0;
     if (m_db) {
         sqlite3_close_v2(m_db);
         m_db = nullptr;
