@@ -1,11 +1,11 @@
 #include "Database/DataManager/TableRebuild.h"
 
 #include "Database/DataManager/DataBaseConnection.h"
-#include "Database/DataManager/DataBaseTransaction.h"
 #include "Database/DataManager/DataBaseResultSet.h"
+#include "Database/DataManager/DataBaseTransaction.h"
+#include "Database/Records/CommaList.h"
 #include "Platform/Foundation/Log.h"
-
-#include <cctype>
+#include "Platform/Foundation/TextCase.h"
 
 namespace {
 
@@ -27,18 +27,13 @@ bool settleLeftover(DataBaseConnection& db, const std::string& table, const std:
 }
 
 // The select list of the copy: a NULL that a legacy row holds in a column the new table declares
-// NOT NULL becomes the column's default (else 0 or the empty text), so that the row still fits.
+// NOT NULL becomes the column's default (else 0, or the empty text for a text column), so that
+// the row still fits.
 std::string copiedValues(DataBaseConnection& db, const std::string& table, const std::string& columns)
 {
     std::string values;
-    std::size_t start = 0;
-    while (start <= columns.size()) {
-        std::size_t end = columns.find(',', start);
-        if (end == std::string::npos)
-            end = columns.size();
-        std::string column = columns.substr(start, end - start);
+    for (std::string column : comma_list::split(columns)) {
         column.erase(0, column.find_first_not_of(' '));
-        start = end + 1;
         if (!values.empty())
             values += ", ";
         auto rows = db.executeQuery("select type, dflt_value, \"notnull\" as required, pk from pragma_table_info(?) where name = ?", {table, column});
@@ -48,12 +43,10 @@ std::string copiedValues(DataBaseConnection& db, const std::string& table, const
         }
         std::string fallback = rows->stringForColumn("dflt_value").value_or("NULL");
         if (fallback == "NULL") {
-            std::string type = rows->stringForColumn("type").value_or("");
-            for (auto& c : type)
-                c = char(std::toupper(static_cast<unsigned char>(c)));
-            bool numeric = type.find("INT") != std::string::npos || type.find("REAL") != std::string::npos || type.find("FLOA") != std::string::npos
-                || type.find("DOUB") != std::string::npos || type.find("NUM") != std::string::npos;
-            fallback = numeric ? "0" : "''";
+            // SQLite's own rule for a text column: its declared type names CHAR, CLOB or TEXT.
+            std::string type = core::lowerCased(rows->stringForColumn("type").value_or(""));
+            bool text = type.find("char") != std::string::npos || type.find("clob") != std::string::npos || type.find("text") != std::string::npos;
+            fallback = text ? "''" : "0";
         }
         values += "ifnull(" + column + ", " + fallback + ")";
     }
