@@ -18,7 +18,6 @@
 
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/NotificationCenter.h"
-#include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/WorkQueue.h"
 #include "Platform/Graphics/Image.h"
 #include "Platform/UI/ImageView.h"
@@ -426,20 +425,20 @@ void DetailViewController::loadImagesForOnscreenRows(int pageNumber)
             jobs.push_back({id, found->second, name ? PublicFunction::filePathWithName(*name, PublicFunction::ProductImage) : std::nullopt});
         }
     }
-    if (jobs.empty())
-        return;
     std::weak_ptr<DetailViewController> weak = self();
-    core::WorkQueue::shared()->add([weak, jobs = std::move(jobs)] {
-        for (const auto& job : jobs) {
-            std::shared_ptr<gfx::Image> image;
-            if (job.file && core::FileManager::exists(*job.file))
-                image = gfx::Image::load(*job.file);
-            core::RunLoop::main().post([weak, id = job.productId, cell = job.cell, image = std::move(image)]() mutable {
+    auto queue = core::WorkQueue::shared();
+    for (auto& job : jobs) {
+        (void)queue->submit(
+            [file = std::move(job.file)]() -> std::shared_ptr<gfx::Image> {
+                if (!file || !core::FileManager::exists(*file))
+                    return nullptr;
+                return gfx::Image::load(*file);
+            },
+            [weak, id = job.productId, cell = job.cell](std::shared_ptr<gfx::Image> image) {
                 if (auto grid = weak.lock())
                     grid->setImageforCell(id, cell, std::move(image));
             });
-        }
-    });
+    }
 }
 
 void DetailViewController::setImageforCell(int productId, const std::weak_ptr<DetailCell>& cell, std::shared_ptr<gfx::Image> image)

@@ -54,7 +54,7 @@ void CatalogueFixture::SetUp()
 {
     m_clock = std::make_shared<core::ManualClock>();
     core::RunLoop::main().setClock(m_clock);
-    m_workers = std::make_shared<core::WorkQueue>(0);
+    m_workers = std::make_shared<core::WorkQueue>(core::WorkQueue::Mode::Manual);
     core::WorkQueue::setShared(m_workers);
     LanguageManager::sharedInstance()->setCurrentLanguage(1);
     const auto* info = testing::UnitTest::GetInstance()->current_test_info();

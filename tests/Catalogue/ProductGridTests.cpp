@@ -191,7 +191,7 @@ TEST_F(ProductGrid, TheFirstThreeRowsShowThumbnailsAtOnceTheOthersFromTheQueue)
     EXPECT_TRUE(imageOf(11));
     EXPECT_NE(imageOf(11), placeholder());
     EXPECT_FALSE(imageOf(12)) << "row 4 waits for the queue";
-    EXPECT_GE(m_workers->waitingCount(), 1u);
+    EXPECT_GE(m_workers->pendingCount(), 1u);
     drainWorkers();
     ASSERT_TRUE(imageOf(12));
     EXPECT_NE(imageOf(12), placeholder());
