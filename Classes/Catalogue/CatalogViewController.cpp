@@ -33,6 +33,8 @@
 #include "Platform/UI/TapGestureRecognizer.h"
 #include "Platform/UI/TextDrawing.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr double kPaneWidth = 260;
@@ -166,7 +168,8 @@ void CatalogViewController::viewAfterFirstDidLoad()
     BaseViewController::viewAfterFirstDidLoad();
     auto me = self();
     m_isMasterViewHiddened = false;
-    m_searchProductArray.clear();
+    m_searchProductIDs.clear();
+    m_searchProductArray.reset();
     m_grid = std::make_shared<DetailViewController>();
     m_pane = std::make_shared<MasterViewController>("MasterViewController");
     m_grid->setDetailViewDelegate(std::static_pointer_cast<DetailViewDelegate>(me));
@@ -368,10 +371,23 @@ void CatalogViewController::setCatalogLayOut(const core::Notification& notificat
     openProduct(detail);
 }
 
+const RecordList<kalvoria_product_Entity>& CatalogViewController::searchProductArray()
+{
+    if (!m_searchProductArray)
+        m_searchProductArray = DataAccessManager::sharedDataModel()->getProductsByProductIds(m_searchProductIDs);
+    return *m_searchProductArray;
+}
+
 void CatalogViewController::didselectSearchResult(const std::shared_ptr<kalvoria_product_Entity>& product, int index)
 {
-    if (!product || index < 0 || size_t(index) >= m_searchProductArray.size())
+    if (!product || index < 0 || size_t(index) >= m_searchProductIDs.size())
         return;
+    // A product that can no longer be read drops out of the browse list; the index follows.
+    const auto& products = searchProductArray();
+    auto found = std::find_if(products.begin(), products.end(), [&](const auto& p) { return p->product_id == product->product_id; });
+    if (found == products.end())
+        return;
+    index = int(found - products.begin());
     m_dropDownView->setHidden(true);
     (void)m_searchBar->resignFirstResponder();
     if (m_serchController && m_serchController->isPopoverVisible())
@@ -384,9 +400,9 @@ void CatalogViewController::didselectSearchResult(const std::shared_ptr<kalvoria
     m_btnBack->setHidden(false);
     m_lblTitle->setFrame(kTitleOfProduct);
     m_lblTitle->setText(product->product_name.value_or(""));
-    detail->setProductCount(int(m_searchProductArray.size()));
-    detail->setProductEntity(m_searchProductArray[size_t(index)]);
-    detail->setProductArray(m_searchProductArray);
+    detail->setProductCount(int(products.size()));
+    detail->setProductEntity(products[size_t(index)]);
+    detail->setProductArray(products);
     detail->setTag(index);
     detail->setLblTitle(m_lblTitle);
     if (MasterViewController::getCurrentState() == 1) {
@@ -459,9 +475,10 @@ void CatalogViewController::search(const std::string& text)
     m_serchController->setPopoverContentSize({320, 480});
     // Typing goes on in the search bar while the results show.
     m_serchController->setPassthroughViews({m_searchBar});
-    m_searchProductArray.clear();
-    m_searchProductArray = DataAccessManager::sharedDataModel()->getProductsBySearchString(core::trimmedWhitespaceAndNewlines(text));
-    results->setSearchProductArray(m_searchProductArray);
+    // One screenful of records is read at a time as the rows show; the ids are the whole result.
+    m_searchProductArray.reset();
+    m_searchProductIDs = DataAccessManager::sharedDataModel()->getProductIDsBySearchString(core::trimmedWhitespaceAndNewlines(text));
+    results->setSearchProductIDs(m_searchProductIDs);
     results->tableView()->reloadData();
     m_serchController->presentPopoverFromRect(anchor, view(), ui::PopoverArrowAny, true);
 }

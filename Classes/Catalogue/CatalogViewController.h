@@ -15,7 +15,9 @@
 #include "Platform/UI/SearchBar.h"
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 class DetailViewController;
 class DropdownView;
@@ -109,7 +111,9 @@ public:
     const std::shared_ptr<DropdownView>& dropDownView() const { return m_dropDownView; }
     const std::shared_ptr<ui::View>& bgview() const { return m_bgview; }
     const std::shared_ptr<ui::PopoverController>& serchController() const { return m_serchController; }
-    const RecordList<kalvoria_product_Entity>& searchProductArray() const { return m_searchProductArray; }
+    const std::vector<int>& searchProductIDs() const { return m_searchProductIDs; }
+    // The records of the last search, read when a result is opened as the browse list.
+    const RecordList<kalvoria_product_Entity>& searchProductArray();
     const std::shared_ptr<ui::NavigationController>& masterController() const { return m_masterController; }
     const std::shared_ptr<ui::NavigationController>& detailController() const { return m_detailController; }
     const std::shared_ptr<MasterViewController>& pane() const { return m_pane; }
@@ -136,7 +140,8 @@ private:
     std::shared_ptr<MasterViewController> m_pane;
     std::shared_ptr<DetailViewController> m_grid;
     std::shared_ptr<ui::PopoverController> m_serchController;
-    RecordList<kalvoria_product_Entity> m_searchProductArray;
+    std::vector<int> m_searchProductIDs;
+    std::optional<RecordList<kalvoria_product_Entity>> m_searchProductArray;
     bool m_isMasterViewHiddened = false;
     std::shared_ptr<DropdownView> m_dropDownView;
     std::shared_ptr<ui::View> m_bgview;

@@ -8,6 +8,8 @@
 #include "Platform/UI/Label.h"
 #include "Platform/UI/TableView.h"
 
+#include <algorithm>
+
 UISearchController::UISearchController(std::string nibName)
     : ui::TableViewController(ui::TableViewStyle::Plain, std::move(nibName))
 {
@@ -20,14 +22,38 @@ void UISearchController::viewDidLoad()
     tableView()->setRowHeight(kRowHeight);
 }
 
+void UISearchController::setSearchProductIDs(std::vector<int> ids)
+{
+    m_searchProductIDs = std::move(ids);
+    m_loaded.clear();
+}
+
+std::shared_ptr<kalvoria_product_Entity> UISearchController::productAtRow(int row)
+{
+    if (row < 0 || size_t(row) >= m_searchProductIDs.size())
+        return nullptr;
+    if (auto found = m_loaded.find(row); found != m_loaded.end())
+        return found->second;
+    size_t end = std::min(m_searchProductIDs.size(), size_t(row) + kScreenful);
+    std::vector<int> ids(m_searchProductIDs.begin() + row, m_searchProductIDs.begin() + long(end));
+    auto products = DataAccessManager::sharedDataModel()->getProductsByProductIds(ids);
+    size_t next = 0;
+    for (size_t i = 0; i < ids.size(); ++i) {
+        bool read = next < products.size() && products[next]->product_id == ids[i];
+        m_loaded[row + int(i)] = read ? products[next++] : nullptr;
+    }
+    return m_loaded[row];
+}
+
 int UISearchController::numberOfRowsInSection(ui::TableView&, int)
 {
-    return m_searchProductArray.empty() ? 1 : int(m_searchProductArray.size());
+    return m_searchProductIDs.empty() ? 1 : int(m_searchProductIDs.size());
 }
 
 std::shared_ptr<ui::TableViewCell> UISearchController::cellForRowAtIndexPath(ui::TableView& table, ui::IndexPath path)
 {
-    if (m_searchProductArray.empty()) {
+    auto product = productAtRow(path.row);
+    if (!product) {
         auto cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Subtitle, "");
         cell->textLabel()->setText(Language::stringWithName("NORESULT"));
         cell->detailTextLabel()->setText("");
@@ -36,7 +62,6 @@ std::shared_ptr<ui::TableViewCell> UISearchController::cellForRowAtIndexPath(ui:
     auto cell = std::dynamic_pointer_cast<SearchProductCell>(table.dequeueReusableCellWithIdentifier("Cell"));
     if (!cell)
         cell = std::make_shared<SearchProductCell>(ui::TableViewCellStyle::Default, "Cell");
-    const auto& product = m_searchProductArray[size_t(path.row)];
     auto store = DataAccessManager::sharedDataModel();
     auto image = store->getImageByKeyId(product->product_id);
     std::string thumb = image && image->image_thumb_address ? *image->image_thumb_address : "";
@@ -50,9 +75,9 @@ std::shared_ptr<ui::TableViewCell> UISearchController::cellForRowAtIndexPath(ui:
 
 void UISearchController::didSelectRowAtIndexPath(ui::TableView& table, ui::IndexPath path)
 {
-    if (!m_searchProductArray.empty() && size_t(path.row) < m_searchProductArray.size()) {
+    if (auto product = productAtRow(path.row)) {
         if (auto delegate = m_delegate.lock())
-            delegate->didselectSearchResult(m_searchProductArray[size_t(path.row)], path.row);
+            delegate->didselectSearchResult(product, path.row);
     }
     table.deselectRowAtIndexPath(path, true);
 }

@@ -5,10 +5,13 @@
 
 #include "Platform/UI/TableViewController.h"
 
+#include <map>
 #include <memory>
+#include <vector>
 
 // The search result list in the catalogue's pop-over: one row per product, or a single
-// "NORESULT" row that cannot be chosen.
+// "NORESULT" row that cannot be chosen. It holds the result's product ids and reads the records
+// of a screenful of rows at a time, as they come into view.
 class UISearchController : public ui::TableViewController {
 public:
     static constexpr double kRowHeight = 82;
@@ -17,8 +20,13 @@ public:
 
     void viewDidLoad() override;
 
-    const RecordList<kalvoria_product_Entity>& searchProductArray() const { return m_searchProductArray; }
-    void setSearchProductArray(RecordList<kalvoria_product_Entity> products) { m_searchProductArray = std::move(products); }
+    static constexpr int kScreenful = 8;
+
+    const std::vector<int>& searchProductIDs() const { return m_searchProductIDs; }
+    void setSearchProductIDs(std::vector<int> ids);
+    // The record of a row, read with its screenful when it is not read yet; none past the end or
+    // for a product that can no longer be read.
+    std::shared_ptr<kalvoria_product_Entity> productAtRow(int row);
     void setDelegate(std::weak_ptr<UISearchControllerDelegate> delegate) { m_delegate = std::move(delegate); }
     std::shared_ptr<UISearchControllerDelegate> delegate() const { return m_delegate.lock(); }
     bool bViewHasLoad() const { return m_bViewHasLoad; }
@@ -29,7 +37,8 @@ public:
     void didSelectRowAtIndexPath(ui::TableView& table, ui::IndexPath path) override;
 
 private:
-    RecordList<kalvoria_product_Entity> m_searchProductArray;
+    std::vector<int> m_searchProductIDs;
+    std::map<int, std::shared_ptr<kalvoria_product_Entity>> m_loaded;
     std::weak_ptr<UISearchControllerDelegate> m_delegate;
     bool m_bViewHasLoad = false;
 };

@@ -37,10 +37,7 @@ protected:
     }
     std::vector<int> resultIds()
     {
-        std::vector<int> ids;
-        for (const auto& product : m_catalog->searchProductArray())
-            ids.push_back(product->product_id);
-        return ids;
+        return m_catalog->searchProductIDs();
     }
     std::vector<int> storeIds(const std::string& text)
     {
@@ -73,7 +70,7 @@ TEST_F(SearchAndSort, EachKeystrokeReplacesThePopoverWithTheStoresRows)
     EXPECT_FALSE(first->isPopoverVisible());
     EXPECT_NE(m_catalog->serchController(), first);
     EXPECT_EQ(resultIds(), storeIds("Desk Lamp")) << "trimmed at both ends";
-    EXPECT_EQ(results()->searchProductArray().size(), resultIds().size());
+    EXPECT_EQ(results()->searchProductIDs(), resultIds());
 
     m_catalog->search(" \t ");
     EXPECT_EQ(resultIds().size(), DataAccessManager::sharedDataModel()->getAllProducts().size()) << "blank lists everything";
