@@ -304,7 +304,7 @@ void KalvoriaAppDelegate::showLoginPage()
     QuoteOrderStore::freeInstance();
     step("CustomerDataModel");
     CustomerDataModel::freeInstance();
-    step("removeAttachmentFolders");
+    // Mail attachments handed to the mail client go with the session.
     services::MailComposer::removeAttachmentFolders();
     step("removeAllLanugageNotification");
     LanguageManager::sharedInstance()->removeAllLanugageNotification();
