@@ -63,7 +63,7 @@ TEST(DeviceInfo, IdIsTheDigestOfTheFirstRealInterfaceAndStaysStable)
     if (auto address = core::DeviceInfo::primaryHardwareAddress()) {
         EXPECT_EQ(id, core::Crypto::md5Hex(*address));
     }
-    EXPECT_FALSE(core::DeviceInfo::systemVersion().empty());
+    EXPECT_EQ(core::DeviceInfo::systemVersion(), "6.1") << "the platform's own version, not the kernel's";
     EXPECT_FALSE(core::DeviceInfo::machineName().empty());
 }
 
