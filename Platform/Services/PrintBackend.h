@@ -38,7 +38,7 @@ struct PrintOutcome {
 };
 
 // Where print jobs go. destinations() is asked on the main thread and must answer quickly;
-// submit() runs on a thread of its own and may block until the printer has taken the job.
+// submit() runs on a worker and may block until the printer has taken the job.
 class PrintBackend {
 public:
     virtual ~PrintBackend() = default;

@@ -1,8 +1,8 @@
 #include "Platform/Services/PrintInteractionController.h"
 
 #include "Platform/Foundation/Log.h"
-#include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/SharedInstance.h"
+#include "Platform/Foundation/WorkQueue.h"
 #include "Platform/Graphics/Context.h"
 #include "Platform/Graphics/Image.h"
 #include "Platform/Graphics/PdfContext.h"
@@ -12,7 +12,6 @@
 
 #include <fstream>
 #include <iterator>
-#include <thread>
 
 namespace services {
 
@@ -174,10 +173,9 @@ void PrintInteractionController::print(const PrintDestination& destination, int 
         return;
     }
     // The controller stays alive until its outcome has been handed back on the main loop.
-    std::thread([self, job = std::move(job), completion, backend = backend()] {
-        PrintOutcome outcome = backend->submit(job);
-        core::RunLoop::main().post([self, outcome, completion] { self->finish(outcome, completion); });
-    }).detach();
+    (void)core::WorkQueue::shared()->submit(
+        [job = std::move(job), backend = backend()] { return backend->submit(job); },
+        [self, completion](PrintOutcome outcome) { self->finish(outcome, completion); });
 }
 
 void PrintInteractionController::finish(const PrintOutcome& outcome, const Completion& completion)

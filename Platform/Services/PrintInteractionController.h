@@ -45,7 +45,7 @@ public:
 // Rules:
 // - Printing is available when the backend has a destination (CUPS by default); canPrintData and
 //   canPrintURL also want a PDF ("%PDF-").
-// - The job runs on a thread of its own; its outcome (completed, or the error's domain and code)
+// - The job runs on the shared work queue; its outcome (completed, or the error's domain and code)
 //   reaches the completion, and a completed job the delegate, on the main loop. The controller
 //   lives until then. A panel dismissed without printing completes with "not completed", no error.
 // - Main thread only, apart from the job itself.
