@@ -829,10 +829,10 @@ void ProductDetailController::RelatedFileBtnClicked()
 
 void ProductDetailController::dismissPopController(bool animated)
 {
-    if (auto tab = catalogueTab(); tab && tab->presentedViewController())
-        tab->dismissViewController(animated);
-    else if (presentedViewController())
-        dismissViewController(animated);
+    // The viewer is closed by whichever controller presented it.
+    auto viewer = m_imageController;
+    if (auto presenter = viewer ? viewer->presentingViewController() : nullptr; presenter && presenter->presentedViewController() == viewer)
+        presenter->dismissViewController(animated);
     if (auto navigation = rootNavigation(); navigation && navigation->viewControllers().size() > 1)
         navigation->popViewController(true);
 }
