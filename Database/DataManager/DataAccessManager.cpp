@@ -18,6 +18,7 @@
 #include "Database/DataManager/QuoteOrderModel.h"
 #include "Database/DataManager/StoreSession.h"
 #include "Database/DataManager/productAndcategoryXrefModel.h"
+#include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/Locations.h"
 #include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/PathComponent.h"
@@ -93,13 +94,12 @@ bool DataAccessManager::createEditableDatabaseOfDataCacheStoreIfNeeded(const fs:
     copied = false;
     std::error_code error;
     fs::path folder = file.parent_path();
-    if (!fs::is_directory(folder, error)) {
-        if (fs::create_directories(folder, error))
-            fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, error);
-        error.clear();
-    }
-    if (fs::exists(file, error))
+    core::FileManager::createDirectories(folder);
+    if (fs::exists(file, error)) {
+        // A database made before its files were kept private becomes private now.
+        fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace, error);
         return true;
+    }
     fs::path source = core::Locations::bundleFolder() / kDatabaseFileName;
     fs::path partial = file;
     partial += ".partial";

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -17,8 +18,12 @@ public:
     static bool isDirectory(const std::filesystem::path& path);
     // Names of the entries of a folder, sorted; empty when it cannot be read.
     static std::vector<std::string> list(const std::filesystem::path& folder);
-    // Creates the folder and its missing parents; true when a folder stands there afterwards.
+    // Creates the folder and its missing parents, each private to the user (0700); folders that
+    // exist keep their mode. True when a folder stands there afterwards.
     static bool createDirectories(const std::filesystem::path& folder);
+    // Opens a regular file for writing (truncated, or appended to), creating it private to the
+    // user (0600). A link in its place is never followed: nothing is opened then.
+    static std::FILE* openPrivateFile(const std::filesystem::path& file, bool append);
     // Removes a file or a folder with everything in it; true when nothing is left there.
     static bool removeAll(const std::filesystem::path& path);
     // Renames within a file system; fails when the destination exists already.

@@ -1,5 +1,7 @@
 #include "Platform/Foundation/Locations.h"
 
+#include "Platform/Foundation/FileManager.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -41,8 +43,16 @@ fs::path xdgFolder(const char* variable, const char* fallbackBelowHome)
 
 fs::path ensured(fs::path path)
 {
-    std::error_code ec;
-    fs::create_directories(path, ec);
+    FileManager::createDirectories(path);
+    return path;
+}
+
+// The application's data stays away from other users whatever the umask was, also in a folder
+// that someone else created first.
+fs::path ensuredPrivate(fs::path path)
+{
+    ensured(path);
+    ::chmod(path.c_str(), 0700);
     return path;
 }
 
@@ -51,8 +61,8 @@ fs::path ensured(fs::path path)
 fs::path Locations::documentsFolder()
 {
     if (auto path = absoluteFromEnvironment("KALVORIA_DOCUMENTS_DIR"))
-        return ensured(*path);
-    return ensured(xdgFolder("XDG_DATA_HOME", ".local/share") / "kalvoria" / "Documents");
+        return ensuredPrivate(*path);
+    return ensuredPrivate(xdgFolder("XDG_DATA_HOME", ".local/share") / "kalvoria" / "Documents");
 }
 
 fs::path Locations::defaultsFolder()
@@ -64,15 +74,9 @@ fs::path Locations::defaultsFolder()
 
 fs::path Locations::cacheFolder()
 {
-    fs::path path;
     if (auto configured = absoluteFromEnvironment("KALVORIA_CACHE_DIR"))
-        path = *configured;
-    else
-        path = xdgFolder("XDG_CACHE_HOME", ".cache") / "kalvoria";
-    ensured(path);
-    // Partial downloads live here; keep them away from other users whatever the umask was.
-    ::chmod(path.c_str(), 0700);
-    return path;
+        return ensuredPrivate(*configured);
+    return ensuredPrivate(xdgFolder("XDG_CACHE_HOME", ".cache") / "kalvoria");
 }
 
 fs::path Locations::bundleFolder()
