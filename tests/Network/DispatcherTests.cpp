@@ -135,11 +135,28 @@ TEST_F(DispatcherTest, EveryRequestClassSendsExactlyItsParameters)
 TEST_F(DispatcherTest, AbsentValuesAreLeftOut)
 {
     NetworkSession::setDeviceIDProvider({});
+    NetworkSession::setAppVersionProvider([] { return std::string(); });
     send(std::make_shared<RequestSyncAllTable>());
-    ASSERT_TRUE(awaitReplies(1));
-    auto entry = m_server.requestLog().back();
-    EXPECT_EQ(entry.parameters.count("deviceId"), 0u);
-    EXPECT_EQ(entry.body.find("deviceId"), std::string::npos);
+    send(std::make_shared<RequestCheckVersion>());
+    ASSERT_TRUE(awaitReplies(2));
+    NetworkSession::setAppVersionProvider({});
+    for (const auto& entry : m_server.requestLog()) {
+        EXPECT_EQ(entry.parameters.count("deviceId"), 0u);
+        EXPECT_EQ(entry.parameters.count("version"), 0u) << "an empty version is absent too";
+        EXPECT_EQ(entry.body.find("deviceId"), std::string::npos);
+    }
+}
+
+TEST_F(DispatcherTest, ALoginEncodedTwiceSendsTheSameDigest)
+{
+    RequestLogin login;
+    login.passWord = "secret";
+    auto first = net::parseJson(*login.RequestEncode());
+    auto second = net::parseJson(*login.RequestEncode());
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ((*first)["root"]["parameters"]["password"], core::Crypto::md5Hex("secret", false));
+    EXPECT_EQ(*first, *second);
+    EXPECT_EQ(login.passWord, "secret");
 }
 
 TEST_F(DispatcherTest, Status114ReachesTheLockedUserHandlerAndNotTheReceiver)
@@ -154,6 +171,36 @@ TEST_F(DispatcherTest, Status114ReachesTheLockedUserHandlerAndNotTheReceiver)
     EXPECT_EQ(locked, std::vector<std::string> { "114" });
     EXPECT_TRUE(m_receiver->replies.empty());
     EXPECT_EQ(NetworkModel::sharedInstance()->pendingCount(), 0u);
+}
+
+TEST_F(DispatcherTest, TheReceiverOfAWithheldReplyHearsThatItsWaitIsOverAfterTheHandler)
+{
+    struct Waiting : testing_support::Receiver {
+        std::vector<std::string>* events = nullptr;
+        void ReplyWithheld(const std::shared_ptr<NetBaseRst>& reply) override
+        {
+            events->push_back("withheld " + std::to_string(reply->cmdCode) + " " + std::to_string(reply->requestCode));
+        }
+    };
+    std::vector<std::string> events;
+    NetworkModel::setLockedUserHandler([&](const std::string& status, const std::string&) { events.push_back("handler " + status); });
+    auto receiver = std::make_shared<Waiting>();
+    receiver->events = &events;
+    m_server.setCommandFault("syncData:orders", Fault::withStatus("114"));
+    auto upload = std::make_shared<RequestUploadQuoteOrder>();
+    upload->syncData = R"({"kalvoria_quote_order":[]})";
+    upload->setReceiveDelegete(receiver);
+    int tag = NetworkModel::sharedInstance()->sendRequest(upload);
+    ASSERT_TRUE(pumpUntil([&] { return events.size() == 2; }));
+    EXPECT_EQ(events, (std::vector<std::string> { "handler 114", "withheld 518 " + std::to_string(tag) }));
+    EXPECT_TRUE(receiver->replies.empty());
+
+    // Other statuses arrive as replies, with no such notice.
+    events.clear();
+    m_server.clearFaults();
+    NetworkModel::sharedInstance()->sendRequest(upload);
+    ASSERT_TRUE(pumpUntil([&] { return !receiver->replies.empty(); }));
+    EXPECT_TRUE(events.empty());
 }
 
 TEST_F(DispatcherTest, RepliesForGoneReceiversAndCancelledRequestsAreDropped)

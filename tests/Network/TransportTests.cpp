@@ -172,8 +172,8 @@ TEST_F(TransportTest, CancelByNameStopsEveryTransferOfThatNameSilently)
     m_server.setPathFault("p3-1.png", Fault::stall(0.3));
     send(download({ "p3-1.png" }, 1, 2));
     ASSERT_TRUE(pumpUntil([&] { return fileRequests("p3-1.png") == 1; }));
-    send(download({ "p3-1.png" }, 1, 1)); // the same destination is busy: not started
-    EXPECT_EQ(NetworkModel::sharedInstance()->pendingCount(), 1u);
+    send(download({ "p3-1.png" }, 1, 1)); // the same destination is busy: it waits for that transfer
+    EXPECT_EQ(NetworkModel::sharedInstance()->pendingCount(), 2u);
     NetworkModel::sharedInstance()->cancelDownloadReuest("p3-1.png");
     EXPECT_EQ(NetworkModel::sharedInstance()->pendingCount(), 0u);
     ASSERT_FALSE(m_receiver->batchProgress.empty()) << "emptying the batch still ends its progress";
@@ -183,14 +183,35 @@ TEST_F(TransportTest, CancelByNameStopsEveryTransferOfThatNameSilently)
     EXPECT_EQ(fileRequests("p3-1.png"), 1u);
 }
 
-TEST_F(TransportTest, ANameListedTwiceInABatchIsFetchedOnce)
+TEST_F(TransportTest, ANameWhoseDestinationIsBeingFetchedSharesThatTransfersReply)
 {
     send(download({ "p5-1.png", "p5-1.png" }, 1, 2));
+    ASSERT_TRUE(awaitReplies(2));
     ASSERT_TRUE(pumpUntil([&] { return !m_receiver->batchProgress.empty() && m_receiver->batchProgress.back() == 1.0f; }));
     pumpUntil([] { return false; }, 0.1);
-    EXPECT_EQ(m_receiver->replies.size(), 1u);
+    EXPECT_EQ(m_receiver->replies.size(), 2u) << "each name its one reply";
     EXPECT_EQ(fileRequests("p5-1.png"), 1u);
     EXPECT_EQ(reply(0)->status, "200");
+    EXPECT_EQ(reply(1)->status, "200");
+    EXPECT_EQ(reply(1)->fileName, "p5-1.png");
+    EXPECT_EQ(std::count(m_receiver->batchProgress.begin(), m_receiver->batchProgress.end(), 1.0f), 1);
+
+    // A batch made only of names that a single download is fetching ends when that one does,
+    // with its outcome.
+    m_receiver->replies.clear();
+    m_receiver->batchProgress.clear();
+    m_server.setPathFault("p6-1.png", Fault::httpError(500).firstTimes(1));
+    send(download({ "p6-1.png" }, 1, 1));
+    auto batch = download({ "p6-1.png" }, 1, 2);
+    send(batch);
+    ASSERT_TRUE(awaitReplies(2));
+    ASSERT_FALSE(m_receiver->batchProgress.empty());
+    EXPECT_FLOAT_EQ(m_receiver->batchProgress.back(), 1.0f);
+    for (std::size_t i = 0; i < 2; ++i)
+        EXPECT_EQ(reply(i)->status, "200");
+    EXPECT_EQ(reply(1)->downloadId, batch->downloadId);
+    EXPECT_EQ(fileRequests("p6-1.png"), 2u) << "the single download's re-issue answered both";
+    EXPECT_EQ(NetworkModel::sharedInstance()->pendingCount(), 0u);
 }
 
 TEST_F(TransportTest, ANameThatIsNoPlainFileNameFailsWithoutARequest)
