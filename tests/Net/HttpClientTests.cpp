@@ -62,13 +62,14 @@ protected:
 
     std::string fileUrl(const std::string& relative) const
     {
-        return "http://127.0.0.1:" + std::to_string(m_server.filePort()) + "/kalvoria_saas/images/demo/" + relative;
+        return "http://127.0.0.1:" + std::to_string(m_server.filePort()) + "/kalvoria_saas/images/Demo/" + relative;
     }
 
     std::shared_ptr<HttpRequest> download(const std::string& relative, const std::string& name)
     {
         auto request = HttpRequest::create(fileUrl(relative));
         request->setMethod("POST");
+        request->setRequestHeaders({ { "Content-Type", "applicatioin/bin;charset=UTF-8" } });
         request->setDestinationPath(m_folder.path() / "dest" / name);
         request->setTemporaryPath(m_folder.path() / (name + ".part"));
         request->setAllowResume(true);
