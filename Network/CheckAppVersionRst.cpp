@@ -1,6 +1,6 @@
 #include "Network/CheckAppVersionRst.h"
 
-#include "Classes/Common/LanguageManager.h"
+#include "Classes/Services/LanguageManager.h"
 
 std::optional<std::string> CheckAppVersionRst::updateMessage() const
 {

@@ -1,16 +1,17 @@
 #include "Network/HttpNetworkCtrl.h"
 
-#include "Classes/Common/CurrentSession.h"
-#include "Classes/Common/PublicFunction.h"
+#include "Classes/Services/ClientFiles.h"
+#include "Classes/Services/CurrentSession.h"
+#include "Classes/Services/ServerSettings.h"
 #include "Network/HTTP_REC_RESPOND.h"
+#include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/Locations.h"
 #include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/PathComponent.h"
 #include "Platform/Foundation/RunLoop.h"
+#include "Platform/Foundation/SharedInstance.h"
 #include "Platform/Foundation/UserDefaults.h"
-
-#include <sys/stat.h>
 
 #include <system_error>
 
@@ -69,43 +70,19 @@ int httpRspOf(net::FailureKind kind)
     }
 }
 
-// Leaves what may stand in a URL as it is ("?" and ";" of the heads among it); escapes blanks,
-// controls, non-ASCII bytes and the characters that cannot appear in a URL.
-std::string escapeUrl(const std::string& text)
-{
-    static const char* hex = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : text) {
-        bool keep = c > 0x20 && c < 0x7f && std::string_view("\"<>\\^`{|}%#").find(char(c)) == std::string_view::npos;
-        if (keep) {
-            out.push_back(char(c));
-        } else {
-            out.push_back('%');
-            out.push_back(hex[c >> 4]);
-            out.push_back(hex[c & 15]);
-        }
-    }
-    return out;
 }
 
-void createPrivateFolder(const fs::path& folder)
-{
-    std::error_code ec;
-    fs::create_directories(folder, ec);
-    ::chmod(folder.c_str(), 0700);
-}
-
+namespace {
+constinit core::SharedInstance<HttpNetworkCtrl> g_shared;
 }
 
 std::shared_ptr<HttpNetworkCtrl> HttpNetworkCtrl::sharedInstance()
 {
-    static std::once_flag once;
-    static std::shared_ptr<HttpNetworkCtrl> instance;
-    std::call_once(once, [] {
-        instance = std::make_shared<HttpNetworkCtrl>();
-        instance->start();
+    return g_shared.get([] {
+        auto transport = std::make_shared<HttpNetworkCtrl>();
+        transport->start();
+        return transport;
     });
-    return instance;
 }
 
 HttpNetworkCtrl::HttpNetworkCtrl()
@@ -161,16 +138,16 @@ int HttpNetworkCtrl::getTagCode(int cmdCode)
 
 std::string HttpNetworkCtrl::GetMsgURLWithHeader(const std::string& head)
 {
-    ServerInfo server = PublicFunction::GetServer();
-    return escapeUrl(server.scheme + "://" + server.strIP + ":" + std::to_string(server.httpPort) + "/" + server.websiteServer + "/" + head);
+    // The heads are the requests' own constants ("Vendor?", "SyncServer;"), kept as they stand.
+    return ServerSettings::messageServerRoot(ServerSettings::GetServer()) + head;
 }
 
 std::optional<fs::path> HttpNetworkCtrl::temporaryPathFor(const std::string& fileName, int fileType)
 {
-    auto client = core::clientFolderName(CurrentSession::clientID());
-    if (!client || !core::isPlainPathComponent(fileName))
+    auto client = CurrentSession::snapshot()->clientFolder;
+    if (client.empty() || !core::isPlainPathComponent(fileName))
         return std::nullopt;
-    return core::Locations::cacheFolder() / "downloads" / *client / std::to_string(fileType) / fileName;
+    return core::Locations::cacheFolder() / "downloads" / client / std::to_string(fileType) / fileName;
 }
 
 bool HttpNetworkCtrl::destinationBusy(const fs::path& destination) const
@@ -212,8 +189,8 @@ int HttpNetworkCtrl::SendHttpRequest(const std::shared_ptr<RequestInfoBase>& rec
     auto download = std::dynamic_pointer_cast<DownLoadRequestInfo>(record);
     std::string name = download ? download->fileName.value_or(std::string()) : std::string();
     int type = download ? download->imgType : -1;
-    auto url = PublicFunction::fileURLWithName(name, type);
-    auto destination = PublicFunction::filePathWithName(name, type);
+    auto url = ServerSettings::fileURLWithName(name, type);
+    auto destination = ClientFiles::filePathWithName(name, type);
     auto temporary = temporaryPathFor(name, type);
     if (!download || !url || !destination || !temporary) {
         // A name or client id that names no file never becomes a path; the caller hears of it
@@ -236,7 +213,7 @@ int HttpNetworkCtrl::SendHttpRequest(const std::shared_ptr<RequestInfoBase>& rec
         return tag;
     }
     core::Log::printf("download request tag %d from %s", tag, url->c_str());
-    createPrivateFolder(temporary->parent_path());
+    (void)core::FileManager::createPrivateFolder(temporary->parent_path());
 
     auto request = std::make_shared<DownloadRequest>(*url);
     request->setReqInfo(*download);

@@ -41,7 +41,7 @@ public:
     static std::shared_ptr<HttpNetworkCtrl> sharedInstance();
 
     // Answers the tag.
-    int SendHttpRequest(const std::shared_ptr<RequestInfoBase>& record);
+    [[nodiscard]] int SendHttpRequest(const std::shared_ptr<RequestInfoBase>& record);
     // Cancels every transfer of that name in both download queues without reports; answers
     // their tags.
     std::vector<int> CancelDownLoadWithName(const std::string& fileName);

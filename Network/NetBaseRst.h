@@ -14,7 +14,8 @@ public:
     // Failure kind of a reply made up by the transport; 0 otherwise.
     int httpRsp = 0;
     std::optional<std::string> detail;
-    // The language text for the status, never the server's own "message".
+    // The language text for the status, never the server's own "message"; the dispatcher fills it
+    // after decoding.
     std::optional<std::string> message;
     std::optional<std::string> status;
 

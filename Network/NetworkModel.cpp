@@ -6,18 +6,17 @@
 #include "Network/HttpNetworkCtrl.h"
 #include "Network/RequestDownload.h"
 #include "Platform/Foundation/Log.h"
+#include "Platform/Foundation/SharedInstance.h"
 
 namespace {
+constinit core::SharedInstance<NetworkModel> g_shared;
 std::mutex g_handlerMutex;
 NetworkModel::LockedUserHandler g_lockedUserHandler;
 }
 
 std::shared_ptr<NetworkModel> NetworkModel::sharedInstance()
 {
-    static std::once_flag once;
-    static std::shared_ptr<NetworkModel> instance;
-    std::call_once(once, [] { instance = std::make_shared<NetworkModel>(); });
-    return instance;
+    return g_shared.get([] { return std::make_shared<NetworkModel>(); });
 }
 
 void NetworkModel::setLockedUserHandler(LockedUserHandler handler)
@@ -100,6 +99,7 @@ void NetworkModel::ReciveHttpRespond(const std::shared_ptr<RequestInfoBase>& rec
         }
     }
     reply->httpRsp = record->httpRsp;
+    request->fillMessage(*reply);
 
     if (reply->status && *reply->status == "114") {
         LockedUserHandler handler;

@@ -30,7 +30,7 @@ public:
     static void setLockedUserHandler(LockedUserHandler handler);
 
     // The tag of a message exchange; the downloadId of a download request.
-    int sendRequest(const std::shared_ptr<RequestInterfaceBase>& request);
+    [[nodiscard]] int sendRequest(const std::shared_ptr<RequestInterfaceBase>& request);
     void cancelDownloadReuest(const std::string& fileName);
     void cancelAllRequests();
     // Forgets the server's cookies (logout).

@@ -1,13 +1,12 @@
 #include "Network/NetworkSession.h"
 
-#include "Classes/Common/CurrentSession.h"
+#include "Classes/Services/CurrentSession.h"
 
 #include <mutex>
 
 namespace {
 
 std::mutex g_mutex;
-NetworkSession::Provider g_deviceID;
 NetworkSession::Provider g_appVersion;
 
 std::optional<std::string> present(std::string text)
@@ -17,12 +16,6 @@ std::optional<std::string> present(std::string text)
     return text;
 }
 
-}
-
-void NetworkSession::setDeviceIDProvider(Provider provider)
-{
-    std::lock_guard lock(g_mutex);
-    g_deviceID = std::move(provider);
 }
 
 void NetworkSession::setAppVersionProvider(Provider provider)
@@ -43,12 +36,7 @@ std::optional<std::string> NetworkSession::clientID()
 
 std::optional<std::string> NetworkSession::deviceID()
 {
-    Provider provider;
-    {
-        std::lock_guard lock(g_mutex);
-        provider = g_deviceID;
-    }
-    return provider ? present(provider()) : std::nullopt;
+    return present(CurrentSession::snapshot()->deviceID);
 }
 
 std::optional<std::string> NetworkSession::appVersion()

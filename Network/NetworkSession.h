@@ -5,14 +5,13 @@
 #include <string>
 
 // What the requests read of the signed-in session and the application when they are encoded:
-// account and client id (CurrentSession), device id, and the running application version. The
-// session and the application delegate install the providers; an empty text counts as absent,
-// so that the parameter is left out of the request.
+// account, client and device id (the session snapshot, CurrentSession), and the running
+// application version. The application delegate may install a version provider; an empty text
+// counts as absent, so that the parameter is left out of the request.
 class NetworkSession {
 public:
     using Provider = std::function<std::string()>;
 
-    static void setDeviceIDProvider(Provider provider);
     static void setAppVersionProvider(Provider provider);
 
     static std::optional<std::string> accountID();

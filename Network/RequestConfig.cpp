@@ -1,6 +1,6 @@
 #include "Network/RequestConfig.h"
 
-#include "Classes/Common/PublicFunction.h"
+#include "Classes/Services/Formatting.h"
 #include "Network/NetworkSession.h"
 #include "Network/ReplyValue.h"
 #include "Platform/Foundation/ValueConversion.h"
@@ -25,7 +25,7 @@ std::shared_ptr<NetBaseRst> RequestConfig::RequestDecode(const net::Json* reply)
     if (!content)
         return result;
     auto session = NetworkSession::clientID();
-    std::string now = PublicFunction::currentTime();
+    std::string now = Formatting::currentTime();
     auto row = [&](const char* type, std::optional<std::string> desc) {
         auto entity = std::make_shared<ConfigEntity>();
         entity->clientid = session;

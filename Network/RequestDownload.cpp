@@ -1,6 +1,6 @@
 #include "Network/RequestDownload.h"
 
-#include "Classes/Common/Language.h"
+#include "Classes/Services/Language.h"
 
 #include <atomic>
 
@@ -19,11 +19,12 @@ std::shared_ptr<NetBaseRst> RequestDownload::RequestDecode(const net::Json* repl
 {
     auto result = std::make_shared<DownloadRst>();
     DecodeResults(*result, reply);
-    if (result->status && *result->status == "404") {
-        if (Language::hasString("404"))
-            result->message = Language::stringWithName("404");
-    } else if (!result->status || *result->status != "200") {
-        result->message = Language::stringWithName("DOWNLOADERROR");
-    }
     return result;
+}
+
+std::optional<std::string> RequestDownload::messageKey(const NetBaseRst& reply) const
+{
+    if (!reply.status || (*reply.status != "200" && *reply.status != "404"))
+        return "DOWNLOADERROR";
+    return RequestInterfaceBase::messageKey(reply);
 }

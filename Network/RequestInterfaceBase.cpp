@@ -1,6 +1,6 @@
 #include "Network/RequestInterfaceBase.h"
 
-#include "Classes/Common/Language.h"
+#include "Classes/Services/Language.h"
 #include "Network/ReplyValue.h"
 #include "Network/RequestBody.h"
 
@@ -16,11 +16,17 @@ std::shared_ptr<NetBaseRst> RequestInterfaceBase::RequestDecode(const net::Json*
     return result;
 }
 
-static std::string messageFor(const std::string& status)
+std::optional<std::string> RequestInterfaceBase::messageKey(const NetBaseRst& reply) const
 {
-    if (Language::hasString(status))
-        return Language::stringWithName(status);
-    return Language::stringWithName("115");
+    if (!reply.status)
+        return std::nullopt;
+    return Language::hasString(*reply.status) ? *reply.status : std::string("115");
+}
+
+void RequestInterfaceBase::fillMessage(NetBaseRst& reply) const
+{
+    if (auto key = messageKey(reply))
+        reply.message = Language::stringWithName(*key);
 }
 
 void RequestInterfaceBase::DecodeResults(NetBaseRst& result, const net::Json* reply)
@@ -38,12 +44,9 @@ void RequestInterfaceBase::DecodeResults(NetBaseRst& result, const net::Json* re
         if (!result.status)
             result.status = "115";
         result.detail = ReplyValue::text(entry, "detail");
-        result.message = messageFor(*result.status);
     }
-    if (!result.status) {
+    if (!result.status)
         result.status = "115";
-        result.message = messageFor("115");
-    }
 }
 
 const net::Json* RequestInterfaceBase::successContent(const NetBaseRst& result, const net::Json* reply)

@@ -26,13 +26,20 @@ public:
     std::shared_ptr<NetworkRecDelegate> receiveDelegete() const { return m_receiveDelegete.lock(); }
 
     // The request text; none for a download.
-    virtual std::optional<std::string> RequestEncode();
+    [[nodiscard]] virtual std::optional<std::string> RequestEncode();
     // The reply decoded from the parsed reply text (nullptr when the text was not JSON).
-    virtual std::shared_ptr<NetBaseRst> RequestDecode(const net::Json* reply);
+    [[nodiscard]] virtual std::shared_ptr<NetBaseRst> RequestDecode(const net::Json* reply);
 
-    // Fills status, detail and message from the reply's "results": the last object entry wins;
-    // an entry without "status" and a "results" without any entry give "115"; without a
-    // "results" array the three stay absent.
+    // The language key of the text shown for a reply: its status where the tables hold that key,
+    // else "115"; none for a reply without a status.
+    virtual std::optional<std::string> messageKey(const NetBaseRst& reply) const;
+    // Sets the reply's message to the language text of messageKey, if any. The dispatcher calls it
+    // on the main loop before the receiver sees the reply.
+    void fillMessage(NetBaseRst& reply) const;
+
+    // Fills status and detail from the reply's "results": the last object entry wins; an entry
+    // without "status" and a "results" without any entry give "115"; without a "results" array
+    // both stay absent.
     static void DecodeResults(NetBaseRst& result, const net::Json* reply);
     // The reply's "content" when the status is "200", else nullptr.
     static const net::Json* successContent(const NetBaseRst& result, const net::Json* reply);

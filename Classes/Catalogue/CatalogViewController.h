@@ -2,7 +2,7 @@
 
 // Stand-in until the catalogue tab is built.
 
-#include "Classes/Shell/CatalogViewDelegate.h"
+#include "Classes/Catalogue/CatalogViewDelegate.h"
 #include "Classes/Common/BaseViewController.h"
 
 #include <string>

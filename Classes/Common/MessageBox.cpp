@@ -2,6 +2,7 @@
 
 #include "Classes/Common/childMsgBox.h"
 #include "Platform/Foundation/RunLoop.h"
+#include "Platform/Foundation/SharedInstance.h"
 #include "Platform/Graphics/Font.h"
 #include "Platform/UI/ActivityIndicatorView.h"
 #include "Platform/UI/AlertView.h"
@@ -14,13 +15,13 @@ namespace {
 constexpr const char* kWaitTitle = "         ";
 }
 
+namespace {
+constinit core::SharedInstance<MessageBox> g_shared;
+}
+
 std::shared_ptr<MessageBox> MessageBox::sharedInstance()
 {
-    // Never freed: screens and tokens that outlive static destruction may still reach it.
-    static std::once_flag once;
-    static auto& instance = *new std::shared_ptr<MessageBox>();
-    std::call_once(once, [] { instance.reset(new MessageBox()); });
-    return instance;
+    return g_shared.get([] { return std::shared_ptr<MessageBox>(new MessageBox()); });
 }
 
 void MessageBox::BeginBlockWait(const std::string& text, double timeout)

@@ -1,6 +1,6 @@
 #include "Classes/Common/NumericInputValidator.h"
 
-#include "Classes/Common/Language.h"
+#include "Classes/Services/Language.h"
 
 namespace {
 

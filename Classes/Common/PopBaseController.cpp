@@ -1,8 +1,8 @@
 #include "Classes/Common/PopBaseController.h"
 
-#include "Classes/Common/Language.h"
 #include "Classes/Common/PublicFunction.h"
 #include "Classes/Common/SkinManager.h"
+#include "Classes/Services/Language.h"
 #include "Platform/Graphics/Font.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/ImageView.h"

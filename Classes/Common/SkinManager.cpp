@@ -6,6 +6,7 @@
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/PathComponent.h"
+#include "Platform/Foundation/SharedInstance.h"
 #include "Platform/Graphics/Image.h"
 #include "Platform/UI/Window.h"
 
@@ -13,13 +14,13 @@
 #include <mutex>
 #include <string>
 
+namespace {
+constinit core::SharedInstance<SkinManager> g_shared;
+}
+
 std::shared_ptr<SkinManager> SkinManager::sharedInstance()
 {
-    // Never freed: screens and tokens that outlive static destruction may still reach it.
-    static std::once_flag once;
-    static auto& instance = *new std::shared_ptr<SkinManager>();
-    std::call_once(once, [] { instance.reset(new SkinManager()); });
-    return instance;
+    return g_shared.get([] { return std::shared_ptr<SkinManager>(new SkinManager()); });
 }
 
 namespace {

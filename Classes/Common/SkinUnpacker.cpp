@@ -176,7 +176,8 @@ bool SkinUnpacker::unpack(const std::filesystem::path& archive, const std::files
     if (ok)
         ok = core::FileManager::move(*temporary, destination);
     if (!ok) {
-        core::FileManager::removeAll(*temporary);
+        // A leftover temporary folder is only clutter: the next unpacking makes a fresh one.
+        (void)core::FileManager::removeAll(*temporary);
         return core::FileManager::exists(destination);
     }
     return true;

@@ -17,6 +17,6 @@ public:
     static constexpr std::uint64_t kMaxTotalBytes = 128ull * 1024 * 1024;
 
     // Unpacks the archive into <clientFolder>/SkinImages; true when that folder now holds the skin.
-    static bool unpack(const std::filesystem::path& archive, const std::filesystem::path& clientFolder,
+    [[nodiscard]] static bool unpack(const std::filesystem::path& archive, const std::filesystem::path& clientFolder,
                        std::uint64_t maxTotalBytes = kMaxTotalBytes, std::uint64_t maxEntries = kMaxEntries);
 };

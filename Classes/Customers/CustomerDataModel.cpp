@@ -1,24 +1,19 @@
 #include "Classes/Customers/CustomerDataModel.h"
 
+#include "Platform/Foundation/SharedInstance.h"
+
 namespace {
 
-std::shared_ptr<CustomerDataModel>& instance()
-{
-    static std::shared_ptr<CustomerDataModel> model;
-    return model;
-}
+constinit core::SharedInstance<CustomerDataModel> g_shared;
 
 }
 
 std::shared_ptr<CustomerDataModel> CustomerDataModel::sharedInstance()
 {
-    auto& model = instance();
-    if (!model)
-        model = std::make_shared<CustomerDataModel>(Key{});
-    return model;
+    return g_shared.get([] { return std::make_shared<CustomerDataModel>(Key{}); });
 }
 
 void CustomerDataModel::freeInstance()
 {
-    instance().reset();
+    g_shared.set(nullptr);
 }

@@ -1,8 +1,8 @@
 #include "Classes/Customers/CustomerViewController.h"
 
-#include "Classes/Common/Language.h"
-#include "Classes/Common/ConfigManager.h"
+#include "Classes/Config/ConfigManager.h"
 #include "Classes/QuoteOrders/QuoteOrderStore.h"
+#include "Classes/Services/Language.h"
 #include "Platform/Graphics/Font.h"
 #include "Platform/UI/Label.h"
 

@@ -1,6 +1,6 @@
 #include "Classes/Library/SaleslibraryController.h"
 
-#include "Classes/Common/Language.h"
+#include "Classes/Services/Language.h"
 
 #include "Platform/Graphics/Font.h"
 #include "Platform/UI/Label.h"

@@ -2,8 +2,8 @@
 
 // Stand-in until the sales library tab is built.
 
-#include "Classes/Shell/LibraryViewDelegate.h"
 #include "Classes/Common/BaseViewController.h"
+#include "Classes/Library/LibraryViewDelegate.h"
 
 #include <string>
 

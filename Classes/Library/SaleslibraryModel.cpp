@@ -1,24 +1,19 @@
 #include "Classes/Library/SaleslibraryModel.h"
 
+#include "Platform/Foundation/SharedInstance.h"
+
 namespace {
 
-std::shared_ptr<SaleslibraryModel>& instance()
-{
-    static std::shared_ptr<SaleslibraryModel> model;
-    return model;
-}
+constinit core::SharedInstance<SaleslibraryModel> g_shared;
 
 }
 
 std::shared_ptr<SaleslibraryModel> SaleslibraryModel::sharedInstance()
 {
-    auto& model = instance();
-    if (!model)
-        model = std::make_shared<SaleslibraryModel>(Key{});
-    return model;
+    return g_shared.get([] { return std::make_shared<SaleslibraryModel>(Key{}); });
 }
 
 void SaleslibraryModel::freeInstance()
 {
-    instance().reset();
+    g_shared.set(nullptr);
 }

@@ -1,22 +1,18 @@
 #include "Classes/Login/LoginMode.h"
 
-#include "Classes/Common/CurrentSession.h"
-#include "Database/DataManager/StoreSession.h"
+#include "Classes/Services/CurrentSession.h"
+#include "Classes/Services/Formatting.h"
 #include "Platform/Foundation/Locations.h"
-#include "Platform/Foundation/PathComponent.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/SecureStore.h"
+#include "Platform/Foundation/SharedInstance.h"
 #include "Platform/Foundation/UserDefaults.h"
 
 #include <filesystem>
 
 namespace {
 
-std::shared_ptr<LoginMode>& instance()
-{
-    static std::shared_ptr<LoginMode> session;
-    return session;
-}
+constinit core::SharedInstance<LoginMode> g_shared;
 
 constexpr double kSnoozeSeconds = 604800;
 
@@ -32,28 +28,37 @@ std::string entryText(const core::Value::Dictionary& entry, const char* key)
 
 std::shared_ptr<LoginMode> LoginMode::sharedInstance()
 {
-    auto& session = instance();
-    if (!session) {
-        session = std::make_shared<LoginMode>(Key{});
-        std::weak_ptr<LoginMode> weak = session;
-        CurrentSession::setProviders(
-            [weak] { auto s = weak.lock(); return s ? s->clientID() : std::string(); },
-            [weak] { auto s = weak.lock(); return s ? s->acountID() : std::string(); });
-        StoreSession::setProvider([weak] {
-            StoreSession::Values values;
-            if (auto s = weak.lock()) {
-                values.clientID = s->clientID();
-                values.accountID = s->acountID();
-            }
-            return values;
-        });
-    }
-    return session;
+    return g_shared.get([] { return std::make_shared<LoginMode>(Key{}); });
 }
 
 void LoginMode::freeInstance()
 {
-    instance().reset();
+    g_shared.set(nullptr);
+    CurrentSession::clear();
+}
+
+void LoginMode::setAcountID(std::string value)
+{
+    m_acountID = std::move(value);
+    publishSession();
+}
+
+void LoginMode::setClientID(std::string value)
+{
+    m_clientID = std::move(value);
+    publishSession();
+}
+
+void LoginMode::setLoginType(int value)
+{
+    m_loginType = value;
+    publishSession();
+}
+
+void LoginMode::publishSession() const
+{
+    CurrentSession::publish({.accountID = m_acountID, .clientID = m_clientID,
+                             .deviceID = Formatting::getDeviceUDID(), .loginType = m_loginType});
 }
 
 LoginMode::LoginMode(Key) { }
@@ -89,7 +94,7 @@ void LoginMode::checkDeviceStatus() { }
 
 void LoginMode::removeBlockAccount()
 {
-    if (auto folder = core::clientFolderName(m_clientID)) {
+    if (auto folder = CurrentSession::clientFolderName(m_clientID)) {
         std::error_code error;
         std::filesystem::remove_all(core::Locations::documentsFolder() / *folder, error);
     }
@@ -107,12 +112,13 @@ void LoginMode::removeBlockAccount()
     }
     for (const char* suffix : {"FileSynced", "ProductSynced", "CustomerSynced", "IconSynced"})
         defaults.remove(m_clientID + "-" + suffix);
-    defaults.synchronize();
+    (void)defaults.synchronize();
 }
 
 void LoginMode::removeRememberedPassword(const core::Value::Dictionary& entry)
 {
     std::string account = entryText(entry, "Input_ClientID") + "/" + entryText(entry, "Input_UserID") + "/"
         + entryText(entry, "Input_DeviceID");
-    core::SecureStore::shared()->remove("kalvoria-login", account);
+    // A password that cannot be removed is logged by the store; the entry goes all the same.
+    (void)core::SecureStore::shared()->remove("kalvoria-login", account);
 }

@@ -17,10 +17,12 @@ public:
     explicit LoginMode(Key);
     ~LoginMode();
 
+    // Each change of the account, the client or the login type publishes a new session snapshot
+    // (CurrentSession); freeInstance() publishes the empty one.
     const std::string& acountID() const { return m_acountID; }
-    void setAcountID(std::string value) { m_acountID = std::move(value); }
+    void setAcountID(std::string value);
     const std::string& clientID() const { return m_clientID; }
-    void setClientID(std::string value) { m_clientID = std::move(value); }
+    void setClientID(std::string value);
     const std::string& companyName() const { return m_companyName; }
     void setCompanyName(std::string value) { m_companyName = std::move(value); }
     const std::string& companyLink() const { return m_companyLink; }
@@ -28,7 +30,7 @@ public:
     int userAccess() const { return m_userAccess; }
     void setUserAccess(int value) { m_userAccess = value; }
     int loginType() const { return m_loginType; }
-    void setLoginType(int value) { m_loginType = value; }
+    void setLoginType(int value);
     bool needUpdate() const { return m_needUpdate; }
     void setNeedUpdate(bool value) { m_needUpdate = value; }
     bool checkLocalVersion() const { return m_checkLocalVersion; }
@@ -42,6 +44,8 @@ public:
     static void removeRememberedPassword(const core::Value::Dictionary& entry);
 
 private:
+    void publishSession() const;
+
     std::string m_acountID;
     std::string m_clientID;
     std::string m_companyName;

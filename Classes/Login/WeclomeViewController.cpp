@@ -1,9 +1,9 @@
 #include "Classes/Login/WeclomeViewController.h"
 
-#include "Classes/Common/ConfigManager.h"
-#include "Classes/Common/Language.h"
+#include "Classes/Config/ConfigManager.h"
 #include "Classes/Login/LoginMode.h"
-#include "Classes/Shell/KalvoriaAppDelegate.h"
+#include "Classes/Services/KalvoriaApplication.h"
+#include "Classes/Services/Language.h"
 
 #include "Platform/Foundation/Locations.h"
 #include "Platform/Graphics/Font.h"
@@ -37,6 +37,6 @@ void WeclomeViewController::login()
     session->setCompanyLink("www.kalvoria.example");
     session->setLoginType(1);
     ConfigManager::sharedInstance()->setModelDescArray(ConfigManager::splitModules("1,1,1,1,1,1,1"));
-    if (auto delegate = KalvoriaAppDelegate::shared())
-        delegate->showMainController();
+    if (auto application = KalvoriaApplication::shared())
+        application->showMainController();
 }

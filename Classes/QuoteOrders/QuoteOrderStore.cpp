@@ -1,24 +1,19 @@
 #include "Classes/QuoteOrders/QuoteOrderStore.h"
 
+#include "Platform/Foundation/SharedInstance.h"
+
 namespace {
 
-std::shared_ptr<QuoteOrderStore>& instance()
-{
-    static std::shared_ptr<QuoteOrderStore> model;
-    return model;
-}
+constinit core::SharedInstance<QuoteOrderStore> g_shared;
 
 }
 
 std::shared_ptr<QuoteOrderStore> QuoteOrderStore::sharedQuoteOrderStore()
 {
-    auto& model = instance();
-    if (!model)
-        model = std::make_shared<QuoteOrderStore>(Key{});
-    return model;
+    return g_shared.get([] { return std::make_shared<QuoteOrderStore>(Key{}); });
 }
 
 void QuoteOrderStore::freeInstance()
 {
-    instance().reset();
+    g_shared.set(nullptr);
 }

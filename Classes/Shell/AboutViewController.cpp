@@ -1,8 +1,8 @@
 #include "Classes/Shell/AboutViewController.h"
 
-#include "Classes/Common/Language.h"
-#include "Classes/Shell/KalvoriaAppDelegate.h"
 #include "Classes/Common/BundleImage.h"
+#include "Classes/Services/Language.h"
+#include "Classes/Shell/KalvoriaAppDelegate.h"
 
 #include "Platform/Graphics/Font.h"
 #include "Platform/UI/BarButtonItem.h"

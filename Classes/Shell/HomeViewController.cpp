@@ -1,9 +1,9 @@
 #include "Classes/Shell/HomeViewController.h"
 
-#include "Classes/Common/Language.h"
-#include "Classes/Login/LoginMode.h"
-#include "Classes/Shell/KalvoriaAppDelegate.h"
 #include "Classes/Common/SkinManager.h"
+#include "Classes/Login/LoginMode.h"
+#include "Classes/Services/Language.h"
+#include "Classes/Shell/KalvoriaAppDelegate.h"
 #include "Classes/Sync/SyncModel.h"
 
 #include "Platform/Foundation/Log.h"
@@ -131,5 +131,5 @@ void HomeViewController::linkLabelTouche(LinkLabel& label, int)
         core::Log::write("HomeViewController: refused a company link that is not http or https");
         return;
     }
-    core::UrlOpener::shared()->open(*link);
+    (void)core::UrlOpener::shared()->open(*link);
 }

@@ -1,17 +1,18 @@
 #include "Classes/Shell/KalvoriaAppDelegate.h"
 
-#include "Classes/Common/ConfigManager.h"
-#include "Classes/Common/Language.h"
-#include "Classes/Common/LanguageManager.h"
 #include "Classes/Common/MessageBox.h"
 #include "Classes/Common/PublicFunction.h"
+#include "Classes/Config/ConfigManager.h"
 #include "Classes/Customers/CustomerDataModel.h"
 #include "Classes/Library/SaleslibraryModel.h"
 #include "Classes/Login/LoginMode.h"
 #include "Classes/Login/WeclomeViewController.h"
+#include "Classes/QuoteOrders/QuoteOrderStore.h"
+#include "Classes/Services/CurrentSession.h"
+#include "Classes/Services/Language.h"
+#include "Classes/Services/LanguageManager.h"
 #include "Classes/Shell/KalvoriaNavigationController.h"
 #include "Classes/Shell/UITabBarControllerExt.h"
-#include "Classes/QuoteOrders/QuoteOrderStore.h"
 #include "Classes/Sync/SyncModel.h"
 #include "Database/DataManager/DataAccessManager.h"
 #include "Network/CheckAppVersionRst.h"
@@ -31,12 +32,6 @@
 #include <filesystem>
 
 namespace {
-
-std::shared_ptr<KalvoriaAppDelegate>& sharedDelegate()
-{
-    static std::shared_ptr<KalvoriaAppDelegate> delegate;
-    return delegate;
-}
 
 // Answers one shown alert for whoever asked for it; lives as long as its alert is up.
 class AlertAnswer final : public ui::AlertViewDelegate {
@@ -131,12 +126,12 @@ std::string entryText(const core::Value::Dictionary& entry, const char* key)
 
 std::shared_ptr<KalvoriaAppDelegate> KalvoriaAppDelegate::shared()
 {
-    return sharedDelegate();
+    return std::dynamic_pointer_cast<KalvoriaAppDelegate>(KalvoriaApplication::shared());
 }
 
 void KalvoriaAppDelegate::setShared(std::shared_ptr<KalvoriaAppDelegate> delegate)
 {
-    sharedDelegate() = std::move(delegate);
+    KalvoriaApplication::setShared(std::move(delegate));
 }
 
 KalvoriaAppDelegate::KalvoriaAppDelegate()
@@ -203,7 +198,7 @@ bool KalvoriaAppDelegate::didFinishLaunchingWithOptions(const LaunchOptions& opt
     if (!stored || stored->empty() || *stored != version) {
         defaults.set("App_version", version);
         PublicFunction::resetUserSetting();
-        defaults.synchronize();
+        (void)defaults.synchronize();
     }
     applyLaunchOptions(options);
 
@@ -235,7 +230,7 @@ void KalvoriaAppDelegate::applyLaunchOptions(const LaunchOptions& options)
 {
     auto& defaults = core::UserDefaults::standard();
     auto apply = [&defaults](const std::optional<std::string>& text, const char* hostKey, const char* portKey,
-                             const char* pathKey) {
+                             const char* pathKey, const char* schemeKey) {
         if (!text)
             return;
         auto address = parseServerAddress(*text);
@@ -248,11 +243,11 @@ void KalvoriaAppDelegate::applyLaunchOptions(const LaunchOptions& options)
         if (address->path)
             defaults.set(pathKey, *address->path);
         if (address->scheme)
-            defaults.set("Scheme", *address->scheme);
+            defaults.set(schemeKey, *address->scheme);
     };
-    apply(options.server, "IP", "Port", "Path");
-    apply(options.fileServer, "ImageIP", "ImagePort", "ImagePath");
-    defaults.synchronize();
+    apply(options.server, "IP", "Port", "Path", "Scheme");
+    apply(options.fileServer, "ImageIP", "ImagePort", "ImagePath", "ImageScheme");
+    (void)defaults.synchronize();
 }
 
 void KalvoriaAppDelegate::reachabilityChanged(const core::Notification&)
@@ -357,7 +352,7 @@ void KalvoriaAppDelegate::removeAllRememberedAccounts()
             auto entry = value.dictionary();
             if (!entry)
                 continue;
-            if (auto folder = core::clientFolderName(entryText(*entry, "Input_ClientID"))) {
+            if (auto folder = CurrentSession::clientFolderName(entryText(*entry, "Input_ClientID"))) {
                 std::error_code error;
                 std::filesystem::remove_all(core::Locations::documentsFolder() / *folder, error);
             }
@@ -414,17 +409,17 @@ void KalvoriaAppDelegate::alertViewClicked(int tag, int buttonIndex)
         answerBlockedAccount();
         break;
     case kUpdateForcedTag:
-        core::UrlOpener::shared()->open(installationLink());
+        (void)core::UrlOpener::shared()->open(installationLink());
         break;
     case kUpdateOptionalTag:
     case kUpdateSuggestedTag:
         if (buttonIndex == 1) {
-            core::UrlOpener::shared()->open(installationLink());
+            (void)core::UrlOpener::shared()->open(installationLink());
         } else if (buttonIndex == 0) {
             auto& defaults = core::UserDefaults::standard();
             defaults.set(tag == kUpdateOptionalTag ? "UpdateVersionSign" : "UpdateVersionSuggest",
                          core::RunLoop::main().wallNow());
-            defaults.synchronize();
+            (void)defaults.synchronize();
             presentAlert(notice(Language::stringWithName("CANCELUPDATEMSG")));
         }
         break;
@@ -481,5 +476,5 @@ void KalvoriaAppDelegate::uncaughtExceptionHandler(const core::CrashReport& repo
     std::string stack = callStackText(report);
     core::Log::printf("the name is %s,the reason is %s,the arr is %s", report.name.c_str(), report.reason.c_str(),
                       stack.c_str());
-    core::UrlOpener::shared()->open(crashReportLink(report));
+    (void)core::UrlOpener::shared()->open(crashReportLink(report));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Classes/Services/KalvoriaApplication.h"
+
 #include "Platform/Foundation/CrashHandler.h"
 #include "Platform/Foundation/Notification.h"
 #include "Platform/Foundation/Reachability.h"
@@ -17,7 +19,8 @@
 // the version check call for. It answers its own notices (tags 8000-8003).
 //
 // Rules:
-// - One delegate for the whole process (shared()); everything runs on the main run loop.
+// - One delegate for the whole process (shared(), the same object as KalvoriaApplication::shared());
+//   everything runs on the main run loop.
 // - showLoginPage() is the one place that frees the session models; the next login makes them
 //   afresh. The last shell stays alive until the next showMainController().
 // - The blocked-account notice acts, when answered, on the status it was raised for (or on a
@@ -29,11 +32,11 @@ namespace ui {
 class Window;
 }
 
-class KalvoriaAppDelegate : public std::enable_shared_from_this<KalvoriaAppDelegate> {
+class KalvoriaAppDelegate final : public KalvoriaApplication, public std::enable_shared_from_this<KalvoriaAppDelegate> {
 public:
     struct LaunchOptions {
         // The message server and the file server, "HOST:PORT" or "SCHEME://HOST:PORT/PATH/", stored
-        // over the server settings.
+        // over the server settings (each server its own scheme) and so kept for later runs.
         std::optional<std::string> server;
         std::optional<std::string> fileServer;
     };
@@ -65,15 +68,15 @@ public:
     static void setShared(std::shared_ptr<KalvoriaAppDelegate> delegate);
 
     KalvoriaAppDelegate();
-    ~KalvoriaAppDelegate();
+    ~KalvoriaAppDelegate() override;
 
     bool didFinishLaunchingWithOptions(const LaunchOptions& options = {});
     void reachabilityChanged(const core::Notification& notification);
-    void showMainController();
-    void showLoginPage();
-    void showSyncController();
+    void showMainController() override;
+    void showLoginPage() override;
+    void showSyncController() override;
     void startSync();
-    void logoutWithLockedUser(const std::string& status, const std::optional<std::string>& message);
+    void logoutWithLockedUser(const std::string& status, const std::optional<std::string>& message) override;
     void CheckAppVersionReturn(const VersionCheckReply& reply);
     void CheckAppVersionReturn(const CheckAppVersionRst& reply);
     void alertViewClicked(int tag, int buttonIndex);
@@ -83,18 +86,18 @@ public:
     void applicationDidBecomeActive() { }
     void applicationWillTerminate() { }
 
-    const std::string& currentVersion() const { return m_currentVersion; }
-    const std::string& deviceStatus() const { return m_deviceStatus; }
+    const std::string& currentVersion() const override { return m_currentVersion; }
+    const std::string& deviceStatus() const override { return m_deviceStatus; }
     std::shared_ptr<core::Reachability> hostReach() const { return m_hostReach; }
-    bool isDisplayFiveColum() const { return m_isDisplayFiveColum; }
-    void setIsDisplayFiveColum(bool value) { m_isDisplayFiveColum = value; }
-    bool isFileDisPlayTwoColumn() const { return m_isFileDisPlayTwoColumn; }
-    void setIsFileDisPlayTwoColumn(bool value) { m_isFileDisPlayTwoColumn = value; }
-    bool EditStatus() const { return m_editStatus; }
-    void setEditStatus(bool value) { m_editStatus = value; }
+    bool isDisplayFiveColum() const override { return m_isDisplayFiveColum; }
+    void setIsDisplayFiveColum(bool value) override { m_isDisplayFiveColum = value; }
+    bool isFileDisPlayTwoColumn() const override { return m_isFileDisPlayTwoColumn; }
+    void setIsFileDisPlayTwoColumn(bool value) override { m_isFileDisPlayTwoColumn = value; }
+    bool EditStatus() const override { return m_editStatus; }
+    void setEditStatus(bool value) override { m_editStatus = value; }
     // Signed in: the window shows the shell; signed out: the welcome screen.
     bool isSignedIn() const;
-    const std::shared_ptr<ui::Window>& window() const { return m_window; }
+    const std::shared_ptr<ui::Window>& window() const override { return m_window; }
     const std::shared_ptr<UITabBarControllerExt>& tabBarController() const { return m_tabBarController; }
 
     // Build settings.

@@ -1,13 +1,13 @@
 #include "Classes/Shell/SettingsViewController.h"
 
-#include "Classes/Common/ConfigManager.h"
-#include "Classes/Common/Language.h"
-#include "Classes/Common/LanguageManager.h"
 #include "Classes/Common/PublicFunction.h"
+#include "Classes/Common/SkinManager.h"
+#include "Classes/Config/ConfigManager.h"
 #include "Classes/Login/LoginMode.h"
+#include "Classes/Services/Language.h"
+#include "Classes/Services/LanguageManager.h"
 #include "Classes/Shell/AboutViewController.h"
 #include "Classes/Shell/KalvoriaAppDelegate.h"
-#include "Classes/Common/SkinManager.h"
 #include "Classes/Shell/SwitchTableViewCell.h"
 #include "Classes/Sync/SyncModel.h"
 
@@ -331,21 +331,20 @@ void SettingsViewController::syncAllData()
 
 std::string SettingsViewController::administrationUrl()
 {
-    auto server = PublicFunction::GetServer();
     auto login = LoginMode::sharedInstance();
-    return server.scheme + "://" + server.imageIP + ":" + std::to_string(server.imageHttpPort) + "/" + server.imageWebsiteServer
-        + "/administrator/index.php?option=com_login&username=" + PublicFunction::percentEncode(login->acountID())
+    return PublicFunction::fileServerRoot(PublicFunction::GetServer())
+        + "administrator/index.php?option=com_login&username=" + PublicFunction::percentEncode(login->acountID())
         + "&client_id=" + PublicFunction::percentEncode(login->clientID()) + "&lang=" + (isChinese() ? "zh-CN" : "en-GB");
 }
 
 void SettingsViewController::openCMSURL()
 {
-    core::UrlOpener::shared()->open(administrationUrl());
+    (void)core::UrlOpener::shared()->open(administrationUrl());
 }
 
 void SettingsViewController::btnUserEditClick()
 {
-    core::UrlOpener::shared()->open(PublicFunction::editUserUrl());
+    (void)core::UrlOpener::shared()->open(PublicFunction::editUserUrl());
 }
 
 void SettingsViewController::setPageTitle()

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Classes/Common/LanguageManagerDelegate.h"
-#include "Classes/Common/LanguageObserverToken.h"
+#include "Classes/Services/LanguageManagerDelegate.h"
+#include "Classes/Services/LanguageObserverToken.h"
 #include "Classes/Shell/SettingsCellEntity.h"
 #include "Classes/Shell/SettingsViewControllerDelegate.h"
 

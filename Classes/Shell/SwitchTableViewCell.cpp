@@ -1,6 +1,6 @@
 #include "Classes/Shell/SwitchTableViewCell.h"
 
-#include "Classes/Common/ConfigManager.h"
+#include "Classes/Config/ConfigManager.h"
 
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/UI/Label.h"

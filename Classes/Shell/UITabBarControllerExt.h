@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Classes/Common/ConfigDelegate.h"
-#include "Classes/Common/LanguageManagerDelegate.h"
-#include "Classes/Common/LanguageObserverToken.h"
+#include "Classes/Config/ConfigDelegate.h"
+#include "Classes/Services/LanguageManagerDelegate.h"
+#include "Classes/Services/LanguageObserverToken.h"
 #include "Classes/Shell/LoginPopControllerDelegate.h"
 #include "Classes/Shell/SettingsViewControllerDelegate.h"
 #include "Classes/Shell/TabBarItemButton.h"

@@ -1,6 +1,7 @@
 // The application: in its window, or headless running a script of user steps.
 //   kalvoria [--server ADDRESS] [--file-server ADDRESS] [--headless --script FILE]
-// An address is HOST:PORT or SCHEME://HOST:PORT/PATH/.
+// An address is HOST:PORT or SCHEME://HOST:PORT/PATH/; it is stored in the server settings.
+#include "Classes/Services/KalvoriaIdentity.h"
 #include "Classes/Shell/HeadlessScript.h"
 #include "Classes/Shell/KalvoriaAppDelegate.h"
 
@@ -19,7 +20,10 @@ namespace {
 
 int usage(const char* program)
 {
-    std::fprintf(stderr, "usage: %s [--server ADDRESS] [--file-server ADDRESS] [--headless --script FILE]\n",
+    std::fprintf(stderr,
+                 "usage: %s [--server ADDRESS] [--file-server ADDRESS] [--headless --script FILE]\n"
+                 "  ADDRESS is HOST:PORT or SCHEME://HOST:PORT/PATH/ (http or https); each server keeps its own.\n"
+                 "  Addresses given here are stored in the server settings and used by later runs too.\n",
                  program);
     return 2;
 }
@@ -28,6 +32,7 @@ int usage(const char* program)
 
 int main(int argc, char** argv)
 {
+    KalvoriaIdentity::install();
     KalvoriaAppDelegate::LaunchOptions options;
     bool headless = false;
     std::string scriptPath;

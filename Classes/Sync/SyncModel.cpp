@@ -1,24 +1,19 @@
 #include "Classes/Sync/SyncModel.h"
 
+#include "Platform/Foundation/SharedInstance.h"
+
 namespace {
 
-std::shared_ptr<SyncModel>& instance()
-{
-    static std::shared_ptr<SyncModel> model;
-    return model;
-}
+constinit core::SharedInstance<SyncModel> g_shared;
 
 }
 
 std::shared_ptr<SyncModel> SyncModel::sharedInstance()
 {
-    auto& model = instance();
-    if (!model)
-        model = std::make_shared<SyncModel>(Key{});
-    return model;
+    return g_shared.get([] { return std::make_shared<SyncModel>(Key{}); });
 }
 
 void SyncModel::freeInstance()
 {
-    instance().reset();
+    g_shared.set(nullptr);
 }

@@ -2,8 +2,8 @@
 
 // Stand-in until the sync screen is built.
 
-#include "Classes/Common/ConfigDelegate.h"
 #include "Classes/Common/BaseViewController.h"
+#include "Classes/Config/ConfigDelegate.h"
 
 #include <string>
 

@@ -1,11 +1,11 @@
 #include "Database/DataManager/CompareModel.h"
 
+#include "Classes/Services/CurrentSession.h"
 #include "Database/DataManager/ProductModel.h"
-#include "Database/DataManager/StoreSession.h"
 
 RecordList<kalvoria_compare_Entity> CompareModel::getCompares()
 {
-    std::string clientID = StoreSession::current().clientID;
+    std::string clientID = CurrentSession::snapshot()->clientID;
     return readRecords<kalvoria_compare_Entity>(
         query("select c.product_id as product_id, c.product_sku as product_sku, c.product_name as product_name from kalvoria_compare c "
               "where not exists (select 1 from kalvoria_product p where p.product_id = c.product_id and p.product_publish = -1)"),

@@ -1,5 +1,6 @@
 #include "Database/DataManager/DataAccessManager.h"
 
+#include "Classes/Services/CurrentSession.h"
 #include "Database/DataManager/CategoryModel.h"
 #include "Database/DataManager/CompareModel.h"
 #include "Database/DataManager/ConfigMode.h"
@@ -16,17 +17,10 @@
 #include "Database/DataManager/ProductModel.h"
 #include "Database/DataManager/ProductRelatedModel.h"
 #include "Database/DataManager/QuoteOrderModel.h"
-#include "Database/DataManager/StoreSession.h"
 #include "Database/DataManager/productAndcategoryXrefModel.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/Locations.h"
 #include "Platform/Foundation/Log.h"
-#include "Platform/Foundation/PathComponent.h"
-
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <system_error>
 
 namespace fs = std::filesystem;
 
@@ -36,16 +30,6 @@ std::shared_ptr<DataAccessManager>& sharedManager()
 {
     static std::shared_ptr<DataAccessManager> manager;
     return manager;
-}
-
-bool flushToDisk(const fs::path& file)
-{
-    int descriptor = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (descriptor < 0)
-        return false;
-    bool flushed = ::fsync(descriptor) == 0;
-    ::close(descriptor);
-    return flushed;
 }
 
 }
@@ -83,42 +67,27 @@ void DataAccessManager::releaseDataModel()
 
 fs::path DataAccessManager::dataFilePath()
 {
-    auto folder = core::clientFolderName(StoreSession::current().clientID);
-    if (!folder)
+    auto folder = CurrentSession::snapshot()->clientFolder;
+    if (folder.empty())
         return {};
-    return core::Locations::documentsFolder() / *folder / kDatabaseFileName;
+    return core::Locations::documentsFolder() / folder / kDatabaseFileName;
 }
 
 bool DataAccessManager::createEditableDatabaseOfDataCacheStoreIfNeeded(const fs::path& file, bool& copied)
 {
     copied = false;
-    std::error_code error;
     fs::path folder = file.parent_path();
-    core::FileManager::createDirectories(folder);
-    if (fs::exists(file, error)) {
+    // A folder that cannot be made fails the copy below, which reports it.
+    if (!core::FileManager::isDirectory(folder))
+        (void)core::FileManager::createPrivateFolder(folder);
+    if (core::FileManager::exists(file)) {
         // A database made before its files were kept private becomes private now.
+        std::error_code error;
         fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace, error);
         return true;
     }
-    fs::path source = core::Locations::bundleFolder() / kDatabaseFileName;
-    fs::path partial = file;
-    partial += ".partial";
-    fs::remove(partial, error);
-    error.clear();
-    bool done = fs::copy_file(source, partial, fs::copy_options::overwrite_existing, error);
-    if (done) {
-        fs::permissions(partial, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace, error);
-        done = !error && flushToDisk(partial);
-    }
-    if (done) {
-        fs::rename(partial, file, error);
-        done = !error;
-    }
-    if (!done) {
-        std::error_code ignored;
-        fs::remove(partial, ignored);
-        core::Log::printf("Failed to create writable image cache plist file with message '%s'.",
-            error ? error.message().c_str() : "the copy could not be written");
+    if (!core::FileManager::copyAtomically(core::Locations::bundleFolder() / kDatabaseFileName, file)) {
+        core::Log::write("Failed to create writable image cache plist file with message 'the copy could not be written'.");
         return false;
     }
     copied = true;

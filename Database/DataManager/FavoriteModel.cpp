@@ -1,11 +1,11 @@
 #include "Database/DataManager/FavoriteModel.h"
 
+#include "Classes/Services/CurrentSession.h"
 #include "Database/DataManager/ProductModel.h"
-#include "Database/DataManager/StoreSession.h"
 
 RecordList<kalvoria_favorite_Entity> FavoriteModel::getFavorites()
 {
-    std::string clientID = StoreSession::current().clientID;
+    std::string clientID = CurrentSession::snapshot()->clientID;
     return readRecords<kalvoria_favorite_Entity>(
         query("select f.product_id as product_id, f.product_sku as product_sku, f.product_name as product_name from kalvoria_favorite f "
               "where exists (select 1 from kalvoria_product p where p.product_id = f.product_id and p.product_publish <> -1)"),

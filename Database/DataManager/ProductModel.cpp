@@ -1,7 +1,7 @@
 #include "Database/DataManager/ProductModel.h"
 
+#include "Classes/Services/CurrentSession.h"
 #include "Database/DataManager/DataBaseResultSet.h"
-#include "Database/DataManager/StoreSession.h"
 #include "Database/Records/CommaList.h"
 #include "Platform/Foundation/TextCase.h"
 
@@ -11,7 +11,7 @@
 RecordList<kalvoria_product_Entity> ProductModel::readProducts(const std::shared_ptr<DataBaseResultSet>& rows)
 {
     RecordList<kalvoria_product_Entity> products;
-    std::string clientID = StoreSession::current().clientID;
+    std::string clientID = CurrentSession::snapshot()->clientID;
     while (rows && rows->next())
         products.push_back(readProduct(*rows, clientID));
     return products;
@@ -148,7 +148,7 @@ std::shared_ptr<kalvoria_product_Entity> ProductModel::getProductByProductId(int
     if (!db)
         return nullptr;
     auto rows = db->executeQuery("select * from kalvoria_product where product_id = ? and product_publish = 1", {productId});
-    return rows && rows->next() ? readProduct(*rows, StoreSession::current().clientID) : nullptr;
+    return rows && rows->next() ? readProduct(*rows, CurrentSession::snapshot()->clientID) : nullptr;
 }
 
 std::shared_ptr<kalvoria_product_Entity> ProductModel::getAllProductByProductId(int productId)
@@ -157,7 +157,7 @@ std::shared_ptr<kalvoria_product_Entity> ProductModel::getAllProductByProductId(
     if (!db)
         return nullptr;
     auto rows = db->executeQuery("select * from kalvoria_product where product_id = ?", {productId});
-    return rows && rows->next() ? readProduct(*rows, StoreSession::current().clientID) : nullptr;
+    return rows && rows->next() ? readProduct(*rows, CurrentSession::snapshot()->clientID) : nullptr;
 }
 
 RecordList<kalvoria_product_Entity> ProductModel::getProductsBySearchString(const std::optional<std::string>& text)

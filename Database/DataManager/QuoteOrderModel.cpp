@@ -1,10 +1,10 @@
 #include "Database/DataManager/QuoteOrderModel.h"
 
+#include "Classes/Services/CurrentSession.h"
 #include "Database/DataManager/CustomerModel.h"
 #include "Database/DataManager/DataBaseResultSet.h"
 #include "Database/DataManager/DataBaseSavePoint.h"
 #include "Database/DataManager/ProductModel.h"
-#include "Database/DataManager/StoreSession.h"
 #include "Platform/Foundation/Date.h"
 #include "Platform/Foundation/DateFormatter.h"
 #include "Platform/Foundation/TextCase.h"
@@ -158,7 +158,7 @@ std::optional<RecordList<QuoteOrderItemEntity>> QuoteOrderModel::fetchQuoteOrder
 
 std::string QuoteOrderModel::generateNewOrderNumber()
 {
-    return StoreSession::current().accountID + "_" + core::DateFormatter::format(core::Date::now(), "yyMMddHHmmss");
+    return CurrentSession::snapshot()->accountID + "_" + core::DateFormatter::format(core::Date::now(), "yyMMddHHmmss");
 }
 
 int QuoteOrderModel::retriveMaxOrderID()
@@ -334,7 +334,7 @@ nlohmann::ordered_json QuoteOrderModel::fetchUnsubmittedQuoteOrdersDic(int order
         return payload;
     auto rows = orderId == 0 ? db->executeQuery("select * from kalvoria_quote_order where uploaded = 0 order by order_id")
                              : db->executeQuery("select * from kalvoria_quote_order where uploaded = 0 and order_id = ? order by order_id", {orderId});
-    int vendorId = StoreSession::current().vendorId;
+    int vendorId = CurrentSession::snapshot()->vendorId;
     while (rows && rows->next()) {
         auto text = [&](const char* column) { return rows->stringForColumn(column).value_or(""); };
         int id = rows->intForColumn("order_id");

@@ -30,7 +30,7 @@ public:
     std::optional<Date> parse(std::string_view text) const;
 
     static std::string format(Date date, const std::string& pattern);
-    static std::optional<Date> parse(std::string_view text, const std::string& pattern);
+    [[nodiscard]] static std::optional<Date> parse(std::string_view text, const std::string& pattern);
 
 private:
     std::string m_pattern;

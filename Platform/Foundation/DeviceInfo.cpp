@@ -1,5 +1,6 @@
 #include "Platform/Foundation/DeviceInfo.h"
 
+#include "Platform/Foundation/AppIdentity.h"
 #include "Platform/Foundation/Crypto.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/TextCase.h"
@@ -42,11 +43,12 @@ std::optional<std::string> DeviceInfo::primaryHardwareAddress(const std::filesys
 
 std::string DeviceInfo::deviceId(UserDefaults& defaults)
 {
-    if (auto stored = defaults.string(kDeviceIdKey); stored && !stored->empty())
+    const std::string key = AppIdentity::current()->deviceIdKey;
+    if (auto stored = defaults.string(key); stored && !stored->empty())
         return *stored;
     auto address = primaryHardwareAddress();
     std::string id = Crypto::md5Hex(address ? *address : Crypto::uuid());
-    defaults.set(kDeviceIdKey, id);
+    defaults.set(key, id);
     return id;
 }
 

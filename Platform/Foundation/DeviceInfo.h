@@ -12,15 +12,14 @@ class UserDefaults;
 // What the application reports about the machine it runs on.
 class DeviceInfo {
 public:
-    static constexpr const char* kDeviceIdKey = "KalvoriaDeviceIdentifier";
-
-    // The stable device id: read from the user defaults, else made once and stored there. It is
+    // The stable device id: read from the user defaults (under the identity's deviceIdKey), else
+    // made once and stored there. It is
     // the MD5 (lower-case hex) of the hardware address of the first network interface, by name,
     // that is not a loopback; without one, of a random UUID.
     static std::string deviceId(UserDefaults& defaults);
     // The hardware address ("aa:bb:cc:dd:ee:ff") that the device id is made from; interfaces are
     // read from a sysfs "class/net" folder.
-    static std::optional<std::string> primaryHardwareAddress(const std::filesystem::path& interfaces = "/sys/class/net");
+    [[nodiscard]] static std::optional<std::string> primaryHardwareAddress(const std::filesystem::path& interfaces = "/sys/class/net");
     // The kernel release ("6.1.0-18-amd64") and the hardware name ("x86_64").
     static std::string systemVersion();
     static std::string machineName();

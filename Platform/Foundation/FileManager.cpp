@@ -105,31 +105,60 @@ std::optional<std::string> FileManager::read(const fs::path& file)
     return bytes;
 }
 
-bool FileManager::writeAtomically(const fs::path& file, std::string_view bytes)
+bool FileManager::createPrivateFolder(const fs::path& folder)
+{
+    return createDirectories(folder) && ::chmod(folder.c_str(), 0700) == 0;
+}
+
+namespace {
+
+bool writeAll(int fd, const char* data, size_t left)
+{
+    while (left > 0) {
+        ssize_t written = ::write(fd, data, left);
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += written;
+        left -= static_cast<size_t>(written);
+    }
+    return true;
+}
+
+bool copyAll(int to, const fs::path& from)
+{
+    int fd = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    char buffer[65536];
+    bool ok = true;
+    while (ok) {
+        ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            ok = got == 0;
+            break;
+        }
+        ok = writeAll(to, buffer, static_cast<size_t>(got));
+    }
+    ::close(fd);
+    return ok;
+}
+
+// The one way a file is replaced: filled through a temporary file beside it, given its mode,
+// flushed and renamed over it; on any failure the temporary file goes and the target is untouched.
+template<class Fill>
+bool replaceThroughTemporary(const fs::path& file, mode_t mode, Fill fill)
 {
     fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
     std::string pattern = (folder / ("." + file.filename().string() + ".XXXXXX")).string();
     int fd = ::mkstemp(pattern.data());
     if (fd < 0)
         return false;
-    const char* data = bytes.data();
-    size_t left = bytes.size();
-    bool ok = true;
-    while (left > 0) {
-        ssize_t written = ::write(fd, data, left);
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            ok = false;
-            break;
-        }
-        data += written;
-        left -= static_cast<size_t>(written);
-    }
-    // mkstemp makes the file 0600, which a new file keeps: the application's files are private.
-    // A file being replaced keeps its mode.
-    struct stat old {};
-    mode_t mode = ::stat(file.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0600;
+    bool ok = fill(fd);
     ok = ok && ::fchmod(fd, mode) == 0;
     ok = ok && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
@@ -137,6 +166,22 @@ bool FileManager::writeAtomically(const fs::path& file, std::string_view bytes)
         return true;
     ::unlink(pattern.c_str());
     return false;
+}
+
+}
+
+bool FileManager::writeAtomically(const fs::path& file, std::string_view bytes)
+{
+    // A new file stays private, as mkstemp made it: the application's files are; a file being
+    // replaced keeps its mode.
+    struct stat old {};
+    mode_t mode = ::stat(file.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0600;
+    return replaceThroughTemporary(file, mode, [&](int fd) { return writeAll(fd, bytes.data(), bytes.size()); });
+}
+
+bool FileManager::copyAtomically(const fs::path& from, const fs::path& to)
+{
+    return replaceThroughTemporary(to, 0600, [&](int fd) { return copyAll(fd, from); });
 }
 
 }

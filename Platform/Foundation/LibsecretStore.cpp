@@ -1,5 +1,7 @@
 #include "Platform/Foundation/LibsecretStore.h"
 
+#include "Platform/Foundation/AppIdentity.h"
+
 #include "Platform/Foundation/Log.h"
 
 #include <libsecret/secret.h>
@@ -10,8 +12,10 @@ namespace {
 
 const SecretSchema* passwordSchema()
 {
+    // The schema keeps the pointer to its name, so the name lives as long as the process.
+    static const std::string name = AppIdentity::current()->secretSchema;
     static const SecretSchema schema = {
-        "org.kalvoria.Password",
+        name.c_str(),
         SECRET_SCHEMA_NONE,
         {
             {"service", SECRET_SCHEMA_ATTRIBUTE_STRING},
@@ -55,7 +59,7 @@ bool LibsecretStore::store(const std::string& service, const std::string& accoun
     if (!isAvailable())
         return false;
     GError* error = nullptr;
-    std::string label = "Kalvoria login " + account;
+    std::string label = AppIdentity::current()->displayName + " login " + account;
     gboolean ok = secret_password_store_sync(passwordSchema(), SECRET_COLLECTION_DEFAULT, label.c_str(), secret.c_str(),
                                              nullptr, &error, "service", service.c_str(), "account", account.c_str(),
                                              nullptr);

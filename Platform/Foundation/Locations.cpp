@@ -1,8 +1,8 @@
 #include "Platform/Foundation/Locations.h"
 
+#include "Platform/Foundation/AppIdentity.h"
 #include "Platform/Foundation/FileManager.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -43,7 +43,7 @@ fs::path xdgFolder(const char* variable, const char* fallbackBelowHome)
 
 fs::path ensured(fs::path path)
 {
-    FileManager::createDirectories(path);
+    (void)FileManager::createDirectories(path);
     return path;
 }
 
@@ -51,37 +51,47 @@ fs::path ensured(fs::path path)
 // that someone else created first.
 fs::path ensuredPrivate(fs::path path)
 {
-    ensured(path);
-    ::chmod(path.c_str(), 0700);
+    (void)FileManager::createPrivateFolder(path);
     return path;
+}
+
+std::optional<fs::path> overriddenFolder(const char* suffix)
+{
+    return absoluteFromEnvironment((AppIdentity::current()->environmentPrefix + suffix).c_str());
+}
+
+std::string appFolderName()
+{
+    return AppIdentity::current()->name;
 }
 
 }
 
 fs::path Locations::documentsFolder()
 {
-    if (auto path = absoluteFromEnvironment("KALVORIA_DOCUMENTS_DIR"))
+    if (auto path = overriddenFolder("_DOCUMENTS_DIR"))
         return ensuredPrivate(*path);
-    return ensuredPrivate(xdgFolder("XDG_DATA_HOME", ".local/share") / "kalvoria" / "Documents");
+    return ensuredPrivate(xdgFolder("XDG_DATA_HOME", ".local/share") / appFolderName() / "Documents");
 }
 
 fs::path Locations::defaultsFolder()
 {
-    if (auto path = absoluteFromEnvironment("KALVORIA_DEFAULTS_DIR"))
+    if (auto path = overriddenFolder("_DEFAULTS_DIR"))
         return ensured(*path);
-    return ensured(xdgFolder("XDG_CONFIG_HOME", ".config") / "kalvoria");
+    return ensured(xdgFolder("XDG_CONFIG_HOME", ".config") / appFolderName());
 }
 
 fs::path Locations::cacheFolder()
 {
-    if (auto configured = absoluteFromEnvironment("KALVORIA_CACHE_DIR"))
+    // Partial downloads live here.
+    if (auto configured = overriddenFolder("_CACHE_DIR"))
         return ensuredPrivate(*configured);
-    return ensuredPrivate(xdgFolder("XDG_CACHE_HOME", ".cache") / "kalvoria");
+    return ensuredPrivate(xdgFolder("XDG_CACHE_HOME", ".cache") / appFolderName());
 }
 
 fs::path Locations::bundleFolder()
 {
-    if (auto path = absoluteFromEnvironment("KALVORIA_BUNDLE_DIR"))
+    if (auto path = overriddenFolder("_BUNDLE_DIR"))
         return *path;
     return (executableFolder() / ".." / "bundle").lexically_normal();
 }

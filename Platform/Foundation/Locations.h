@@ -4,12 +4,13 @@
 
 namespace core {
 
-// The application's folders. Each is read from the environment on every call, so a test (or an
-// administrator) can point it elsewhere:
-//   Documents  KALVORIA_DOCUMENTS_DIR, else $XDG_DATA_HOME/kalvoria/Documents
-//   defaults   KALVORIA_DEFAULTS_DIR,  else $XDG_CONFIG_HOME/kalvoria
-//   cache      KALVORIA_CACHE_DIR,     else $XDG_CACHE_HOME/kalvoria (private: mode 0700)
-//   bundle     KALVORIA_BUNDLE_DIR,    else <executable folder>/../bundle (read only)
+// The application's folders, named by its identity (AppIdentity: name, environment prefix). Each
+// is read from the environment on every call, so a test (or an administrator) can point it
+// elsewhere:
+//   Documents  <PREFIX>_DOCUMENTS_DIR, else $XDG_DATA_HOME/<name>/Documents
+//   defaults   <PREFIX>_DEFAULTS_DIR,  else $XDG_CONFIG_HOME/<name>
+//   cache      <PREFIX>_CACHE_DIR,     else $XDG_CACHE_HOME/<name> (private: mode 0700)
+//   bundle     <PREFIX>_BUNDLE_DIR,    else <executable folder>/../bundle (read only)
 // The XDG variables fall back to ~/.local/share, ~/.config and ~/.cache. The first three folders
 // are created when missing; a folder that cannot be created is still returned, and the file
 // operations on it then fail.

@@ -1,10 +1,13 @@
 #include "Platform/Foundation/Log.h"
 
+#include "Platform/Foundation/AppIdentity.h"
+
 #include <syslog.h>
 
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
+#include <string>
 #include <vector>
 
 namespace core {
@@ -26,7 +29,12 @@ Log::Sink& captureSink()
 void openSystemLogOnce()
 {
     static std::once_flag once;
-    std::call_once(once, [] { openlog("kalvoria", LOG_PID, LOG_USER); });
+    // openlog keeps the pointer, so the tag lives as long as the process.
+    static std::string tag;
+    std::call_once(once, [] {
+        tag = AppIdentity::current()->name;
+        openlog(tag.c_str(), LOG_PID, LOG_USER);
+    });
 }
 
 }

@@ -14,10 +14,10 @@ public:
     virtual ~SecureStore() = default;
 
     virtual bool isAvailable() const = 0;
-    virtual bool store(const std::string& service, const std::string& account, const std::string& secret) = 0;
-    virtual std::optional<std::string> lookup(const std::string& service, const std::string& account) const = 0;
+    [[nodiscard]] virtual bool store(const std::string& service, const std::string& account, const std::string& secret) = 0;
+    [[nodiscard]] virtual std::optional<std::string> lookup(const std::string& service, const std::string& account) const = 0;
     // True when no such item is left.
-    virtual bool remove(const std::string& service, const std::string& account) = 0;
+    [[nodiscard]] virtual bool remove(const std::string& service, const std::string& account) = 0;
 
     // The process's store: the desktop's secret service by default; tests install a memory store.
     static std::shared_ptr<SecureStore> shared();

@@ -21,10 +21,13 @@ public:
         return m_instance;
     }
 
+    // The instance replaced is released after the lock, so its destructor may use the slot.
     void set(std::shared_ptr<T> instance)
     {
-        std::lock_guard lock(m_mutex);
-        m_instance = std::move(instance);
+        {
+            std::lock_guard lock(m_mutex);
+            m_instance.swap(instance);
+        }
     }
 
 private:

@@ -14,7 +14,8 @@ class UrlOpener {
 public:
     virtual ~UrlOpener() = default;
 
-    bool open(const std::string& url);
+    // False when the link was refused or could not be handed on; both are logged.
+    [[nodiscard]] bool open(const std::string& url);
     static bool isAllowed(const std::string& url);
 
     // The process's opener: xdg-open by default; tests install a RecordingUrlOpener.

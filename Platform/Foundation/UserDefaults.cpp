@@ -57,18 +57,16 @@ void UserDefaults::load()
     } catch (const std::exception& error) {
         auto aside = m_file;
         aside += ".corrupt";
-        FileManager::removeAll(aside);
-        FileManager::move(m_file, aside);
-        Log::printf("UserDefaults: %s is not readable (%s); kept as %s, starting empty", m_file.c_str(), error.what(),
-                    aside.c_str());
+        bool kept = FileManager::removeAll(aside) && FileManager::move(m_file, aside);
+        Log::printf("UserDefaults: %s is not readable (%s); %s %s, starting empty", m_file.c_str(), error.what(),
+                    kept ? "kept as" : "could not be kept as", aside.c_str());
     }
 }
 
 bool UserDefaults::saveLocked()
 {
     nlohmann::json json = Value(m_values);
-    FileManager::createDirectories(m_file.parent_path());
-    bool ok = FileManager::writeAtomically(m_file, json.dump(2));
+    bool ok = FileManager::createDirectories(m_file.parent_path()) && FileManager::writeAtomically(m_file, json.dump(2));
     if (!ok)
         Log::printf("UserDefaults: could not write %s", m_file.c_str());
     m_dirty = !ok;

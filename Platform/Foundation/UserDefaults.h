@@ -55,7 +55,9 @@ public:
     void removeAll();
     void registerDefaults(const Value::Dictionary& defaults);
 
-    bool synchronize();
+    // Writes the changes; false when the file could not be written, which is logged, and the
+    // changes stay to be written by the next call.
+    [[nodiscard]] bool synchronize();
     const std::filesystem::path& file() const { return m_file; }
 
 private:

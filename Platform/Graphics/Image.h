@@ -42,9 +42,9 @@ public:
     // Takes a reference to an ARGB32 image surface; its device scale gives the scale.
     static std::shared_ptr<Image> fromSurface(cairo_surface_t* surface);
     // A file's name ending in "@2x" before its extension makes a scale 2 image.
-    static std::shared_ptr<Image> load(const std::filesystem::path& path, std::string* error = nullptr);
-    static std::shared_ptr<Image> decode(const std::vector<std::uint8_t>& bytes, double scale = 1, std::string* error = nullptr);
-    static std::shared_ptr<Image> decode(const std::uint8_t* bytes, size_t length, double scale = 1, std::string* error = nullptr);
+    [[nodiscard]] static std::shared_ptr<Image> load(const std::filesystem::path& path, std::string* error = nullptr);
+    [[nodiscard]] static std::shared_ptr<Image> decode(const std::vector<std::uint8_t>& bytes, double scale = 1, std::string* error = nullptr);
+    [[nodiscard]] static std::shared_ptr<Image> decode(const std::uint8_t* bytes, size_t length, double scale = 1, std::string* error = nullptr);
 
     static Format sniffFormat(const std::uint8_t* bytes, size_t length);
     // Width and height from the header alone; false when they cannot be read.
@@ -76,7 +76,7 @@ public:
     std::vector<std::uint8_t> encodePNG() const;
     // Written through a temporary file in the same folder and renamed over the target, so a crash
     // never leaves a half-written file behind.
-    bool writePNG(const std::filesystem::path& path, std::string* error = nullptr) const;
+    [[nodiscard]] bool writePNG(const std::filesystem::path& path, std::string* error = nullptr) const;
 
     // A drawing context onto this image, in points.
     std::unique_ptr<Context> beginDrawing();

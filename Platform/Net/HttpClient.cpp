@@ -537,8 +537,9 @@ void HttpClient::complete(std::uint64_t id, int code, FailureKind forced)
                 report.failure = FailureKind::ConnectionFailure;
                 report.errorText = "the body ended early";
             } else {
+                // A folder that cannot be made fails the move, which reports it.
                 if (t->destination.has_parent_path())
-                    core::FileManager::createDirectories(t->destination.parent_path());
+                    (void)core::FileManager::createDirectories(t->destination.parent_path());
                 fs::rename(t->temporary, t->destination, ec);
                 if (ec) {
                     report.failure = FailureKind::LocalFailure;

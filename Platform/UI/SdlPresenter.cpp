@@ -1,5 +1,6 @@
 #include "Platform/UI/SdlPresenter.h"
 
+#include "Platform/Foundation/AppIdentity.h"
 #include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Graphics/Image.h"
@@ -53,7 +54,7 @@ std::optional<Key> keyFor(SDL_Keycode code)
 }
 
 SdlPresenter::SdlPresenter(std::shared_ptr<Window> window, std::string title)
-    : m_window(std::move(window)), m_title(std::move(title))
+    : m_window(std::move(window)), m_title(title.empty() ? core::AppIdentity::current()->displayName : std::move(title))
 {
 }
 

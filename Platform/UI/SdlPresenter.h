@@ -19,7 +19,8 @@ class Window;
 // loop: between events it runs what is due, and redraws only when the window changed or animates.
 class SdlPresenter {
 public:
-    explicit SdlPresenter(std::shared_ptr<Window> window, std::string title = "Kalvoria");
+    // An empty title names the window after the application (AppIdentity).
+    explicit SdlPresenter(std::shared_ptr<Window> window, std::string title = {});
     ~SdlPresenter();
     SdlPresenter(const SdlPresenter&) = delete;
     SdlPresenter& operator=(const SdlPresenter&) = delete;

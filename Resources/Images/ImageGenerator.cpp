@@ -43,7 +43,7 @@ void setColour(cairo_t* cr, Colour c)
     cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a);
 }
 
-struct Spec {
+struct ImageRecipe {
     std::string name;
     double width = 0;
     double height = 0;
@@ -414,10 +414,10 @@ void drawGlyph(cairo_t* cr, const std::string& name, double w, double h, double 
     cairo_restore(cr);
 }
 
-void drawBar(cairo_t* cr, const Spec& spec)
+void drawBar(cairo_t* cr, const ImageRecipe& recipe)
 {
-    double w = spec.width, h = spec.height;
-    Colour top = spec.colour("top", "#2F6AA3"), bottom = spec.colour("bottom", "#1B4875");
+    double w = recipe.width, h = recipe.height;
+    Colour top = recipe.colour("top", "#2F6AA3"), bottom = recipe.colour("bottom", "#1B4875");
     verticalGradient(cr, h, top, bottom);
     cairo_paint(cr);
     setColour(cr, mix(top, {1, 1, 1, 1}, 0.35));
@@ -428,11 +428,11 @@ void drawBar(cairo_t* cr, const Spec& spec)
     cairo_fill(cr);
 }
 
-void drawButton(cairo_t* cr, const Spec& spec, int arrow)
+void drawButton(cairo_t* cr, const ImageRecipe& recipe, int arrow)
 {
-    double w = spec.width, h = spec.height, r = spec.number("radius", 5);
-    Colour top = spec.colour("top", "#3F7FBF"), bottom = spec.colour("bottom", "#1F5590");
-    Colour border = spec.colour("border", "#174270");
+    double w = recipe.width, h = recipe.height, r = recipe.number("radius", 5);
+    Colour top = recipe.colour("top", "#3F7FBF"), bottom = recipe.colour("bottom", "#1F5590");
+    Colour border = recipe.colour("border", "#174270");
     double tip = arrow == 0 ? 0 : h * 0.38;
     auto outline = [&](double inset) {
         double x0 = inset, y0 = inset, x1 = w - inset, y1 = h - inset, ri = std::max(0.0, r - inset);
@@ -471,42 +471,42 @@ void drawButton(cairo_t* cr, const Spec& spec, int arrow)
     cairo_restore(cr);
 }
 
-void drawFrame(cairo_t* cr, const Spec& spec)
+void drawFrame(cairo_t* cr, const ImageRecipe& recipe)
 {
-    double w = spec.width, h = spec.height, r = spec.number("radius", 5), line = spec.number("width", 1);
+    double w = recipe.width, h = recipe.height, r = recipe.number("radius", 5), line = recipe.number("width", 1);
     roundedRect(cr, line / 2, line / 2, w - line, h - line, r);
-    setColour(cr, spec.colour("fill", "#FFFFFF"));
+    setColour(cr, recipe.colour("fill", "#FFFFFF"));
     cairo_fill_preserve(cr);
     cairo_set_line_width(cr, line);
-    setColour(cr, spec.colour("border", "#9AA8B6"));
+    setColour(cr, recipe.colour("border", "#9AA8B6"));
     cairo_stroke(cr);
-    if (auto glyph = spec.option("glyph"); !glyph.empty())
-        drawGlyph(cr, glyph, w, h, 0.4, spec.colour("color", "#2E8B57"));
+    if (auto glyph = recipe.option("glyph"); !glyph.empty())
+        drawGlyph(cr, glyph, w, h, 0.4, recipe.colour("color", "#2E8B57"));
 }
 
-void drawIcon(cairo_t* cr, const Spec& spec)
+void drawIcon(cairo_t* cr, const ImageRecipe& recipe)
 {
-    double w = spec.width, h = spec.height;
-    std::string plate = spec.option("plate", "none");
+    double w = recipe.width, h = recipe.height;
+    std::string plate = recipe.option("plate", "none");
     double fraction = 0.9;
     if (plate == "circle") {
         double radius = std::min(w, h) / 2 - 0.5;
         cairo_arc(cr, w / 2, h / 2, radius, 0, 2 * M_PI);
-        setColour(cr, spec.colour("bg", "#2D6CA8"));
+        setColour(cr, recipe.colour("bg", "#2D6CA8"));
         cairo_fill(cr);
         fraction = 0.62;
     } else if (plate == "rounded") {
         roundedRect(cr, 0.5, 0.5, w - 1, h - 1, std::min(w, h) * 0.22);
-        setColour(cr, spec.colour("bg", "#FFFFFF33"));
+        setColour(cr, recipe.colour("bg", "#FFFFFF33"));
         cairo_fill(cr);
         fraction = 0.7;
     }
-    drawGlyph(cr, spec.option("glyph"), w, h, fraction, spec.colour("color", "#FFFFFF"));
+    drawGlyph(cr, recipe.option("glyph"), w, h, fraction, recipe.colour("color", "#FFFFFF"));
 }
 
-void drawPill(cairo_t* cr, const Spec& spec, int segment)
+void drawPill(cairo_t* cr, const ImageRecipe& recipe, int segment)
 {
-    double w = spec.width, h = spec.height, r = h / 2;
+    double w = recipe.width, h = recipe.height, r = h / 2;
     auto shape = [&](double inset) {
         double x0 = inset, y0 = inset, x1 = w - inset, y1 = h - inset, ri = r - inset;
         cairo_new_path(cr);
@@ -525,18 +525,18 @@ void drawPill(cairo_t* cr, const Spec& spec, int segment)
         }
     };
     shape(0);
-    setColour(cr, spec.colour("border", "#B8C2CC"));
+    setColour(cr, recipe.colour("border", "#B8C2CC"));
     cairo_fill(cr);
     shape(1);
-    setColour(cr, spec.colour("fill", "#E6ECF2"));
+    setColour(cr, recipe.colour("fill", "#E6ECF2"));
     cairo_fill(cr);
 }
 
-void drawCheckbox(cairo_t* cr, const Spec& spec)
+void drawCheckbox(cairo_t* cr, const ImageRecipe& recipe)
 {
-    double w = spec.width, h = spec.height, side = std::min(w, h) * 0.6;
+    double w = recipe.width, h = recipe.height, side = std::min(w, h) * 0.6;
     double x = (w - side) / 2, y = (h - side) / 2;
-    bool on = spec.option("state") == "on";
+    bool on = recipe.option("state") == "on";
     roundedRect(cr, x, y, side, side, side * 0.18);
     setColour(cr, on ? parseColour("#2D6CA8") : parseColour("#FFFFFF"));
     cairo_fill_preserve(cr);
@@ -547,26 +547,26 @@ void drawCheckbox(cairo_t* cr, const Spec& spec)
         drawGlyph(cr, "check", w, h, 0.55, {1, 1, 1, 1});
 }
 
-void drawPlaceholder(cairo_t* cr, const Spec& spec)
+void drawPlaceholder(cairo_t* cr, const ImageRecipe& recipe)
 {
-    double w = spec.width, h = spec.height;
+    double w = recipe.width, h = recipe.height;
     verticalGradient(cr, h, parseColour("#F1F4F7"), parseColour("#DCE3EA"));
     cairo_paint(cr);
     cairo_rectangle(cr, 0.5, 0.5, w - 1, h - 1);
     cairo_set_line_width(cr, 1);
     setColour(cr, parseColour("#C5CED8"));
     cairo_stroke(cr);
-    drawGlyph(cr, spec.option("glyph"), w, h, 0.55, parseColour("#9AA8B6"));
+    drawGlyph(cr, recipe.option("glyph"), w, h, 0.55, parseColour("#9AA8B6"));
 }
 
-void drawBadge(cairo_t* cr, const Spec& spec)
+void drawBadge(cairo_t* cr, const ImageRecipe& recipe)
 {
-    double w = spec.width, h = spec.height, radius = std::min(w, h) / 2 - 1;
+    double w = recipe.width, h = recipe.height, radius = std::min(w, h) / 2 - 1;
     cairo_arc(cr, w / 2, h / 2, radius, 0, 2 * M_PI);
     setColour(cr, {1, 1, 1, 1});
     cairo_fill(cr);
     cairo_arc(cr, w / 2, h / 2, radius - 2, 0, 2 * M_PI);
-    setColour(cr, spec.colour("color", "#D0312D"));
+    setColour(cr, recipe.colour("color", "#D0312D"));
     cairo_fill(cr);
 }
 
@@ -580,10 +580,10 @@ void markLetter(cairo_t* cr, double x, double y, double w, double h)
     cairo_show_text(cr, "K");
 }
 
-void drawWordmark(cairo_t* cr, const Spec& spec)
+void drawWordmark(cairo_t* cr, const ImageRecipe& recipe)
 {
-    double w = spec.width, h = spec.height;
-    std::string style = spec.option("style", "logo");
+    double w = recipe.width, h = recipe.height;
+    std::string style = recipe.option("style", "logo");
     if (style == "app") {
         roundedRect(cr, 0, 0, w, h, w * 0.2);
         verticalGradient(cr, h, parseColour("#3C7DBD"), parseColour("#163A5E"));
@@ -612,58 +612,58 @@ void drawWordmark(cairo_t* cr, const Spec& spec)
     cairo_show_text(cr, "Kalvoria");
 }
 
-void draw(cairo_t* cr, const Spec& spec)
+void draw(cairo_t* cr, const ImageRecipe& recipe)
 {
-    const std::string& style = spec.style;
+    const std::string& style = recipe.style;
     if (style == "bar")
-        drawBar(cr, spec);
+        drawBar(cr, recipe);
     else if (style == "fill") {
-        setColour(cr, spec.colour("color", "#FFFFFF"));
+        setColour(cr, recipe.colour("color", "#FFFFFF"));
         cairo_paint(cr);
     } else if (style == "gradient") {
-        verticalGradient(cr, spec.height, spec.colour("top", "#FFFFFF"), spec.colour("bottom", "#DDDDDD"));
+        verticalGradient(cr, recipe.height, recipe.colour("top", "#FFFFFF"), recipe.colour("bottom", "#DDDDDD"));
         cairo_paint(cr);
     } else if (style == "line") {
-        setColour(cr, spec.colour("color", "#C5CED8"));
+        setColour(cr, recipe.colour("color", "#C5CED8"));
         cairo_paint(cr);
     } else if (style == "button")
-        drawButton(cr, spec, 0);
+        drawButton(cr, recipe, 0);
     else if (style == "back")
-        drawButton(cr, spec, -1);
+        drawButton(cr, recipe, -1);
     else if (style == "forward")
-        drawButton(cr, spec, 1);
+        drawButton(cr, recipe, 1);
     else if (style == "frame")
-        drawFrame(cr, spec);
+        drawFrame(cr, recipe);
     else if (style == "icon")
-        drawIcon(cr, spec);
+        drawIcon(cr, recipe);
     else if (style == "pill")
-        drawPill(cr, spec, 0);
+        drawPill(cr, recipe, 0);
     else if (style == "segment-left")
-        drawPill(cr, spec, -1);
+        drawPill(cr, recipe, -1);
     else if (style == "segment-right")
-        drawPill(cr, spec, 1);
+        drawPill(cr, recipe, 1);
     else if (style == "checkbox")
-        drawCheckbox(cr, spec);
+        drawCheckbox(cr, recipe);
     else if (style == "placeholder")
-        drawPlaceholder(cr, spec);
+        drawPlaceholder(cr, recipe);
     else if (style == "badge")
-        drawBadge(cr, spec);
+        drawBadge(cr, recipe);
     else if (style == "wordmark")
-        drawWordmark(cr, spec);
+        drawWordmark(cr, recipe);
     else {
-        std::fprintf(stderr, "ImageGenerator: unknown style %s for %s\n", style.c_str(), spec.name.c_str());
+        std::fprintf(stderr, "ImageGenerator: unknown style %s for %s\n", style.c_str(), recipe.name.c_str());
         std::exit(1);
     }
 }
 
-bool render(const Spec& spec, int scale, const std::filesystem::path& file)
+bool render(const ImageRecipe& recipe, int scale, const std::filesystem::path& file)
 {
-    int pixelsWide = static_cast<int>(std::lround(spec.width * scale));
-    int pixelsHigh = static_cast<int>(std::lround(spec.height * scale));
+    int pixelsWide = static_cast<int>(std::lround(recipe.width * scale));
+    int pixelsHigh = static_cast<int>(std::lround(recipe.height * scale));
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixelsWide, pixelsHigh);
     cairo_t* cr = cairo_create(surface);
     cairo_scale(cr, scale, scale);
-    draw(cr, spec);
+    draw(cr, recipe);
     cairo_destroy(cr);
     auto temporary = file;
     temporary += ".part";
@@ -675,9 +675,9 @@ bool render(const Spec& spec, int scale, const std::filesystem::path& file)
     return ok && !error;
 }
 
-std::vector<Spec> readManifest(const std::filesystem::path& file)
+std::vector<ImageRecipe> readManifest(const std::filesystem::path& file)
 {
-    std::vector<Spec> specs;
+    std::vector<ImageRecipe> recipes;
     std::ifstream in(file);
     std::string line;
     int number = 0;
@@ -687,10 +687,10 @@ std::vector<Spec> readManifest(const std::filesystem::path& file)
         if (hash != std::string::npos && (hash == 0 || line.find_first_not_of(" \t") == hash))
             continue;
         std::istringstream words(line);
-        Spec spec;
-        if (!(words >> spec.name))
+        ImageRecipe recipe;
+        if (!(words >> recipe.name))
             continue;
-        if (!(words >> spec.width >> spec.height >> spec.style) || spec.width <= 0 || spec.height <= 0) {
+        if (!(words >> recipe.width >> recipe.height >> recipe.style) || recipe.width <= 0 || recipe.height <= 0) {
             std::fprintf(stderr, "ImageGenerator: %s:%d: bad line\n", file.c_str(), number);
             std::exit(1);
         }
@@ -699,11 +699,11 @@ std::vector<Spec> readManifest(const std::filesystem::path& file)
             auto equals = option.find('=');
             if (equals == std::string::npos)
                 continue;
-            spec.options[option.substr(0, equals)] = option.substr(equals + 1);
+            recipe.options[option.substr(0, equals)] = option.substr(equals + 1);
         }
-        specs.push_back(std::move(spec));
+        recipes.push_back(std::move(recipe));
     }
-    return specs;
+    return recipes;
 }
 
 }
@@ -717,15 +717,15 @@ int main(int argc, char** argv)
     std::filesystem::path output = argv[2];
     std::error_code error;
     std::filesystem::create_directories(output, error);
-    auto specs = readManifest(argv[1]);
-    if (specs.empty()) {
+    auto recipes = readManifest(argv[1]);
+    if (recipes.empty()) {
         std::fprintf(stderr, "ImageGenerator: no images in %s\n", argv[1]);
         return 1;
     }
-    for (const auto& spec : specs) {
-        auto stem = spec.name.substr(0, spec.name.size() - 4);
-        if (!render(spec, 1, output / spec.name) || !render(spec, 2, output / (stem + "@2x.png"))) {
-            std::fprintf(stderr, "ImageGenerator: cannot write %s\n", spec.name.c_str());
+    for (const auto& recipe : recipes) {
+        auto stem = recipe.name.substr(0, recipe.name.size() - 4);
+        if (!render(recipe, 1, output / recipe.name) || !render(recipe, 2, output / (stem + "@2x.png"))) {
+            std::fprintf(stderr, "ImageGenerator: cannot write %s\n", recipe.name.c_str());
             return 1;
         }
     }

@@ -1,7 +1,8 @@
 #include "bench/database/BenchSupport.h"
 
+#include "Classes/Services/CurrentSession.h"
+#include "Classes/Services/KalvoriaIdentity.h"
 #include "Database/DataManager/DataAccessManager.h"
-#include "Database/DataManager/StoreSession.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -30,9 +31,10 @@ std::filesystem::path prepareStore(const char* clientID)
         std::exit(1);
     }
     g_folder = pattern;
+    KalvoriaIdentity::install();
     setenv("KALVORIA_DOCUMENTS_DIR", g_folder.c_str(), 1);
     std::string client = clientID;
-    StoreSession::setProvider([client] { return StoreSession::Values {client, "bench", 1}; });
+    CurrentSession::publish({.accountID = "bench", .clientID = client, .vendorId = 1});
     if (!DataAccessManager::sharedDataModel()->hasModels()) {
         std::fprintf(stderr, "the store did not open (is the bundle folder built?)\n");
         std::exit(1);

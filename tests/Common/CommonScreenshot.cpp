@@ -1,6 +1,7 @@
 // Writes the shared widgets' showcase screen as PNGs in English and Chinese:
 //   common_screenshot <output folder> [--scale 2]
-#include "Classes/Common/LanguageManager.h"
+#include "Classes/Services/KalvoriaIdentity.h"
+#include "Classes/Services/LanguageManager.h"
 #include "Platform/UI/TestDriver.h"
 #include "Platform/UI/Window.h"
 #include "tests/Common/WidgetShowcase.h"
@@ -13,6 +14,7 @@
 
 int main(int argc, char** argv)
 {
+    KalvoriaIdentity::install();
     if (argc < 2) {
         std::fprintf(stderr, "usage: %s <output folder> [--scale 2]\n", argv[0]);
         return 2;

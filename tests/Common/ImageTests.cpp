@@ -1,7 +1,7 @@
 #include "Classes/Common/BundleImage.h"
-#include "Classes/Common/CurrentSession.h"
 #include "Classes/Common/PublicFunction.h"
 #include "Classes/Common/SkinManager.h"
+#include "Classes/Services/CurrentSession.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/Locations.h"
 #include "Platform/Graphics/Context.h"
@@ -29,10 +29,10 @@ class ImageTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        CurrentSession::setProviders([] { return std::string("Acme"); }, [] { return std::string("bob"); });
+        CurrentSession::publish({.accountID = "bob", .clientID = "Acme"});
         m_client = core::Locations::documentsFolder() / "acme";
     }
-    void TearDown() override { CurrentSession::clearProviders(); }
+    void TearDown() override { CurrentSession::clear(); }
 
     void makeWindow(double scale)
     {
@@ -67,10 +67,10 @@ TEST_F(ImageTest, EveryNamedImageIsInTheBundleAtBothScales)
 TEST_F(ImageTest, SkinImagesAtDoubleScalePreferTheSkinsOwnVariants)
 {
     makeWindow(2);
-    core::FileManager::createDirectories(m_client / "SkinImages");
-    solid({10, 10}, gfx::Color{1, 0, 0, 1})->writePNG(m_client / "SkinImages" / "topbar-bg.png");
-    solid({10, 10}, gfx::Color{0, 1, 0, 1}, 2)->writePNG(m_client / "SkinImages" / "topbar-bg@2x.png");
-    solid({12, 12}, gfx::Color{0, 0, 1, 1})->writePNG(m_client / "SkinImages" / "btmbar.png");
+    ASSERT_TRUE(core::FileManager::createDirectories(m_client / "SkinImages"));
+    ASSERT_TRUE(solid({10, 10}, gfx::Color{1, 0, 0, 1})->writePNG(m_client / "SkinImages" / "topbar-bg.png"));
+    ASSERT_TRUE(solid({10, 10}, gfx::Color{0, 1, 0, 1}, 2)->writePNG(m_client / "SkinImages" / "topbar-bg@2x.png"));
+    ASSERT_TRUE(solid({12, 12}, gfx::Color{0, 0, 1, 1})->writePNG(m_client / "SkinImages" / "btmbar.png"));
 
     EXPECT_EQ(SkinManager::getUIScreenScaleFactor(), 2.0);
     auto doubled = SkinManager::skinFromImageName("topbar-bg.png");
@@ -89,8 +89,8 @@ TEST_F(ImageTest, SkinImagesAtDoubleScalePreferTheSkinsOwnVariants)
 
 TEST_F(ImageTest, LocalImagesFallBackToThePlaceholderOfTheirType)
 {
-    core::FileManager::createDirectories(m_client / "LibraryImages");
-    solid({40, 30}, gfx::Color{1, 0, 0, 1})->writePNG(m_client / "LibraryImages" / "cover.png");
+    ASSERT_TRUE(core::FileManager::createDirectories(m_client / "LibraryImages"));
+    ASSERT_TRUE(solid({40, 30}, gfx::Color{1, 0, 0, 1})->writePNG(m_client / "LibraryImages" / "cover.png"));
     EXPECT_EQ(PublicFunction::getLocalImage("cover.png", 5)->size(), (gfx::Size{40, 30}));
     auto missing = PublicFunction::getLocalImage("missing.png", 6);
     ASSERT_TRUE(missing);
@@ -104,9 +104,9 @@ TEST_F(ImageTest, LocalImagesFallBackToThePlaceholderOfTheirType)
 TEST_F(ImageTest, ThumbnailsFitIn160By110AndAreMadeOnce)
 {
     auto folder = m_client / "ProductImages";
-    core::FileManager::createDirectories(folder);
-    solid({800, 400}, gfx::Color{1, 0, 0, 1})->writePNG(folder / "wide.png");
-    solid({100, 50}, gfx::Color{0, 1, 0, 1})->writePNG(folder / "small.png");
+    ASSERT_TRUE(core::FileManager::createDirectories(folder));
+    ASSERT_TRUE(solid({800, 400}, gfx::Color{1, 0, 0, 1})->writePNG(folder / "wide.png"));
+    ASSERT_TRUE(solid({100, 50}, gfx::Color{0, 1, 0, 1})->writePNG(folder / "small.png"));
     PublicFunction::createImgThumbWithImgName("wide.png", "wide_thumb.png", 1);
     PublicFunction::createImgThumbWithImgName("small.png", "small_thumb.png", 1);
     PublicFunction::createImgThumbWithImgName("missing.png", "missing_thumb.png", 1);
@@ -116,7 +116,7 @@ TEST_F(ImageTest, ThumbnailsFitIn160By110AndAreMadeOnce)
     EXPECT_EQ(gfx::Image::load(folder / "small_thumb.png")->size(), (gfx::Size{100, 50}));
     EXPECT_FALSE(core::FileManager::exists(folder / "missing_thumb.png"));
 
-    solid({800, 800}, gfx::Color{0, 0, 1, 1})->writePNG(folder / "wide.png");
+    ASSERT_TRUE(solid({800, 800}, gfx::Color{0, 0, 1, 1})->writePNG(folder / "wide.png"));
     PublicFunction::createImgThumbWithImgName("wide.png", "wide_thumb.png", 1);
     EXPECT_EQ(gfx::Image::load(folder / "wide_thumb.png")->size(), (gfx::Size{160, 80}));
 }

@@ -1,5 +1,5 @@
-#include "Classes/Common/Language.h"
-#include "Classes/Common/LanguageTable.h"
+#include "Classes/Services/Language.h"
+#include "Classes/Services/LanguageTable.h"
 #include "Platform/Foundation/Locations.h"
 
 #include <gtest/gtest.h>

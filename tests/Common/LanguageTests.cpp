@@ -1,5 +1,5 @@
-#include "Classes/Common/Language.h"
-#include "Classes/Common/LanguageManager.h"
+#include "Classes/Services/Language.h"
+#include "Classes/Services/LanguageManager.h"
 #include "Platform/Foundation/UserDefaults.h"
 
 #include <gtest/gtest.h>

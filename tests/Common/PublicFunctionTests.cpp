@@ -1,6 +1,6 @@
-#include "Classes/Common/CurrentSession.h"
-#include "Classes/Common/LanguageManager.h"
 #include "Classes/Common/PublicFunction.h"
+#include "Classes/Services/CurrentSession.h"
+#include "Classes/Services/LanguageManager.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/Locations.h"
 #include "Platform/Foundation/UserDefaults.h"
@@ -16,11 +16,11 @@ namespace {
 class PublicFunctionTest : public testing::Test {
 protected:
     void SetUp() override { signIn("Acme", "bob"); }
-    void TearDown() override { CurrentSession::clearProviders(); }
+    void TearDown() override { CurrentSession::clear(); }
 
     static void signIn(std::string client, std::string account)
     {
-        CurrentSession::setProviders([client] { return client; }, [account] { return account; });
+        CurrentSession::publish({.accountID = account, .clientID = client});
     }
     static core::UserDefaults& defaults() { return core::UserDefaults::standard(); }
 };
@@ -201,18 +201,18 @@ TEST(PublicFunctionFormatting, DigestsTagsTypesAndSizes)
 TEST_F(PublicFunctionTest, FolderHousekeeping)
 {
     auto documents = core::Locations::documentsFolder();
-    core::FileManager::createDirectories(documents / "MixedCase");
-    core::FileManager::createDirectories(documents / "Taken");
-    core::FileManager::createDirectories(documents / "taken");
-    core::FileManager::writeAtomically(documents / "File.TXT", "x");
+    ASSERT_TRUE(core::FileManager::createDirectories(documents / "MixedCase"));
+    ASSERT_TRUE(core::FileManager::createDirectories(documents / "Taken"));
+    ASSERT_TRUE(core::FileManager::createDirectories(documents / "taken"));
+    ASSERT_TRUE(core::FileManager::writeAtomically(documents / "File.TXT", "x"));
     PublicFunction::changeAllClientFolderToLower();
     EXPECT_TRUE(core::FileManager::isDirectory(documents / "mixedcase"));
     EXPECT_FALSE(core::FileManager::exists(documents / "MixedCase"));
     EXPECT_TRUE(core::FileManager::exists(documents / "file.txt"));
     EXPECT_TRUE(core::FileManager::exists(documents / "Taken"));
 
-    core::FileManager::writeAtomically(documents / "empty", "");
-    core::FileManager::writeAtomically(documents / "small", "12345");
+    ASSERT_TRUE(core::FileManager::writeAtomically(documents / "empty", ""));
+    ASSERT_TRUE(core::FileManager::writeAtomically(documents / "small", "12345"));
     EXPECT_FALSE(PublicFunction::safeSizeOfPath(documents / "empty"));
     EXPECT_TRUE(PublicFunction::safeSizeOfPath(documents / "small"));
     EXPECT_FALSE(PublicFunction::safeSizeOfPath(documents / "missing"));

@@ -1,7 +1,7 @@
-#include "Classes/Common/CurrentSession.h"
 #include "Classes/Common/PublicFunction.h"
 #include "Classes/Common/SkinManager.h"
 #include "Classes/Common/SkinUnpacker.h"
+#include "Classes/Services/CurrentSession.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/Locations.h"
 #include "tests/Common/ZipWriter.h"
@@ -17,11 +17,11 @@ class SkinTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        CurrentSession::setProviders([] { return std::string("Acme"); }, [] { return std::string("bob"); });
+        CurrentSession::publish({.accountID = "bob", .clientID = "Acme"});
         m_client = core::Locations::documentsFolder() / "acme";
-        core::FileManager::createDirectories(m_client);
+        ASSERT_TRUE(core::FileManager::createDirectories(m_client));
     }
-    void TearDown() override { CurrentSession::clearProviders(); }
+    void TearDown() override { CurrentSession::clear(); }
 
     std::filesystem::path archive() const { return m_client / "SkinImages.zip"; }
     std::filesystem::path skin() const { return m_client / "SkinImages"; }
@@ -75,7 +75,7 @@ TEST_F(SkinTest, BrokenOrMissingArchivesLeaveNoFolderBehind)
 {
     EXPECT_FALSE(SkinManager::sharedInstance()->initializeSkinImage());
 
-    core::FileManager::writeAtomically(archive(), "this is not a zip archive");
+    ASSERT_TRUE(core::FileManager::writeAtomically(archive(), "this is not a zip archive"));
     EXPECT_FALSE(SkinManager::sharedInstance()->initializeSkinImage());
     EXPECT_EQ(clientEntries(), (std::vector<std::string>{"SkinImages.zip"}));
 
@@ -84,7 +84,7 @@ TEST_F(SkinTest, BrokenOrMissingArchivesLeaveNoFolderBehind)
         big[i] = static_cast<char>('a' + (i * 7919) % 26);
     ASSERT_TRUE(writeZip(archive(), {{"SkinImages/a.png", big}, {"SkinImages/b.png", big}}));
     auto whole = *core::FileManager::read(archive());
-    core::FileManager::writeAtomically(archive(), whole.substr(0, whole.size() / 2));
+    ASSERT_TRUE(core::FileManager::writeAtomically(archive(), whole.substr(0, whole.size() / 2)));
     EXPECT_FALSE(SkinManager::sharedInstance()->initializeSkinImage());
     EXPECT_EQ(clientEntries(), (std::vector<std::string>{"SkinImages.zip"}));
 
@@ -93,7 +93,7 @@ TEST_F(SkinTest, BrokenOrMissingArchivesLeaveNoFolderBehind)
     whole = *core::FileManager::read(archive());
     whole[60] = static_cast<char>(whole[60] ^ 0x55);
     whole[61] = static_cast<char>(whole[61] ^ 0x55);
-    core::FileManager::writeAtomically(archive(), whole);
+    ASSERT_TRUE(core::FileManager::writeAtomically(archive(), whole));
     EXPECT_FALSE(SkinManager::sharedInstance()->initializeSkinImage());
     EXPECT_EQ(clientEntries(), (std::vector<std::string>{"SkinImages.zip"}));
 }
@@ -110,18 +110,18 @@ TEST_F(SkinTest, SizeAndEntryCapsRefuseTheWholeArchive)
 TEST_F(SkinTest, ARefusedClientUnpacksNothing)
 {
     ASSERT_TRUE(writeZip(archive(), {{"SkinImages/a.png", "a"}}));
-    CurrentSession::setProviders([] { return std::string(".."); }, [] { return std::string(); });
+    CurrentSession::publish({.accountID = "", .clientID = ".."});
     EXPECT_FALSE(SkinManager::sharedInstance()->initializeSkinImage());
     EXPECT_EQ(clientEntries(), (std::vector<std::string>{"SkinImages.zip"}));
 }
 
 TEST_F(SkinTest, LookUpOrderAtBothScales)
 {
-    core::FileManager::createDirectories(skin());
-    core::FileManager::writeAtomically(skin() / "both.png", "1x");
-    core::FileManager::writeAtomically(skin() / "both@2x.png", "2x");
-    core::FileManager::writeAtomically(skin() / "plain.png", "1x");
-    core::FileManager::writeAtomically(skin() / "ab", "short");
+    ASSERT_TRUE(core::FileManager::createDirectories(skin()));
+    ASSERT_TRUE(core::FileManager::writeAtomically(skin() / "both.png", "1x"));
+    ASSERT_TRUE(core::FileManager::writeAtomically(skin() / "both@2x.png", "2x"));
+    ASSERT_TRUE(core::FileManager::writeAtomically(skin() / "plain.png", "1x"));
+    ASSERT_TRUE(core::FileManager::writeAtomically(skin() / "ab", "short"));
 
     EXPECT_EQ(*SkinManager::skinFilePath("both.png", 2.0), skin() / "both@2x.png");
     EXPECT_EQ(*SkinManager::skinFilePath("both.png", 1.0), skin() / "both.png");
@@ -130,6 +130,6 @@ TEST_F(SkinTest, LookUpOrderAtBothScales)
     EXPECT_EQ(*SkinManager::skinFilePath("ab", 2.0), skin() / "ab");
     EXPECT_FALSE(SkinManager::skinFilePath("../acme/SkinImages/both.png", 1.0).has_value());
 
-    CurrentSession::clearProviders();
+    CurrentSession::clear();
     EXPECT_FALSE(SkinManager::skinFilePath("both.png", 1.0).has_value());
 }

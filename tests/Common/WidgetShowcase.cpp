@@ -1,7 +1,6 @@
 #include "tests/Common/WidgetShowcase.h"
 
 #include "Classes/Common/IconButton.h"
-#include "Classes/Common/Language.h"
 #include "Classes/Common/LinkLabel.h"
 #include "Classes/Common/MessageBox.h"
 #include "Classes/Common/PopBaseController.h"
@@ -9,6 +8,7 @@
 #include "Classes/Common/PullUpRefreshView.h"
 #include "Classes/Common/SkinManager.h"
 #include "Classes/Common/UIToast.h"
+#include "Classes/Services/Language.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/UI/ImageView.h"
 #include "Platform/UI/Label.h"

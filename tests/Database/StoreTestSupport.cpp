@@ -1,6 +1,6 @@
 #include "tests/Database/StoreTestSupport.h"
 
-#include "Database/DataManager/StoreSession.h"
+#include "Classes/Services/CurrentSession.h"
 #include "Platform/Foundation/Locations.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +14,7 @@ namespace store_testing {
 
 void useClient(const std::string& clientID, const std::string& accountID, int vendorId)
 {
-    StoreSession::setProvider([=] { return StoreSession::Values {clientID, accountID, vendorId}; });
+    CurrentSession::publish({.accountID = accountID, .clientID = clientID, .vendorId = vendorId});
 }
 
 std::filesystem::path legacySource()

@@ -51,15 +51,6 @@ TEST(PathComponent, RefusesEverythingButOnePlainName)
         EXPECT_TRUE(core::isPlainPathComponent(good)) << good;
 }
 
-TEST(PathComponent, ClientFolderIsTheLowerCasedIdAndRefusesBadIds)
-{
-    EXPECT_EQ(core::clientFolderName("DemoClient"), "democlient");
-    EXPECT_EQ(core::clientFolderName("ÄBC-Ω"), "äbc-ω");
-    EXPECT_EQ(core::clientFolderName("abc"), "abc");
-    for (std::string bad : std::vector<std::string>{"", ".", "..", "A/B", "A\\B", std::string("A\0B", 3)})
-        EXPECT_FALSE(core::clientFolderName(bad).has_value()) << bad;
-}
-
 TEST(Locations, FollowTheEnvironmentOnEveryCall)
 {
     testing_support::TempFolder temp;

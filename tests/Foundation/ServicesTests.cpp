@@ -1,16 +1,16 @@
 #include "Platform/Foundation/CrashHandler.h"
+#include "Platform/Foundation/Crypto.h"
 #include "Platform/Foundation/DeviceInfo.h"
-#include "Platform/Foundation/FakeReachability.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/HostReachability.h"
 #include "Platform/Foundation/LibsecretStore.h"
-#include "Platform/Foundation/MemorySecureStore.h"
 #include "Platform/Foundation/NotificationCenter.h"
-#include "Platform/Foundation/RecordingUrlOpener.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/UserDefaults.h"
 #include "Platform/Foundation/XdgUrlOpener.h"
-#include "Platform/Foundation/Crypto.h"
+#include "tests/support/FakeReachability.h"
+#include "tests/support/MemorySecureStore.h"
+#include "tests/support/RecordingUrlOpener.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -31,9 +31,9 @@ namespace {
 
 void fakeInterface(const std::filesystem::path& root, const std::string& name, const std::string& type, const std::string& address)
 {
-    core::FileManager::createDirectories(root / name);
-    core::FileManager::writeAtomically(root / name / "type", type + "\n");
-    core::FileManager::writeAtomically(root / name / "address", address + "\n");
+    ASSERT_TRUE(core::FileManager::createDirectories(root / name));
+    ASSERT_TRUE(core::FileManager::writeAtomically(root / name / "type", type + "\n"));
+    ASSERT_TRUE(core::FileManager::writeAtomically(root / name / "address", address + "\n"));
 }
 
 }
@@ -47,7 +47,7 @@ TEST(DeviceInfo, IdIsTheDigestOfTheFirstRealInterfaceAndStaysStable)
     fakeInterface(net, "eth0", "1", "02:42:ac:11:00:02");
     fakeInterface(net, "dummy", "1", "00:00:00:00:00:00");
     EXPECT_EQ(core::DeviceInfo::primaryHardwareAddress(net), "02:42:ac:11:00:02");
-    core::FileManager::removeAll(net / "eth0");
+    ASSERT_TRUE(core::FileManager::removeAll(net / "eth0"));
     EXPECT_EQ(core::DeviceInfo::primaryHardwareAddress(net), "aa:bb:cc:00:11:22");
     EXPECT_FALSE(core::DeviceInfo::primaryHardwareAddress(temp.path() / "none").has_value());
 
@@ -188,10 +188,10 @@ TEST(UrlOpener, XdgOpenerStartsTheProgramWithoutAShell)
     auto output = temp.path() / "argument";
     int inherited = ::open((temp.path() / "private").c_str(), O_CREAT | O_WRONLY, 0600);
     ASSERT_GE(inherited, 3);
-    core::FileManager::writeAtomically(script, "#!/bin/sh\n[ -e /proc/self/fd/" + std::to_string(inherited) +
+    ASSERT_TRUE(core::FileManager::writeAtomically(script, "#!/bin/sh\n[ -e /proc/self/fd/" + std::to_string(inherited) +
                                                    " ] && echo leaked > \"" + output.string() + ".leak\"\n"
                                                    "printf '%s' \"$1\" > \"" + output.string() + ".tmp\"\nmv \"" +
-                                                   output.string() + ".tmp\" \"" + output.string() + "\"\n");
+                                                   output.string() + ".tmp\" \"" + output.string() + "\"\n"));
     std::filesystem::permissions(script, std::filesystem::perms::owner_all);
     core::XdgUrlOpener opener(script.string());
     std::string url = "http://example.test/a b;$(touch " + (temp.path() / "pwned").string() + ")";

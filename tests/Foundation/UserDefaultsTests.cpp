@@ -94,8 +94,8 @@ TEST_F(UserDefaultsTest, EachSetOrRemoveNotifiesOnceAndRegistrationSurvivesRemov
 
 TEST_F(UserDefaultsTest, ABrokenFileIsKeptAsideAndTheDefaultsStartEmpty)
 {
-    core::FileManager::createDirectories(file.parent_path());
-    core::FileManager::writeAtomically(file, "{ not json");
+    ASSERT_TRUE(core::FileManager::createDirectories(file.parent_path()));
+    ASSERT_TRUE(core::FileManager::writeAtomically(file, "{ not json"));
     UserDefaults defaults(file, center);
     EXPECT_FALSE(defaults.contains("anything"));
     auto aside = file;

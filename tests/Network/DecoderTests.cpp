@@ -1,5 +1,5 @@
-#include "Classes/Common/CurrentSession.h"
-#include "Classes/Common/Language.h"
+#include "Classes/Services/CurrentSession.h"
+#include "Classes/Services/Language.h"
 #include "Network/RequestCheckVersion.h"
 #include "Network/RequestConfig.h"
 #include "Network/RequestDownload.h"
@@ -26,6 +26,9 @@ std::shared_ptr<Reply> decode(const net::Json& reply)
     Request request;
     auto result = std::dynamic_pointer_cast<Reply>(request.RequestDecode(&reply));
     EXPECT_TRUE(result);
+    // As the dispatcher does before a receiver sees the reply.
+    if (result)
+        request.fillMessage(*result);
     return result;
 }
 
@@ -58,7 +61,7 @@ TEST(LoginDecoderTest, ReadsContentAndTheVendorObjectOnly)
 
 TEST(ConfigDecoderTest, RowsInOrderWithTheirFallbacks)
 {
-    CurrentSession::setProviders([] { return std::string("Demo"); }, [] { return std::string("rep1"); });
+    CurrentSession::publish({.accountID = "rep1", .clientID = "Demo"});
     auto rows = decode<RequestConfig, ConfigRst>(ok({
         { "configuration", { { "home", 1 }, { "category", 1 }, { "customer", "1" }, { "inventory", 0 }, { "library", 1 }, { "order", 1 }, { "sync", 1 } } },
         { "appConfiguration", { { "dateformat", "" }, { "modifyprice", 1 } } },
@@ -81,7 +84,7 @@ TEST(ConfigDecoderTest, RowsInOrderWithTheirFallbacks)
     auto incomplete = decode<RequestConfig, ConfigRst>(ok({ { "configuration", { { "home", 1 } } }, { "settings", { { "order_method", "2" } } } }))->configTable;
     ASSERT_EQ(incomplete.size(), 1u);
     EXPECT_EQ(incomplete[0]->configType, "order_method");
-    CurrentSession::clearProviders();
+    CurrentSession::clear();
 }
 
 TEST(VersionDecoderTest, MessagesOnlyFromAnObject)

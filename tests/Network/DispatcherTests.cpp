@@ -1,3 +1,4 @@
+#include "Classes/Services/Language.h"
 #include "Network/HttpNetworkCtrl.h"
 #include "Network/RequestCheckDeviceStatus.h"
 #include "Network/RequestCheckVersion.h"
@@ -11,7 +12,6 @@
 #include "Network/RequestSyncFileTable.h"
 #include "Network/RequestUploadCustomer.h"
 #include "Network/RequestUploadQuoteOrder.h"
-#include "Classes/Common/Language.h"
 #include "Platform/Foundation/Crypto.h"
 #include "tests/Network/NetworkFixture.h"
 
@@ -135,7 +135,7 @@ TEST_F(DispatcherTest, EveryRequestClassSendsExactlyItsParameters)
 TEST_F(DispatcherTest, AbsentValuesAreLeftOut)
 {
     signIn();
-    NetworkSession::setDeviceIDProvider({});
+    CurrentSession::publish({.accountID = "rep1", .clientID = "Demo"});
     NetworkSession::setAppVersionProvider([] { return std::string(); });
     send(std::make_shared<RequestSyncAllTable>());
     send(std::make_shared<RequestCheckVersion>());
@@ -201,7 +201,7 @@ TEST_F(DispatcherTest, TheReceiverOfAWithheldReplyHearsThatItsWaitIsOverAfterThe
     // Other statuses arrive as replies, with no such notice.
     events.clear();
     m_server.clearFaults();
-    NetworkModel::sharedInstance()->sendRequest(upload);
+    (void)NetworkModel::sharedInstance()->sendRequest(upload);
     ASSERT_TRUE(pumpUntil([&] { return !receiver->replies.empty(); }));
     EXPECT_TRUE(events.empty());
 }
@@ -211,7 +211,7 @@ TEST_F(DispatcherTest, RepliesForGoneReceiversAndCancelledRequestsAreDropped)
     auto gone = std::make_shared<testing_support::Receiver>();
     auto request = std::make_shared<RequestCheckVersion>();
     request->setReceiveDelegete(gone);
-    NetworkModel::sharedInstance()->sendRequest(request);
+    (void)NetworkModel::sharedInstance()->sendRequest(request);
     gone.reset();
     ASSERT_TRUE(pumpUntil([] { return NetworkModel::sharedInstance()->pendingCount() == 0; }));
 

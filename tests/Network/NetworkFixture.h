@@ -5,7 +5,7 @@
 // "Demo" (the server's spelling), account "rep1", device "device-1". Requests that the server
 // takes only after a login (tables, acknowledgements, uploads) need signIn() first.
 
-#include "Classes/Common/CurrentSession.h"
+#include "Classes/Services/CurrentSession.h"
 #include "Network/DownloadProgressDelegate.h"
 #include "Network/NetworkModel.h"
 #include "Network/NetworkRecDelegate.h"
@@ -67,8 +67,7 @@ protected:
         defaults.set("ImageIP", "127.0.0.1");
         defaults.set("ImagePort", m_server.filePort());
         defaults.set("ImagePath", "kalvoria_saas");
-        CurrentSession::setProviders([] { return std::string("Demo"); }, [] { return std::string("rep1"); });
-        NetworkSession::setDeviceIDProvider([] { return std::string("device-1"); });
+        CurrentSession::publish({.accountID = "rep1", .clientID = "Demo", .deviceID = "device-1"});
         m_receiver = std::make_shared<Receiver>();
     }
 
@@ -80,7 +79,7 @@ protected:
         m_server.stop();
         core::RunLoop::main().cancelAll();
         NetworkModel::setLockedUserHandler({});
-        CurrentSession::clearProviders();
+        CurrentSession::clear();
     }
 
     // Runs the main loop until the condition holds; the limit guards against a hung transfer.
@@ -105,7 +104,7 @@ protected:
         auto login = std::make_shared<RequestLogin>();
         login->passWord = "secret";
         login->setReceiveDelegete(receiver);
-        NetworkModel::sharedInstance()->sendRequest(login);
+        (void)NetworkModel::sharedInstance()->sendRequest(login);
         ASSERT_TRUE(pumpUntil([&] { return !receiver->replies.empty(); }));
         ASSERT_EQ(receiver->replies[0]->status, "200");
         m_server.clearLog();

@@ -1,4 +1,4 @@
-#include "Classes/Common/Language.h"
+#include "Classes/Services/Language.h"
 #include "Network/HttpNetworkCtrl.h"
 #include "Network/RequestBody.h"
 #include "Network/RequestInterfaceBase.h"
@@ -49,6 +49,7 @@ TEST(DecodeResultsTest, StatusDetailAndMessageFollowTheLastResultEntry)
         NetBaseRst result;
         auto parsed = net::parseJson(c.reply);
         RequestInterfaceBase::DecodeResults(result, parsed ? &*parsed : nullptr);
+        RequestInterfaceBase().fillMessage(result);
         EXPECT_EQ(result.status, c.status);
         EXPECT_EQ(result.detail, c.detail);
         if (c.status)
@@ -66,6 +67,7 @@ TEST(DecodeResultsTest, UnknownStatusShowsTheTextOf115)
     NetBaseRst result;
     auto parsed = net::Json::parse(R"({"results":[{"status":"987654","message":"never shown"}]})");
     RequestInterfaceBase::DecodeResults(result, &parsed);
+    RequestInterfaceBase().fillMessage(result);
     EXPECT_EQ(result.status, "987654");
     EXPECT_EQ(result.message, Language::stringWithName("115"));
 }

@@ -1,5 +1,5 @@
-#include "Classes/Common/Language.h"
-#include "Classes/Common/PublicFunction.h"
+#include "Classes/Services/ClientFiles.h"
+#include "Classes/Services/Language.h"
 #include "Network/HttpNetworkCtrl.h"
 #include "Network/RequestCheckVersion.h"
 #include "Network/RequestDownload.h"
@@ -71,7 +71,7 @@ TEST_F(TransportTest, ABatchOfThreeNamesGivesThreeRepliesAndFinalProgress)
         EXPECT_EQ(r->fileId, 77);
         EXPECT_EQ(r->type, 1);
         names.insert(*r->fileName);
-        EXPECT_TRUE(readFile(*PublicFunction::filePathWithName(*r->fileName, 1)) == served("product/" + *r->fileName));
+        EXPECT_TRUE(readFile(*ClientFiles::filePathWithName(*r->fileName, 1)) == served("product/" + *r->fileName));
     }
     EXPECT_EQ(names.size(), 3u);
     ASSERT_FALSE(m_receiver->batchProgress.empty());
@@ -96,7 +96,7 @@ TEST_F(TransportTest, ASingleDownloadIsIssuedFourTimesBeforeItsFailureIsReported
     EXPECT_EQ(fileRequests("guide.pdf"), 4u);
     EXPECT_EQ(reply(0)->status, "999");
     EXPECT_EQ(reply(0)->message, Language::stringWithName("DOWNLOADERROR"));
-    auto destination = *PublicFunction::filePathWithName("guide.pdf", 5);
+    auto destination = *ClientFiles::filePathWithName("guide.pdf", 5);
     EXPECT_FALSE(fs::exists(destination));
     EXPECT_FALSE(fs::exists(*HttpNetworkCtrl::temporaryPathFor("guide.pdf", 5))) << "a 500 body never stays";
 
@@ -111,7 +111,7 @@ TEST_F(TransportTest, ASingleDownloadIsIssuedFourTimesBeforeItsFailureIsReported
 
 TEST_F(TransportTest, NotFoundFinishesWithoutAFile)
 {
-    auto destination = *PublicFunction::filePathWithName("gone.png", 1);
+    auto destination = *ClientFiles::filePathWithName("gone.png", 1);
     fs::create_directories(destination.parent_path());
     std::ofstream(destination) << "old";
     send(download({ "gone.png" }, 1, 0));
@@ -132,7 +132,7 @@ TEST_F(TransportTest, ResumesFromThePrivateTemporaryFileAndReportsBoundedProgres
     ASSERT_TRUE(awaitReplies(1));
     EXPECT_EQ(reply(0)->status, "200");
     EXPECT_EQ(m_server.requestLog().back().range, "bytes=150000-");
-    EXPECT_TRUE(readFile(*PublicFunction::filePathWithName("tour.mp4", 6)) == whole);
+    EXPECT_TRUE(readFile(*ClientFiles::filePathWithName("tour.mp4", 6)) == whole);
     ASSERT_FALSE(m_receiver->percents.empty());
     EXPECT_GE(m_receiver->percents.front(), 0.75f) << "the resumed part counts";
     for (float p : m_receiver->percents) {
@@ -149,7 +149,7 @@ TEST_F(TransportTest, NoProgressWhileTheLengthIsUnknown)
     ASSERT_TRUE(awaitReplies(1));
     EXPECT_EQ(reply(0)->status, "200");
     EXPECT_TRUE(m_receiver->percents.empty());
-    EXPECT_TRUE(readFile(*PublicFunction::filePathWithName("tour.mp4", 6)) == served("library/vedio/tour.mp4"));
+    EXPECT_TRUE(readFile(*ClientFiles::filePathWithName("tour.mp4", 6)) == served("library/vedio/tour.mp4"));
 }
 
 TEST_F(TransportTest, NetworkLossCancelsOnlyTheBatch)
@@ -271,7 +271,7 @@ TEST_F(TransportTest, AnUploadResetAfterTheServerReadItReachesItOnce)
     auto upload = std::make_shared<RequestUploadQuoteOrder>();
     upload->syncData = testing_support::kOrderPayload;
     upload->setReceiveDelegete(m_receiver);
-    NetworkModel::sharedInstance()->sendRequest(upload);
+    (void)NetworkModel::sharedInstance()->sendRequest(upload);
     ASSERT_TRUE(awaitReplies(1));
     EXPECT_EQ(m_receiver->replies[0]->status, "999") << "the client hears of the failure";
     EXPECT_EQ(m_server.uploads().size(), 1u) << "and the server got the orders once";
@@ -283,11 +283,11 @@ TEST_F(TransportTest, RepliesOverTheirLimitsFailAndADownloadIsNotIssuedAgain)
     auto& defaults = core::UserDefaults::standard();
     defaults.set(HttpNetworkCtrl::kMessageReplyLimitKey, 1000);
     defaults.set(HttpNetworkCtrl::kDownloadLimitKey, 100000);
-    fs::remove(*PublicFunction::filePathWithName("tour.mp4", 6));
+    fs::remove(*ClientFiles::filePathWithName("tour.mp4", 6));
     signIn();
     auto catalogue = std::make_shared<RequestSyncAllTable>();
     catalogue->setReceiveDelegete(m_receiver);
-    NetworkModel::sharedInstance()->sendRequest(catalogue);
+    (void)NetworkModel::sharedInstance()->sendRequest(catalogue);
     send(download({ "tour.mp4" }, 6, 1));
     ASSERT_TRUE(awaitReplies(2));
     defaults.remove(HttpNetworkCtrl::kMessageReplyLimitKey);
@@ -296,7 +296,7 @@ TEST_F(TransportTest, RepliesOverTheirLimitsFailAndADownloadIsNotIssuedAgain)
         EXPECT_EQ(r->status, "999") << r->cmdCode;
     EXPECT_EQ(fileRequests("tour.mp4"), 1u) << "the same file would be too large again";
     EXPECT_FALSE(fs::exists(*HttpNetworkCtrl::temporaryPathFor("tour.mp4", 6)));
-    EXPECT_FALSE(fs::exists(*PublicFunction::filePathWithName("tour.mp4", 6)));
+    EXPECT_FALSE(fs::exists(*ClientFiles::filePathWithName("tour.mp4", 6)));
 }
 
 TEST_F(TransportTest, TricklingAndLyingMessageRepliesFail)
@@ -304,7 +304,7 @@ TEST_F(TransportTest, TricklingAndLyingMessageRepliesFail)
     m_server.setCommandFault("checkAppVersion", Fault::trickle(1, 20));
     auto slow = std::make_shared<RequestCheckVersion>();
     slow->setReceiveDelegete(m_receiver);
-    NetworkModel::sharedInstance()->sendRequest(slow);
+    (void)NetworkModel::sharedInstance()->sendRequest(slow);
     // A byte or two each second, never fifteen seconds of silence.
     for (int second = 0; second < 40 && m_receiver->replies.empty(); ++second) {
         pumpUntil([&] { return !m_receiver->replies.empty(); }, 0.05);
@@ -317,14 +317,14 @@ TEST_F(TransportTest, TricklingAndLyingMessageRepliesFail)
     m_server.setCommandFault("checkAppVersion", Fault::lyingLength(50));
     auto lying = std::make_shared<RequestCheckVersion>();
     lying->setReceiveDelegete(m_receiver);
-    NetworkModel::sharedInstance()->sendRequest(lying);
+    (void)NetworkModel::sharedInstance()->sendRequest(lying);
     ASSERT_TRUE(awaitReplies(2));
     EXPECT_EQ(m_receiver->replies[1]->status, "999");
 }
 
 TEST_F(TransportTest, ADownloadNamedLikeTheDatabaseLeavesItAloneWhateverItsType)
 {
-    auto database = *PublicFunction::clientFolder() / "kalvoria_lite.sqlite";
+    auto database = *ClientFiles::clientFolder() / "kalvoria_lite.sqlite";
     fs::create_directories(database.parent_path());
     std::ofstream(database) << "the database";
     for (const char* folder : { "product", "CatalogImages", "icon", "library/cover_image" })
@@ -334,7 +334,7 @@ TEST_F(TransportTest, ADownloadNamedLikeTheDatabaseLeavesItAloneWhateverItsType)
         send(download({ "kalvoria_lite.sqlite" }, type, 1));
     ASSERT_TRUE(awaitReplies(types.size()));
     EXPECT_EQ(readFile(database), "the database") << "neither replaced nor deleted by a 404";
-    EXPECT_EQ(readFile(*PublicFunction::filePathWithName("kalvoria_lite.sqlite", 1)), "served bytes");
+    EXPECT_EQ(readFile(*ClientFiles::filePathWithName("kalvoria_lite.sqlite", 1)), "served bytes");
 }
 
 TEST_F(TransportTest, ALocalFailureIsReportedAtOnce)

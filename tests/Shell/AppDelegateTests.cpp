@@ -1,13 +1,13 @@
 #include "tests/Shell/ShellTestSupport.h"
 
-#include "Classes/Common/ConfigManager.h"
-#include "Classes/Common/Language.h"
-#include "Classes/Common/LanguageManager.h"
 #include "Classes/Common/PublicFunction.h"
+#include "Classes/Config/ConfigManager.h"
 #include "Classes/Customers/CustomerDataModel.h"
 #include "Classes/Library/SaleslibraryModel.h"
 #include "Classes/Login/LoginMode.h"
 #include "Classes/QuoteOrders/QuoteOrderStore.h"
+#include "Classes/Services/Language.h"
+#include "Classes/Services/LanguageManager.h"
 #include "Classes/Sync/SyncModel.h"
 #include "Database/DataManager/DataAccessManager.h"
 #include "Platform/Foundation/Locations.h"
@@ -138,6 +138,33 @@ TEST_F(ShellFixture, ServerOptionsOverrideTheSettingsAfterTheReset)
     EXPECT_EQ(server.imageHttpPort, 5001);
     EXPECT_EQ(server.imageWebsiteServer, "site_b");
     EXPECT_EQ(server.scheme, "https");
+}
+
+TEST_F(ShellFixture, EachServerKeepsTheSchemeItWasGivenAcrossLaunches)
+{
+    launch({"https://10.1.2.3:5000/SiteA/", "http://10.1.2.4:5001/site_b/"});
+    auto server = PublicFunction::GetServer();
+    EXPECT_EQ(server.scheme, "https");
+    EXPECT_EQ(server.imageScheme, "http");
+    EXPECT_EQ(PublicFunction::messageServerRoot(server), "https://10.1.2.3:5000/SiteA/");
+    EXPECT_EQ(PublicFunction::fileServerRoot(server), "http://10.1.2.4:5001/site_b/");
+
+    // A later run without addresses keeps both; a file-server scheme leaves the message server's.
+    m_delegate.reset();
+    launch();
+    EXPECT_EQ(PublicFunction::GetServer().scheme, "https");
+    EXPECT_EQ(PublicFunction::GetServer().imageScheme, "http");
+    m_delegate.reset();
+    launch({std::nullopt, "https://10.1.2.4:5002/site_b/"});
+    EXPECT_EQ(PublicFunction::GetServer().scheme, "https");
+    EXPECT_EQ(PublicFunction::GetServer().imageScheme, "https");
+
+    // An update resets both to the built-in scheme.
+    defaults().set("App_version", "0.9");
+    m_delegate.reset();
+    launch();
+    EXPECT_EQ(PublicFunction::GetServer().scheme, "http");
+    EXPECT_EQ(PublicFunction::GetServer().imageScheme, "http");
 }
 
 TEST_F(ShellFixture, NoStoredLanguageFollowsTheDevice)

@@ -1,4 +1,4 @@
-#include "Classes/Common/ConfigManager.h"
+#include "Classes/Config/ConfigManager.h"
 #include "Classes/Login/LoginMode.h"
 #include "Classes/Shell/KalvoriaAppDelegate.h"
 #include "Database/DataManager/DataAccessManager.h"

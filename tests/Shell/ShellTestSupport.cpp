@@ -1,10 +1,10 @@
 #include "tests/Shell/ShellTestSupport.h"
 
-#include "Classes/Common/ConfigManager.h"
+#include "Classes/Config/ConfigManager.h"
 #include "Classes/Login/LoginMode.h"
-#include "Platform/Foundation/MemorySecureStore.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/UrlOpener.h"
+#include "tests/support/MemorySecureStore.h"
 
 namespace shell_testing {
 

@@ -3,8 +3,8 @@
 #include "Classes/Shell/KalvoriaAppDelegate.h"
 
 #include "Platform/Foundation/Clock.h"
-#include "Platform/Foundation/FakeReachability.h"
-#include "Platform/Foundation/RecordingUrlOpener.h"
+#include "tests/support/FakeReachability.h"
+#include "tests/support/RecordingUrlOpener.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,6 @@
 // Every test process runs in folders of its own: Documents, user defaults and the private cache
 // point into a fresh temporary folder that is removed when the process ends.
+#include "Classes/Services/KalvoriaIdentity.h"
 #include "tests/support/TempFolder.h"
 
 #include <gmock/gmock.h>
@@ -23,6 +24,7 @@ const std::filesystem::path& processHome()
 
 int main(int argc, char** argv)
 {
+    KalvoriaIdentity::install();
     using testing_support::g_home;
     g_home = std::make_unique<testing_support::TempFolder>();
     const auto& home = g_home->path();

@@ -1,12 +1,10 @@
 #include "tools/sample-server/SampleData.h"
 
-#include <minizip/zip.h>
 #include <zlib.h>
 
 #include <cstdio>
 #include <fstream>
 #include <system_error>
-#include <unistd.h>
 
 namespace sample {
 
@@ -98,25 +96,59 @@ std::string makeBlob(const std::string& magic, size_t size)
     return blob;
 }
 
+void appendLittle(std::string& out, std::uint32_t value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        out.push_back(char((value >> (8 * i)) & 0xff));
+}
+
+// A zip archive of stored (uncompressed) entries, written here so that the server's users need no
+// archive library: what unpacks it is under test, not how small it is.
 std::string makeZip(const std::map<std::string, std::string>& entries)
 {
-    char pattern[] = "/tmp/kv-sample-zip-XXXXXX";
-    int fd = mkstemp(pattern);
-    if (fd < 0)
-        return {};
-    close(fd);
-    zipFile zip = zipOpen(pattern, APPEND_STATUS_CREATE);
+    constexpr std::uint32_t kDosDate = (0 << 9) | (1 << 5) | 1; // 1980-01-01
+    std::string archive;
+    std::string directory;
     for (const auto& [name, bytes] : entries) {
-        zip_fileinfo info {};
-        zipOpenNewFileInZip(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, Z_DEFAULT_COMPRESSION);
-        zipWriteInFileInZip(zip, bytes.data(), unsigned(bytes.size()));
-        zipCloseFileInZip(zip);
+        auto crc = std::uint32_t(crc32(0, reinterpret_cast<const Bytef*>(bytes.data()), uInt(bytes.size())));
+        auto offset = std::uint32_t(archive.size());
+        auto header = [&](std::string& out, bool central) {
+            appendLittle(out, central ? 0x02014b50 : 0x04034b50, 4);
+            if (central)
+                appendLittle(out, 20, 2); // made by
+            appendLittle(out, 20, 2);     // needed to extract
+            appendLittle(out, 0, 2);      // flags
+            appendLittle(out, 0, 2);      // stored
+            appendLittle(out, 0, 2);      // time
+            appendLittle(out, kDosDate, 2);
+            appendLittle(out, crc, 4);
+            appendLittle(out, std::uint32_t(bytes.size()), 4);
+            appendLittle(out, std::uint32_t(bytes.size()), 4);
+            appendLittle(out, std::uint32_t(name.size()), 2);
+            appendLittle(out, 0, 2); // extra
+            if (central) {
+                appendLittle(out, 0, 2); // comment
+                appendLittle(out, 0, 2); // disk
+                appendLittle(out, 0, 2); // internal attributes
+                appendLittle(out, 0, 4); // external attributes
+                appendLittle(out, offset, 4);
+            }
+            out += name;
+        };
+        header(archive, false);
+        archive += bytes;
+        header(directory, true);
     }
-    zipClose(zip, nullptr);
-    std::ifstream in(pattern, std::ios::binary);
-    std::string archive((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::error_code ec;
-    fs::remove(pattern, ec);
+    auto directoryOffset = std::uint32_t(archive.size());
+    archive += directory;
+    appendLittle(archive, 0x06054b50, 4);
+    appendLittle(archive, 0, 2);
+    appendLittle(archive, 0, 2);
+    appendLittle(archive, std::uint32_t(entries.size()), 2);
+    appendLittle(archive, std::uint32_t(entries.size()), 2);
+    appendLittle(archive, std::uint32_t(directory.size()), 4);
+    appendLittle(archive, directoryOffset, 4);
+    appendLittle(archive, 0, 2);
     return archive;
 }
 

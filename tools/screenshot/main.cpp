@@ -1,6 +1,7 @@
 // Renders a view tree (a scene) into a PNG without a display:
 //   screenshot <scene> <output.png> [--scale 2]
 //   screenshot --list
+#include "Classes/Services/KalvoriaIdentity.h"
 #include "Platform/UI/TestDriver.h"
 #include "Platform/UI/Window.h"
 #include "tools/screenshot/Scenes.h"
@@ -13,6 +14,7 @@
 
 int main(int argc, char** argv)
 {
+    KalvoriaIdentity::install();
     screenshot::registerPlatformScenes();
     screenshot::registerScreenScenes();
     if (argc >= 2 && std::strcmp(argv[1], "--list") == 0) {

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -7,8 +11,16 @@
 // ("language_en" for languages 0 and 1, "language_cn" for 2, XML property lists in the bundle).
 // The table of the language current at the first look-up is read once and kept until
 // resetLanguageCache(); a table that is missing or unreadable is tried again at the next look-up.
+// The tables are read by the installed reader (LanguageTable installs its property-list reader in
+// every program that links it); without one every look-up finds nothing.
 class Language {
 public:
+    using Table = std::map<std::string, std::string, std::less<>>;
+    using TableReader = std::function<std::optional<Table>(const std::filesystem::path& file)>;
+
+    // Replaces the reader and drops the cached table.
+    static void setTableReader(TableReader reader);
+
     // The text of the key; empty when the table lacks it (the tables hold no empty texts, so
     // empty means absent, which callers show as an empty label).
     static std::string stringWithName(std::string_view key);

@@ -1,8 +1,9 @@
-#include "Classes/Common/LanguageManager.h"
+#include "Classes/Services/LanguageManager.h"
 
-#include "Classes/Common/Language.h"
-#include "Classes/Common/PublicFunction.h"
+#include "Classes/Services/Formatting.h"
+#include "Classes/Services/Language.h"
 #include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/Foundation/SharedInstance.h"
 #include "Platform/Foundation/UserDefaults.h"
 #include "Platform/Foundation/ValueConversion.h"
 
@@ -20,16 +21,17 @@ int tableLanguage(int language)
 
 }
 
+namespace {
+constinit core::SharedInstance<LanguageManager> g_shared;
+}
+
 std::shared_ptr<LanguageManager> LanguageManager::sharedInstance()
 {
-    // Never freed: screens and tokens that outlive static destruction may still reach it.
-    static std::once_flag once;
-    static auto& instance = *new std::shared_ptr<LanguageManager>();
-    std::call_once(once, [] {
-        instance.reset(new LanguageManager());
-        instance->startWatchingDefaults(instance);
+    return g_shared.get([] {
+        std::shared_ptr<LanguageManager> manager(new LanguageManager());
+        manager->startWatchingDefaults(manager);
+        return manager;
     });
-    return instance;
 }
 
 void LanguageManager::startWatchingDefaults(const std::shared_ptr<LanguageManager>& self)
@@ -51,7 +53,7 @@ std::string LanguageManager::curStringLanguage() const
 void LanguageManager::setCurrentLanguage(int language)
 {
     if (language == 0) {
-        int choice = PublicFunction::getPreferredLanguage() == "zh-Hans" ? 2 : 1;
+        int choice = Formatting::getPreferredLanguage() == "zh-Hans" ? 2 : 1;
         int previous = m_currentLanguage;
         m_isSettingByCode = true;
         storeLanguage(choice);
@@ -95,7 +97,7 @@ void LanguageManager::storeLanguage(int language)
 {
     auto& defaults = core::UserDefaults::standard();
     defaults.set(kLanguageKey, core::Value(language));
-    defaults.synchronize();
+    (void)defaults.synchronize();
 }
 
 LanguageObserverToken LanguageManager::registerLanugageNotification(const std::weak_ptr<LanguageManagerDelegate>& observer)
@@ -111,7 +113,7 @@ LanguageObserverToken LanguageManager::registerLanugageNotification(const std::w
     std::erase_if(m_languageNotifications, [address](const Observer& entry) { return entry.address == address; });
     auto id = m_nextId++;
     m_languageNotifications.push_back({id, address, observer});
-    return LanguageObserverToken(id);
+    return LanguageObserverToken(weak_from_this(), id);
 }
 
 void LanguageManager::unRegisterLanugageNotification(const LanguageManagerDelegate* observer)
@@ -149,6 +151,7 @@ LanguageObserverToken& LanguageObserverToken::operator=(LanguageObserverToken&& 
 {
     if (this != &other) {
         reset();
+        m_manager = std::move(other.m_manager);
         m_id = other.m_id;
         other.m_id = 0;
     }
@@ -157,9 +160,10 @@ LanguageObserverToken& LanguageObserverToken::operator=(LanguageObserverToken&& 
 
 void LanguageObserverToken::reset()
 {
-    if (m_id == 0)
-        return;
+    auto manager = m_manager.lock();
     auto id = m_id;
     m_id = 0;
-    LanguageManager::sharedInstance()->unregisterToken(id);
+    m_manager.reset();
+    if (manager && id != 0)
+        manager->unregisterToken(id);
 }

@@ -3,7 +3,7 @@
 #include <string>
 
 // Where the servers are: the message server (host, port, site path) and the file server that
-// serves files and web pages. Both speak the same scheme, "http" unless set to "https".
+// serves files and web pages. Each speaks its own scheme, "http" unless set to "https".
 struct ServerInfo {
     std::string strIP;
     int httpPort = 0;
@@ -12,4 +12,5 @@ struct ServerInfo {
     int imageHttpPort = 0;
     std::string imageWebsiteServer;
     std::string scheme = "http";
+    std::string imageScheme = "http";
 };

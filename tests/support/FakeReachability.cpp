@@ -1,4 +1,4 @@
-#include "Platform/Foundation/FakeReachability.h"
+#include "tests/support/FakeReachability.h"
 
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/RunLoop.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Classes/Common/LanguageManagerDelegate.h"
-#include "Classes/Common/LanguageObserverToken.h"
+#include "Classes/Services/LanguageManagerDelegate.h"
+#include "Classes/Services/LanguageObserverToken.h"
 
 #include "Platform/Foundation/Notification.h"
 
@@ -11,20 +11,21 @@
 #include <vector>
 
 // The interface language: 0 not yet chosen, 1 English, 2 Chinese, kept in the user default
-// "language". One instance per process (sharedInstance), never freed.
+// "language". One instance per process (sharedInstance), kept until the process ends.
 //
 // Rules:
 // - Observers are held weakly, in registration order, each at most once. A change of language
 //   drops the cached text table and then tells every live observer once, in order; an observer
 //   may unregister itself (or others) during the call.
-// - Registering returns a token that unregisters the observer when it goes; an observer that is
-//   destroyed while still registered is skipped and dropped.
+// - Registering returns a token that unregisters the observer when it goes (and does nothing once
+//   the manager is gone); an observer that is destroyed while still registered is skipped and
+//   dropped.
 // - Every change of any user default re-applies the stored language (defaultsDidChanged), except
 //   the change that the manager makes itself when it stores an automatic choice. An automatic
 //   choice (after the defaults were cleared) that differs from the language in use drops the
 //   table and tells the observers like any other change; the first choice at launch tells nobody.
 // - Main thread only.
-class LanguageManager {
+class LanguageManager : public std::enable_shared_from_this<LanguageManager> {
 public:
     static std::shared_ptr<LanguageManager> sharedInstance();
 

@@ -1,4 +1,4 @@
-#include "Platform/Foundation/RecordingUrlOpener.h"
+#include "tests/support/RecordingUrlOpener.h"
 
 namespace core {
 

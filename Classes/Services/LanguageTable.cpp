@@ -1,4 +1,4 @@
-#include "Classes/Common/LanguageTable.h"
+#include "Classes/Services/LanguageTable.h"
 
 #include "Platform/Foundation/FileManager.h"
 
@@ -50,4 +50,14 @@ std::optional<LanguageTable::Table> LanguageTable::parse(const std::string& byte
     std::free(iter);
     plist_free(root);
     return table;
+}
+
+namespace {
+
+// Runs in every program that links this reader (the library is linked whole for it).
+[[maybe_unused]] const bool g_installed = [] {
+    Language::setTableReader(&LanguageTable::read);
+    return true;
+}();
+
 }

@@ -1,7 +1,8 @@
-#include "Classes/Common/ConfigManager.h"
+#include "Classes/Config/ConfigManager.h"
 
-#include "Classes/Common/CurrentSession.h"
+#include "Classes/Services/CurrentSession.h"
 #include "Database/DataManager/DataAccessManager.h"
+#include "Platform/Foundation/SharedInstance.h"
 #include "Platform/Foundation/UserDefaults.h"
 
 #include <cctype>
@@ -9,11 +10,7 @@
 
 namespace {
 
-std::shared_ptr<ConfigManager>& instance()
-{
-    static std::shared_ptr<ConfigManager> manager;
-    return manager;
-}
+constinit core::SharedInstance<ConfigManager> g_shared;
 
 std::function<void()>& creationHook()
 {
@@ -37,18 +34,17 @@ size_t numberStart(const std::string& text, bool& negative)
 
 std::shared_ptr<ConfigManager> ConfigManager::sharedInstance()
 {
-    auto& manager = instance();
-    if (!manager) {
-        manager = std::make_shared<ConfigManager>(Key{});
+    return g_shared.get([] {
+        auto manager = std::make_shared<ConfigManager>(Key{});
         if (auto& hook = creationHook())
             hook();
-    }
-    return manager;
+        return manager;
+    });
 }
 
 void ConfigManager::freeInstance()
 {
-    instance().reset();
+    g_shared.set(nullptr);
 }
 
 void ConfigManager::setCreationHook(std::function<void()> hook)
@@ -111,7 +107,8 @@ bool ConfigManager::couldModifyPrice()
 
 std::string ConfigManager::showAllCustomerKey()
 {
-    return CurrentSession::accountID() + "_" + CurrentSession::clientID() + "_showAllCustomer";
+    auto session = CurrentSession::snapshot();
+    return session->accountID + "_" + session->clientID + "_showAllCustomer";
 }
 
 bool ConfigManager::isShowAllCustomer() const
@@ -127,7 +124,7 @@ void ConfigManager::setIsShowAllCustomer(bool showAll)
 {
     auto& defaults = core::UserDefaults::standard();
     defaults.set(showAllCustomerKey(), showAll);
-    defaults.synchronize();
+    (void)defaults.synchronize();
 }
 
 void ConfigManager::resetUserData()

@@ -1,4 +1,4 @@
-#include "Platform/Foundation/MemorySecureStore.h"
+#include "tests/support/MemorySecureStore.h"
 
 namespace core {
 
