@@ -401,13 +401,13 @@ void SampleServer::clearFaults()
 void SampleServer::setFile(const std::string& relativePath, std::string bytes)
 {
     std::lock_guard lock(m_mutex);
-    m_files[relativePath] = std::move(bytes);
+    m_data.client().files[relativePath] = std::move(bytes);
 }
 
 void SampleServer::removeFile(const std::string& relativePath)
 {
     std::lock_guard lock(m_mutex);
-    m_files.erase(relativePath);
+    m_data.client().files.erase(relativePath);
 }
 
 std::vector<LoggedRequest> SampleServer::requestLog() const
@@ -773,7 +773,6 @@ bool SampleServer::start()
     {
         std::lock_guard lock(m_mutex);
         m_stopping = false;
-        m_files = m_data.files();
     }
     m_messageServer = std::make_unique<Listener>();
     m_fileServer = std::make_unique<Listener>();
@@ -834,8 +833,9 @@ bool SampleServer::start()
                         break;
                 }
             }
-            auto it = m_files.find(relative);
-            if (it != m_files.end()) {
+            const auto& files = m_data.files();
+            auto it = files.find(relative);
+            if (it != files.end()) {
                 found = true;
                 bytes = it->second;
             }

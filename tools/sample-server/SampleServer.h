@@ -127,7 +127,8 @@ public:
     void setPathFault(const std::string& key, Fault fault);
     void clearFaults();
 
-    // A file the file listener offers, path below the client's folder ("product/x.png").
+    // A file the file listener offers, path below the client's folder ("product/x.png"); the
+    // data's own files, changed at any time.
     void setFile(const std::string& relativePath, std::string bytes);
     void removeFile(const std::string& relativePath);
 
@@ -167,7 +168,6 @@ private:
     bool m_stopping { false };
     std::map<std::string, Fault> m_commandFaults;
     std::map<std::string, Fault> m_pathFaults;
-    std::map<std::string, std::string> m_files;
     std::map<std::string, Session> m_sessions;
     std::vector<LoggedRequest> m_log;
     std::vector<std::string> m_uploads;
