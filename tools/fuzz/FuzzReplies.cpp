@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto parsed = net::parseJson(std::string_view(reinterpret_cast<const char*>(data), size));
     const net::Json* reply = parsed ? &*parsed : nullptr;
     for (const auto& request : requests)
-        request->RequestDecode(reply);
+        (void)request->RequestDecode(reply);
     // The same bytes as the "content" of a successful reply, so that the decoders' own paths are
     // reached without the fuzzer having to find the envelope first.
     if (parsed) {
@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         wrapped["results"] = net::Json::array({ { { "status", "200" } } });
         wrapped["content"] = std::move(*parsed);
         for (const auto& request : requests)
-            request->RequestDecode(&wrapped);
+            (void)request->RequestDecode(&wrapped);
     }
     return 0;
 }
