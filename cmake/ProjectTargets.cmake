@@ -28,14 +28,21 @@ function(kv_executable name)
 endfunction()
 
 # A GoogleTest suite run by ctest; every test process gets its own fresh folders (tests/support).
+# THREAD_CHECKED suites also run in the ThreadSanitizer build: they are built by the target
+# kv_thread_checked and carry the label "thread-checked".
 function(kv_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "THREAD_CHECKED" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_compile_options(${name} PRIVATE ${KV_WARNINGS})
   target_link_libraries(${name} PRIVATE kv_test_support ${ARG_LIBS})
+  set(labels)
+  if(ARG_THREAD_CHECKED)
+    add_dependencies(kv_thread_checked ${name})
+    set(labels LABELS thread-checked)
+  endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "KALVORIA_BUNDLE_DIR=${PROJECT_BINARY_DIR}/bundle")
+    PROPERTIES ENVIRONMENT "KALVORIA_BUNDLE_DIR=${PROJECT_BINARY_DIR}/bundle" ${labels})
 endfunction()
 include(GoogleTest)
 

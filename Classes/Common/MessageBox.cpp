@@ -51,6 +51,8 @@ int MessageBox::showMessageBoxWithTitle(const std::string& title, const std::str
         label->setFont(gfx::Font::boldSystemFont(14));
         label->setTextAlignment(gfx::TextAlignment::Center);
         label->setNumberOfLines(2);
+        // Inset like the alert's own message, so that two long lines keep clear of the border.
+        label->setInsets({0, 16, 0, 16});
         label->setBackgroundColor(gfx::Color::clear());
         label->setTextColor(gfx::Color::white());
         label->setTag(kTextTag);

@@ -2,6 +2,7 @@
 
 #include "Classes/Services/CurrentSession.h"
 #include "Database/DataManager/DataAccessManager.h"
+#include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/SharedInstance.h"
 #include "Platform/Foundation/UserDefaults.h"
 
@@ -56,7 +57,10 @@ void ConfigManager::syncConfigData(const std::optional<RecordList<ConfigEntity>>
 {
     if (!rows)
         return;
-    DataAccessManager::sharedDataModel()->syncConfigData(rows);
+    // The switches are read back from the store either way: the last stored ones stand when the
+    // new ones cannot be stored.
+    if (!DataAccessManager::sharedDataModel()->syncConfigData(rows))
+        core::Log::write("ConfigManager: the client configuration could not be stored");
     auto row = queryConfig();
     if (row && row->desc)
         setModelDescArray(splitModules(*row->desc));

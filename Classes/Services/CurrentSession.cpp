@@ -45,7 +45,9 @@ void CurrentSession::clear()
 
 std::optional<std::string> CurrentSession::clientFolderName(std::string_view clientId)
 {
-    if (!core::isPlainPathComponent(clientId))
+    // Lower-casing turns every ill-formed sequence into U+FFFD, so two such ids would share one
+    // folder.
+    if (!core::isPlainPathComponent(clientId) || !core::isValidUtf8(clientId))
         return std::nullopt;
     std::string lower = core::lowerCased(clientId);
     if (!core::isPlainPathComponent(lower))

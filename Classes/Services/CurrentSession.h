@@ -25,6 +25,7 @@ public:
     static std::string accountID() { return snapshot()->accountID; }
 
     // The folder name of a client below Documents: the client id lower-cased (Unicode rules).
-    // Nothing when the id is not a plain path component, before or after lower-casing.
+    // Nothing when the id is not valid UTF-8 or not a plain path component, before or after
+    // lower-casing.
     [[nodiscard]] static std::optional<std::string> clientFolderName(std::string_view clientId);
 };

@@ -111,7 +111,6 @@ std::string Formatting::getDeviceUDID()
 
 float Formatting::getDeviceVersion()
 {
-    // "6.1.0-18-amd64" reads as 6.1.
     return static_cast<float>(std::strtod(core::DeviceInfo::systemVersion().c_str(), nullptr));
 }
 

@@ -1,11 +1,14 @@
 #include "Classes/Shell/HeadlessScript.h"
 
 #include "Platform/UI/TestDriver.h"
+#include "Platform/UI/TextField.h"
 #include "Platform/UI/View.h"
+#include "Platform/UI/Window.h"
 
 #include <charconv>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 namespace {
 
@@ -30,6 +33,30 @@ bool parseNumber(const std::string& text, double& value)
     const char* last = text.data() + text.size();
     auto [end, error] = std::from_chars(text.data(), last, value);
     return error == std::errc() && end == last;
+}
+
+// The first word or quoted text of a line's argument, and the rest.
+std::pair<std::string, std::string> splitFirst(const std::string& text)
+{
+    if (!text.empty() && text.front() == '"') {
+        auto close = text.find('"', 1);
+        if (close == std::string::npos)
+            return {text, {}};
+        return {text.substr(1, close - 1), trimmed(text.substr(close + 1))};
+    }
+    auto space = text.find_first_of(" \t");
+    if (space == std::string::npos)
+        return {text, {}};
+    return {text.substr(0, space), trimmed(text.substr(space))};
+}
+
+bool parseTag(const std::string& text, int& tag)
+{
+    if (text.size() < 2 || text.front() != '#')
+        return false;
+    const char* last = text.data() + text.size();
+    auto [end, failed] = std::from_chars(text.data() + 1, last, tag);
+    return failed == std::errc() && end == last;
 }
 
 bool parsePoint(const std::string& text, gfx::Point& point)
@@ -61,7 +88,8 @@ std::optional<HeadlessScript> HeadlessScript::parse(const std::string& text, std
             continue;
         auto space = line.find_first_of(" \t");
         std::string verb = line.substr(0, space);
-        std::string argument = space == std::string::npos ? std::string() : unquoted(trimmed(line.substr(space)));
+        std::string rest = space == std::string::npos ? std::string() : trimmed(line.substr(space));
+        std::string argument = unquoted(rest);
         Step step;
         step.line = number;
         step.argument = argument;
@@ -80,6 +108,15 @@ std::optional<HeadlessScript> HeadlessScript::parse(const std::string& text, std
         } else if (verb == "screenshot") {
             step.kind = Kind::Screenshot;
             ok = !argument.empty();
+        } else if (verb == "expect" || verb == "expect-not") {
+            step.kind = verb == "expect" ? Kind::Expect : Kind::ExpectNot;
+            ok = !argument.empty();
+        } else if (verb == "expect-field") {
+            step.kind = Kind::ExpectField;
+            auto [field, text] = splitFirst(rest);
+            step.argument = field;
+            step.text = unquoted(text);
+            ok = !field.empty() && !text.empty();
         } else {
             ok = false;
         }
@@ -114,24 +151,44 @@ bool HeadlessScript::run(ui::TestDriver& driver, std::string* error) const
             *error = "line " + std::to_string(step.line) + ": " + why;
         return false;
     };
+    // The views on screen with the tag ("#TAG") or the text.
+    auto shown = [&driver](const std::string& argument) {
+        std::vector<std::shared_ptr<ui::View>> views;
+        int tag = 0;
+        bool byTag = parseTag(argument, tag);
+        driver.window().layoutIfNeeded();
+        for (const auto& view : driver.findAll<ui::View>()) {
+            bool matches = byTag ? view->tag() == tag : ui::TestDriver::textOf(*view) == argument;
+            if (matches && ui::TestDriver::isOnScreen(*view))
+                views.push_back(view);
+        }
+        return views;
+    };
     // A view by "#TAG" or by its text; a point "X,Y" directly.
     auto target = [&driver](const std::string& argument, gfx::Point& point) {
         if (parsePoint(argument, point))
             return true;
         std::shared_ptr<ui::View> view;
         int tag = 0;
-        if (argument.size() > 1 && argument.front() == '#') {
-            const char* last = argument.data() + argument.size();
-            auto [end, failed] = std::from_chars(argument.data() + 1, last, tag);
-            if (failed == std::errc() && end == last)
-                view = driver.findByTag(tag);
-        } else {
+        if (parseTag(argument, tag))
+            view = driver.findByTag(tag);
+        else
             view = driver.findByText(argument);
-        }
         if (!view)
             return false;
         point = driver.centerOf(*view);
         return true;
+    };
+    // A text field on screen by "#TAG" or by its placeholder.
+    auto field = [&driver](const std::string& argument) -> std::shared_ptr<ui::TextField> {
+        int tag = 0;
+        bool byTag = parseTag(argument, tag);
+        for (const auto& candidate : driver.findAll<ui::TextField>()) {
+            if ((byTag ? candidate->tag() == tag : candidate->placeholder() == argument) &&
+                ui::TestDriver::isOnScreen(*candidate))
+                return candidate;
+        }
+        return nullptr;
     };
     for (const auto& step : m_steps) {
         gfx::Point point;
@@ -158,6 +215,23 @@ bool HeadlessScript::run(ui::TestDriver& driver, std::string* error) const
             std::string why;
             if (!driver.renderPNG(step.argument, &why))
                 return fail(step, "cannot save " + step.argument + ": " + why);
+            break;
+        }
+        case Kind::Expect:
+            if (shown(step.argument).empty())
+                return fail(step, "nothing shows \"" + step.argument + "\"");
+            break;
+        case Kind::ExpectNot:
+            if (!shown(step.argument).empty())
+                return fail(step, "\"" + step.argument + "\" shows");
+            break;
+        case Kind::ExpectField: {
+            auto found = field(step.argument);
+            if (!found)
+                return fail(step, "no text field \"" + step.argument + "\" shows");
+            if (found->text() != step.text)
+                return fail(step, "the field \"" + step.argument + "\" holds \"" + found->text() + "\", not \"" +
+                                      step.text + "\"");
             break;
         }
         }

@@ -18,12 +18,19 @@ class TestDriver;
 //   return                           press the return key
 //   advance SECONDS | wait SECONDS   move the clock on
 //   screenshot PATH                  save the screen as PNG
+//   expect TEXT | #TAG               a view with the text or tag shows on the screen
+//   expect-not TEXT | #TAG           no view with the text or tag shows
+//   expect-field #TAG | PLACEHOLDER TEXT
+//                                    the text field holds the text ("" for none)
+// The expect steps check what a user would see, so that a script fails when a screen is wrong.
 class HeadlessScript {
 public:
     struct Step {
-        enum class Kind { Tap, LongPress, Type, Return, Advance, Screenshot };
+        enum class Kind { Tap, LongPress, Type, Return, Advance, Screenshot, Expect, ExpectNot, ExpectField };
         Kind kind = Kind::Tap;
         std::string argument;
+        // What an expect-field step wants the field to hold.
+        std::string text;
         double seconds = 0;
         int line = 0;
     };

@@ -159,6 +159,14 @@ KalvoriaAppDelegate::~KalvoriaAppDelegate()
     core::NotificationCenter::defaultCenter().removeObserver(this);
 }
 
+std::filesystem::path KalvoriaAppDelegate::dataLockFile()
+{
+    auto documents = core::Locations::documentsFolder();
+    if (!documents.has_filename())
+        documents = documents.parent_path();
+    return documents.parent_path() / (documents.filename().string() + ".lock");
+}
+
 std::string KalvoriaAppDelegate::runningVersion()
 {
     return KV_APP_VERSION;

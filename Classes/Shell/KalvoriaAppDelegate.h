@@ -7,6 +7,7 @@
 #include "Platform/Foundation/Reachability.h"
 #include "Platform/Foundation/TimerHandle.h"
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -114,6 +115,9 @@ public:
     static std::string installationLink();
     static std::string crashReportLink(const core::CrashReport& report);
     static void uncaughtExceptionHandler(const core::CrashReport& report);
+    // The file beside Documents that the running application holds locked: a second one on the
+    // same data would hand out the same order ids, so main() refuses to start it.
+    static std::filesystem::path dataLockFile();
 
     // Shows a notice over whatever is on screen.
     void presentAlert(AlertRequest alert);

@@ -1,6 +1,7 @@
 #include "Classes/Shell/SwitchTableViewCell.h"
 
 #include "Classes/Config/ConfigManager.h"
+#include "Classes/Services/Language.h"
 
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/UI/Label.h"
@@ -15,6 +16,8 @@ const std::shared_ptr<ui::Switch>& SwitchTableViewCell::swichShowAll()
 {
     if (!m_swichShowAll) {
         m_swichShowAll = std::make_shared<ui::Switch>();
+        m_swichShowAll->setOnText(Language::stringWithName("SWITCHON"));
+        m_swichShowAll->setOffText(Language::stringWithName("SWITCHOFF"));
         m_swichShowAll->setOn(ConfigManager::sharedInstance()->isShowAllCustomer());
         // The switch lives inside this cell, so the cell outlives every call it makes.
         m_swichShowAll->addAction(ui::ValueChanged, [this](ui::Control&) { switchValueChanged(); });

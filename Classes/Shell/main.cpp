@@ -1,10 +1,14 @@
 // The application: in its window, or headless running a script of user steps.
 //   kalvoria [--server ADDRESS] [--file-server ADDRESS] [--headless --script FILE]
-// An address is HOST:PORT or SCHEME://HOST:PORT/PATH/; it is stored in the server settings.
+// An address is HOST:PORT or SCHEME://HOST:PORT/PATH/; it is stored in the server settings. A
+// second application started on the same data is refused: it says so and exits with 1.
 #include "Classes/Services/KalvoriaIdentity.h"
 #include "Classes/Shell/HeadlessScript.h"
+#include "Classes/Shell/HeadlessUrlOpener.h"
 #include "Classes/Shell/KalvoriaAppDelegate.h"
 
+#include "Platform/Foundation/FileLock.h"
+#include "Platform/Foundation/Locations.h"
 #include "Platform/Foundation/Log.h"
 #include "Platform/UI/SdlPresenter.h"
 #include "Platform/UI/TestDriver.h"
@@ -26,6 +30,21 @@ int usage(const char* program)
                  "  Addresses given here are stored in the server settings and used by later runs too.\n",
                  program);
     return 2;
+}
+
+int refuseSecondInstance(const core::FileLock::Refusal& refusal)
+{
+    std::string folder = core::Locations::documentsFolder().string();
+    std::string message;
+    if (refusal.heldElsewhere) {
+        std::string holder = refusal.holder ? " (process " + std::to_string(*refusal.holder) + ")" : "";
+        message = "Kalvoria is already running" + holder + " on the data in " + folder + "; this one exits. Use the window that is open.";
+    } else {
+        message = "Kalvoria cannot lock its data in " + folder + " (" + refusal.reason + ")";
+    }
+    std::fprintf(stderr, "kalvoria: %s\n", message.c_str());
+    core::Log::printf("kalvoria: %s", message.c_str());
+    return 1;
 }
 
 }
@@ -52,6 +71,12 @@ int main(int argc, char** argv)
     if (headless != !scriptPath.empty())
         return usage(argv[0]);
 
+    // One application per data folder, held until the process ends.
+    core::FileLock::Refusal refusal;
+    auto dataLock = core::FileLock::tryLock(KalvoriaAppDelegate::dataLockFile(), &refusal);
+    if (!dataLock)
+        return refuseSecondInstance(refusal);
+
     std::optional<HeadlessScript> script;
     if (headless) {
         std::string error;
@@ -68,6 +93,7 @@ int main(int argc, char** argv)
         delegate->window()->setScale(std::atof(scale));
 
     if (headless) {
+        core::UrlOpener::setShared(std::make_shared<HeadlessUrlOpener>());
         ui::TestDriver driver(delegate->window());
         delegate->didFinishLaunchingWithOptions(options);
         driver.settle();

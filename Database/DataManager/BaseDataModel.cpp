@@ -1,6 +1,7 @@
 #include "Database/DataManager/BaseDataModel.h"
 
 #include "Database/DataManager/DataBaseConnection.h"
+#include "Platform/Foundation/Log.h"
 
 std::shared_ptr<DataBaseConnection> BaseDataModel::database()
 {
@@ -11,6 +12,30 @@ std::shared_ptr<DataBaseConnection> BaseDataModel::checkedDatabase()
 {
     auto db = database();
     return db && db->goodConnection() ? db : nullptr;
+}
+
+bool BaseDataModel::addColumnIfMissing(DataBaseConnection& db, const std::string& table, const std::string& column, const std::string& type)
+{
+    return db.columnExists(table, column) || db.executeUpdate("ALTER TABLE " + table + " ADD " + column + " " + type);
+}
+
+bool BaseDataModel::hasColumns(DataBaseConnection& db, const std::string& table, std::initializer_list<const char*> columns)
+{
+    for (const char* column : columns) {
+        if (!db.columnExists(table, column)) {
+            core::Log::printf("%s has no column %s (its upgrade has not finished); nothing is saved", table.c_str(), column);
+            return false;
+        }
+    }
+    return true;
+}
+
+std::optional<std::int64_t> BaseDataModel::readInteger(const std::shared_ptr<DataBaseResultSet>& rows, std::string_view column)
+{
+    std::int64_t value = 0;
+    if (!forEachRow(rows, [&](DataBaseResultSet& row) { value = row.longForColumn(column); }))
+        return std::nullopt;
+    return value;
 }
 
 std::shared_ptr<DataBaseResultSet> BaseDataModel::query(std::string_view sql, std::initializer_list<DataBaseValue> values)

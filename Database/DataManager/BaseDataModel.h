@@ -2,12 +2,16 @@
 
 #include "Database/DataManager/DataBaseConnection.h"
 #include "Database/DataManager/DataBaseResultSet.h"
+#include "Database/DataManager/DataBaseTransaction.h"
 #include "Database/Records/RecordList.h"
 
+#include <cstdint>
 #include <initializer_list>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 // The base of the table models. A model holds no state: every operation works on the shared
@@ -17,7 +21,7 @@ public:
     virtual ~BaseDataModel() = default;
 
     // The schema-upgrade hook, run once per application version and client; the base does nothing.
-    virtual bool updateVersion() { return false; }
+    [[nodiscard]] virtual bool updateVersion() { return false; }
 
 protected:
     static std::shared_ptr<DataBaseConnection> database();
@@ -27,22 +31,68 @@ protected:
     static std::shared_ptr<DataBaseResultSet> query(std::string_view sql, std::initializer_list<DataBaseValue> values = {});
     static std::shared_ptr<DataBaseResultSet> query(std::string_view sql, const std::vector<DataBaseValue>& values);
 
-    // One record for each of the rows, filled by read(row, record); no rows give an empty list.
+    // Runs each(row) for every row; NO when the query was refused or stepping failed, so that a
+    // failed read is never taken for the end of the rows. An each() answering bool stops the read
+    // as failed when it answers NO.
+    template <class Each>
+    static bool forEachRow(const std::shared_ptr<DataBaseResultSet>& rows, Each each)
+    {
+        if (!rows)
+            return false;
+        while (rows->next()) {
+            if constexpr (std::is_same_v<std::invoke_result_t<Each&, DataBaseResultSet&>, bool>) {
+                if (!each(*rows))
+                    return false;
+            } else {
+                each(*rows);
+            }
+        }
+        return !rows->failed();
+    }
+
+    // One record for each of the rows, filled by read(row, record); none when the read failed
+    // (see forEachRow), an empty list when there are no rows.
     template <class Record, class Read>
-    static RecordList<Record> readRecords(const std::shared_ptr<DataBaseResultSet>& rows, Read read)
+    static std::optional<RecordList<Record>> tryReadRecords(const std::shared_ptr<DataBaseResultSet>& rows, Read read)
     {
         RecordList<Record> records;
-        while (rows && rows->next()) {
+        bool readAll = forEachRow(rows, [&](DataBaseResultSet& row) {
             auto record = std::make_shared<Record>();
-            read(*rows, *record);
             records.push_back(record);
-        }
+            if constexpr (std::is_same_v<std::invoke_result_t<Read&, DataBaseResultSet&, Record&>, bool>)
+                return read(row, *record);
+            else
+                read(row, *record);
+        });
+        if (!readAll)
+            return std::nullopt;
         return records;
     }
 
-    // The shape of every batch save: NO for no list; otherwise one exclusive transaction in
-    // which each record is written in order (a failing record leaves the others written),
-    // answering the commit's result.
+    // The same where a failed read answers the empty list, as the list look-ups do: never a part
+    // of the rows.
+    template <class Record, class Read>
+    static RecordList<Record> readRecords(const std::shared_ptr<DataBaseResultSet>& rows, Read read)
+    {
+        return tryReadRecords<Record>(rows, read).value_or(RecordList<Record> {});
+    }
+
+    // Adds the column ("ALTER TABLE ... ADD") unless the table has it already, so that a repeated
+    // upgrade logs no error; YES when the table has the column afterwards.
+    static bool addColumnIfMissing(DataBaseConnection& db, const std::string& table, const std::string& column, const std::string& type);
+    // Whether the table has every column that a save writes; NO, with the reason logged, when an
+    // upgrade has not run or did not finish, so that the save answers NO rather than storing
+    // nothing while answering YES.
+    static bool hasColumns(DataBaseConnection& db, const std::string& table, std::initializer_list<const char*> columns);
+
+    // The single integer that a query such as "select max(id) as value" answers (0 for NULL);
+    // none when the read failed.
+    static std::optional<std::int64_t> readInteger(const std::shared_ptr<DataBaseResultSet>& rows, std::string_view column);
+
+    // The shape of every batch save: NO for no list; otherwise one unit of work (an exclusive
+    // transaction, or a savepoint inside the caller's open one) in which write(db, record)
+    // writes each record in order, answering the commit's result. A record that write() answers
+    // NO for (its statement is logged by the connection) leaves the others written.
     template <class Record, class Write>
     static bool saveBatch(const std::optional<RecordList<Record>>& records, Write write)
     {
@@ -56,12 +106,39 @@ protected:
     static bool saveInTransaction(const RecordList<Record>& records, Write write)
     {
         auto db = database();
-        if (!db || !db->beginTransaction())
+        DataBaseTransaction transaction(db);
+        if (!transaction.isActive())
             return false;
         for (const auto& record : records) {
+            // One row that the server sent and SQLite refuses must not keep the rest of its
+            // batch from the device.
             if (record)
-                write(*db, *record);
+                (void)write(*db, *record);
         }
-        return db->commit();
+        return transaction.commit();
+    }
+
+    // The shape of every save that deletes rows and writes their replacements: one unit of work
+    // in which clear(db) runs first and then write(db, record) for each record in order. All or
+    // nothing: when a step fails the old rows stay as they were.
+    template <class Record, class Clear, class Write>
+    static bool replaceAll(const RecordList<Record>& records, Clear clear, Write write)
+    {
+        auto db = database();
+        DataBaseTransaction transaction(db);
+        if (!transaction.isActive() || !clear(*db))
+            return false;
+        for (const auto& record : records) {
+            if (record && !write(*db, *record))
+                return false;
+        }
+        return transaction.commit();
+    }
+
+    // The same for a save that replaces a whole table: clearSql empties it.
+    template <class Record, class Write>
+    static bool replaceAll(const RecordList<Record>& records, const char* clearSql, Write write)
+    {
+        return replaceAll(records, [clearSql](DataBaseConnection& db) { return db.executeUpdate(clearSql); }, write);
     }
 };

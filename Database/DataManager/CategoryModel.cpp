@@ -30,10 +30,10 @@ std::shared_ptr<kalvoria_category_Entity> CategoryModel::getCategoryWithCategory
     auto db = database();
     if (!db)
         return category;
-    auto rows = db->executeQuery("select * from kalvoria_category where category_id = ? and category_publish = 1 order by category_name", {categoryId});
-    while (rows && rows->next())
-        readCategory(*rows, *category);
-    return category;
+    auto read = std::make_shared<kalvoria_category_Entity>();
+    bool readAll = forEachRow(db->executeQuery("select * from kalvoria_category where category_id = ? and category_publish = 1 order by category_name", {categoryId}),
+        [&](DataBaseResultSet& row) { readCategory(row, *read); });
+    return readAll ? read : category;
 }
 
 int CategoryModel::getParentCategoryId(int categoryId)
@@ -42,10 +42,9 @@ int CategoryModel::getParentCategoryId(int categoryId)
     if (!db)
         return 0;
     int parent = 0;
-    auto rows = db->executeQuery("select category_parent_id from kalvoria_category where category_id = ?", {categoryId});
-    while (rows && rows->next())
-        parent = rows->intForColumn("category_parent_id");
-    return parent;
+    bool readAll = forEachRow(db->executeQuery("select category_parent_id from kalvoria_category where category_id = ?", {categoryId}),
+        [&](DataBaseResultSet& row) { parent = row.intForColumn("category_parent_id"); });
+    return readAll ? parent : 0;
 }
 
 int CategoryModel::getCategoryCountUnderCategoryid(int categoryId)
@@ -60,7 +59,7 @@ int CategoryModel::getCategoryCountUnderCategoryid(int categoryId)
 bool CategoryModel::saveToDatabaseCategory(const std::optional<RecordList<kalvoria_category_Entity>>& categories)
 {
     return saveBatch(categories, [](DataBaseConnection& db, const kalvoria_category_Entity& c) {
-        db.executeUpdate("insert or replace into kalvoria_category (category_id, category_name, category_code, category_type, category_publish, category_ordering, category_parent_id) values (?, ?, ?, ?, ?, ?, ?)",
+        return db.executeUpdate("insert or replace into kalvoria_category (category_id, category_name, category_code, category_type, category_publish, category_ordering, category_parent_id) values (?, ?, ?, ?, ?, ?, ?)",
             {c.category_id, c.category_name, c.category_code, c.category_type, c.category_publish, c.category_ordering, c.category_parent_id});
     });
 }

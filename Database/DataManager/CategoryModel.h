@@ -11,5 +11,5 @@ public:
     std::shared_ptr<kalvoria_category_Entity> getCategoryWithCategoryid(int categoryId);
     int getParentCategoryId(int categoryId);
     int getCategoryCountUnderCategoryid(int categoryId);
-    bool saveToDatabaseCategory(const std::optional<RecordList<kalvoria_category_Entity>>& categories);
+    [[nodiscard]] bool saveToDatabaseCategory(const std::optional<RecordList<kalvoria_category_Entity>>& categories);
 };

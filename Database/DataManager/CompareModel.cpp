@@ -37,16 +37,16 @@ bool CompareModel::saveToDatabaseCompare(int productId, const std::optional<std:
     return db && db->executeUpdate("insert into kalvoria_compare (product_id, product_sku, product_name) values (?, ?, ?)", {productId, sku, name});
 }
 
-void CompareModel::deleteSingleCompareByCompareId(int productId)
+bool CompareModel::deleteSingleCompareByCompareId(int productId)
 {
-    if (auto db = database())
-        db->executeUpdate("delete from kalvoria_compare where product_id = ?", {productId});
+    auto db = database();
+    return db && db->executeUpdate("delete from kalvoria_compare where product_id = ?", {productId});
 }
 
-void CompareModel::deleteAllCompare()
+bool CompareModel::deleteAllCompare()
 {
-    if (auto db = database())
-        db->executeUpdate("delete from kalvoria_compare");
+    auto db = database();
+    return db && db->executeUpdate("delete from kalvoria_compare");
 }
 
 int CompareModel::getPublishByCompareId(int productId)

@@ -12,9 +12,9 @@ public:
     RecordList<kalvoria_compare_Entity> getCompares();
     std::shared_ptr<kalvoria_compare_Entity> getCompareByCompareId(int productId);
     // NO when the product is in the list already.
-    bool saveToDatabaseCompare(int productId, const std::optional<std::string>& sku, const std::optional<std::string>& name);
-    void deleteSingleCompareByCompareId(int productId);
-    void deleteAllCompare();
+    [[nodiscard]] bool saveToDatabaseCompare(int productId, const std::optional<std::string>& sku, const std::optional<std::string>& name);
+    [[nodiscard]] bool deleteSingleCompareByCompareId(int productId);
+    [[nodiscard]] bool deleteAllCompare();
     // The product's product_publish, 0 when the product table has no such product.
     int getPublishByCompareId(int productId);
 };

@@ -5,7 +5,7 @@
 bool ConfigMode::syncConfigData(const std::optional<RecordList<ConfigEntity>>& rows)
 {
     return saveBatch(rows, [](DataBaseConnection& db, const ConfigEntity& row) {
-        db.executeUpdate("insert or replace into Kalvoria_component_config (client_id, cfg_type, \"desc\", update_date) values (?, ?, ?, ?)",
+        return db.executeUpdate("insert or replace into Kalvoria_component_config (client_id, cfg_type, \"desc\", update_date) values (?, ?, ?, ?)",
             {row.clientid, row.configType, row.desc, row.update_date});
     });
 }

@@ -2,15 +2,18 @@
 
 #include "Database/DataManager/DataBaseResultSet.h"
 
+#include <limits>
+
 bool CustomerModel::updateVersion()
 {
     auto db = checkedDatabase();
     if (!db)
         return false;
     bool created = db->executeUpdate(kCreateAddressTable);
-    bool added = db->executeUpdate("ALTER TABLE kalvoria_customer ADD hidden INTEGER");
+    bool added = addColumnIfMissing(*db, "kalvoria_customer", "hidden", "INTEGER");
     bool contacts = db->executeUpdate(kCreateContactTable);
-    return created && added && contacts;
+    bool indexed = db->executeUpdate("CREATE INDEX IF NOT EXISTS kalvoria_customer_attribute_customer ON kalvoria_customer_attribute (customer_id)");
+    return created && added && contacts && indexed;
 }
 
 namespace {
@@ -46,28 +49,29 @@ std::map<int, std::shared_ptr<CustomerListEntry>> CustomerModel::getAllCustomers
     if (!showAll)
         sql += " and ifnull(c.hidden, 0) <> 1";
     sql += " order by c.customer_ordering, c.customer_id, v.field_id";
-    auto rows = db->executeQuery(sql);
-    while (rows && rows->next()) {
-        int customerId = rows->intForColumn("customer_id");
+    bool readAll = forEachRow(db->executeQuery(sql), [&](DataBaseResultSet& row) {
+        int customerId = row.intForColumn("customer_id");
         auto cell = std::make_shared<customer_attribute_cell_Entity>();
-        cell->fieldName = rows->stringForColumn("field_name").value_or("");
-        cell->attributeValue = rows->stringForColumn("attribute_value").value_or("");
+        cell->fieldName = row.stringForColumn("field_name").value_or("");
+        cell->attributeValue = row.stringForColumn("attribute_value").value_or("");
         auto& entry = customers[customerId];
         if (entry) {
             entry->attribute.push_back(cell);
-            continue;
+            return;
         }
         entry = std::make_shared<CustomerListEntry>();
-        entry->customer_name = rows->stringForColumn("customer_name").value_or("");
-        entry->customer_info_id = rows->stringForColumn("customer_info_id").value_or("");
-        entry->customer_publish = rows->intForColumn("customer_publish");
-        entry->customer_ordering = rows->intForColumn("customer_ordering");
-        entry->discount = float(rows->doubleForColumn("discount"));
-        entry->hidden = rows->boolForColumn("hidden");
+        entry->customer_name = row.stringForColumn("customer_name").value_or("");
+        entry->customer_info_id = row.stringForColumn("customer_info_id").value_or("");
+        entry->customer_publish = row.intForColumn("customer_publish");
+        entry->customer_ordering = row.intForColumn("customer_ordering");
+        entry->discount = float(row.doubleForColumn("discount"));
+        entry->hidden = row.boolForColumn("hidden");
         entry->attribute.push_back(cell);
         entry->address = getCustomerAddress(customerId);
         entry->contact = getCustomerContact(customerId);
-    }
+    });
+    if (!readAll)
+        customers.clear();
     return customers;
 }
 
@@ -133,10 +137,11 @@ std::shared_ptr<kalvoria_customer_Entity> CustomerModel::getCustomerByCustomerNa
     auto db = database();
     if (!db || !name)
         return customer;
-    auto rows = db->executeQuery("select * from kalvoria_customer where customer_publish = 1 and customer_name = ?", {*name});
-    while (rows && rows->next())
-        customer = readCustomer(*rows);
-    return customer;
+    auto found = customer;
+    if (!forEachRow(db->executeQuery("select * from kalvoria_customer where customer_publish = 1 and customer_name = ?", {*name}),
+            [&](DataBaseResultSet& row) { found = readCustomer(row); }))
+        return customer;
+    return found;
 }
 
 std::shared_ptr<kalvoria_customer_Entity> CustomerModel::getCustomerByCustomerId(int customerId)
@@ -148,31 +153,33 @@ std::shared_ptr<kalvoria_customer_Entity> CustomerModel::getCustomerByCustomerId
     return rows && rows->next() ? readCustomer(*rows) : std::make_shared<kalvoria_customer_Entity>();
 }
 
-int CustomerModel::smallestNegative(const char* sql)
+std::optional<int> CustomerModel::smallestNegative(const char* sql)
 {
-    auto db = database();
-    if (!db)
-        return 0;
-    auto rows = db->executeQuery(sql);
-    return rows && rows->next() ? rows->intForColumn("smallest") : 0;
+    auto smallest = readInteger(query(sql), "smallest");
+    if (!smallest)
+        return std::nullopt;
+    // Device-side ids count down from -1; one beyond the 32-bit range cannot be continued.
+    if (*smallest < std::numeric_limits<int>::min() + 1)
+        return std::nullopt;
+    return int(*smallest);
 }
 
-int CustomerModel::getLastLocalCustomerId()
+std::optional<int> CustomerModel::getLastLocalCustomerId()
 {
     return smallestNegative("select min(customer_id) as smallest from kalvoria_customer where customer_id < 0 and customer_publish = 1");
 }
 
-int CustomerModel::getLastLocalCustomerAddressId()
+std::optional<int> CustomerModel::getLastLocalCustomerAddressId()
 {
     return smallestNegative("select min(id) as smallest from kalvoria_customer_address where id < 0");
 }
 
-int CustomerModel::getLastLocalCustomerAttributesId()
+std::optional<int> CustomerModel::getLastLocalCustomerAttributesId()
 {
     return smallestNegative("select min(attribute_id) as smallest from kalvoria_customer_attribute where attribute_id < 0");
 }
 
-int CustomerModel::getLastLocalCustomerContactsId()
+std::optional<int> CustomerModel::getLastLocalCustomerContactsId()
 {
     return smallestNegative("select min(contact_id) as smallest from kalvoria_customer_contact where contact_id < 0");
 }
@@ -180,17 +187,18 @@ int CustomerModel::getLastLocalCustomerContactsId()
 bool CustomerModel::saveToDatabaseCustomer(const std::optional<RecordList<kalvoria_customer_Entity>>& customers)
 {
     return saveBatch(customers, [](DataBaseConnection& db, const kalvoria_customer_Entity& c) {
-        db.executeUpdate("insert or replace into kalvoria_customer (customer_id, customer_info_id, customer_name, customer_publish, customer_ordering, discount) values (?, ?, ?, ?, ?, ?)",
-            {c.customer_id, c.customer_info_id, c.customer_name, c.customer_publish, c.customer_ordering, c.discount});
-        db.executeUpdate("delete from kalvoria_customer_attribute where customer_id = ?", {c.customer_id});
-        db.executeUpdate("delete from kalvoria_customer_address where customer_id = ?", {c.customer_id});
+        // The customer's values and addresses go only once its row is written.
+        return db.executeUpdate("insert or replace into kalvoria_customer (customer_id, customer_info_id, customer_name, customer_publish, customer_ordering, discount) values (?, ?, ?, ?, ?, ?)",
+                   {c.customer_id, c.customer_info_id, c.customer_name, c.customer_publish, c.customer_ordering, c.discount})
+            && db.executeUpdate("delete from kalvoria_customer_attribute where customer_id = ?", {c.customer_id})
+            && db.executeUpdate("delete from kalvoria_customer_address where customer_id = ?", {c.customer_id});
     });
 }
 
 bool CustomerModel::saveToDatabaseCustomerAttribute(const std::optional<RecordList<kalvoria_customer_attribute_Entity>>& attributes)
 {
     return saveBatch(attributes, [](DataBaseConnection& db, const kalvoria_customer_attribute_Entity& a) {
-        db.executeUpdate("insert or replace into kalvoria_customer_attribute (attribute_id, customer_id, attribute_fields_id, attribute_value) values (?, ?, ?, ?)",
+        return db.executeUpdate("insert or replace into kalvoria_customer_attribute (attribute_id, customer_id, attribute_fields_id, attribute_value) values (?, ?, ?, ?)",
             {a.attribute_id, a.customer_id, a.attribute_fields_id, a.attribute_value});
     });
 }
@@ -198,7 +206,7 @@ bool CustomerModel::saveToDatabaseCustomerAttribute(const std::optional<RecordLi
 bool CustomerModel::saveToDatabaseCustomerContact(const std::optional<RecordList<kalvoria_customer_contact_entity>>& contacts)
 {
     return saveBatch(contacts, [](DataBaseConnection& db, const kalvoria_customer_contact_entity& c) {
-        db.executeUpdate("insert or replace into kalvoria_customer_contact (contact_id, customer_id, first_name, last_name, job_title, work_phone, mobile_phone, email, im, note, isDefault) "
+        return db.executeUpdate("insert or replace into kalvoria_customer_contact (contact_id, customer_id, first_name, last_name, job_title, work_phone, mobile_phone, email, im, note, isDefault) "
                          "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
             {c.contactID, c.customerID, c.first_name, c.last_name, c.job_title, c.work_phone, c.mobile_phone, c.email, c.im, c.note, c.isDeful});
     });
@@ -209,7 +217,7 @@ bool CustomerModel::saveToDatabaseCustomerAddress(const std::optional<RecordList
     if (!addresses || addresses->empty())
         return false;
     return saveBatch(addresses, [](DataBaseConnection& db, const kalvoria_customer_address_Entity& a) {
-        db.executeUpdate("insert or replace into kalvoria_customer_address (id, customer_id, address, city, state, zip_code, isDefault) values (?, ?, ?, ?, ?, ?, ?)",
+        return db.executeUpdate("insert or replace into kalvoria_customer_address (id, customer_id, address, city, state, zip_code, isDefault) values (?, ?, ?, ?, ?, ?, ?)",
             {a.indexId, a.customerId, a.customerAddress, a.customerCity, a.customerState, a.customerZipCode, a.isDefault});
     });
 }
@@ -218,34 +226,25 @@ bool CustomerModel::saveToDatabaseFieldsCustomerAttribute(const std::optional<Re
 {
     if (!fields || fields->empty())
         return false;
-    auto db = database();
-    if (!db || !db->beginTransaction())
-        return false;
-    // All or nothing: a field that cannot be written must not leave the table emptied.
-    bool written = db->executeUpdate("delete from kalvoria_fields_customer_attribute");
-    for (const auto& f : *fields) {
-        if (written && f)
-            written = db->executeUpdate("insert or replace into kalvoria_fields_customer_attribute (field_id, field_name, description, data_type, selection_list, display, published) values (?, ?, ?, ?, ?, ?, ?)",
-                {f->field_id, f->field_name, f->description, f->data_type, f->selection_list, f->display, f->published});
-    }
-    if (!written) {
-        db->rollback();
-        return false;
-    }
-    return db->commit();
+    return replaceAll(*fields, "delete from kalvoria_fields_customer_attribute", [](DataBaseConnection& db, const kalvoria_fields_customer_attribute_Entity& f) {
+        return db.executeUpdate("insert or replace into kalvoria_fields_customer_attribute (field_id, field_name, description, data_type, selection_list, display, published) values (?, ?, ?, ?, ?, ?, ?)",
+            {f.field_id, f.field_name, f.description, f.data_type, f.selection_list, f.display, f.published});
+    });
 }
 
 bool CustomerModel::deleteCustomerTableWithID(int customerId)
 {
     auto db = checkedDatabase();
-    if (!db)
+    DataBaseTransaction transaction(db);
+    if (!transaction.isActive())
         return false;
+    // All or nothing: a customer is never left without its rows, nor its rows without it.
     for (const char* sql : {"delete from kalvoria_customer where customer_id = ?", "delete from kalvoria_customer_address where customer_id = ?",
              "delete from kalvoria_customer_attribute where customer_id = ?", "delete from kalvoria_customer_contact where customer_id = ?"}) {
         if (!db->executeUpdate(sql, {customerId}))
             return false;
     }
-    return true;
+    return transaction.commit();
 }
 
 bool CustomerModel::updateCustomerTableHiddenWithCustomerId(int customerId, int hidden)
@@ -273,7 +272,7 @@ bool CustomerModel::updateContactToDefault(int customerId, int contactId)
 bool CustomerModel::updateCustomerTable(const std::optional<RecordList<kalvoria_customer_Entity>>& customers)
 {
     return saveInTransaction(customers.value_or(RecordList<kalvoria_customer_Entity> {}), [](DataBaseConnection& db, const kalvoria_customer_Entity& c) {
-        db.executeUpdate("update kalvoria_customer set customer_id = ? where customer_id = ?", {c.customer_id, c.pid});
+        return db.executeUpdate("update kalvoria_customer set customer_id = ? where customer_id = ?", {c.customer_id, c.pid});
     });
 }
 
@@ -282,7 +281,7 @@ bool CustomerModel::updateCustomerAddressTable(const std::optional<RecordList<ka
     if (!checkedDatabase())
         return false;
     return saveInTransaction(addresses.value_or(RecordList<kalvoria_customer_address_Entity> {}), [](DataBaseConnection& db, const kalvoria_customer_address_Entity& a) {
-        db.executeUpdate("update kalvoria_customer_address set id = ?, customer_id = ? where id = ?", {a.indexId, a.customerId, a.pID});
+        return db.executeUpdate("update kalvoria_customer_address set id = ?, customer_id = ? where id = ?", {a.indexId, a.customerId, a.pID});
     });
 }
 
@@ -291,13 +290,13 @@ bool CustomerModel::updateCustomerAttributeTable(const std::optional<RecordList<
     if (!checkedDatabase())
         return false;
     return saveInTransaction(attributes.value_or(RecordList<kalvoria_customer_attribute_Entity> {}), [](DataBaseConnection& db, const kalvoria_customer_attribute_Entity& a) {
-        db.executeUpdate("update kalvoria_customer_attribute set attribute_id = ?, customer_id = ? where attribute_id = ?", {a.attribute_id, a.customer_id, a.pID});
+        return db.executeUpdate("update kalvoria_customer_attribute set attribute_id = ?, customer_id = ? where attribute_id = ?", {a.attribute_id, a.customer_id, a.pID});
     });
 }
 
 bool CustomerModel::updateContactIdAfterUpload(const std::optional<RecordList<kalvoria_customer_contact_entity>>& contacts)
 {
     return saveBatch(contacts, [](DataBaseConnection& db, const kalvoria_customer_contact_entity& c) {
-        db.executeUpdate("update kalvoria_customer_contact set contact_id = ?, customer_id = ? where contact_id = ?", {c.contactID, c.customerID, c.pID});
+        return db.executeUpdate("update kalvoria_customer_contact set contact_id = ?, customer_id = ? where contact_id = ?", {c.contactID, c.customerID, c.pID});
     });
 }

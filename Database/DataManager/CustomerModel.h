@@ -31,28 +31,30 @@ public:
     std::shared_ptr<kalvoria_customer_Entity> getCustomerByCustomerName(const std::optional<std::string>& name);
     // Whatever its publish flag; the empty record when there is none.
     std::shared_ptr<kalvoria_customer_Entity> getCustomerByCustomerId(int customerId);
-    int getLastLocalCustomerId();
-    int getLastLocalCustomerAddressId();
-    int getLastLocalCustomerAttributesId();
-    int getLastLocalCustomerContactsId();
+    // The smallest device-side id (0 when there is none), from which a new device-side row
+    // counts down; none when the read failed, so that no new row can take a used id.
+    [[nodiscard]] std::optional<int> getLastLocalCustomerId();
+    [[nodiscard]] std::optional<int> getLastLocalCustomerAddressId();
+    [[nodiscard]] std::optional<int> getLastLocalCustomerAttributesId();
+    [[nodiscard]] std::optional<int> getLastLocalCustomerContactsId();
 
-    bool saveToDatabaseCustomer(const std::optional<RecordList<kalvoria_customer_Entity>>& customers);
-    bool saveToDatabaseCustomerAttribute(const std::optional<RecordList<kalvoria_customer_attribute_Entity>>& attributes);
-    bool saveToDatabaseCustomerContact(const std::optional<RecordList<kalvoria_customer_contact_entity>>& contacts);
-    bool saveToDatabaseCustomerAddress(const std::optional<RecordList<kalvoria_customer_address_Entity>>& addresses);
+    [[nodiscard]] bool saveToDatabaseCustomer(const std::optional<RecordList<kalvoria_customer_Entity>>& customers);
+    [[nodiscard]] bool saveToDatabaseCustomerAttribute(const std::optional<RecordList<kalvoria_customer_attribute_Entity>>& attributes);
+    [[nodiscard]] bool saveToDatabaseCustomerContact(const std::optional<RecordList<kalvoria_customer_contact_entity>>& contacts);
+    [[nodiscard]] bool saveToDatabaseCustomerAddress(const std::optional<RecordList<kalvoria_customer_address_Entity>>& addresses);
     // Replaces every field in one transaction, all or nothing: a failed save leaves the old fields.
-    bool saveToDatabaseFieldsCustomerAttribute(const std::optional<RecordList<kalvoria_fields_customer_attribute_Entity>>& fields);
+    [[nodiscard]] bool saveToDatabaseFieldsCustomerAttribute(const std::optional<RecordList<kalvoria_fields_customer_attribute_Entity>>& fields);
 
-    bool deleteCustomerTableWithID(int customerId);
-    bool updateCustomerTableHiddenWithCustomerId(int customerId, int hidden);
-    bool updateAddressToDefault(int customerId, int addressId);
-    bool updateContactToDefault(int customerId, int contactId);
+    [[nodiscard]] bool deleteCustomerTableWithID(int customerId);
+    [[nodiscard]] bool updateCustomerTableHiddenWithCustomerId(int customerId, int hidden);
+    [[nodiscard]] bool updateAddressToDefault(int customerId, int addressId);
+    [[nodiscard]] bool updateContactToDefault(int customerId, int contactId);
 
-    bool updateCustomerTable(const std::optional<RecordList<kalvoria_customer_Entity>>& customers);
-    bool updateCustomerAddressTable(const std::optional<RecordList<kalvoria_customer_address_Entity>>& addresses);
-    bool updateCustomerAttributeTable(const std::optional<RecordList<kalvoria_customer_attribute_Entity>>& attributes);
-    bool updateContactIdAfterUpload(const std::optional<RecordList<kalvoria_customer_contact_entity>>& contacts);
+    [[nodiscard]] bool updateCustomerTable(const std::optional<RecordList<kalvoria_customer_Entity>>& customers);
+    [[nodiscard]] bool updateCustomerAddressTable(const std::optional<RecordList<kalvoria_customer_address_Entity>>& addresses);
+    [[nodiscard]] bool updateCustomerAttributeTable(const std::optional<RecordList<kalvoria_customer_attribute_Entity>>& attributes);
+    [[nodiscard]] bool updateContactIdAfterUpload(const std::optional<RecordList<kalvoria_customer_contact_entity>>& contacts);
 
 private:
-    int smallestNegative(const char* sql);
+    std::optional<int> smallestNegative(const char* sql);
 };

@@ -18,50 +18,124 @@
 #include "Database/DataManager/ProductRelatedModel.h"
 #include "Database/DataManager/QuoteOrderModel.h"
 #include "Database/DataManager/productAndcategoryXrefModel.h"
+#include "Platform/Foundation/Date.h"
+#include "Platform/Foundation/DateFormatter.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/Locations.h"
 #include "Platform/Foundation/Log.h"
+#include "Platform/Foundation/SharedInstance.h"
+
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <system_error>
+#include <type_traits>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::shared_ptr<DataAccessManager>& sharedManager()
+// The one forward of the facade's operations: the model's answer, or, when the store has no
+// models, the empty value of the answer's type (none, 0, NO, an empty list).
+template <class Model, class Method, class... Args>
+auto forward(const std::shared_ptr<Model>& model, Method method, Args&&... args)
 {
-    static std::shared_ptr<DataAccessManager> manager;
-    return manager;
+    using Answer = std::invoke_result_t<Method, Model&, Args&&...>;
+    return model ? std::invoke(method, *model, std::forward<Args>(args)...) : Answer {};
 }
+
+// The same for the few operations whose empty value is not that of their type.
+template <class Model, class Method, class... Args>
+auto forwardOr(std::invoke_result_t<Method, Model&, Args&&...> empty, const std::shared_ptr<Model>& model, Method method, Args&&... args)
+{
+    return model ? std::invoke(method, *model, std::forward<Args>(args)...) : empty;
+}
+
+constinit core::SharedInstance<DataAccessManager> g_manager;
 
 }
 
 std::shared_ptr<DataAccessManager> DataAccessManager::sharedDataModel()
 {
-    auto& manager = sharedManager();
-    if (manager)
-        return manager;
-    manager = std::make_shared<DataAccessManager>(Key {});
-    fs::path path = dataFilePath();
-    bool copied = false;
-    if (!path.empty() && createEditableDatabaseOfDataCacheStoreIfNeeded(path, copied)) {
-        auto db = DataBaseConnection::databaseWithPath(path);
-        if (db->open()) {
+    return g_manager.get([] {
+        auto manager = std::make_shared<DataAccessManager>(Key {});
+        fs::path path = dataFilePath();
+        bool copied = false;
+        if (auto db = path.empty() ? nullptr : openDatabase(path, copied)) {
             db->setShouldCacheStatements(true);
             manager->createModels();
         }
-    }
-    if (!manager->hasModels()) {
-        core::Log::write("Open database error!");
+        if (!manager->hasModels()) {
+            core::Log::write("Open database error!");
+            return manager;
+        }
+        // A fresh copy gets the tables that the code creates, whatever the ready-made file holds.
+        if (copied)
+            manager->updateVersion();
         return manager;
+    });
+}
+
+std::shared_ptr<DataBaseConnection> DataAccessManager::openDatabase(const fs::path& path, bool& copied)
+{
+    if (!createEditableDatabaseOfDataCacheStoreIfNeeded(path, copied))
+        return nullptr;
+    // A file without the SQLite header is set aside before SQLite reads it, which would delete a
+    // journal beside it as not its own.
+    if (lacksDatabaseHeader(path) && (!moveAside(path) || !createEditableDatabaseOfDataCacheStoreIfNeeded(path, copied)))
+        return nullptr;
+    auto db = DataBaseConnection::databaseWithPath(path);
+    bool opened = db->open();
+    if (!db->holdsNoDatabase())
+        return opened ? db : nullptr;
+    DataBaseConnection::releaseDataBase();
+    if (!moveAside(path) || !createEditableDatabaseOfDataCacheStoreIfNeeded(path, copied))
+        return nullptr;
+    db = DataBaseConnection::databaseWithPath(path);
+    return db->open() ? db : nullptr;
+}
+
+bool DataAccessManager::lacksDatabaseHeader(const fs::path& file)
+{
+    static constexpr char kHeader[] = "SQLite format 3";
+    char start[sizeof(kHeader)] = {};
+    std::ifstream in(file, std::ios::binary);
+    if (!in.read(start, sizeof start))
+        return in.gcount() > 0;
+    return std::memcmp(start, kHeader, sizeof kHeader) != 0;
+}
+
+bool DataAccessManager::moveAside(const fs::path& file)
+{
+    std::string stamp = core::DateFormatter::format(core::Date::now(), "yyyyMMdd-HHmmss");
+    fs::path aside = file;
+    aside += ".unreadable-" + stamp;
+    std::error_code error;
+    for (int n = 2; fs::exists(aside, error); ++n) {
+        aside = file;
+        aside += ".unreadable-" + stamp + "-" + std::to_string(n);
     }
-    // A fresh copy gets the tables that the code creates, whatever the ready-made file holds.
-    if (copied)
-        manager->updateVersion();
-    return manager;
+    fs::rename(file, aside, error);
+    if (error) {
+        core::Log::printf("%s is not a database and cannot be moved aside: %s", file.c_str(), error.message().c_str());
+        return false;
+    }
+    // A journal beside it belongs to it, not to the fresh copy: SQLite would roll it into that.
+    for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+        fs::path sidecar = file.string() + suffix;
+        if (fs::exists(sidecar, error)) {
+            std::error_code ignored;
+            fs::rename(sidecar, aside.string() + suffix, ignored);
+        }
+    }
+    core::Log::printf("%s is not a database; moved aside to %s, and the ready-made file is copied in its place", file.c_str(),
+        aside.filename().c_str());
+    return true;
 }
 
 void DataAccessManager::releaseDataModel()
 {
-    sharedManager().reset();
+    g_manager.set(nullptr);
     DataBaseConnection::releaseDataBase();
 }
 
@@ -124,462 +198,462 @@ void DataAccessManager::createModels()
 
 void DataAccessManager::updateVersion()
 {
+    // A failed step never stops the later models' steps; each has logged its own failure.
     for (const auto& model : m_dataModelList)
-        model->updateVersion();
+        (void)model->updateVersion();
+}
+
+DataBaseTransaction DataAccessManager::transaction()
+{
+    return DataBaseTransaction(hasModels() ? DataBaseConnection::sharedDataBase() : nullptr);
 }
 
 bool DataAccessManager::syncConfigData(const std::optional<RecordList<ConfigEntity>>& rows)
 {
-    return m_configMode ? m_configMode->syncConfigData(rows) : false;
+    return forward(m_configMode, &ConfigMode::syncConfigData, rows);
 }
 
 std::shared_ptr<ConfigEntity> DataAccessManager::queryConfig(const std::optional<std::string>& kind)
 {
-    return m_configMode ? m_configMode->queryConfig(kind) : nullptr;
+    return forward(m_configMode, &ConfigMode::queryConfig, kind);
 }
 
 bool DataAccessManager::saveUserInfo(const std::shared_ptr<LoginInfo>& login)
 {
-    return m_loginUserModel ? m_loginUserModel->saveUserInfo(login) : false;
+    return forward(m_loginUserModel, &LoginUserModel::saveUserInfo, login);
 }
 
 std::string DataAccessManager::checkLocalUserInfo(const std::shared_ptr<LoginInfo>& login)
 {
-    return m_loginUserModel ? m_loginUserModel->checkLocalUserInfo(login) : "210";
+    return forwardOr("210", m_loginUserModel, &LoginUserModel::checkLocalUserInfo, login);
 }
 
 RecordList<kalvoria_compare_Entity> DataAccessManager::getCompares()
 {
-    return m_comparemodel ? m_comparemodel->getCompares() : RecordList<kalvoria_compare_Entity> {};
+    return forward(m_comparemodel, &CompareModel::getCompares);
 }
 
 std::shared_ptr<kalvoria_compare_Entity> DataAccessManager::getCompareByCompareId(int productId)
 {
-    return m_comparemodel ? m_comparemodel->getCompareByCompareId(productId) : nullptr;
+    return forward(m_comparemodel, &CompareModel::getCompareByCompareId, productId);
 }
 
 bool DataAccessManager::saveToDatabaseCompare(int productId, const std::optional<std::string>& sku, const std::optional<std::string>& name)
 {
-    return m_comparemodel ? m_comparemodel->saveToDatabaseCompare(productId, sku, name) : false;
+    return forward(m_comparemodel, &CompareModel::saveToDatabaseCompare, productId, sku, name);
 }
 
-void DataAccessManager::deleteSingleCompareByCompareId(int productId)
+bool DataAccessManager::deleteSingleCompareByCompareId(int productId)
 {
-    if (m_comparemodel)
-        m_comparemodel->deleteSingleCompareByCompareId(productId);
+    return forward(m_comparemodel, &CompareModel::deleteSingleCompareByCompareId, productId);
 }
 
-void DataAccessManager::deleteAllCompare()
+bool DataAccessManager::deleteAllCompare()
 {
-    if (m_comparemodel)
-        m_comparemodel->deleteAllCompare();
+    return forward(m_comparemodel, &CompareModel::deleteAllCompare);
 }
 
 RecordList<kalvoria_favorite_Entity> DataAccessManager::getFavorites()
 {
-    return m_favoritemodel ? m_favoritemodel->getFavorites() : RecordList<kalvoria_favorite_Entity> {};
+    return forward(m_favoritemodel, &FavoriteModel::getFavorites);
 }
 
 std::shared_ptr<kalvoria_favorite_Entity> DataAccessManager::getFavoriteByFavoriteId(int productId)
 {
-    return m_favoritemodel ? m_favoritemodel->getFavoriteByFavoriteId(productId) : nullptr;
+    return forward(m_favoritemodel, &FavoriteModel::getFavoriteByFavoriteId, productId);
 }
 
 bool DataAccessManager::saveToDatabaseFavorite(int productId, const std::optional<std::string>& sku, const std::optional<std::string>& name)
 {
-    return m_favoritemodel ? m_favoritemodel->saveToDatabaseFavorite(productId, sku, name) : false;
+    return forward(m_favoritemodel, &FavoriteModel::saveToDatabaseFavorite, productId, sku, name);
 }
 
-void DataAccessManager::deleteSingleFavoriteByFavoriteId(int productId)
+bool DataAccessManager::deleteSingleFavoriteByFavoriteId(int productId)
 {
-    if (m_favoritemodel)
-        m_favoritemodel->deleteSingleFavoriteByFavoriteId(productId);
+    return forward(m_favoritemodel, &FavoriteModel::deleteSingleFavoriteByFavoriteId, productId);
 }
 
-void DataAccessManager::deleteAllFavorites()
+bool DataAccessManager::deleteAllFavorites()
 {
-    if (m_favoritemodel)
-        m_favoritemodel->deleteAllFavorites();
+    return forward(m_favoritemodel, &FavoriteModel::deleteAllFavorites);
 }
 
 RecordList<kalvoria_product_Entity> DataAccessManager::getAllProducts()
 {
-    return m_productmodel ? m_productmodel->getAllProducts() : RecordList<kalvoria_product_Entity> {};
+    return forward(m_productmodel, &ProductModel::getAllProducts);
 }
 
 RecordList<kalvoria_product_Entity> DataAccessManager::getProductsByCategory_id(int categoryId)
 {
-    return m_productmodel ? m_productmodel->getProductsByCategory_id(categoryId) : RecordList<kalvoria_product_Entity> {};
+    return forward(m_productmodel, &ProductModel::getProductsByCategory_id, categoryId);
 }
 
 std::shared_ptr<kalvoria_product_Entity> DataAccessManager::getProductByProductId(int productId)
 {
-    return m_productmodel ? m_productmodel->getProductByProductId(productId) : nullptr;
+    return forward(m_productmodel, &ProductModel::getProductByProductId, productId);
 }
 
 RecordList<kalvoria_product_Entity> DataAccessManager::getProductsBySearchString(const std::optional<std::string>& text)
 {
-    return m_productmodel ? m_productmodel->getProductsBySearchString(text) : RecordList<kalvoria_product_Entity> {};
+    return forward(m_productmodel, &ProductModel::getProductsBySearchString, text);
 }
 
 RecordList<product_attribute_cell_Entity> DataAccessManager::getProductAttributeByProductId(int productId)
 {
-    return m_productmodel ? m_productmodel->getProductAttributeByProductId(productId) : RecordList<product_attribute_cell_Entity> {};
+    return forward(m_productmodel, &ProductModel::getProductAttributeByProductId, productId);
 }
 
 RecordList<kalvoria_tag_entity> DataAccessManager::getAllProductTags()
 {
-    return m_productmodel ? m_productmodel->getAllProductTags() : RecordList<kalvoria_tag_entity> {};
+    return forward(m_productmodel, &ProductModel::getAllProductTags);
 }
 
 RecordList<kalvoria_tag_entity> DataAccessManager::getTagsByProductID(int productId)
 {
-    return m_productmodel ? m_productmodel->getTagsByProductID(productId) : RecordList<kalvoria_tag_entity> {};
+    return forward(m_productmodel, &ProductModel::getTagsByProductID, productId);
 }
 
 std::vector<std::string> DataAccessManager::getAllTagsByProductID(int productId)
 {
-    return m_productmodel ? m_productmodel->getAllTagsByProduct_id(productId) : std::vector<std::string> {};
+    return forward(m_productmodel, &ProductModel::getAllTagsByProduct_id, productId);
 }
 
 std::optional<RecordList<kalvoria_product_Entity>> DataAccessManager::getrelatedProductIDsByProductid(int productId)
 {
-    return m_productrelatedmodel ? m_productrelatedmodel->getrelatedProductIDsByProductid(productId) : std::nullopt;
+    return forward(m_productrelatedmodel, &ProductRelatedModel::getrelatedProductIDsByProductid, productId);
 }
 
 RecordList<kalvoria_library_files_Entity> DataAccessManager::getProductRelatedFilesByProductId(int productId)
 {
-    return m_productMaterialModel ? m_productMaterialModel->getProductRelatedFilesByProductId(productId) : RecordList<kalvoria_library_files_Entity> {};
+    return forward(m_productMaterialModel, &ProductMaterialModel::getProductRelatedFilesByProductId, productId);
 }
 
 bool DataAccessManager::saveToDatabaseProduct(const std::optional<RecordList<kalvoria_product_Entity>>& records)
 {
-    return m_productmodel ? m_productmodel->saveToDatabaseProduct(records) : false;
+    return forward(m_productmodel, &ProductModel::saveToDatabaseProduct, records);
 }
 
 bool DataAccessManager::saveToDatabaseProductAttribute(const std::optional<RecordList<kalvoria_product_attribute_Entity>>& records)
 {
-    return m_productmodel ? m_productmodel->saveToDatabaseProductAttribute(records) : false;
+    return forward(m_productmodel, &ProductModel::saveToDatabaseProductAttribute, records);
 }
 
 bool DataAccessManager::saveToDatabaseFieldsProductAttribute(const std::optional<RecordList<kalvoria_fields_product_attribute_Entity>>& records)
 {
-    return m_productmodel ? m_productmodel->saveToDatabaseFieldsProductAttribute(records) : false;
+    return forward(m_productmodel, &ProductModel::saveToDatabaseFieldsProductAttribute, records);
 }
 
 bool DataAccessManager::saveToDatabaseProductTag(const std::optional<RecordList<kalvoria_tag_entity>>& records)
 {
-    return m_productmodel ? m_productmodel->saveToDatabaseProductTag(records) : false;
+    return forward(m_productmodel, &ProductModel::saveToDatabaseProductTag, records);
 }
 
 bool DataAccessManager::saveToDatabaseProductRelatedTag(const std::optional<RecordList<kalvoria_product_related_tag_Entity>>& records)
 {
-    return m_productmodel ? m_productmodel->saveToDatabaseProductRelatedTag(records) : false;
+    return forward(m_productmodel, &ProductModel::saveToDatabaseProductRelatedTag, records);
 }
 
 bool DataAccessManager::saveToDatabaseProductrelated(const std::optional<RecordList<kalvoria_product_related_Entity>>& records)
 {
-    return m_productrelatedmodel ? m_productrelatedmodel->saveToDatabaseProductrelated(records) : false;
+    return forward(m_productrelatedmodel, &ProductRelatedModel::saveToDatabaseProductrelated, records);
 }
 
 bool DataAccessManager::saveToDatabaseProductRelatedFile(const std::optional<RecordList<kalvoria_product_related_files_Entity>>& records)
 {
-    return m_productMaterialModel ? m_productMaterialModel->saveToDatabaseProductRelatedFile(records) : false;
+    return forward(m_productMaterialModel, &ProductMaterialModel::saveToDatabaseProductRelatedFile, records);
 }
 
 RecordList<kalvoria_category_Entity> DataAccessManager::getCategoryWithParentCategoryid(int parentId)
 {
-    return m_categorymodel ? m_categorymodel->getCategoryWithParentCategoryid(parentId) : RecordList<kalvoria_category_Entity> {};
+    return forward(m_categorymodel, &CategoryModel::getCategoryWithParentCategoryid, parentId);
 }
 
 std::shared_ptr<kalvoria_category_Entity> DataAccessManager::getCategoryWithCategoryid(int categoryId)
 {
-    return m_categorymodel ? m_categorymodel->getCategoryWithCategoryid(categoryId) : std::make_shared<kalvoria_category_Entity>();
+    return forwardOr(std::make_shared<kalvoria_category_Entity>(), m_categorymodel, &CategoryModel::getCategoryWithCategoryid, categoryId);
 }
 
 int DataAccessManager::getParentCategoryId(int categoryId)
 {
-    return m_categorymodel ? m_categorymodel->getParentCategoryId(categoryId) : 0;
+    return forward(m_categorymodel, &CategoryModel::getParentCategoryId, categoryId);
 }
 
 int DataAccessManager::getCategoryCountUnderCategoryid(int categoryId)
 {
-    return m_categorymodel ? m_categorymodel->getCategoryCountUnderCategoryid(categoryId) : 0;
+    return forward(m_categorymodel, &CategoryModel::getCategoryCountUnderCategoryid, categoryId);
 }
 
 bool DataAccessManager::saveToDatabaseCategory(const std::optional<RecordList<kalvoria_category_Entity>>& records)
 {
-    return m_categorymodel ? m_categorymodel->saveToDatabaseCategory(records) : false;
+    return forward(m_categorymodel, &CategoryModel::saveToDatabaseCategory, records);
 }
 
 bool DataAccessManager::saveToDatabasePxrefC(const std::optional<RecordList<kalvoria_product_category_xref_Entity>>& records)
 {
-    return m_pacmodel ? m_pacmodel->saveToDatabasePxrefC(records) : false;
+    return forward(m_pacmodel, &productAndcategoryXrefModel::saveToDatabasePxrefC, records);
 }
 
 std::shared_ptr<kalvoria_image_Entity> DataAccessManager::getImageByKeyId(int productId)
 {
-    return m_imagemodel ? m_imagemodel->getImageByKeyId(productId) : nullptr;
+    return forward(m_imagemodel, &ImageModel::getImageByKeyId, productId);
 }
 
 RecordList<kalvoria_image_Entity> DataAccessManager::getManyImageByKeyId(int productId)
 {
-    return m_imagemodel ? m_imagemodel->getManyImageByKeyId(productId) : RecordList<kalvoria_image_Entity> {};
+    return forward(m_imagemodel, &ImageModel::getManyImageByKeyId, productId);
 }
 
 std::vector<std::map<std::string, std::string>> DataAccessManager::getPublishImages(bool published)
 {
-    return m_imagemodel ? m_imagemodel->getPublishImages(published) : std::vector<std::map<std::string, std::string>> {};
+    return forward(m_imagemodel, &ImageModel::getPublishImages, published);
 }
 
 bool DataAccessManager::saveToDatabaseImage(const std::optional<RecordList<kalvoria_image_Entity>>& records)
 {
-    return m_imagemodel ? m_imagemodel->saveToDatabaseImage(records) : false;
+    return forward(m_imagemodel, &ImageModel::saveToDatabaseImage, records);
 }
 
 std::optional<std::string> DataAccessManager::getFullImagePathByTitle(const std::optional<std::string>& title)
 {
-    return m_imagemodel ? m_imagemodel->getFullImagePathByName(title) : std::nullopt;
+    return forward(m_imagemodel, &ImageModel::getFullImagePathByName, title);
 }
 
 std::vector<std::string> DataAccessManager::getAllIconAddress()
 {
-    return m_iconmodel ? m_iconmodel->getAllIconAddress() : std::vector<std::string> {};
+    return forward(m_iconmodel, &IconModel::getAllIconAddress);
 }
 
 bool DataAccessManager::saveToDatabaseIcon(const std::optional<RecordList<kalvoria_icon_Entity>>& records)
 {
-    return m_iconmodel ? m_iconmodel->saveToDatabaseIcon(records) : false;
+    return forward(m_iconmodel, &IconModel::saveToDatabaseIcon, records);
 }
 
 std::shared_ptr<kalvoria_product_price_Entity> DataAccessManager::getPriceEntityByProductId(int productId)
 {
-    return m_pricemodel ? m_pricemodel->getPriceEntityByProductId(productId) : std::make_shared<kalvoria_product_price_Entity>();
+    return forwardOr(std::make_shared<kalvoria_product_price_Entity>(), m_pricemodel, &PriceModel::getPriceEntityByProductId, productId);
 }
 
 bool DataAccessManager::saveToDatabasePrice(const std::optional<RecordList<kalvoria_product_price_Entity>>& records)
 {
-    return m_pricemodel ? m_pricemodel->saveToDatabasePrice(records) : false;
+    return forward(m_pricemodel, &PriceModel::saveToDatabasePrice, records);
 }
 
 RecordList<kalvoria_library_category_Entity> DataAccessManager::getLibraryCategorys()
 {
-    return m_libraryCategoryModel ? m_libraryCategoryModel->getLibraryCategorys() : RecordList<kalvoria_library_category_Entity> {};
+    return forward(m_libraryCategoryModel, &LibraryCategoryModel::getLibraryCategorys);
 }
 
 bool DataAccessManager::saveToDatabaseLibraryCategory(const std::optional<RecordList<kalvoria_library_category_Entity>>& records)
 {
-    return m_libraryCategoryModel ? m_libraryCategoryModel->saveToDatabaseLibraryCategory(records) : false;
+    return forward(m_libraryCategoryModel, &LibraryCategoryModel::saveToDatabaseLibraryCategory, records);
 }
 
 RecordList<kalvoria_library_files_Entity> DataAccessManager::getLibFilesBycatalogId(int categoryId)
 {
-    return m_libraryFilesModel ? m_libraryFilesModel->getLibFilesBycatalogId(categoryId) : RecordList<kalvoria_library_files_Entity> {};
+    return forward(m_libraryFilesModel, &LibraryFilesModel::getLibFilesBycatalogId, categoryId);
 }
 
 RecordList<kalvoria_library_files_Entity> DataAccessManager::getAllLibFiles()
 {
-    return m_libraryFilesModel ? m_libraryFilesModel->getAllLibFiles() : RecordList<kalvoria_library_files_Entity> {};
+    return forward(m_libraryFilesModel, &LibraryFilesModel::getAllLibFiles);
 }
 
 std::shared_ptr<kalvoria_library_files_Entity> DataAccessManager::getFilesByFileId(int fileId)
 {
-    return m_libraryFilesModel ? m_libraryFilesModel->getFilesByFileId(fileId) : nullptr;
+    return forward(m_libraryFilesModel, &LibraryFilesModel::getFilesByFileId, fileId);
 }
 
 std::optional<std::string> DataAccessManager::getTitleByFileName(const std::optional<std::string>& fileName)
 {
-    return m_libraryFilesModel ? m_libraryFilesModel->getTitleByFileName(fileName) : std::nullopt;
+    return forward(m_libraryFilesModel, &LibraryFilesModel::getTitleByFileName, fileName);
 }
 
 std::optional<std::string> DataAccessManager::getCoverImageByFileName(const std::optional<std::string>& fileName)
 {
-    return m_libraryFilesModel ? m_libraryFilesModel->getCoverImageByFileName(fileName) : std::nullopt;
+    return forward(m_libraryFilesModel, &LibraryFilesModel::getCoverImageByFileName, fileName);
 }
 
 std::optional<std::string> DataAccessManager::getFileTypeByFileName(const std::optional<std::string>& fileName)
 {
-    return m_libraryFilesModel ? m_libraryFilesModel->getFileTypeByFileName(fileName) : std::nullopt;
+    return forward(m_libraryFilesModel, &LibraryFilesModel::getFileTypeByFileName, fileName);
 }
 
 int DataAccessManager::getFileIDbyFileName(const std::optional<std::string>& fileName)
 {
-    return m_libraryFilesModel ? m_libraryFilesModel->getFileIDbyFileName(fileName) : 0;
+    return forward(m_libraryFilesModel, &LibraryFilesModel::getFileIDbyFileName, fileName);
 }
 
 std::vector<std::string> DataAccessManager::getAllFilesImg()
 {
-    return m_libraryFilesModel ? m_libraryFilesModel->getAllFilesImg() : std::vector<std::string> {};
+    return forward(m_libraryFilesModel, &LibraryFilesModel::getAllFilesImg);
 }
 
 bool DataAccessManager::saveToDatabaseLibraryFiles(const std::optional<RecordList<kalvoria_library_files_Entity>>& records)
 {
-    return m_libraryFilesModel ? m_libraryFilesModel->saveToDatabaseLibraryFiles(records) : false;
+    return forward(m_libraryFilesModel, &LibraryFilesModel::saveToDatabaseLibraryFiles, records);
 }
 
 bool DataAccessManager::saveToDatabaseLibraryFileId(int fileId)
 {
-    return m_libraryCategoryModel ? m_libraryCategoryModel->saveToDatabaseLibraryFileId(fileId) : false;
+    return forward(m_libraryCategoryModel, &LibraryCategoryModel::saveToDatabaseLibraryFileId, fileId);
 }
 
 std::vector<int> DataAccessManager::getAllLibFilesIDS()
 {
-    return m_libraryCategoryModel ? m_libraryCategoryModel->getAllLibFilesIDS() : std::vector<int> {};
+    return forward(m_libraryCategoryModel, &LibraryCategoryModel::getAllLibFilesIDS);
 }
 
-void DataAccessManager::deleteFileId(int fileId)
+bool DataAccessManager::deleteFileId(int fileId)
 {
-    if (m_libraryCategoryModel)
-        m_libraryCategoryModel->deleteFileId(fileId);
+    return forward(m_libraryCategoryModel, &LibraryCategoryModel::deleteFileId, fileId);
 }
 
 std::map<int, std::shared_ptr<CustomerListEntry>> DataAccessManager::getAllCustomers(bool showAll)
 {
-    return m_customerModel ? m_customerModel->getAllCustomers(showAll) : std::map<int, std::shared_ptr<CustomerListEntry>> {};
+    return forward(m_customerModel, &CustomerModel::getAllCustomers, showAll);
 }
 
 RecordList<customer_attribute_cell_Entity> DataAccessManager::getAllAttributes()
 {
-    return m_customerModel ? m_customerModel->getAllAttributes() : RecordList<customer_attribute_cell_Entity> {};
+    return forward(m_customerModel, &CustomerModel::getAllAttributes);
 }
 
 RecordList<kalvoria_customer_attribute_Entity> DataAccessManager::getCustomerAttributes(int customerId)
 {
-    return m_customerModel ? m_customerModel->getCustomerAttributes(customerId) : RecordList<kalvoria_customer_attribute_Entity> {};
+    return forward(m_customerModel, &CustomerModel::getCustomerAttributes, customerId);
 }
 
-int DataAccessManager::getLastLocalCustomerId()
+std::optional<int> DataAccessManager::getLastLocalCustomerId()
 {
-    return m_customerModel ? m_customerModel->getLastLocalCustomerId() : 0;
+    return forward(m_customerModel, &CustomerModel::getLastLocalCustomerId);
 }
 
-int DataAccessManager::getLastLocalCustomerAddressId()
+std::optional<int> DataAccessManager::getLastLocalCustomerAddressId()
 {
-    return m_customerModel ? m_customerModel->getLastLocalCustomerAddressId() : 0;
+    return forward(m_customerModel, &CustomerModel::getLastLocalCustomerAddressId);
 }
 
-int DataAccessManager::getLastLocalCustomerAttributesId()
+std::optional<int> DataAccessManager::getLastLocalCustomerAttributesId()
 {
-    return m_customerModel ? m_customerModel->getLastLocalCustomerAttributesId() : 0;
+    return forward(m_customerModel, &CustomerModel::getLastLocalCustomerAttributesId);
 }
 
-int DataAccessManager::getLastLocalCustomerContactsId()
+std::optional<int> DataAccessManager::getLastLocalCustomerContactsId()
 {
-    return m_customerModel ? m_customerModel->getLastLocalCustomerContactsId() : 0;
+    return forward(m_customerModel, &CustomerModel::getLastLocalCustomerContactsId);
 }
 
 bool DataAccessManager::saveToDatabaseCustomer(const std::optional<RecordList<kalvoria_customer_Entity>>& records)
 {
-    return m_customerModel ? m_customerModel->saveToDatabaseCustomer(records) : false;
+    return forward(m_customerModel, &CustomerModel::saveToDatabaseCustomer, records);
 }
 
 bool DataAccessManager::saveToDatabaseCustomerAttribute(const std::optional<RecordList<kalvoria_customer_attribute_Entity>>& records)
 {
-    return m_customerModel ? m_customerModel->saveToDatabaseCustomerAttribute(records) : false;
+    return forward(m_customerModel, &CustomerModel::saveToDatabaseCustomerAttribute, records);
 }
 
 bool DataAccessManager::saveToDatabaseCustomerContact(const std::optional<RecordList<kalvoria_customer_contact_entity>>& records)
 {
-    return m_customerModel ? m_customerModel->saveToDatabaseCustomerContact(records) : false;
+    return forward(m_customerModel, &CustomerModel::saveToDatabaseCustomerContact, records);
 }
 
 bool DataAccessManager::saveToDatabaseCustomerAddress(const std::optional<RecordList<kalvoria_customer_address_Entity>>& records)
 {
-    return m_customerModel ? m_customerModel->saveToDatabaseCustomerAddress(records) : false;
+    return forward(m_customerModel, &CustomerModel::saveToDatabaseCustomerAddress, records);
 }
 
 bool DataAccessManager::saveToDatabaseFieldsCustomerAttribute(const std::optional<RecordList<kalvoria_fields_customer_attribute_Entity>>& records)
 {
-    return m_customerModel ? m_customerModel->saveToDatabaseFieldsCustomerAttribute(records) : false;
+    return forward(m_customerModel, &CustomerModel::saveToDatabaseFieldsCustomerAttribute, records);
 }
 
 bool DataAccessManager::deleteCustomerTableWithID(int customerId)
 {
-    return m_customerModel ? m_customerModel->deleteCustomerTableWithID(customerId) : false;
+    return forward(m_customerModel, &CustomerModel::deleteCustomerTableWithID, customerId);
 }
 
 bool DataAccessManager::updateCustomerTableHiddenWithCustomerId(int customerId, int hidden)
 {
-    return m_customerModel ? m_customerModel->updateCustomerTableHiddenWithCustomerId(customerId, hidden) : false;
+    return forward(m_customerModel, &CustomerModel::updateCustomerTableHiddenWithCustomerId, customerId, hidden);
 }
 
 bool DataAccessManager::updateAddressToDefault(int customerId, int addressId)
 {
-    return m_customerModel ? m_customerModel->updateAddressToDefault(customerId, addressId) : false;
+    return forward(m_customerModel, &CustomerModel::updateAddressToDefault, customerId, addressId);
 }
 
 bool DataAccessManager::updateContactToDefault(int customerId, int contactId)
 {
-    return m_customerModel ? m_customerModel->updateContactToDefault(customerId, contactId) : false;
+    return forward(m_customerModel, &CustomerModel::updateContactToDefault, customerId, contactId);
 }
 
 bool DataAccessManager::updateCustomerTable(const std::optional<RecordList<kalvoria_customer_Entity>>& records)
 {
-    return m_customerModel ? m_customerModel->updateCustomerTable(records) : false;
+    return forward(m_customerModel, &CustomerModel::updateCustomerTable, records);
 }
 
 bool DataAccessManager::updateCustomerAddressTable(const std::optional<RecordList<kalvoria_customer_address_Entity>>& records)
 {
-    return m_customerModel ? m_customerModel->updateCustomerAddressTable(records) : false;
+    return forward(m_customerModel, &CustomerModel::updateCustomerAddressTable, records);
 }
 
 bool DataAccessManager::updateCustomerAttributeTable(const std::optional<RecordList<kalvoria_customer_attribute_Entity>>& records)
 {
-    return m_customerModel ? m_customerModel->updateCustomerAttributeTable(records) : false;
+    return forward(m_customerModel, &CustomerModel::updateCustomerAttributeTable, records);
 }
 
 bool DataAccessManager::updateContactIdAfterUpload(const std::optional<RecordList<kalvoria_customer_contact_entity>>& records)
 {
-    return m_customerModel ? m_customerModel->updateContactIdAfterUpload(records) : false;
+    return forward(m_customerModel, &CustomerModel::updateContactIdAfterUpload, records);
 }
 
 RecordList<QuoteOrderEntity> DataAccessManager::fetchQuoteOrders(int kind, const std::optional<std::string>& search)
 {
-    return m_quoteOrderModel ? m_quoteOrderModel->fetchQuoteOrders(kind, search) : RecordList<QuoteOrderEntity> {};
+    return forward(m_quoteOrderModel, &QuoteOrderModel::fetchQuoteOrders, kind, search);
 }
 
-std::optional<RecordList<QuoteOrderItemEntity>> DataAccessManager::fetchQuoteOrderItemsWithQuoteOrder(int orderId)
+std::optional<RecordList<QuoteOrderItemEntity>> DataAccessManager::fetchQuoteOrderItemsWithQuoteOrder(std::int64_t orderId)
 {
-    return m_quoteOrderModel ? m_quoteOrderModel->fetchQuoteOrderItemsWithQuoteOrder(orderId) : std::nullopt;
+    return forward(m_quoteOrderModel, &QuoteOrderModel::fetchQuoteOrderItemsWithQuoteOrder, orderId);
 }
 
-int DataAccessManager::saveQuoteOrder(const std::shared_ptr<QuoteOrderEntity>& order)
+std::int64_t DataAccessManager::saveQuoteOrder(const std::shared_ptr<QuoteOrderEntity>& order)
 {
-    return m_quoteOrderModel ? m_quoteOrderModel->saveQuoteOrder(order) : 0;
+    return forward(m_quoteOrderModel, &QuoteOrderModel::saveQuoteOrder, order);
 }
 
-int DataAccessManager::saveQuoteOrderReplacingItems(const std::shared_ptr<QuoteOrderEntity>& order)
+std::int64_t DataAccessManager::saveQuoteOrderReplacingItems(const std::shared_ptr<QuoteOrderEntity>& order)
 {
-    return m_quoteOrderModel ? m_quoteOrderModel->saveQuoteOrderReplacingItems(order) : 0;
+    return forward(m_quoteOrderModel, &QuoteOrderModel::saveQuoteOrderReplacingItems, order);
 }
 
-bool DataAccessManager::removeQuoteOrder(int orderId)
+bool DataAccessManager::removeQuoteOrder(std::int64_t orderId)
 {
-    return m_quoteOrderModel ? m_quoteOrderModel->removeQuoteOrder(orderId) : false;
+    return forward(m_quoteOrderModel, &QuoteOrderModel::removeQuoteOrder, orderId);
 }
 
 bool DataAccessManager::removeQuoteOrderItem(const std::shared_ptr<QuoteOrderItemEntity>& item)
 {
-    return m_quoteOrderModel ? m_quoteOrderModel->removeQuoteOrderItem(item) : false;
+    return forward(m_quoteOrderModel, &QuoteOrderModel::removeQuoteOrderItem, item);
 }
 
-bool DataAccessManager::removeQuoteOrderItemsByQuoteOrderID(int orderId)
+bool DataAccessManager::removeQuoteOrderItemsByQuoteOrderID(std::int64_t orderId)
 {
-    return m_quoteOrderModel ? m_quoteOrderModel->removeQuoteOrderItemsByQuoteOrderID(orderId) : false;
+    return forward(m_quoteOrderModel, &QuoteOrderModel::removeQuoteOrderItemsByQuoteOrderID, orderId);
 }
 
-std::string DataAccessManager::fetchQuoteOrdersDicString(int orderId)
+std::optional<std::string> DataAccessManager::fetchQuoteOrdersDicString(std::int64_t orderId)
 {
-    return m_quoteOrderModel ? m_quoteOrderModel->fetchQuoteOrdersDicString(orderId) : std::string("{\"order\":[]}");
+    return forward(m_quoteOrderModel, &QuoteOrderModel::fetchQuoteOrdersDicString, orderId);
 }
 
-void DataAccessManager::setQuoteOrdersToUploaded(int orderId)
+bool DataAccessManager::setQuoteOrdersToUploaded(std::int64_t orderId)
 {
-    if (m_quoteOrderModel)
-        m_quoteOrderModel->setQuoteOrdersToUploaded(orderId);
+    return forward(m_quoteOrderModel, &QuoteOrderModel::setQuoteOrdersToUploaded, orderId);
 }
 
 bool DataAccessManager::updateOrderTable(const std::optional<RecordList<kalvoria_customer_Entity>>& records)
 {
-    return m_quoteOrderModel ? m_quoteOrderModel->updateOrderTable(records) : false;
+    return forward(m_quoteOrderModel, &QuoteOrderModel::updateOrderTable, records);
 }

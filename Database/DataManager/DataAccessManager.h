@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Database/DataManager/DataBaseTransaction.h"
 #include "Database/Records/ConfigEntity.h"
 #include "Database/Records/CustomerListEntry.h"
 #include "Database/Records/LoginInfo.h"
@@ -62,11 +63,15 @@ class productAndcategoryXrefModel;
 // - sharedDataModel() makes the facade on first use: the client's folder (0700) gets a copy of
 //   the bundle's ready-made file (0600) when it has none, copied under a temporary name and then
 //   renamed; the file is opened without being created; a fresh copy is upgraded once.
+// - A file at the database's path that is no database ("not a database", "corrupt"; a busy file
+//   is not) is moved aside under a dated name, logged, and replaced by a fresh copy.
 // - When the copy or the open fails, the facade exists without models and every operation
 //   answers its empty value (none, 0, NO, an empty list, "210") until releaseDataModel(); the
 //   next sharedDataModel() then tries again.
 // - releaseDataModel() drops the facade and its models and releases the connection, so the next
 //   sharedDataModel() opens the file of the client current at that moment.
+// - Every batch save, replacing save and multi-row delete is one unit of work, joined to the
+//   caller's when one is open (transaction()).
 // - Main thread only.
 class DataAccessManager {
     struct Key { };
@@ -85,36 +90,25 @@ public:
 
     bool hasModels() const { return !m_dataModelList.empty(); }
     void updateVersion();
+    // A unit of work of the caller's: the saves and deletes made while it is open join it (each
+    // as a savepoint inside it) and stay only when it is committed. Inactive without models.
+    DataBaseTransaction transaction();
 
-    const std::vector<std::shared_ptr<BaseDataModel>>& dataModelList() const { return m_dataModelList; }
-    const std::shared_ptr<ProductModel>& productmodel() const { return m_productmodel; }
-    const std::shared_ptr<ImageModel>& imagemodel() const { return m_imagemodel; }
-    const std::shared_ptr<CategoryModel>& categorymodel() const { return m_categorymodel; }
-    const std::shared_ptr<productAndcategoryXrefModel>& pacmodel() const { return m_pacmodel; }
-    const std::shared_ptr<IconModel>& iconmodel() const { return m_iconmodel; }
-    const std::shared_ptr<FavoriteModel>& favoritemodel() const { return m_favoritemodel; }
-    const std::shared_ptr<CompareModel>& comparemodel() const { return m_comparemodel; }
-    const std::shared_ptr<PriceModel>& pricemodel() const { return m_pricemodel; }
-    const std::shared_ptr<ProductRelatedModel>& productrelatedmodel() const { return m_productrelatedmodel; }
-    const std::shared_ptr<ProductMaterialModel>& productMaterialModel() const { return m_productMaterialModel; }
-    const std::shared_ptr<LibraryCategoryModel>& libraryCategoryModel() const { return m_libraryCategoryModel; }
-    const std::shared_ptr<LibraryFilesModel>& libraryFilesModel() const { return m_libraryFilesModel; }
+    // The one table model that is read from outside the store: the quote order screens look a
+    // customer up by name on it.
     const std::shared_ptr<CustomerModel>& customerModel() const { return m_customerModel; }
-    const std::shared_ptr<ConfigMode>& configMode() const { return m_configMode; }
-    const std::shared_ptr<QuoteOrderModel>& quoteOrderModel() const { return m_quoteOrderModel; }
-    const std::shared_ptr<LoginUserModel>& loginUserModel() const { return m_loginUserModel; }
 
     // Catalogue, library: each forwards to the model of its family.
     RecordList<kalvoria_compare_Entity> getCompares();
     std::shared_ptr<kalvoria_compare_Entity> getCompareByCompareId(int productId);
-    bool saveToDatabaseCompare(int productId, const std::optional<std::string>& sku, const std::optional<std::string>& name);
-    void deleteSingleCompareByCompareId(int productId);
-    void deleteAllCompare();
+    [[nodiscard]] bool saveToDatabaseCompare(int productId, const std::optional<std::string>& sku, const std::optional<std::string>& name);
+    [[nodiscard]] bool deleteSingleCompareByCompareId(int productId);
+    [[nodiscard]] bool deleteAllCompare();
     RecordList<kalvoria_favorite_Entity> getFavorites();
     std::shared_ptr<kalvoria_favorite_Entity> getFavoriteByFavoriteId(int productId);
-    bool saveToDatabaseFavorite(int productId, const std::optional<std::string>& sku, const std::optional<std::string>& name);
-    void deleteSingleFavoriteByFavoriteId(int productId);
-    void deleteAllFavorites();
+    [[nodiscard]] bool saveToDatabaseFavorite(int productId, const std::optional<std::string>& sku, const std::optional<std::string>& name);
+    [[nodiscard]] bool deleteSingleFavoriteByFavoriteId(int productId);
+    [[nodiscard]] bool deleteAllFavorites();
     RecordList<kalvoria_product_Entity> getAllProducts();
     RecordList<kalvoria_product_Entity> getProductsByCategory_id(int categoryId);
     std::shared_ptr<kalvoria_product_Entity> getProductByProductId(int productId);
@@ -125,30 +119,30 @@ public:
     std::vector<std::string> getAllTagsByProductID(int productId);
     std::optional<RecordList<kalvoria_product_Entity>> getrelatedProductIDsByProductid(int productId);
     RecordList<kalvoria_library_files_Entity> getProductRelatedFilesByProductId(int productId);
-    bool saveToDatabaseProduct(const std::optional<RecordList<kalvoria_product_Entity>>& records);
-    bool saveToDatabaseProductAttribute(const std::optional<RecordList<kalvoria_product_attribute_Entity>>& records);
-    bool saveToDatabaseFieldsProductAttribute(const std::optional<RecordList<kalvoria_fields_product_attribute_Entity>>& records);
-    bool saveToDatabaseProductTag(const std::optional<RecordList<kalvoria_tag_entity>>& records);
-    bool saveToDatabaseProductRelatedTag(const std::optional<RecordList<kalvoria_product_related_tag_Entity>>& records);
-    bool saveToDatabaseProductrelated(const std::optional<RecordList<kalvoria_product_related_Entity>>& records);
-    bool saveToDatabaseProductRelatedFile(const std::optional<RecordList<kalvoria_product_related_files_Entity>>& records);
+    [[nodiscard]] bool saveToDatabaseProduct(const std::optional<RecordList<kalvoria_product_Entity>>& records);
+    [[nodiscard]] bool saveToDatabaseProductAttribute(const std::optional<RecordList<kalvoria_product_attribute_Entity>>& records);
+    [[nodiscard]] bool saveToDatabaseFieldsProductAttribute(const std::optional<RecordList<kalvoria_fields_product_attribute_Entity>>& records);
+    [[nodiscard]] bool saveToDatabaseProductTag(const std::optional<RecordList<kalvoria_tag_entity>>& records);
+    [[nodiscard]] bool saveToDatabaseProductRelatedTag(const std::optional<RecordList<kalvoria_product_related_tag_Entity>>& records);
+    [[nodiscard]] bool saveToDatabaseProductrelated(const std::optional<RecordList<kalvoria_product_related_Entity>>& records);
+    [[nodiscard]] bool saveToDatabaseProductRelatedFile(const std::optional<RecordList<kalvoria_product_related_files_Entity>>& records);
     RecordList<kalvoria_category_Entity> getCategoryWithParentCategoryid(int parentId);
     std::shared_ptr<kalvoria_category_Entity> getCategoryWithCategoryid(int categoryId);
     int getParentCategoryId(int categoryId);
     int getCategoryCountUnderCategoryid(int categoryId);
-    bool saveToDatabaseCategory(const std::optional<RecordList<kalvoria_category_Entity>>& records);
-    bool saveToDatabasePxrefC(const std::optional<RecordList<kalvoria_product_category_xref_Entity>>& records);
+    [[nodiscard]] bool saveToDatabaseCategory(const std::optional<RecordList<kalvoria_category_Entity>>& records);
+    [[nodiscard]] bool saveToDatabasePxrefC(const std::optional<RecordList<kalvoria_product_category_xref_Entity>>& records);
     std::shared_ptr<kalvoria_image_Entity> getImageByKeyId(int productId);
     RecordList<kalvoria_image_Entity> getManyImageByKeyId(int productId);
     std::vector<std::map<std::string, std::string>> getPublishImages(bool published);
-    bool saveToDatabaseImage(const std::optional<RecordList<kalvoria_image_Entity>>& records);
+    [[nodiscard]] bool saveToDatabaseImage(const std::optional<RecordList<kalvoria_image_Entity>>& records);
     std::optional<std::string> getFullImagePathByTitle(const std::optional<std::string>& title);
     std::vector<std::string> getAllIconAddress();
-    bool saveToDatabaseIcon(const std::optional<RecordList<kalvoria_icon_Entity>>& records);
+    [[nodiscard]] bool saveToDatabaseIcon(const std::optional<RecordList<kalvoria_icon_Entity>>& records);
     std::shared_ptr<kalvoria_product_price_Entity> getPriceEntityByProductId(int productId);
-    bool saveToDatabasePrice(const std::optional<RecordList<kalvoria_product_price_Entity>>& records);
+    [[nodiscard]] bool saveToDatabasePrice(const std::optional<RecordList<kalvoria_product_price_Entity>>& records);
     RecordList<kalvoria_library_category_Entity> getLibraryCategorys();
-    bool saveToDatabaseLibraryCategory(const std::optional<RecordList<kalvoria_library_category_Entity>>& records);
+    [[nodiscard]] bool saveToDatabaseLibraryCategory(const std::optional<RecordList<kalvoria_library_category_Entity>>& records);
     RecordList<kalvoria_library_files_Entity> getLibFilesBycatalogId(int categoryId);
     RecordList<kalvoria_library_files_Entity> getAllLibFiles();
     std::shared_ptr<kalvoria_library_files_Entity> getFilesByFileId(int fileId);
@@ -157,53 +151,66 @@ public:
     std::optional<std::string> getFileTypeByFileName(const std::optional<std::string>& fileName);
     int getFileIDbyFileName(const std::optional<std::string>& fileName);
     std::vector<std::string> getAllFilesImg();
-    bool saveToDatabaseLibraryFiles(const std::optional<RecordList<kalvoria_library_files_Entity>>& records);
-    bool saveToDatabaseLibraryFileId(int fileId);
+    [[nodiscard]] bool saveToDatabaseLibraryFiles(const std::optional<RecordList<kalvoria_library_files_Entity>>& records);
+    [[nodiscard]] bool saveToDatabaseLibraryFileId(int fileId);
     std::vector<int> getAllLibFilesIDS();
-    void deleteFileId(int fileId);
+    [[nodiscard]] bool deleteFileId(int fileId);
 
-    // Customers and quote orders.
+    // Customers and quote orders. A look-up that new ids count from (getLastLocal...) answers
+    // none when its read fails; so does the order upload text. An order is saved whole or not at
+    // all (see QuoteOrderModel), its ids 64-bit.
     std::map<int, std::shared_ptr<CustomerListEntry>> getAllCustomers(bool showAll);
     RecordList<customer_attribute_cell_Entity> getAllAttributes();
     RecordList<kalvoria_customer_attribute_Entity> getCustomerAttributes(int customerId);
-    int getLastLocalCustomerId();
-    int getLastLocalCustomerAddressId();
-    int getLastLocalCustomerAttributesId();
-    int getLastLocalCustomerContactsId();
-    bool saveToDatabaseCustomer(const std::optional<RecordList<kalvoria_customer_Entity>>& records);
-    bool saveToDatabaseCustomerAttribute(const std::optional<RecordList<kalvoria_customer_attribute_Entity>>& records);
-    bool saveToDatabaseCustomerContact(const std::optional<RecordList<kalvoria_customer_contact_entity>>& records);
-    bool saveToDatabaseCustomerAddress(const std::optional<RecordList<kalvoria_customer_address_Entity>>& records);
-    bool saveToDatabaseFieldsCustomerAttribute(const std::optional<RecordList<kalvoria_fields_customer_attribute_Entity>>& records);
-    bool deleteCustomerTableWithID(int customerId);
-    bool updateCustomerTableHiddenWithCustomerId(int customerId, int hidden);
-    bool updateAddressToDefault(int customerId, int addressId);
-    bool updateContactToDefault(int customerId, int contactId);
-    bool updateCustomerTable(const std::optional<RecordList<kalvoria_customer_Entity>>& records);
-    bool updateCustomerAddressTable(const std::optional<RecordList<kalvoria_customer_address_Entity>>& records);
-    bool updateCustomerAttributeTable(const std::optional<RecordList<kalvoria_customer_attribute_Entity>>& records);
-    bool updateContactIdAfterUpload(const std::optional<RecordList<kalvoria_customer_contact_entity>>& records);
+    [[nodiscard]] std::optional<int> getLastLocalCustomerId();
+    [[nodiscard]] std::optional<int> getLastLocalCustomerAddressId();
+    [[nodiscard]] std::optional<int> getLastLocalCustomerAttributesId();
+    [[nodiscard]] std::optional<int> getLastLocalCustomerContactsId();
+    [[nodiscard]] bool saveToDatabaseCustomer(const std::optional<RecordList<kalvoria_customer_Entity>>& records);
+    [[nodiscard]] bool saveToDatabaseCustomerAttribute(const std::optional<RecordList<kalvoria_customer_attribute_Entity>>& records);
+    [[nodiscard]] bool saveToDatabaseCustomerContact(const std::optional<RecordList<kalvoria_customer_contact_entity>>& records);
+    [[nodiscard]] bool saveToDatabaseCustomerAddress(const std::optional<RecordList<kalvoria_customer_address_Entity>>& records);
+    [[nodiscard]] bool saveToDatabaseFieldsCustomerAttribute(const std::optional<RecordList<kalvoria_fields_customer_attribute_Entity>>& records);
+    [[nodiscard]] bool deleteCustomerTableWithID(int customerId);
+    [[nodiscard]] bool updateCustomerTableHiddenWithCustomerId(int customerId, int hidden);
+    [[nodiscard]] bool updateAddressToDefault(int customerId, int addressId);
+    [[nodiscard]] bool updateContactToDefault(int customerId, int contactId);
+    [[nodiscard]] bool updateCustomerTable(const std::optional<RecordList<kalvoria_customer_Entity>>& records);
+    [[nodiscard]] bool updateCustomerAddressTable(const std::optional<RecordList<kalvoria_customer_address_Entity>>& records);
+    [[nodiscard]] bool updateCustomerAttributeTable(const std::optional<RecordList<kalvoria_customer_attribute_Entity>>& records);
+    [[nodiscard]] bool updateContactIdAfterUpload(const std::optional<RecordList<kalvoria_customer_contact_entity>>& records);
     RecordList<QuoteOrderEntity> fetchQuoteOrders(int kind, const std::optional<std::string>& search);
-    std::optional<RecordList<QuoteOrderItemEntity>> fetchQuoteOrderItemsWithQuoteOrder(int orderId);
-    int saveQuoteOrder(const std::shared_ptr<QuoteOrderEntity>& order);
-    int saveQuoteOrderReplacingItems(const std::shared_ptr<QuoteOrderEntity>& order);
-    bool removeQuoteOrder(int orderId);
-    bool removeQuoteOrderItem(const std::shared_ptr<QuoteOrderItemEntity>& item);
-    bool removeQuoteOrderItemsByQuoteOrderID(int orderId);
-    std::string fetchQuoteOrdersDicString(int orderId);
-    void setQuoteOrdersToUploaded(int orderId);
-    bool updateOrderTable(const std::optional<RecordList<kalvoria_customer_Entity>>& records);
+    std::optional<RecordList<QuoteOrderItemEntity>> fetchQuoteOrderItemsWithQuoteOrder(std::int64_t orderId);
+    [[nodiscard]] std::int64_t saveQuoteOrder(const std::shared_ptr<QuoteOrderEntity>& order);
+    [[nodiscard]] std::int64_t saveQuoteOrderReplacingItems(const std::shared_ptr<QuoteOrderEntity>& order);
+    [[nodiscard]] bool removeQuoteOrder(std::int64_t orderId);
+    [[nodiscard]] bool removeQuoteOrderItem(const std::shared_ptr<QuoteOrderItemEntity>& item);
+    [[nodiscard]] bool removeQuoteOrderItemsByQuoteOrderID(std::int64_t orderId);
+    [[nodiscard]] std::optional<std::string> fetchQuoteOrdersDicString(std::int64_t orderId);
+    [[nodiscard]] bool setQuoteOrdersToUploaded(std::int64_t orderId);
+    [[nodiscard]] bool updateOrderTable(const std::optional<RecordList<kalvoria_customer_Entity>>& records);
 
     // Configuration.
-    bool syncConfigData(const std::optional<RecordList<ConfigEntity>>& rows);
+    [[nodiscard]] bool syncConfigData(const std::optional<RecordList<ConfigEntity>>& rows);
     std::shared_ptr<ConfigEntity> queryConfig(const std::optional<std::string>& kind);
 
     // Local users.
-    bool saveUserInfo(const std::shared_ptr<LoginInfo>& login);
-    std::string checkLocalUserInfo(const std::shared_ptr<LoginInfo>& login);
+    [[nodiscard]] bool saveUserInfo(const std::shared_ptr<LoginInfo>& login);
+    [[nodiscard]] std::string checkLocalUserInfo(const std::shared_ptr<LoginInfo>& login);
 
 private:
+    // The tests read the models and their upgrade order.
+    friend struct DataAccessManagerInternals;
+
     static bool createEditableDatabaseOfDataCacheStoreIfNeeded(const std::filesystem::path& file, bool& copied);
+    // The open connection on the client's file, copying the ready-made one when there is none
+    // and setting aside a file that is no database for a fresh copy; none when that fails.
+    static std::shared_ptr<DataBaseConnection> openDatabase(const std::filesystem::path& path, bool& copied);
+    // A file that has bytes but does not start with SQLite's header.
+    static bool lacksDatabaseHeader(const std::filesystem::path& file);
+    // Renames a file that is no database to a dated name beside it (with its journal); nothing is
+    // deleted.
+    static bool moveAside(const std::filesystem::path& file);
     void createModels();
 
     std::shared_ptr<ProductModel> m_productmodel;

@@ -3,47 +3,31 @@
 #include "Database/DataManager/DataBaseResultSet.h"
 #include "Database/DataManager/DataBaseStatement.h"
 #include "Platform/Foundation/Log.h"
+#include "Platform/Foundation/SharedInstance.h"
 
 #include <sqlite3.h>
 
-#include <algorithm>
-#include <cctype>
+#include <cmath>
 
 namespace {
 
-std::shared_ptr<DataBaseConnection>& sharedConnection()
-{
-    static std::shared_ptr<DataBaseConnection> connection;
-    return connection;
-}
-
-bool isIdentifier(std::string_view name)
-{
-    return !name.empty() && std::all_of(name.begin(), name.end(), [](unsigned char c) {
-        return std::isalnum(c) || c == '_';
-    });
-}
+constinit core::SharedInstance<DataBaseConnection> g_connection;
 
 }
 
 std::shared_ptr<DataBaseConnection> DataBaseConnection::databaseWithPath(const std::filesystem::path& path)
 {
-    auto& connection = sharedConnection();
-    if (!connection)
-        connection = std::make_shared<DataBaseConnection>(Key {}, path);
-    return connection;
+    return g_connection.get([&] { return std::make_shared<DataBaseConnection>(Key {}, path); });
 }
 
 std::shared_ptr<DataBaseConnection> DataBaseConnection::sharedDataBase()
 {
-    return sharedConnection();
+    return g_connection.existing();
 }
 
 void DataBaseConnection::releaseDataBase()
 {
-    auto connection = std::move(sharedConnection());
-    sharedConnection().reset();
-    if (connection)
+    if (auto connection = g_connection.take())
         connection->close();
 }
 
@@ -66,6 +50,7 @@ bool DataBaseConnection::open(OpenMode mode)
         flags |= SQLITE_OPEN_CREATE;
     sqlite3* db = nullptr;
     int result = sqlite3_open_v2(m_path.c_str(), &db, flags, nullptr);
+    m_openResult = result;
     if (result != SQLITE_OK) {
         core::Log::printf("error opening the database: %d", result);
         sqlite3_close_v2(db);
@@ -86,6 +71,7 @@ bool DataBaseConnection::close()
     m_openResultSets.clear();
     m_cache.clear();
     m_lru.clear();
+    m_savePointDepth = 0;
     if (m_db) {
         sqlite3_close_v2(m_db);
         m_db = nullptr;
@@ -150,6 +136,11 @@ bool DataBaseConnection::bind(DataBaseStatement& statement, const DataBaseValue*
     }
     for (std::size_t i = 0; i < count; ++i) {
         int index = int(i) + 1;
+        // SQLite would store a NaN as NULL and an infinity as a number that JSON cannot carry.
+        if (auto* number = std::get_if<double>(&values[i].storage()); number && !std::isfinite(*number)) {
+            core::Log::printf("SQLite statement refused: value %d is not a finite number: %s", index, statement.sql().c_str());
+            return false;
+        }
         int result = std::visit(
             [&](const auto& value) -> int {
                 using Kind = std::decay_t<decltype(value)>;
@@ -250,8 +241,9 @@ bool DataBaseConnection::commit()
 {
     if (executePlain("commit transaction"))
         return true;
+    // The failed commit is what the caller hears; a failed rollback is logged as well.
     if (inTransaction())
-        rollback();
+        (void)rollback();
     return false;
 }
 
@@ -265,26 +257,31 @@ bool DataBaseConnection::inTransaction() const
     return m_db && !sqlite3_get_autocommit(m_db);
 }
 
-bool DataBaseConnection::startSavePoint(std::string_view name)
+std::string DataBaseConnection::startSavePoint()
 {
-    if (!isIdentifier(name))
-        return false;
-    return executePlain(("savepoint " + std::string(name)).c_str());
+    std::string name = "unit_" + std::to_string(m_savePointDepth + 1);
+    if (!executePlain(("savepoint " + name).c_str()))
+        return {};
+    ++m_savePointDepth;
+    return name;
 }
 
-bool DataBaseConnection::releaseSavePoint(std::string_view name)
+bool DataBaseConnection::releaseSavePoint(const std::string& name)
 {
-    if (!isIdentifier(name))
+    if (!executePlain(("release savepoint " + name).c_str()))
         return false;
-    return executePlain(("release savepoint " + std::string(name)).c_str());
+    --m_savePointDepth;
+    return true;
 }
 
-bool DataBaseConnection::rollbackToSavePoint(std::string_view name)
+bool DataBaseConnection::rollbackToSavePoint(const std::string& name)
 {
-    if (!isIdentifier(name))
-        return false;
-    bool rolledBack = executePlain(("rollback transaction to savepoint " + std::string(name)).c_str());
-    return releaseSavePoint(name) && rolledBack;
+    bool rolledBack = executePlain(("rollback transaction to savepoint " + name).c_str());
+    // The unit is over whatever SQLite answers; a savepoint that an automatic rollback of the
+    // outer transaction already removed cannot be released.
+    bool released = executePlain(("release savepoint " + name).c_str());
+    --m_savePointDepth;
+    return rolledBack && released;
 }
 
 bool DataBaseConnection::goodConnection()
@@ -294,8 +291,16 @@ bool DataBaseConnection::goodConnection()
     auto resultSet = executeQuery("select name from sqlite_master where type='table'");
     if (!resultSet)
         return false;
-    resultSet->close();
-    return true;
+    while (resultSet->next()) { }
+    return !resultSet->failed();
+}
+
+bool DataBaseConnection::holdsNoDatabase()
+{
+    if (m_db && goodConnection())
+        return false;
+    int code = (m_db ? sqlite3_errcode(m_db) : m_openResult) & 0xff;
+    return code == SQLITE_NOTADB || code == SQLITE_CORRUPT;
 }
 
 bool DataBaseConnection::tableExists(std::string_view table)

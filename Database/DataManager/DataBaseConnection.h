@@ -22,13 +22,16 @@ class DataBaseStatement;
 // - At most one exists: databaseWithPath() creates it (without opening), sharedDataBase() finds
 //   it, releaseDataBase() closes and forgets it. It is used on the main thread only.
 // - Every value reaches SQLite as a bound "?" parameter; only fixed SQL text and integers that
-//   the program chose are ever part of a statement's text.
+//   the program chose are ever part of a statement's text. A number that is not finite (NaN,
+//   infinity) is refused: the statement fails.
 // - Prepared statements are cached by their SQL text, at most kStatementCacheLimit of them, least
 //   recently used first out. A cached statement that an open result set is still stepping is
 //   never handed out again: a second user gets a statement of its own.
 // - Failures are values: false or no result set, with SQLite's code, message and the statement
 //   text in the log. Bound values never reach the log.
 // - A database locked by someone else is waited for up to kBusyTimeout.
+// - Units of work are DataBaseTransaction objects: an exclusive transaction, or a savepoint
+//   inside the one that is open.
 // - Closing closes the open result sets and finalizes every statement first.
 class DataBaseConnection {
     struct Key { };
@@ -50,41 +53,47 @@ public:
 
     const std::filesystem::path& databasePath() const { return m_path; }
     // True also when already open. ExistingFile never creates a file.
-    bool open(OpenMode mode = OpenMode::ExistingFile);
+    [[nodiscard]] bool open(OpenMode mode = OpenMode::ExistingFile);
     bool close();
     bool isOpen() const { return m_db != nullptr; }
     void setShouldCacheStatements(bool cache);
 
     // A result set before its first row, or none when SQLite refuses the statement.
-    std::shared_ptr<DataBaseResultSet> executeQuery(std::string_view sql, std::initializer_list<DataBaseValue> values = {});
-    std::shared_ptr<DataBaseResultSet> executeQuery(std::string_view sql, const std::vector<DataBaseValue>& values);
+    [[nodiscard]] std::shared_ptr<DataBaseResultSet> executeQuery(std::string_view sql, std::initializer_list<DataBaseValue> values = {});
+    [[nodiscard]] std::shared_ptr<DataBaseResultSet> executeQuery(std::string_view sql, const std::vector<DataBaseValue>& values);
     // True when the statement ran to its end.
-    bool executeUpdate(std::string_view sql, std::initializer_list<DataBaseValue> values = {});
-    bool executeUpdate(std::string_view sql, const std::vector<DataBaseValue>& values);
+    [[nodiscard]] bool executeUpdate(std::string_view sql, std::initializer_list<DataBaseValue> values = {});
+    [[nodiscard]] bool executeUpdate(std::string_view sql, const std::vector<DataBaseValue>& values);
 
     // "begin exclusive transaction" / "commit transaction" / "rollback transaction". A commit
-    // that fails rolls the transaction back, so the connection never stays inside it.
-    bool beginTransaction();
-    bool commit();
-    bool rollback();
+    // that fails rolls the transaction back, so the connection never stays inside it. Units of
+    // work use DataBaseTransaction rather than these.
+    [[nodiscard]] bool beginTransaction();
+    [[nodiscard]] bool commit();
+    [[nodiscard]] bool rollback();
     bool inTransaction() const;
 
-    // Nested units of work. Names are fixed identifiers of the program.
-    bool startSavePoint(std::string_view name);
-    bool releaseSavePoint(std::string_view name);
-    // Undoes everything since the savepoint and ends it.
-    bool rollbackToSavePoint(std::string_view name);
-
     // Open, and the list of tables can be read.
-    bool goodConnection();
-    bool tableExists(std::string_view table);
-    bool columnExists(std::string_view table, std::string_view column);
+    [[nodiscard]] bool goodConnection();
+    // The file cannot be opened or read because it is no database ("not a database", "corrupt"),
+    // which a busy or missing file is not.
+    [[nodiscard]] bool holdsNoDatabase();
+    [[nodiscard]] bool tableExists(std::string_view table);
+    [[nodiscard]] bool columnExists(std::string_view table, std::string_view column);
     std::int64_t lastInsertRowId() const;
     int changes() const;
 
     std::size_t cachedStatementCount() const { return m_cache.size(); }
 
 private:
+    friend class DataBaseTransaction;
+    // Nested units of work (DataBaseTransaction): a savepoint named after its depth; empty when
+    // it could not be started.
+    [[nodiscard]] std::string startSavePoint();
+    [[nodiscard]] bool releaseSavePoint(const std::string& name);
+    // Undoes everything since the savepoint and ends it.
+    [[nodiscard]] bool rollbackToSavePoint(const std::string& name);
+
     std::shared_ptr<DataBaseStatement> statementFor(std::string_view sql);
     bool bind(DataBaseStatement& statement, const DataBaseValue* values, std::size_t count, bool copyTexts);
     std::shared_ptr<DataBaseResultSet> query(std::string_view sql, const DataBaseValue* values, std::size_t count);
@@ -99,4 +108,6 @@ private:
     std::list<std::shared_ptr<DataBaseStatement>> m_lru;
     std::unordered_map<std::string, std::list<std::shared_ptr<DataBaseStatement>>::iterator> m_cache;
     std::vector<std::weak_ptr<DataBaseResultSet>> m_openResultSets;
+    int m_savePointDepth = 0;
+    int m_openResult = 0;
 };

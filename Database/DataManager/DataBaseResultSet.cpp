@@ -3,6 +3,9 @@
 #include "Database/DataManager/DataBaseStatement.h"
 #include "Platform/Foundation/Log.h"
 
+#include <cassert>
+#include <limits>
+
 DataBaseResultSet::DataBaseResultSet(std::shared_ptr<DataBaseStatement> statement)
     : m_statement(std::move(statement))
 {
@@ -16,14 +19,17 @@ DataBaseResultSet::~DataBaseResultSet()
 bool DataBaseResultSet::next()
 {
     m_onRow = false;
-    if (!m_statement)
+    // Stepping again after the end or an error would start the query over.
+    if (!m_statement || m_finished)
         return false;
     int result = sqlite3_step(m_statement->handle());
     if (result == SQLITE_ROW) {
         m_onRow = true;
         return true;
     }
+    m_finished = true;
     if (result != SQLITE_DONE) {
+        m_failed = true;
         sqlite3* db = sqlite3_db_handle(m_statement->handle());
         core::Log::printf("SQLite error %d (%s) stepping: %s", result, sqlite3_errmsg(db), m_statement->sql().c_str());
     }
@@ -44,7 +50,12 @@ int DataBaseResultSet::indexOf(std::string_view column) const
 {
     if (!m_statement || !m_onRow)
         return -1;
-    return m_statement->columnIndex(column);
+    int index = m_statement->columnIndex(column);
+    if (index < 0 && m_statement->firstReport("unknown", column)) {
+        core::Log::printf("SQLite statement has no column %.*s: %s", int(column.size()), column.data(), m_statement->sql().c_str());
+        assert(!"a column is read by a name that its statement lacks");
+    }
+    return index;
 }
 
 bool DataBaseResultSet::columnIsNull(std::string_view column) const
@@ -55,7 +66,13 @@ bool DataBaseResultSet::columnIsNull(std::string_view column) const
 
 int DataBaseResultSet::intForColumn(std::string_view column) const
 {
-    return int(longForColumn(column));
+    std::int64_t value = longForColumn(column);
+    if (value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max())
+        return int(value);
+    if (m_statement->firstReport("range", column))
+        core::Log::printf("SQLite column %.*s holds %lld, beyond a 32-bit field; read as 0: %s", int(column.size()), column.data(),
+            static_cast<long long>(value), m_statement->sql().c_str());
+    return 0;
 }
 
 std::int64_t DataBaseResultSet::longForColumn(std::string_view column) const

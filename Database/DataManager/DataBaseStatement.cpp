@@ -38,3 +38,11 @@ int DataBaseStatement::columnIndex(std::string_view name)
     }
     return -1;
 }
+
+bool DataBaseStatement::firstReport(std::string_view kind, std::string_view column)
+{
+    std::string key(kind);
+    key += ':';
+    key += column;
+    return m_reported.insert(std::move(key)).second;
+}

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,9 @@ public:
     void reset();
     // The index of a result column by its name, or -1.
     int columnIndex(std::string_view name);
+    // True the first time a problem of this kind is told for this column of the statement, so
+    // that a read in a loop logs it once.
+    bool firstReport(std::string_view kind, std::string_view column);
 
 private:
     sqlite3_stmt* m_statement = nullptr;
@@ -30,4 +34,5 @@ private:
     bool m_inUse = false;
     std::vector<std::string> m_columns;
     bool m_columnsRead = false;
+    std::set<std::string, std::less<>> m_reported;
 };

@@ -37,14 +37,14 @@ bool FavoriteModel::saveToDatabaseFavorite(int productId, const std::optional<st
     return db && db->executeUpdate("insert into kalvoria_favorite (product_id, product_sku, product_name) values (?, ?, ?)", {productId, sku, name});
 }
 
-void FavoriteModel::deleteSingleFavoriteByFavoriteId(int productId)
+bool FavoriteModel::deleteSingleFavoriteByFavoriteId(int productId)
 {
-    if (auto db = database())
-        db->executeUpdate("delete from kalvoria_favorite where product_id = ?", {productId});
+    auto db = database();
+    return db && db->executeUpdate("delete from kalvoria_favorite where product_id = ?", {productId});
 }
 
-void FavoriteModel::deleteAllFavorites()
+bool FavoriteModel::deleteAllFavorites()
 {
-    if (auto db = database())
-        db->executeUpdate("delete from kalvoria_favorite");
+    auto db = database();
+    return db && db->executeUpdate("delete from kalvoria_favorite");
 }

@@ -12,7 +12,7 @@ public:
     RecordList<kalvoria_favorite_Entity> getFavorites();
     std::shared_ptr<kalvoria_favorite_Entity> getFavoriteByFavoriteId(int productId);
     // NO when the product is in the list already.
-    bool saveToDatabaseFavorite(int productId, const std::optional<std::string>& sku, const std::optional<std::string>& name);
-    void deleteSingleFavoriteByFavoriteId(int productId);
-    void deleteAllFavorites();
+    [[nodiscard]] bool saveToDatabaseFavorite(int productId, const std::optional<std::string>& sku, const std::optional<std::string>& name);
+    [[nodiscard]] bool deleteSingleFavoriteByFavoriteId(int productId);
+    [[nodiscard]] bool deleteAllFavorites();
 };

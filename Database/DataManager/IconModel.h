@@ -11,5 +11,5 @@ class IconModel : public BaseDataModel {
 public:
     // Every icon's file name, whatever its flag; "" for a NULL name.
     std::vector<std::string> getAllIconAddress();
-    bool saveToDatabaseIcon(const std::optional<RecordList<kalvoria_icon_Entity>>& icons);
+    [[nodiscard]] bool saveToDatabaseIcon(const std::optional<RecordList<kalvoria_icon_Entity>>& icons);
 };

@@ -20,6 +20,12 @@ void readImage(const DataBaseResultSet& row, kalvoria_image_Entity& image)
 
 }
 
+bool ImageModel::updateVersion()
+{
+    auto db = checkedDatabase();
+    return db && db->executeUpdate("CREATE INDEX IF NOT EXISTS kalvoria_image_key ON kalvoria_image (key_id)");
+}
+
 RecordList<kalvoria_image_Entity> ImageModel::getManyImageByKeyId(int productId)
 {
     return readRecords<kalvoria_image_Entity>(query("select * from kalvoria_image where key_id = ? and image_publis = 1 order by image_isdault desc", {productId}), readImage);
@@ -37,15 +43,17 @@ std::vector<std::map<std::string, std::string>> ImageModel::getPublishImages(boo
     auto db = database();
     if (!db)
         return images;
-    auto rows = db->executeQuery("select image_full_address, image_thumb_address from kalvoria_image where image_publis = ?", {published ? 1 : 0});
-    while (rows && rows->next()) {
-        std::map<std::string, std::string> image;
-        if (auto full = rows->stringForColumn("image_full_address"))
-            image["imageFull"] = *full;
-        if (auto thumb = rows->stringForColumn("image_thumb_address"))
-            image["imageThumb"] = *thumb;
-        images.push_back(std::move(image));
-    }
+    bool readAll = forEachRow(db->executeQuery("select image_full_address, image_thumb_address from kalvoria_image where image_publis = ?", {published ? 1 : 0}),
+        [&](DataBaseResultSet& row) {
+            std::map<std::string, std::string> image;
+            if (auto full = row.stringForColumn("image_full_address"))
+                image["imageFull"] = *full;
+            if (auto thumb = row.stringForColumn("image_thumb_address"))
+                image["imageThumb"] = *thumb;
+            images.push_back(std::move(image));
+        });
+    if (!readAll)
+        images.clear();
     return images;
 }
 
@@ -55,16 +63,16 @@ std::optional<std::string> ImageModel::getFullImagePathByName(const std::optiona
     if (!db || !title || title->empty())
         return std::nullopt;
     std::optional<std::string> name;
-    auto rows = db->executeQuery("select name from kalvoria_icon where publish = 1 and title = ?", {*title});
-    while (rows && rows->next())
-        name = rows->stringForColumn("name");
+    if (!forEachRow(db->executeQuery("select name from kalvoria_icon where publish = 1 and title = ?", {*title}),
+            [&](DataBaseResultSet& row) { name = row.stringForColumn("name"); }))
+        return std::nullopt;
     return name;
 }
 
 bool ImageModel::saveToDatabaseImage(const std::optional<RecordList<kalvoria_image_Entity>>& images)
 {
     return saveBatch(images, [](DataBaseConnection& db, const kalvoria_image_Entity& i) {
-        db.executeUpdate("insert or replace into kalvoria_image (image_id, key_id, key_type, image_thumb_address, image_full_address, image_isdault, "
+        return db.executeUpdate("insert or replace into kalvoria_image (image_id, key_id, key_type, image_thumb_address, image_full_address, image_isdault, "
                          "image_s_desc, image_l_desc, image_publis, image_ordering) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
             {i.image_id, i.key_id, i.key_type, i.image_thumb_address, i.image_full_address, i.image_isdault, i.image_s_desc, i.image_l_desc,
                 i.image_publis, i.image_ordering});

@@ -10,6 +10,9 @@
 // Product images, and the look-up of an icon by its title.
 class ImageModel : public BaseDataModel {
 public:
+    // Creates the look-up index of the ready-made file.
+    bool updateVersion() override;
+
     // Shown images, the default first.
     RecordList<kalvoria_image_Entity> getManyImageByKeyId(int productId);
     // The shown default image, or none.
@@ -18,5 +21,5 @@ public:
     std::vector<std::map<std::string, std::string>> getPublishImages(bool published);
     // The file name of the shown icon of that title (the last one), or none.
     std::optional<std::string> getFullImagePathByName(const std::optional<std::string>& title);
-    bool saveToDatabaseImage(const std::optional<RecordList<kalvoria_image_Entity>>& images);
+    [[nodiscard]] bool saveToDatabaseImage(const std::optional<RecordList<kalvoria_image_Entity>>& images);
 };

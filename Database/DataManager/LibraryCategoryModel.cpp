@@ -16,7 +16,7 @@ RecordList<kalvoria_library_category_Entity> LibraryCategoryModel::getLibraryCat
 bool LibraryCategoryModel::saveToDatabaseLibraryCategory(const std::optional<RecordList<kalvoria_library_category_Entity>>& categories)
 {
     return saveBatch(categories, [](DataBaseConnection& db, const kalvoria_library_category_Entity& c) {
-        db.executeUpdate("insert or replace into kalvoria_library_category (id, name, ordering, published) values (?, ?, ?, ?)", {c.id, c.name, c.ordering, c.published});
+        return db.executeUpdate("insert or replace into kalvoria_library_category (id, name, ordering, published) values (?, ?, ?, ?)", {c.id, c.name, c.ordering, c.published});
     });
 }
 
@@ -32,14 +32,13 @@ std::vector<int> LibraryCategoryModel::getAllLibFilesIDS()
     auto db = database();
     if (!db)
         return ids;
-    auto rows = db->executeQuery("select fileId from kalvoria_update");
-    while (rows && rows->next())
-        ids.push_back(rows->intForColumn("fileId"));
+    if (!forEachRow(db->executeQuery("select fileId from kalvoria_update"), [&](DataBaseResultSet& row) { ids.push_back(row.intForColumn("fileId")); }))
+        ids.clear();
     return ids;
 }
 
-void LibraryCategoryModel::deleteFileId(int fileId)
+bool LibraryCategoryModel::deleteFileId(int fileId)
 {
-    if (auto db = database())
-        db->executeUpdate("delete from kalvoria_update where fileId = ?", {fileId});
+    auto db = database();
+    return db && db->executeUpdate("delete from kalvoria_update where fileId = ?", {fileId});
 }

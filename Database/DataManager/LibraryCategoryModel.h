@@ -9,8 +9,8 @@
 class LibraryCategoryModel : public BaseDataModel {
 public:
     RecordList<kalvoria_library_category_Entity> getLibraryCategorys();
-    bool saveToDatabaseLibraryCategory(const std::optional<RecordList<kalvoria_library_category_Entity>>& categories);
-    bool saveToDatabaseLibraryFileId(int fileId);
+    [[nodiscard]] bool saveToDatabaseLibraryCategory(const std::optional<RecordList<kalvoria_library_category_Entity>>& categories);
+    [[nodiscard]] bool saveToDatabaseLibraryFileId(int fileId);
     std::vector<int> getAllLibFilesIDS();
-    void deleteFileId(int fileId);
+    [[nodiscard]] bool deleteFileId(int fileId);
 };

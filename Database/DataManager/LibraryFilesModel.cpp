@@ -74,16 +74,16 @@ std::vector<std::string> LibraryFilesModel::getAllFilesImg()
     auto db = database();
     if (!db)
         return covers;
-    auto rows = db->executeQuery("select distinct cover_image from kalvoria_library_files where published = 1");
-    while (rows && rows->next())
-        covers.push_back(rows->stringForColumn("cover_image").value_or(""));
+    if (!forEachRow(db->executeQuery("select distinct cover_image from kalvoria_library_files where published = 1"),
+            [&](DataBaseResultSet& row) { covers.push_back(row.stringForColumn("cover_image").value_or("")); }))
+        covers.clear();
     return covers;
 }
 
 bool LibraryFilesModel::saveToDatabaseLibraryFiles(const std::optional<RecordList<kalvoria_library_files_Entity>>& files)
 {
     return saveInTransaction(files.value_or(RecordList<kalvoria_library_files_Entity> {}), [](DataBaseConnection& db, const kalvoria_library_files_Entity& f) {
-        db.executeUpdate("insert or replace into kalvoria_library_files (id, title, file_name, category, type, date, description, ordering, published, cover_image, info) "
+        return db.executeUpdate("insert or replace into kalvoria_library_files (id, title, file_name, category, type, date, description, ordering, published, cover_image, info) "
                          "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
             {f.id, f.title, f.file_name, f.category, f.type, f.date, f.description, f.ordering, f.published, f.cover_image, f.info});
     });

@@ -22,7 +22,7 @@ public:
     // The distinct cover names of the shown files; "" for a NULL cover.
     std::vector<std::string> getAllFilesImg();
     // No list commits an empty transaction and answers YES.
-    bool saveToDatabaseLibraryFiles(const std::optional<RecordList<kalvoria_library_files_Entity>>& files);
+    [[nodiscard]] bool saveToDatabaseLibraryFiles(const std::optional<RecordList<kalvoria_library_files_Entity>>& files);
 
     static RecordList<kalvoria_library_files_Entity> readFiles(const std::shared_ptr<DataBaseResultSet>& rows);
 

@@ -20,9 +20,10 @@ bool LoginUserModel::updateVersion()
     auto db = checkedDatabase();
     if (!db)
         return false;
-    db->executeUpdate(kCreateTable);
-    for (const char* column : {"email VARCHAR(20)", "companyName VARCHAR(20)", "companyLink VARCHAR(50)"})
-        db->executeUpdate(std::string("ALTER TABLE kalvoria_login_user ADD ") + column);
+    // Each step regardless of the others.
+    (void)db->executeUpdate(kCreateTable);
+    for (auto [column, type] : {std::pair {"email", "VARCHAR(20)"}, std::pair {"companyName", "VARCHAR(20)"}, std::pair {"companyLink", "VARCHAR(50)"}})
+        (void)addColumnIfMissing(*db, "kalvoria_login_user", column, type);
     return true;
 }
 

@@ -13,14 +13,14 @@ public:
 
     bool updateVersion() override;
 
-    bool saveUserInfo(const std::shared_ptr<LoginInfo>& login);
+    [[nodiscard]] bool saveUserInfo(const std::shared_ptr<LoginInfo>& login);
     // "200" may work offline, "210" unknown client, "201" other device, "202" unknown user,
     // "206" wrong password.
-    std::string checkLocalUserInfo(const std::shared_ptr<LoginInfo>& login);
-    bool checkClientId(const std::shared_ptr<LoginInfo>& login);
-    bool checkDeviceId(const std::shared_ptr<LoginInfo>& login);
-    bool checkUserName(const std::shared_ptr<LoginInfo>& login);
-    bool checkPassword(const std::shared_ptr<LoginInfo>& login);
+    [[nodiscard]] std::string checkLocalUserInfo(const std::shared_ptr<LoginInfo>& login);
+    [[nodiscard]] bool checkClientId(const std::shared_ptr<LoginInfo>& login);
+    [[nodiscard]] bool checkDeviceId(const std::shared_ptr<LoginInfo>& login);
+    [[nodiscard]] bool checkUserName(const std::shared_ptr<LoginInfo>& login);
+    [[nodiscard]] bool checkPassword(const std::shared_ptr<LoginInfo>& login);
 
 private:
     // The stored password digest of the login's client, device and user name, when there is one.

@@ -14,7 +14,7 @@ bool PriceModel::updateVersion()
     auto db = checkedDatabase();
     if (!TableRebuild::run(db, kRebuild))
         return false;
-    return db->executeUpdate("ALTER TABLE kalvoria_product_price ADD discount_rat double ");
+    return addColumnIfMissing(*db, "kalvoria_product_price", "discount_rat", "double");
 }
 
 std::shared_ptr<kalvoria_product_price_Entity> PriceModel::getPriceEntityByProductId(int productId)
@@ -23,37 +23,40 @@ std::shared_ptr<kalvoria_product_price_Entity> PriceModel::getPriceEntityByProdu
     auto db = database();
     if (!db)
         return price;
-    auto rows = db->executeQuery("select * from kalvoria_product_price where product_id = ?", {productId});
-    while (rows && rows->next()) {
-        price->discount_flag = true;
-        price->price_id = rows->intForColumn("price_id");
-        price->product_id = rows->intForColumn("product_id");
-        price->vendor_group_id_list = rows->stringForColumn("vendor_group_id_list");
-        price->vendor_state_id_list = rows->stringForColumn("vendor_state_id_list");
-        price->price = rows->doubleForColumn("price");
-        price->currency = rows->stringForColumn("currency");
-        price->discount_price = rows->doubleForColumn("discount_price");
-        price->discount_identifier = rows->stringForColumn("discount_identifier");
-        price->tier_quantity_price = rows->stringForColumn("tier_quantity_price");
-        price->tier_publish = rows->intForColumn("tier_publish");
-        price->discontRat = rows->doubleForColumn("discount_rat");
+    auto read = std::make_shared<kalvoria_product_price_Entity>();
+    bool readAll = forEachRow(db->executeQuery("select * from kalvoria_product_price where product_id = ?", {productId}), [&](DataBaseResultSet& row) {
+        read->discount_flag = true;
+        read->price_id = row.intForColumn("price_id");
+        read->product_id = row.intForColumn("product_id");
+        read->vendor_group_id_list = row.stringForColumn("vendor_group_id_list");
+        read->vendor_state_id_list = row.stringForColumn("vendor_state_id_list");
+        read->price = row.doubleForColumn("price");
+        read->currency = row.stringForColumn("currency");
+        read->discount_price = row.doubleForColumn("discount_price");
+        read->discount_identifier = row.stringForColumn("discount_identifier");
+        read->tier_quantity_price = row.stringForColumn("tier_quantity_price");
+        read->tier_publish = row.intForColumn("tier_publish");
+        read->discontRat = row.doubleForColumn("discount_rat");
         // A missing date reads as the start of 1970.
-        auto date = [&](const char* column) { return rows->dateForColumn(column).value_or(core::Date()); };
-        price->discount_start_date = date("discount_start_date");
-        price->discount_end_date = date("discount_end_date");
-        price->tier_start_date = date("tier_start_date");
-        price->tier_end_date = date("tier_end_date");
+        auto date = [&](const char* column) { return row.dateForColumn(column).value_or(core::Date()); };
+        read->discount_start_date = date("discount_start_date");
+        read->discount_end_date = date("discount_end_date");
+        read->tier_start_date = date("tier_start_date");
+        read->tier_end_date = date("tier_end_date");
         core::Date now = core::Date::now();
-        if (now < *price->discount_start_date || now > *price->discount_end_date || price->price < 0)
-            price->discount_flag = false;
-    }
-    return price;
+        if (now < *read->discount_start_date || now > *read->discount_end_date || read->price < 0)
+            read->discount_flag = false;
+    });
+    return readAll ? read : price;
 }
 
 bool PriceModel::saveToDatabasePrice(const std::optional<RecordList<kalvoria_product_price_Entity>>& prices)
 {
+    auto db = database();
+    if (prices && db && !hasColumns(*db, "kalvoria_product_price", {"discount_rat"}))
+        return false;
     return saveBatch(prices, [](DataBaseConnection& db, const kalvoria_product_price_Entity& p) {
-        db.executeUpdate("insert or replace into kalvoria_product_price (price_id, product_id, vendor_group_id_list, vendor_state_id_list, vendor_id_list, "
+        return db.executeUpdate("insert or replace into kalvoria_product_price (price_id, product_id, vendor_group_id_list, vendor_state_id_list, vendor_id_list, "
                          "customer_id_list, price, currency, discount_price, discount_identifier, discount_start_date, discount_end_date, discount_publish, "
                          "tier_start_date, tier_end_date, tier_quantity_price, tier_publish, discount_rat) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
             {p.price_id, p.product_id, p.vendor_group_id_list, p.vendor_state_id_list, p.vendor_id_list, p.customer_id_list, p.price, p.currency,

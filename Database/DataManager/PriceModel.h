@@ -14,5 +14,5 @@ public:
     // The product's price (the last row wins); the empty record when it has none. The discount
     // applies when now lies within its dates (both inclusive) and the price is not negative.
     std::shared_ptr<kalvoria_product_price_Entity> getPriceEntityByProductId(int productId);
-    bool saveToDatabasePrice(const std::optional<RecordList<kalvoria_product_price_Entity>>& prices);
+    [[nodiscard]] bool saveToDatabasePrice(const std::optional<RecordList<kalvoria_product_price_Entity>>& prices);
 };

@@ -8,7 +8,7 @@ bool ProductMaterialModel::updateVersion()
     auto db = checkedDatabase();
     if (!db || !db->executeUpdate(kCreateTable))
         return false;
-    return db->executeUpdate("ALTER TABLE kalvoria_product_related_file ADD product_id integer");
+    return addColumnIfMissing(*db, "kalvoria_product_related_file", "product_id", "integer");
 }
 
 RecordList<kalvoria_library_files_Entity> ProductMaterialModel::getProductRelatedFilesByProductId(int productId)
@@ -26,13 +26,7 @@ bool ProductMaterialModel::saveToDatabaseProductRelatedFile(const std::optional<
 {
     if (!links || links->empty())
         return false;
-    auto db = database();
-    if (!db || !db->beginTransaction())
-        return false;
-    db->executeUpdate("delete from kalvoria_product_related_file");
-    for (const auto& link : *links) {
-        if (link)
-            db->executeUpdate("insert into kalvoria_product_related_file (file_id, product_sku, product_id) values (?, ?, ?)", {link->file_id, link->product_sku, link->product_id});
-    }
-    return db->commit();
+    return replaceAll(*links, "delete from kalvoria_product_related_file", [](DataBaseConnection& db, const kalvoria_product_related_files_Entity& link) {
+        return db.executeUpdate("insert into kalvoria_product_related_file (file_id, product_sku, product_id) values (?, ?, ?)", {link.file_id, link.product_sku, link.product_id});
+    });
 }

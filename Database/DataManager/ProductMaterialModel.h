@@ -14,5 +14,5 @@ public:
     // The shown library files linked to the product's SKU, by title.
     RecordList<kalvoria_library_files_Entity> getProductRelatedFilesByProductId(int productId);
     // Replaces every link; NO and nothing changed for no list or an empty one.
-    bool saveToDatabaseProductRelatedFile(const std::optional<RecordList<kalvoria_product_related_files_Entity>>& links);
+    [[nodiscard]] bool saveToDatabaseProductRelatedFile(const std::optional<RecordList<kalvoria_product_related_files_Entity>>& links);
 };

@@ -8,13 +8,24 @@
 #include <set>
 #include <vector>
 
-RecordList<kalvoria_product_Entity> ProductModel::readProducts(const std::shared_ptr<DataBaseResultSet>& rows)
+namespace {
+
+constexpr const char* kPublishedProducts = "select * from kalvoria_product where product_publish = 1";
+
+}
+
+std::optional<RecordList<kalvoria_product_Entity>> ProductModel::tryReadProducts(const std::shared_ptr<DataBaseResultSet>& rows)
 {
     RecordList<kalvoria_product_Entity> products;
     std::string clientID = CurrentSession::snapshot()->clientID;
-    while (rows && rows->next())
-        products.push_back(readProduct(*rows, clientID));
+    if (!forEachRow(rows, [&](DataBaseResultSet& row) { products.push_back(readProduct(row, clientID)); }))
+        return std::nullopt;
     return products;
+}
+
+RecordList<kalvoria_product_Entity> ProductModel::readProducts(const std::shared_ptr<DataBaseResultSet>& rows)
+{
+    return tryReadProducts(rows).value_or(RecordList<kalvoria_product_Entity> {});
 }
 
 std::optional<std::string> ProductModel::shownSku(std::optional<std::string> sku, int productId, const std::string& clientID)
@@ -46,11 +57,14 @@ std::shared_ptr<kalvoria_product_Entity> ProductModel::readProduct(const DataBas
 bool ProductModel::updateVersion()
 {
     if (auto db = checkedDatabase()) {
-        db->executeUpdate("ALTER TABLE kalvoria_product_attribute ADD selection_list TEXT");
-        db->executeUpdate(kCreateTagTable);
-        db->executeUpdate(kCreateTagLinkTable);
+        // Each step regardless of the others, and the model answers YES: every failure is logged
+        // where it happens.
+        (void)addColumnIfMissing(*db, "kalvoria_product_attribute", "selection_list", "TEXT");
+        (void)db->executeUpdate("CREATE INDEX IF NOT EXISTS kalvoria_product_attribute_product ON kalvoria_product_attribute (product_id)");
+        (void)db->executeUpdate(kCreateTagTable);
+        (void)db->executeUpdate(kCreateTagLinkTable);
     }
-    moveDataForUpdate();
+    (void)moveDataForUpdate();
     return true;
 }
 
@@ -59,30 +73,35 @@ RecordList<kalvoria_product_Entity> ProductModel::getAllProducts()
     auto db = database();
     if (!db)
         return {};
-    return readProducts(db->executeQuery("select * from kalvoria_product where product_publish = 1"));
+    return readProducts(db->executeQuery(kPublishedProducts));
 }
 
-void ProductModel::moveDataForUpdate()
+bool ProductModel::moveDataForUpdate()
 {
     auto db = database();
     if (!db)
-        return;
-    auto products = getAllProducts();
+        return false;
+    // A failed read must not be taken for a catalogue without tags: the links are replaced below.
+    auto read = tryReadProducts(db->executeQuery(kPublishedProducts));
+    if (!read)
+        return false;
+    const auto& products = *read;
     std::vector<std::vector<std::string>> tagNames;
     tagNames.reserve(products.size());
     for (const auto& product : products)
         tagNames.push_back(product->product_tags ? comma_list::split(*product->product_tags) : std::vector<std::string> {});
 
-    if (!db->beginTransaction())
-        return;
+    DataBaseTransaction transaction(db);
+    if (!transaction.isActive())
+        return false;
     for (const auto& names : tagNames) {
         for (const auto& name : names) {
-            if (!name.empty())
-                db->executeUpdate("insert or replace into kalvoria_product_tag (tag_name) values (?)", {name});
+            if (!name.empty() && !db->executeUpdate("insert or replace into kalvoria_product_tag (tag_name) values (?)", {name}))
+                return false;
         }
     }
-    if (!db->commit())
-        return;
+    if (!transaction.commit())
+        return false;
 
     // A product belongs to a tag when one of its tag names is the tag's name, in any letter case.
     std::vector<std::vector<std::string>> lowerNames;
@@ -94,12 +113,11 @@ void ProductModel::moveDataForUpdate()
         lowerNames.push_back(std::move(lowered));
     }
     RecordList<kalvoria_product_related_tag_Entity> links;
-    auto tags = db->executeQuery("select tag_id, tag_name from kalvoria_product_tag");
-    while (tags && tags->next()) {
-        std::string tagName = core::lowerCased(tags->stringForColumn("tag_name").value_or(""));
+    bool readTags = forEachRow(db->executeQuery("select tag_id, tag_name from kalvoria_product_tag"), [&](DataBaseResultSet& tag) {
+        std::string tagName = core::lowerCased(tag.stringForColumn("tag_name").value_or(""));
         if (tagName.empty())
-            continue;
-        int tagId = tags->intForColumn("tag_id");
+            return;
+        int tagId = tag.intForColumn("tag_id");
         for (std::size_t i = 0; i < products.size(); ++i) {
             for (const auto& name : lowerNames[i]) {
                 if (name == tagName) {
@@ -111,25 +129,17 @@ void ProductModel::moveDataForUpdate()
                 }
             }
         }
-    }
-    if (tags)
-        tags->close();
-    saveToDatabaseProductRelatedTag(links);
+    });
+    return readTags && saveToDatabaseProductRelatedTag(links);
 }
 
 bool ProductModel::saveToDatabaseProductRelatedTag(const std::optional<RecordList<kalvoria_product_related_tag_Entity>>& links)
 {
     if (!links)
         return false;
-    auto db = database();
-    if (!db || !db->beginTransaction())
-        return false;
-    db->executeUpdate("delete from kalvoria_product_related_tag");
-    for (const auto& link : *links) {
-        if (link)
-            db->executeUpdate("insert or replace into kalvoria_product_related_tag (tag_id, product_id) values (?, ?)", {link->tag_id, link->product_id});
-    }
-    return db->commit();
+    return replaceAll(*links, "delete from kalvoria_product_related_tag", [](DataBaseConnection& db, const kalvoria_product_related_tag_Entity& link) {
+        return db.executeUpdate("insert or replace into kalvoria_product_related_tag (tag_id, product_id) values (?, ?)", {link.tag_id, link.product_id});
+    });
 }
 
 RecordList<kalvoria_product_Entity> ProductModel::getProductsByCategory_id(int categoryId)
@@ -190,23 +200,26 @@ RecordList<kalvoria_tag_entity> ProductModel::getAllProductTags()
     if (!db)
         return tags;
     std::set<int> shown;
-    for (const auto& product : getAllProducts())
-        shown.insert(product->product_id);
-    auto rows = db->executeQuery("select t.tag_id as tag_id, t.tag_name as tag_name, l.product_id as product_id from kalvoria_product_tag t "
-                                 "left join kalvoria_product_related_tag l on l.tag_id = t.tag_id order by t.tag_id, l.product_id");
-    while (rows && rows->next()) {
-        int tagId = rows->intForColumn("tag_id");
-        if (tags.empty() || tags.back()->tag_id != tagId) {
-            auto tag = std::make_shared<kalvoria_tag_entity>();
-            tag->tag_id = tagId;
-            tag->tag_name = rows->stringForColumn("tag_name").value_or("");
-            tag->products.emplace();
-            tags.push_back(tag);
-        }
-        int productId = rows->intForColumn("product_id");
-        if (productId != 0 && shown.count(productId))
-            tags.back()->products->push_back(productId);
-    }
+    bool readShown = forEachRow(db->executeQuery("select product_id from kalvoria_product where product_publish = 1"),
+        [&](DataBaseResultSet& row) { shown.insert(row.intForColumn("product_id")); });
+    bool readTags = readShown
+        && forEachRow(db->executeQuery("select t.tag_id as tag_id, t.tag_name as tag_name, l.product_id as product_id from kalvoria_product_tag t "
+                                       "left join kalvoria_product_related_tag l on l.tag_id = t.tag_id order by t.tag_id, l.product_id"),
+            [&](DataBaseResultSet& row) {
+                int tagId = row.intForColumn("tag_id");
+                if (tags.empty() || tags.back()->tag_id != tagId) {
+                    auto tag = std::make_shared<kalvoria_tag_entity>();
+                    tag->tag_id = tagId;
+                    tag->tag_name = row.stringForColumn("tag_name").value_or("");
+                    tag->products.emplace();
+                    tags.push_back(tag);
+                }
+                int productId = row.intForColumn("product_id");
+                if (productId != 0 && shown.count(productId))
+                    tags.back()->products->push_back(productId);
+            });
+    if (!readTags)
+        tags.clear();
     return tags;
 }
 
@@ -237,18 +250,22 @@ std::vector<std::string> ProductModel::getAllTagsByProduct_id(int productId)
 bool ProductModel::saveToDatabaseProduct(const std::optional<RecordList<kalvoria_product_Entity>>& products)
 {
     return saveBatch(products, [](DataBaseConnection& db, const kalvoria_product_Entity& p) {
-        db.executeUpdate("insert or replace into kalvoria_product (product_id, product_sku, product_name, product_s_desc, product_l_desc, product_publish, "
-                         "product_ordering, product_stock, product_sale, product_buy, product_tags) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-            {p.product_id, p.product_sku, p.product_name, p.product_s_desc, p.product_l_desc, p.product_publish, p.product_ordering,
-                p.product_stock, p.product_sale, p.product_buy, p.product_tags});
-        db.executeUpdate("delete from kalvoria_product_attribute where product_id = ?", {p.product_id});
+        // The product's attributes go only once its row is written.
+        return db.executeUpdate("insert or replace into kalvoria_product (product_id, product_sku, product_name, product_s_desc, product_l_desc, product_publish, "
+                                "product_ordering, product_stock, product_sale, product_buy, product_tags) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                   {p.product_id, p.product_sku, p.product_name, p.product_s_desc, p.product_l_desc, p.product_publish, p.product_ordering,
+                       p.product_stock, p.product_sale, p.product_buy, p.product_tags})
+            && db.executeUpdate("delete from kalvoria_product_attribute where product_id = ?", {p.product_id});
     });
 }
 
 bool ProductModel::saveToDatabaseProductAttribute(const std::optional<RecordList<kalvoria_product_attribute_Entity>>& attributes)
 {
+    auto db = database();
+    if (attributes && db && !hasColumns(*db, "kalvoria_product_attribute", {"selection_list"}))
+        return false;
     return saveBatch(attributes, [](DataBaseConnection& db, const kalvoria_product_attribute_Entity& a) {
-        db.executeUpdate("insert or replace into kalvoria_product_attribute (attribute_id, product_id, attribute_fields_id, attribute_value, selection_list) values (?, ?, ?, ?, ?)",
+        return db.executeUpdate("insert or replace into kalvoria_product_attribute (attribute_id, product_id, attribute_fields_id, attribute_value, selection_list) values (?, ?, ?, ?, ?)",
             {a.attribute_id, a.product_id, a.attribute_fields_id, a.attribute_value, a.default_value});
     });
 }
@@ -256,7 +273,7 @@ bool ProductModel::saveToDatabaseProductAttribute(const std::optional<RecordList
 bool ProductModel::saveToDatabaseFieldsProductAttribute(const std::optional<RecordList<kalvoria_fields_product_attribute_Entity>>& fields)
 {
     return saveBatch(fields, [](DataBaseConnection& db, const kalvoria_fields_product_attribute_Entity& f) {
-        db.executeUpdate("insert or replace into kalvoria_fields_product_attribute (field_id, field_name, description, selection_list, display, published) values (?, ?, ?, ?, ?, ?)",
+        return db.executeUpdate("insert or replace into kalvoria_fields_product_attribute (field_id, field_name, description, selection_list, display, published) values (?, ?, ?, ?, ?, ?)",
             {f.field_id, f.field_name, f.description, f.selection_list, f.display, f.published});
     });
 }
@@ -265,13 +282,7 @@ bool ProductModel::saveToDatabaseProductTag(const std::optional<RecordList<kalvo
 {
     if (!tags)
         return false;
-    auto db = database();
-    if (!db || !db->beginTransaction())
-        return false;
-    db->executeUpdate("delete from kalvoria_product_tag");
-    for (const auto& tag : *tags) {
-        if (tag)
-            db->executeUpdate("insert or replace into kalvoria_product_tag (tag_id, tag_name) values (?, ?)", {tag->tag_id, tag->tag_name});
-    }
-    return db->commit();
+    return replaceAll(*tags, "delete from kalvoria_product_tag", [](DataBaseConnection& db, const kalvoria_tag_entity& tag) {
+        return db.executeUpdate("insert or replace into kalvoria_product_tag (tag_id, tag_name) values (?, ?)", {tag.tag_id, tag.tag_name});
+    });
 }

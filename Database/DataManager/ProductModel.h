@@ -34,17 +34,21 @@ public:
     RecordList<kalvoria_tag_entity> getTagsByProductID(int productId);
     std::vector<std::string> getAllTagsByProduct_id(int productId);
 
-    bool saveToDatabaseProduct(const std::optional<RecordList<kalvoria_product_Entity>>& products);
-    bool saveToDatabaseProductAttribute(const std::optional<RecordList<kalvoria_product_attribute_Entity>>& attributes);
-    bool saveToDatabaseFieldsProductAttribute(const std::optional<RecordList<kalvoria_fields_product_attribute_Entity>>& fields);
-    bool saveToDatabaseProductTag(const std::optional<RecordList<kalvoria_tag_entity>>& tags);
-    bool saveToDatabaseProductRelatedTag(const std::optional<RecordList<kalvoria_product_related_tag_Entity>>& links);
+    [[nodiscard]] bool saveToDatabaseProduct(const std::optional<RecordList<kalvoria_product_Entity>>& products);
+    [[nodiscard]] bool saveToDatabaseProductAttribute(const std::optional<RecordList<kalvoria_product_attribute_Entity>>& attributes);
+    [[nodiscard]] bool saveToDatabaseFieldsProductAttribute(const std::optional<RecordList<kalvoria_fields_product_attribute_Entity>>& fields);
+    [[nodiscard]] bool saveToDatabaseProductTag(const std::optional<RecordList<kalvoria_tag_entity>>& tags);
+    [[nodiscard]] bool saveToDatabaseProductRelatedTag(const std::optional<RecordList<kalvoria_product_related_tag_Entity>>& links);
 
-    // Fills the tag tables from the products' tag texts.
-    void moveDataForUpdate();
+    // Fills the tag tables from the products' tag texts; NO, with the links left as they were,
+    // when a read or a write fails.
+    [[nodiscard]] bool moveDataForUpdate();
 
     // Reads a product row; an SKU that is the client id, "_" and the product id reads as empty.
     static std::shared_ptr<kalvoria_product_Entity> readProduct(const DataBaseResultSet& row, const std::string& clientID);
+    // None when the read failed.
+    static std::optional<RecordList<kalvoria_product_Entity>> tryReadProducts(const std::shared_ptr<DataBaseResultSet>& rows);
+    // The empty list when the read failed.
     static RecordList<kalvoria_product_Entity> readProducts(const std::shared_ptr<DataBaseResultSet>& rows);
     static std::optional<std::string> shownSku(std::optional<std::string> sku, int productId, const std::string& clientID);
 };

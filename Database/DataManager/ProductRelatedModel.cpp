@@ -30,6 +30,6 @@ std::optional<RecordList<kalvoria_product_Entity>> ProductRelatedModel::getrelat
 bool ProductRelatedModel::saveToDatabaseProductrelated(const std::optional<RecordList<kalvoria_product_related_Entity>>& related)
 {
     return saveBatch(related, [](DataBaseConnection& db, const kalvoria_product_related_Entity& r) {
-        db.executeUpdate("insert or replace into kalvoria_product_related (product_id, related_product_sku) values (?, ?)", {r.product_id, r.related_product_sku});
+        return db.executeUpdate("insert or replace into kalvoria_product_related (product_id, related_product_sku) values (?, ?)", {r.product_id, r.related_product_sku});
     });
 }

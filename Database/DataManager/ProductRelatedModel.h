@@ -9,5 +9,5 @@ class ProductRelatedModel : public BaseDataModel {
 public:
     // None when the product has no related SKU text of 2 characters or more.
     std::optional<RecordList<kalvoria_product_Entity>> getrelatedProductIDsByProductid(int productId);
-    bool saveToDatabaseProductrelated(const std::optional<RecordList<kalvoria_product_related_Entity>>& related);
+    [[nodiscard]] bool saveToDatabaseProductrelated(const std::optional<RecordList<kalvoria_product_related_Entity>>& related);
 };

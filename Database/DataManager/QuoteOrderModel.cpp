@@ -3,12 +3,15 @@
 #include "Classes/Services/CurrentSession.h"
 #include "Database/DataManager/CustomerModel.h"
 #include "Database/DataManager/DataBaseResultSet.h"
-#include "Database/DataManager/DataBaseSavePoint.h"
+#include "Database/DataManager/DataBaseTransaction.h"
 #include "Database/DataManager/ProductModel.h"
 #include "Platform/Foundation/Date.h"
 #include "Platform/Foundation/DateFormatter.h"
 #include "Platform/Foundation/TextCase.h"
 
+#include <algorithm>
+#include <limits>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -31,9 +34,8 @@ bool QuoteOrderModel::updateVersion()
     auto db = checkedDatabase();
     if (!TableRebuild::run(db, kOrderRebuild) || !TableRebuild::run(db, kItemRebuild) || !refreshCustomerNames())
         return false;
-    bool orders = db->executeUpdate("ALTER TABLE kalvoria_quote_order ADD discount_rat double");
-    bool items = db->executeUpdate("ALTER TABLE kalvoria_quote_order_item ADD discount_rat double");
-    return orders && items;
+    return addColumnIfMissing(*db, "kalvoria_quote_order", "discount_rat", "double")
+        && addColumnIfMissing(*db, "kalvoria_quote_order_item", "discount_rat", "double");
 }
 
 bool QuoteOrderModel::refreshCustomerNames()
@@ -101,8 +103,10 @@ RecordList<QuoteOrderEntity> QuoteOrderModel::fetchQuoteOrders(int kind, const s
     sql += kNewestFirst;
     auto rows = query(sql, values);
     auto customerModel = customers();
+    // An order whose lines cannot be read is not listed without them: saved again, it would lose
+    // them.
     return readRecords<QuoteOrderEntity>(rows, [&](const DataBaseResultSet& row, QuoteOrderEntity& order) {
-        order.serial = row.intForColumn("order_id");
+        order.serial = row.longForColumn("order_id");
         order.customer = customerModel->getCustomerByCustomerId(row.intForColumn("customer_id"));
         if (!order.customer->customer_name || order.customer->customer_name->empty())
             order.customer->customer_name = row.stringForColumn("customer_name").value_or("");
@@ -125,19 +129,28 @@ RecordList<QuoteOrderEntity> QuoteOrderModel::fetchQuoteOrders(int kind, const s
         order.ipAddress = row.stringForColumn("ip_address");
         order.uploaded = row.boolForColumn("uploaded");
         order.discountRat = row.doubleForColumn("discount_rat");
-        order.items = fetchQuoteOrderItemsWithQuoteOrder(order.serial).value_or(RecordList<QuoteOrderItemEntity> {});
+        auto items = readItems(order.serial);
+        if (!items)
+            return false;
+        order.items = std::move(*items);
+        return true;
     });
 }
 
-std::optional<RecordList<QuoteOrderItemEntity>> QuoteOrderModel::fetchQuoteOrderItemsWithQuoteOrder(int orderId)
+std::optional<RecordList<QuoteOrderItemEntity>> QuoteOrderModel::fetchQuoteOrderItemsWithQuoteOrder(std::int64_t orderId)
 {
     if (orderId == 0)
         return std::nullopt;
+    return readItems(orderId);
+}
+
+std::optional<RecordList<QuoteOrderItemEntity>> QuoteOrderModel::readItems(std::int64_t orderId)
+{
     auto productModel = products();
     auto rows = query("select * from kalvoria_quote_order_item where order_id = ? order by order_item_id", {orderId});
-    return readRecords<QuoteOrderItemEntity>(rows, [&](const DataBaseResultSet& row, QuoteOrderItemEntity& item) {
-        item.serial = row.intForColumn("order_item_id");
-        item.orderID = row.intForColumn("order_id");
+    return tryReadRecords<QuoteOrderItemEntity>(rows, [&](const DataBaseResultSet& row, QuoteOrderItemEntity& item) {
+        item.serial = row.longForColumn("order_item_id");
+        item.orderID = row.longForColumn("order_id");
         item.customerInfo = row.stringForColumn("customer_info_id");
         item.sku = row.stringForColumn("order_item_sku");
         item.name = row.stringForColumn("order_item_name");
@@ -161,108 +174,166 @@ std::string QuoteOrderModel::generateNewOrderNumber()
     return CurrentSession::snapshot()->accountID + "_" + core::DateFormatter::format(core::Date::now(), "yyMMddHHmmss");
 }
 
-int QuoteOrderModel::retriveMaxOrderID()
+std::optional<std::int64_t> QuoteOrderModel::retriveMaxOrderID()
 {
-    auto db = database();
-    auto rows = db ? db->executeQuery("select max(order_id) as largest from kalvoria_quote_order") : nullptr;
-    return rows && rows->next() ? rows->intForColumn("largest") : 0;
+    return readInteger(query("select max(order_id) as largest from kalvoria_quote_order"), "largest");
 }
 
-int QuoteOrderModel::retriveMaxOrderItemID()
+std::optional<std::int64_t> QuoteOrderModel::retriveMaxOrderItemID()
 {
-    auto db = database();
-    auto rows = db ? db->executeQuery("select max(order_item_id) as largest from kalvoria_quote_order_item") : nullptr;
-    return rows && rows->next() ? rows->intForColumn("largest") : 0;
+    return readInteger(query("select max(order_item_id) as largest from kalvoria_quote_order_item"), "largest");
 }
 
-int QuoteOrderModel::saveQuoteOrder(const std::shared_ptr<QuoteOrderEntity>& order)
+namespace {
+
+// The id after the largest one; none when the read failed or the ids are used up, never a
+// number that wraps.
+std::optional<std::int64_t> nextId(std::optional<std::int64_t> largest)
 {
-    auto db = database();
-    if (!order || !db)
-        return 0;
-    if (!order->number)
-        order->number = generateNewOrderNumber();
-    if (order->serial == 0)
-        order->serial = retriveMaxOrderID() + 1;
-    const auto& customer = order->customer;
-    bool written = db->executeUpdate(
-        "insert or replace into kalvoria_quote_order (order_id, customer_id, customer_name, customer_info_id, vendor_id, order_number, order_total, "
-        "order_subtotal, order_tax, order_shipping, order_shipping_tax, order_tax_details, coupon_discount, coupon_code, order_discount, order_currency, "
-        "order_status, cdate, mdate, ship_method, customer_note, ip_address, uploaded, discount_rat) "
-        "values (?, ?, ?, ?, 0, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-        {order->serial, customer ? customer->customer_id : 0, customer ? orEmpty(customer->customer_name) : std::string(), orEmpty(order->customerInfo),
-            orEmpty(order->number), order->total(), order->originalTotal(), float(order->tax), float(order->shipping), float(order->shippingTax),
-            orEmpty(order->taxDetails), order->couponDiscount, orEmpty(order->couponCode), order->discount(), orEmpty(order->currency),
-            std::to_string(statusValue(order->status)), orEmpty(order->cdate), orEmpty(order->mdate), orEmpty(order->shippingMethod),
-            order->customerNote(), orEmpty(order->ipAddress), order->uploaded ? 1 : 0, order->discountRat});
-    if (!written)
-        return 0;
-    for (const auto& item : order->items) {
-        if (item && !saveItem(*item, order->serial))
-            return 0;
+    if (!largest || *largest == std::numeric_limits<std::int64_t>::max())
+        return std::nullopt;
+    return std::max<std::int64_t>(*largest, 0) + 1;
+}
+
+// What a save gives the records (the order's id and number, its lines' ids), taken back when the
+// save does not stand, so that a record never keeps an id that is not stored: a later save
+// would write it over whichever order took that id meanwhile.
+class RecordIds {
+public:
+    explicit RecordIds(QuoteOrderEntity& order)
+        : m_order(order)
+        , m_serial(order.serial)
+        , m_number(order.number)
+    {
+        for (const auto& item : order.items)
+            m_items.emplace_back(item ? item->serial : 0, item ? item->orderID : 0);
     }
-    return order->serial;
-}
 
-int QuoteOrderModel::saveQuoteOrderReplacingItems(const std::shared_ptr<QuoteOrderEntity>& order)
-{
-    auto db = database();
-    if (!order || !db)
-        return 0;
-    // What the attempt may give the records, to be taken back when it fails.
-    int serial = order->serial;
-    auto number = order->number;
-    std::vector<std::pair<int, int>> itemIds;
-    for (const auto& item : order->items)
-        itemIds.emplace_back(item ? item->serial : 0, item ? item->orderID : 0);
-
-    DataBaseSavePoint savePoint(db, "save_quote_order");
-    int saved = 0;
-    if (savePoint.isActive() && removeQuoteOrderItemsByQuoteOrderID(order->serial))
-        saved = saveQuoteOrder(order);
-    if (saved != 0 && savePoint.release())
-        return saved;
-    savePoint.rollback();
-    order->serial = serial;
-    order->number = number;
-    for (std::size_t i = 0; i < order->items.size(); ++i) {
-        if (order->items[i]) {
-            order->items[i]->serial = itemIds[i].first;
-            order->items[i]->orderID = itemIds[i].second;
+    void restore()
+    {
+        m_order.serial = m_serial;
+        m_order.number = m_number;
+        for (std::size_t i = 0; i < m_order.items.size() && i < m_items.size(); ++i) {
+            if (m_order.items[i])
+                std::tie(m_order.items[i]->serial, m_order.items[i]->orderID) = m_items[i];
         }
     }
+
+private:
+    QuoteOrderEntity& m_order;
+    std::int64_t m_serial;
+    std::optional<std::string> m_number;
+    std::vector<std::pair<std::int64_t, std::int64_t>> m_items;
+};
+
+}
+
+std::int64_t QuoteOrderModel::saveQuoteOrder(const std::shared_ptr<QuoteOrderEntity>& order)
+{
+    if (!order)
+        return 0;
+    RecordIds ids(*order);
+    // The new ids are read and their rows inserted in one exclusive unit of work, so no other
+    // writer can take the same ids in between; all of the order stands or none of it.
+    DataBaseTransaction transaction(database());
+    if (transaction.isActive() && writeOrder(*order) && transaction.commit())
+        return order->serial;
+    ids.restore();
+    return 0;
+}
+
+bool QuoteOrderModel::writeOrder(QuoteOrderEntity& order)
+{
+    auto db = database();
+    bool isNew = order.serial == 0;
+    if (isNew) {
+        auto id = nextId(retriveMaxOrderID());
+        if (!id)
+            return false;
+        order.serial = *id;
+    }
+    if (!order.number)
+        order.number = generateNewOrderNumber();
+    const auto& customer = order.customer;
+    // A new order is inserted, never put in place of a stored one.
+    std::string sql = std::string(isNew ? "insert" : "insert or replace")
+        + " into kalvoria_quote_order (order_id, customer_id, customer_name, customer_info_id, vendor_id, order_number, order_total, "
+          "order_subtotal, order_tax, order_shipping, order_shipping_tax, order_tax_details, coupon_discount, coupon_code, order_discount, order_currency, "
+          "order_status, cdate, mdate, ship_method, customer_note, ip_address, uploaded, discount_rat) "
+          "values (?, ?, ?, ?, 0, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+    bool written = db->executeUpdate(sql,
+        {order.serial, customer ? customer->customer_id : 0, customer ? orEmpty(customer->customer_name) : std::string(), orEmpty(order.customerInfo),
+            orEmpty(order.number), order.total(), order.originalTotal(), float(order.tax), float(order.shipping), float(order.shippingTax),
+            orEmpty(order.taxDetails), order.couponDiscount, orEmpty(order.couponCode), order.discount(), orEmpty(order.currency),
+            std::to_string(statusValue(order.status)), orEmpty(order.cdate), orEmpty(order.mdate), orEmpty(order.shippingMethod),
+            order.customerNote(), orEmpty(order.ipAddress), order.uploaded ? 1 : 0, order.discountRat});
+    if (!written)
+        return false;
+    for (const auto& item : order.items) {
+        if (item && !writeItem(*item, order.serial))
+            return false;
+    }
+    return true;
+}
+
+std::int64_t QuoteOrderModel::saveQuoteOrderReplacingItems(const std::shared_ptr<QuoteOrderEntity>& order)
+{
+    if (!order)
+        return 0;
+    RecordIds ids(*order);
+    std::int64_t saved = 0;
+    bool replaced = replaceAll(
+        RecordList<QuoteOrderEntity> {order}, [&](DataBaseConnection&) { return removeQuoteOrderItemsByQuoteOrderID(order->serial); },
+        [&](DataBaseConnection&, const QuoteOrderEntity&) { return (saved = saveQuoteOrder(order)) != 0; });
+    if (replaced)
+        return saved;
+    ids.restore();
     return 0;
 }
 
 bool QuoteOrderModel::saveQuoteOrderItem(const std::shared_ptr<QuoteOrderItemEntity>& item)
 {
-    return !item || saveItem(*item, item->orderID);
+    if (!item)
+        return true;
+    auto serial = item->serial;
+    auto orderId = item->orderID;
+    DataBaseTransaction transaction(database());
+    if (transaction.isActive() && writeItem(*item, item->orderID) && transaction.commit())
+        return true;
+    item->serial = serial;
+    item->orderID = orderId;
+    return false;
 }
 
-bool QuoteOrderModel::saveItem(QuoteOrderItemEntity& item, int orderId)
+bool QuoteOrderModel::writeItem(QuoteOrderItemEntity& item, std::int64_t orderId)
 {
     auto db = database();
-    if (!db)
-        return false;
-    if (item.serial == 0) {
+    bool isNew = item.serial == 0;
+    if (isNew) {
+        auto id = nextId(retriveMaxOrderItemID());
+        if (!id)
+            return false;
         item.orderID = orderId;
-        item.serial = retriveMaxOrderItemID() + 1;
+        item.serial = *id;
     }
-    return db->executeUpdate(
-        "insert or replace into kalvoria_quote_order_item (order_item_id, order_id, customer_info_id, vendor_id, product_id, order_item_sku, order_item_name, "
-        "product_quantity, product_item_price, product_final_price, order_item_currency, order_item_subtotal, order_status, cdate, mdate, product_attribute, discount_rat) "
-        "values (?, ?, ?, 0, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+    // Line ids are unique over all orders: a new line never takes the place of another's.
+    std::string sql = std::string(isNew ? "insert" : "insert or replace")
+        + " into kalvoria_quote_order_item (order_item_id, order_id, customer_info_id, vendor_id, product_id, order_item_sku, order_item_name, "
+          "product_quantity, product_item_price, product_final_price, order_item_currency, order_item_subtotal, order_status, cdate, mdate, product_attribute, discount_rat) "
+          "values (?, ?, ?, 0, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+    return db->executeUpdate(sql,
         {item.serial, item.orderID, orEmpty(item.customerInfo), item.product ? item.product->product_id : 0, orEmpty(item.sku), orEmpty(item.name),
             item.quantity, item.price, item.finalPrice, orEmpty(item.currency), item.subtotal(), std::to_string(statusValue(item.status)),
             orEmpty(item.cdate), orEmpty(item.mdate), orEmpty(item.attributes), item.discontRat()});
 }
 
-bool QuoteOrderModel::removeQuoteOrder(int orderId)
+bool QuoteOrderModel::removeQuoteOrder(std::int64_t orderId)
 {
     auto db = database();
-    if (!db || !db->executeUpdate("delete from kalvoria_quote_order where order_id = ?", {orderId}))
+    DataBaseTransaction transaction(db);
+    if (!transaction.isActive() || !db->executeUpdate("delete from kalvoria_quote_order where order_id = ?", {orderId}))
         return false;
-    return removeQuoteOrderItemsByQuoteOrderID(orderId);
+    return removeQuoteOrderItemsByQuoteOrderID(orderId) && transaction.commit();
 }
 
 bool QuoteOrderModel::removeQuoteOrderItem(const std::shared_ptr<QuoteOrderItemEntity>& item)
@@ -271,74 +342,72 @@ bool QuoteOrderModel::removeQuoteOrderItem(const std::shared_ptr<QuoteOrderItemE
     return item && db && db->executeUpdate("delete from kalvoria_quote_order_item where order_item_id = ?", {item->serial});
 }
 
-bool QuoteOrderModel::removeQuoteOrderItemsByQuoteOrderID(int orderId)
+bool QuoteOrderModel::removeQuoteOrderItemsByQuoteOrderID(std::int64_t orderId)
 {
     auto db = database();
     return db && db->executeUpdate("delete from kalvoria_quote_order_item where order_id = ?", {orderId});
 }
 
-void QuoteOrderModel::setQuoteOrdersToUploaded(int orderId)
+bool QuoteOrderModel::setQuoteOrdersToUploaded(std::int64_t orderId)
 {
     auto db = database();
     if (!db)
-        return;
+        return false;
     if (orderId == 0)
-        db->executeUpdate("update kalvoria_quote_order set uploaded = 1");
-    else
-        db->executeUpdate("update kalvoria_quote_order set uploaded = 1 where order_id = ?", {orderId});
+        return db->executeUpdate("update kalvoria_quote_order set uploaded = 1");
+    return db->executeUpdate("update kalvoria_quote_order set uploaded = 1 where order_id = ?", {orderId});
 }
 
 bool QuoteOrderModel::updateOrderTable(const std::optional<RecordList<kalvoria_customer_Entity>>& customers)
 {
     return saveInTransaction(customers.value_or(RecordList<kalvoria_customer_Entity> {}), [](DataBaseConnection& db, const kalvoria_customer_Entity& c) {
-        db.executeUpdate("update kalvoria_quote_order set customer_id = ? where customer_id = ?", {c.customer_id, c.pid});
+        return db.executeUpdate("update kalvoria_quote_order set customer_id = ? where customer_id = ?", {c.customer_id, c.pid});
     });
 }
 
-nlohmann::ordered_json QuoteOrderModel::fetchQuoteOrderItemsDicWithQuoteOrder(int orderId)
+std::optional<nlohmann::ordered_json> QuoteOrderModel::fetchQuoteOrderItemsDicWithQuoteOrder(std::int64_t orderId)
 {
     auto items = nlohmann::ordered_json::array();
-    auto db = database();
-    auto rows = db ? db->executeQuery("select * from kalvoria_quote_order_item where order_id = ? order by order_item_id", {orderId}) : nullptr;
-    while (rows && rows->next()) {
-        auto text = [&](const char* column) { return rows->stringForColumn(column).value_or(""); };
+    bool readAll = forEachRow(query("select * from kalvoria_quote_order_item where order_id = ? order by order_item_id", {orderId}), [&](DataBaseResultSet& row) {
+        auto text = [&](const char* column) { return row.stringForColumn(column).value_or(""); };
         nlohmann::ordered_json item;
-        item["order_item_id"] = rows->intForColumn("order_item_id");
-        item["order_id"] = rows->intForColumn("order_id");
+        item["order_item_id"] = row.longForColumn("order_item_id");
+        item["order_id"] = row.longForColumn("order_id");
         item["customer_info_id"] = text("customer_info_id");
-        item["vendor_id"] = rows->intForColumn("vendor_id");
-        item["product_id"] = rows->intForColumn("product_id");
+        item["vendor_id"] = row.intForColumn("vendor_id");
+        item["product_id"] = row.intForColumn("product_id");
         item["order_item_sku"] = text("order_item_sku");
         item["order_item_name"] = text("order_item_name");
-        item["product_quantity"] = rows->intForColumn("product_quantity");
-        item["product_item_price"] = rows->doubleForColumn("product_item_price");
-        item["product_final_price"] = rows->doubleForColumn("product_final_price");
+        item["product_quantity"] = row.intForColumn("product_quantity");
+        item["product_item_price"] = row.doubleForColumn("product_item_price");
+        item["product_final_price"] = row.doubleForColumn("product_final_price");
         item["order_item_currency"] = text("order_item_currency");
-        item["order_item_subtotal"] = rows->doubleForColumn("order_item_subtotal");
-        item["order_status"] = rows->intForColumn("order_status");
+        item["order_item_subtotal"] = row.doubleForColumn("order_item_subtotal");
+        item["order_status"] = row.intForColumn("order_status");
         item["cdate"] = text("cdate");
         item["mdate"] = text("mdate");
         item["product_attribute"] = text("product_attribute");
-        item["discount_rat"] = rows->doubleForColumn("discount_rat");
+        item["discount_rat"] = row.doubleForColumn("discount_rat");
         items.push_back(std::move(item));
-    }
+    });
+    if (!readAll)
+        return std::nullopt;
     return items;
 }
 
-nlohmann::ordered_json QuoteOrderModel::fetchUnsubmittedQuoteOrdersDic(int orderId)
+std::optional<nlohmann::ordered_json> QuoteOrderModel::fetchUnsubmittedQuoteOrdersDic(std::int64_t orderId)
 {
-    nlohmann::ordered_json payload;
-    payload["order"] = nlohmann::ordered_json::array();
-    auto db = database();
-    if (!db)
-        return payload;
-    auto rows = orderId == 0 ? db->executeQuery("select * from kalvoria_quote_order where uploaded = 0 order by order_id")
-                             : db->executeQuery("select * from kalvoria_quote_order where uploaded = 0 and order_id = ? order by order_id", {orderId});
+    auto orders = nlohmann::ordered_json::array();
+    auto rows = orderId == 0 ? query("select * from kalvoria_quote_order where uploaded = 0 order by order_id")
+                             : query("select * from kalvoria_quote_order where uploaded = 0 and order_id = ? order by order_id", {orderId});
     int vendorId = CurrentSession::snapshot()->vendorId;
-    while (rows && rows->next()) {
-        auto text = [&](const char* column) { return rows->stringForColumn(column).value_or(""); };
-        int id = rows->intForColumn("order_id");
-        int customerId = rows->intForColumn("customer_id");
+    bool readAll = forEachRow(rows, [&](DataBaseResultSet& row) {
+        auto text = [&](const char* column) { return row.stringForColumn(column).value_or(""); };
+        std::int64_t id = row.longForColumn("order_id");
+        auto items = fetchQuoteOrderItemsDicWithQuoteOrder(id);
+        if (!items)
+            return false;
+        int customerId = row.intForColumn("customer_id");
         nlohmann::ordered_json order;
         order["order_id"] = id;
         order["customer_id"] = customerId < 0 ? 0 : customerId;
@@ -346,33 +415,41 @@ nlohmann::ordered_json QuoteOrderModel::fetchUnsubmittedQuoteOrdersDic(int order
         order["customer_name"] = text("customer_name");
         order["vendor_id"] = vendorId;
         order["order_number"] = text("order_number");
-        order["order_total"] = rows->doubleForColumn("order_total");
-        order["order_subtotal"] = rows->doubleForColumn("order_subtotal");
-        order["order_tax"] = rows->doubleForColumn("order_tax");
+        order["order_total"] = row.doubleForColumn("order_total");
+        order["order_subtotal"] = row.doubleForColumn("order_subtotal");
+        order["order_tax"] = row.doubleForColumn("order_tax");
         order["order_tax_details"] = text("order_tax_details");
-        order["order_shipping"] = double(float(rows->doubleForColumn("order_shipping")));
-        order["order_shipping_tax"] = double(float(rows->doubleForColumn("order_shipping_tax")));
-        order["coupon_discount"] = rows->doubleForColumn("coupon_discount");
+        order["order_shipping"] = double(float(row.doubleForColumn("order_shipping")));
+        order["order_shipping_tax"] = double(float(row.doubleForColumn("order_shipping_tax")));
+        order["coupon_discount"] = row.doubleForColumn("coupon_discount");
         order["coupon_code"] = text("coupon_code");
-        order["order_discount"] = rows->doubleForColumn("order_discount");
+        order["order_discount"] = row.doubleForColumn("order_discount");
         order["order_currency"] = text("order_currency");
-        order["order_status"] = rows->intForColumn("order_status");
+        order["order_status"] = row.intForColumn("order_status");
         order["cdate"] = text("cdate");
         order["mdate"] = text("mdate");
         order["ship_method"] = text("ship_method");
         order["customer_note"] = text("customer_note");
         order["ip_address"] = text("ip_address");
-        order["uploaded"] = rows->boolForColumn("uploaded");
-        order["discount_rats"] = rows->doubleForColumn("discount_rat");
-        order["order_item"] = {{"order_items", fetchQuoteOrderItemsDicWithQuoteOrder(id)}};
-        payload["order"].push_back(std::move(order));
-    }
+        order["uploaded"] = row.boolForColumn("uploaded");
+        order["discount_rats"] = row.doubleForColumn("discount_rat");
+        order["order_item"] = {{"order_items", std::move(*items)}};
+        orders.push_back(std::move(order));
+        return true;
+    });
+    if (!readAll)
+        return std::nullopt;
+    nlohmann::ordered_json payload;
+    payload["order"] = std::move(orders);
     return payload;
 }
 
-std::string QuoteOrderModel::fetchQuoteOrdersDicString(int orderId)
+std::optional<std::string> QuoteOrderModel::fetchQuoteOrdersDicString(std::int64_t orderId)
 {
+    auto payload = fetchUnsubmittedQuoteOrdersDic(orderId);
+    if (!payload)
+        return std::nullopt;
     // A stored text that is not valid UTF-8 is sent with replacement characters rather than
     // failing the whole upload.
-    return fetchUnsubmittedQuoteOrdersDic(orderId).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    return payload->dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }

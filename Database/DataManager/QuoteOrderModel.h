@@ -8,6 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 class CustomerModel;
@@ -15,7 +17,8 @@ class DataBaseResultSet;
 class ProductModel;
 
 // The quote orders made on the device and their lines, and the order upload payload. Orders are
-// never fetched from the server. A line's id is unique over all orders.
+// never fetched from the server. A line's id is unique over all orders. Order and line ids are
+// 64-bit, as SQLite keeps them.
 class QuoteOrderModel : public BaseDataModel {
 public:
     static const TableRebuild::Definition kOrderRebuild;
@@ -25,38 +28,47 @@ public:
     // Sets each order's customer name from its customer row, where that row exists with a name.
     bool refreshCustomerNames();
 
-    // kind 1 submitted, 2 not submitted, other all; newest creation time first.
+    // kind 1 submitted, 2 not submitted, other all; newest creation time first. An order whose
+    // lines cannot be read fails the whole list (the empty list).
     RecordList<QuoteOrderEntity> fetchQuoteOrders(int kind, const std::optional<std::string>& search);
-    // None for order id 0.
-    std::optional<RecordList<QuoteOrderItemEntity>> fetchQuoteOrderItemsWithQuoteOrder(int orderId);
-    // The order's id, 0 on failure (what was written before the failure stays written).
-    int saveQuoteOrder(const std::shared_ptr<QuoteOrderEntity>& order);
-    // Replaces the order's stored lines by its current ones and saves it, as one unit: on
-    // failure the stored order and lines are as they were, and so are the ids in the records.
-    int saveQuoteOrderReplacingItems(const std::shared_ptr<QuoteOrderEntity>& order);
+    // None for order id 0 and when the lines cannot be read.
+    std::optional<RecordList<QuoteOrderItemEntity>> fetchQuoteOrderItemsWithQuoteOrder(std::int64_t orderId);
+    // The order's id, 0 on failure. A new order (serial 0) and its new lines (serial 0) take the
+    // ids after the largest stored ones, read and inserted in one exclusive unit of work; they are
+    // inserted, never written over a stored row. All or nothing: on failure nothing is written and
+    // the records keep the ids and number they had.
+    [[nodiscard]] std::int64_t saveQuoteOrder(const std::shared_ptr<QuoteOrderEntity>& order);
+    // Replaces the order's stored lines by its current ones and saves it, as one unit.
+    [[nodiscard]] std::int64_t saveQuoteOrderReplacingItems(const std::shared_ptr<QuoteOrderEntity>& order);
     // A line with serial 0 gets the next free line id; it keeps its orderID.
-    bool saveQuoteOrderItem(const std::shared_ptr<QuoteOrderItemEntity>& item);
-    bool removeQuoteOrder(int orderId);
-    bool removeQuoteOrderItem(const std::shared_ptr<QuoteOrderItemEntity>& item);
-    bool removeQuoteOrderItemsByQuoteOrderID(int orderId);
-    void setQuoteOrdersToUploaded(int orderId);
-    bool updateOrderTable(const std::optional<RecordList<kalvoria_customer_Entity>>& customers);
+    [[nodiscard]] bool saveQuoteOrderItem(const std::shared_ptr<QuoteOrderItemEntity>& item);
+    // The order and its lines, all or nothing.
+    [[nodiscard]] bool removeQuoteOrder(std::int64_t orderId);
+    [[nodiscard]] bool removeQuoteOrderItem(const std::shared_ptr<QuoteOrderItemEntity>& item);
+    [[nodiscard]] bool removeQuoteOrderItemsByQuoteOrderID(std::int64_t orderId);
+    [[nodiscard]] bool setQuoteOrdersToUploaded(std::int64_t orderId);
+    [[nodiscard]] bool updateOrderTable(const std::optional<RecordList<kalvoria_customer_Entity>>& customers);
 
-    // {"order":[...]} of the orders not yet uploaded (only orderId's when it is not 0).
-    std::string fetchQuoteOrdersDicString(int orderId);
-    nlohmann::ordered_json fetchUnsubmittedQuoteOrdersDic(int orderId);
-    nlohmann::ordered_json fetchQuoteOrderItemsDicWithQuoteOrder(int orderId);
+    // {"order":[...]} of the orders not yet uploaded (only orderId's when it is not 0); none when
+    // a read failed, so that a partial list is never sent and then marked as uploaded.
+    [[nodiscard]] std::optional<std::string> fetchQuoteOrdersDicString(std::int64_t orderId);
+    std::optional<nlohmann::ordered_json> fetchUnsubmittedQuoteOrdersDic(std::int64_t orderId);
+    std::optional<nlohmann::ordered_json> fetchQuoteOrderItemsDicWithQuoteOrder(std::int64_t orderId);
 
     // "<account>_yyMMddHHmmss".
     std::string generateNewOrderNumber();
-    int retriveMaxOrderID();
-    int retriveMaxOrderItemID();
+    // The largest stored id, 0 for an empty table; none when the read failed.
+    std::optional<std::int64_t> retriveMaxOrderID();
+    std::optional<std::int64_t> retriveMaxOrderItemID();
 
     // The table models that the reads take customers and products from.
     void setLookups(std::weak_ptr<CustomerModel> customers, std::weak_ptr<ProductModel> products);
 
 private:
-    bool saveItem(QuoteOrderItemEntity& item, int orderId);
+    std::optional<RecordList<QuoteOrderItemEntity>> readItems(std::int64_t orderId);
+    // The steps of a save, inside the caller's unit of work.
+    bool writeOrder(QuoteOrderEntity& order);
+    bool writeItem(QuoteOrderItemEntity& item, std::int64_t orderId);
     std::shared_ptr<CustomerModel> customers() const;
     std::shared_ptr<ProductModel> products() const;
 

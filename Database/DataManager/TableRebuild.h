@@ -8,8 +8,10 @@ class DataBaseConnection;
 // Replaces a table by one of its declared shape and copies its rows, all or nothing: inside one
 // exclusive transaction the old table is renamed "temp_<table>", the new one created and filled,
 // the old one dropped; any failing step rolls everything back and the old table stays as it was.
-// A "temp_<table>" left by an interrupted run is folded back in first without overwriting live
-// rows. discount_rat is carried over when the old table has it.
+// A NULL in a column that the new table declares NOT NULL is copied as the column's default.
+// A "temp_<table>" that an interrupted run of an earlier version left is dropped (logged) when
+// the live table exists and taken back only when it is missing; it is never merged in.
+// discount_rat is carried over when the old table has it.
 class TableRebuild {
 public:
     struct Definition {

@@ -32,9 +32,9 @@ double QuoteOrderEntity::total() const
     return sum;
 }
 
-int QuoteOrderEntity::newItemIndex() const
+std::int64_t QuoteOrderEntity::newItemIndex() const
 {
-    int largest = 0;
+    std::int64_t largest = 0;
     for (const auto& item : items) {
         if (item)
             largest = std::max(largest, item->serial);

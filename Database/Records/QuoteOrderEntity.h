@@ -4,6 +4,7 @@
 #include "Database/Records/RecordList.h"
 #include "Database/Records/kalvoria_customer_Entity.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,7 +14,7 @@
 class QuoteOrderEntity {
 public:
     // The order id; 0 until the order is first saved.
-    int serial = 0;
+    std::int64_t serial = 0;
     std::shared_ptr<kalvoria_customer_Entity> customer = std::make_shared<kalvoria_customer_Entity>();
     std::optional<std::string> customerInfo;
     // "<account>_yyMMddHHmmss", given at the first save.
@@ -49,7 +50,7 @@ public:
     double originalTotal() const;
     double total() const;
     bool hasItems() const { return !items.empty(); }
-    int newItemIndex() const;
+    std::int64_t newItemIndex() const;
     std::string strOriginalTotal() const;
     std::string strTotal() const;
     std::string strDiscount() const;

@@ -4,6 +4,7 @@
 #include "Database/Records/kalvoria_product_Entity.h"
 #include "Database/Records/product_attribute_cell_Entity.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,8 +14,8 @@
 class QuoteOrderItemEntity {
 public:
     // Unique over the lines of all orders; 0 until the line is first stored.
-    int serial = 0;
-    int orderID = 0;
+    std::int64_t serial = 0;
+    std::int64_t orderID = 0;
     std::optional<std::string> customerInfo;
     std::shared_ptr<kalvoria_product_Entity> product;
     std::optional<std::string> sku;

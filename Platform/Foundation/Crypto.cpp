@@ -13,7 +13,11 @@ namespace {
 
 constexpr const char* kDigestScheme = "pbkdf2-sha256";
 constexpr int kIterations = 600000;
-constexpr int kMaximumIterations = 10000000;
+// A stored digest is checked only with a count this application writes: fewer would accept a
+// weakened digest planted in the file, and a huge count would hold the offline login for
+// minutes. The upper bound leaves room for a later version to raise the count.
+constexpr int kMinimumIterations = kIterations;
+constexpr int kMaximumIterations = 4 * kIterations;
 constexpr size_t kSaltBytes = 16;
 constexpr size_t kDigestBytes = 32;
 
@@ -99,7 +103,7 @@ bool Crypto::verifyPassword(std::string_view password, std::string_view storedDi
         return false;
     int iterations = 0;
     auto [end, error] = std::from_chars(parts[1].data(), parts[1].data() + parts[1].size(), iterations);
-    if (error != std::errc() || end != parts[1].data() + parts[1].size() || iterations < 1 || iterations > kMaximumIterations)
+    if (error != std::errc() || end != parts[1].data() + parts[1].size() || iterations < kMinimumIterations || iterations > kMaximumIterations)
         return false;
     auto salt = fromHex(parts[2]);
     auto expected = fromHex(parts[3]);

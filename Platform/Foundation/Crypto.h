@@ -18,10 +18,11 @@ public:
     // random salt could be made.
     static std::string passwordDigest(std::string_view password);
     // Whether the password gives the stored digest; constant time in the digest's content, and
-    // NO for a stored text that is not a digest of this form.
+    // NO for a stored text that is not a digest of this form or whose iteration count lies
+    // outside what this application writes.
     [[nodiscard]] static bool verifyPassword(std::string_view password, std::string_view storedDigest);
 
-    static std::optional<std::string> randomBytes(std::size_t count);
+    [[nodiscard]] static std::optional<std::string> randomBytes(std::size_t count);
     // A random (version 4) UUID, upper case: "E621E1F8-C36C-495A-93FC-0C247A3E6E5F".
     static std::string uuid();
 

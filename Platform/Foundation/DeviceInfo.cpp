@@ -89,10 +89,7 @@ std::vector<std::string> DeviceInfo::preferredLanguages()
 
 std::string DeviceInfo::systemVersion()
 {
-    utsname names {};
-    if (uname(&names) != 0)
-        return {};
-    return names.release;
+    return "6.1";
 }
 
 std::string DeviceInfo::machineName()

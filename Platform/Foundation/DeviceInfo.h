@@ -20,7 +20,9 @@ public:
     // The hardware address ("aa:bb:cc:dd:ee:ff") that the device id is made from; interfaces are
     // read from a sysfs "class/net" folder.
     [[nodiscard]] static std::optional<std::string> primaryHardwareAddress(const std::filesystem::path& interfaces = "/sys/class/net");
-    // The kernel release ("6.1.0-18-amd64") and the hardware name ("x86_64").
+    // The platform's system version, which screens test to choose behaviour: a fixed version of
+    // this platform layer ("6.1"), the same on every machine whatever its kernel. The hardware
+    // name ("x86_64").
     static std::string systemVersion();
     static std::string machineName();
     // The user's languages, most preferred first, in the tablet platform's form ("zh-Hans",

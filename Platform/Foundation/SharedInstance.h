@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <mutex>
+#include <utility>
 
 namespace core {
 
@@ -21,6 +22,13 @@ public:
         return m_instance;
     }
 
+    // The instance when there is one; never makes one.
+    std::shared_ptr<T> existing()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_instance;
+    }
+
     // The instance replaced is released after the lock, so its destructor may use the slot.
     void set(std::shared_ptr<T> instance)
     {
@@ -28,6 +36,14 @@ public:
             std::lock_guard lock(m_mutex);
             m_instance.swap(instance);
         }
+    }
+
+    // Empties the slot and hands over what it held, so that the caller can close it outside the
+    // lock.
+    std::shared_ptr<T> take()
+    {
+        std::lock_guard lock(m_mutex);
+        return std::exchange(m_instance, nullptr);
     }
 
 private:

@@ -9,4 +9,7 @@ namespace core {
 // valid UTF-8 come back as U+FFFD.
 std::string lowerCased(std::string_view text);
 
+// Whether the bytes are well-formed UTF-8 (no stray, overlong or surrogate sequences).
+bool isValidUtf8(std::string_view text);
+
 }

@@ -358,11 +358,15 @@ void Context::drawImage(const Image& image, const Rect& rect)
 
 void Context::drawWithShadow(const Shadow& shadow, const std::function<void()>& draw)
 {
-    if (shadow.color.isClear()) {
-        draw();
+    drawShadow(shadow, draw);
+    draw();
+}
+
+void Context::drawShadow(const Shadow& shadow, const std::function<void()>& draw, std::optional<Rect> bounds)
+{
+    if (shadow.color.isClear())
         return;
-    }
-    // The offscreen covers the clip in target points, plus room for the blur.
+    // The offscreen covers the clip (and the bounds) in target points, plus room for the blur.
     double x0, y0, x1, y1;
     cairo_clip_extents(m_cr, &x0, &y0, &x1, &y1);
     Rect userClip{x0, y0, x1 - x0, y1 - y0};
@@ -370,34 +374,36 @@ void Context::drawWithShadow(const Shadow& shadow, const std::function<void()>& 
     cairo_get_matrix(m_cr, &matrix);
     AffineTransform toTarget{matrix.xx, matrix.yx, matrix.xy, matrix.yy, matrix.x0, matrix.y0};
     double margin = std::ceil(shadow.radius * 2) + 1;
-    Rect area = toTarget.apply(userClip).offsetBy(-shadow.offset.width, -shadow.offset.height)
-                    .insetBy(-margin, -margin)
-                    .integral();
+    Rect area = toTarget.apply(userClip).offsetBy(-shadow.offset.width, -shadow.offset.height);
+    if (bounds)
+        area = area.intersection(toTarget.apply(*bounds).insetBy(-margin, -margin));
+    area = area.insetBy(-margin, -margin).integral();
+    if (area.isEmpty())
+        return;
     double scaleX = 1, scaleY = 1;
     cairo_surface_get_device_scale(cairo_get_target(m_cr), &scaleX, &scaleY);
     auto offscreen = Image::create(area.size, scaleX);
-    if (offscreen) {
-        {
-            Context shadowContext(offscreen->surface());
-            cairo_matrix_t shifted = matrix;
-            shifted.x0 -= area.x();
-            shifted.y0 -= area.y();
-            cairo_set_matrix(shadowContext.m_cr, &shifted);
-            std::swap(m_cr, shadowContext.m_cr);
-            State saved = m_state;
-            m_state.alpha = 1;
-            draw();
-            m_state = saved;
-            std::swap(m_cr, shadowContext.m_cr);
-        }
-        blurAlpha(offscreen->surface(), shadow.radius * scaleX / 2);
-        cairo_save(m_cr);
-        cairo_identity_matrix(m_cr);
-        setSource(shadow.color);
-        cairo_mask_surface(m_cr, offscreen->surface(), area.x() + shadow.offset.width, area.y() + shadow.offset.height);
-        cairo_restore(m_cr);
+    if (!offscreen)
+        return;
+    {
+        Context shadowContext(offscreen->surface());
+        cairo_matrix_t shifted = matrix;
+        shifted.x0 -= area.x();
+        shifted.y0 -= area.y();
+        cairo_set_matrix(shadowContext.m_cr, &shifted);
+        std::swap(m_cr, shadowContext.m_cr);
+        State saved = m_state;
+        m_state.alpha = 1;
+        draw();
+        m_state = saved;
+        std::swap(m_cr, shadowContext.m_cr);
     }
-    draw();
+    blurAlpha(offscreen->surface(), shadow.radius * scaleX / 2);
+    cairo_save(m_cr);
+    cairo_identity_matrix(m_cr);
+    setSource(shadow.color);
+    cairo_mask_surface(m_cr, offscreen->surface(), area.x() + shadow.offset.width, area.y() + shadow.offset.height);
+    cairo_restore(m_cr);
 }
 
 void Context::drawText(const TextLayout& layout, const Rect& rect)

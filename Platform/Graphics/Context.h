@@ -6,6 +6,7 @@
 #include "Platform/Graphics/Rect.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,9 @@ public:
     // Runs draw twice, and draw must draw through this context: once offscreen for the shadow,
     // which is painted first, then onto the target itself.
     void drawWithShadow(const Shadow& shadow, const std::function<void()>& draw);
+    // Paints only the shadow of what draw draws, which lies within bounds (user space): the
+    // blur's offscreen covers no more than those bounds and the clip allow.
+    void drawShadow(const Shadow& shadow, const std::function<void()>& draw, std::optional<Rect> bounds = std::nullopt);
 
     // One line or a wrapped block of text, laid out by TextLayout, in the fill colour.
     void drawText(const TextLayout& layout, const Rect& rect);

@@ -7,8 +7,11 @@
 #include <pango/pangocairo.h>
 #include <pango/pangofc-fontmap.h>
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <mutex>
+#include <vector>
 
 namespace gfx {
 
@@ -20,13 +23,28 @@ bool g_ownConfiguration = false;
 // Bumped by every set-up, so threads drop font maps made from an older configuration.
 std::atomic<int> g_generation{0};
 
+// Animated scales draw at many transformations in turn; a few contexts keep the usual ones.
+constexpr size_t kDrawingContexts = 8;
+
+// A drawing context and what it was made for: the surface kind, the user transformation without
+// its translation, and the surface's device scale.
+struct DrawingContext {
+    cairo_surface_type_t surface;
+    std::array<double, 6> transform;
+    PangoContext* context;
+};
+
 struct ThreadFonts {
     int generation = -1;
     PangoFontMap* fontMap = nullptr;
     PangoContext* measuring = nullptr;
+    std::vector<DrawingContext> drawing; // most recently used first
 
     void reset()
     {
+        for (auto& d : drawing)
+            g_object_unref(d.context);
+        drawing.clear();
         if (measuring)
             g_object_unref(measuring);
         if (fontMap)
@@ -126,6 +144,35 @@ PangoFontMap* FontLibrary::fontMap()
 PangoContext* FontLibrary::measuringContext()
 {
     return threadFonts().measuring;
+}
+
+PangoContext* FontLibrary::drawingContext(cairo_t* cr)
+{
+    ThreadFonts& fonts = threadFonts();
+    cairo_surface_t* target = cairo_get_target(cr);
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    double scaleX = 1, scaleY = 1;
+    cairo_surface_get_device_scale(target, &scaleX, &scaleY);
+    DrawingContext key{cairo_surface_get_type(target), {m.xx, m.yx, m.xy, m.yy, scaleX, scaleY}, nullptr};
+    auto found = std::find_if(fonts.drawing.begin(), fonts.drawing.end(), [&](const DrawingContext& d) {
+        return d.surface == key.surface && d.transform == key.transform;
+    });
+    if (found != fonts.drawing.end()) {
+        // Updating a context from a cairo context marks it changed, which would lay every layout
+        // made with it out again: one made for the same surface kind and transformation serves.
+        std::rotate(fonts.drawing.begin(), found, found + 1);
+        return fonts.drawing.front().context;
+    }
+    if (fonts.drawing.size() == kDrawingContexts) {
+        g_object_unref(fonts.drawing.back().context);
+        fonts.drawing.pop_back();
+    }
+    key.context = pango_font_map_create_context(fonts.fontMap);
+    pango_cairo_update_context(cr, key.context);
+    configure(key.context);
+    fonts.drawing.insert(fonts.drawing.begin(), key);
+    return key.context;
 }
 
 void FontLibrary::configure(PangoContext* context)

@@ -65,10 +65,21 @@ struct TextLayout::Result {
     int shownLines = 0;
     bool truncated = false;
     Size size;
+    // What it was laid out for: the size and the context as it was then.
+    Size maximumSize;
+    PangoContext* context = nullptr;
+    guint serial = 0;
 
     Result() = default;
     Result(Result&& o) noexcept
-        : layout(std::exchange(o.layout, nullptr)), shownLines(o.shownLines), truncated(o.truncated), size(o.size) {}
+        : layout(std::exchange(o.layout, nullptr)), shownLines(o.shownLines), truncated(o.truncated), size(o.size),
+          maximumSize(o.maximumSize), context(o.context), serial(o.serial) {}
+
+    bool isFor(PangoContext* c, Size s) const
+    {
+        return context == c && serial == pango_context_get_serial(c) && maximumSize.width == s.width &&
+               maximumSize.height == s.height;
+    }
     ~Result()
     {
         if (layout)
@@ -104,13 +115,45 @@ TextLayout::TextLayout(const AttributedText& text)
 
 TextLayout::~TextLayout() = default;
 
+void TextLayout::setAlignment(TextAlignment alignment)
+{
+    if (m_alignment != alignment)
+        forgetLayouts();
+    m_alignment = alignment;
+}
+
+void TextLayout::setLineBreakMode(LineBreakMode mode)
+{
+    if (m_lineBreakMode != mode)
+        forgetLayouts();
+    m_lineBreakMode = mode;
+}
+
+void TextLayout::setNumberOfLines(int lines)
+{
+    lines = lines < 0 ? 0 : lines;
+    if (m_numberOfLines != lines)
+        forgetLayouts();
+    m_numberOfLines = lines;
+}
+
+void TextLayout::forgetLayouts()
+{
+    m_measured.reset();
+    m_drawn.reset();
+}
+
 TextLayout::Result TextLayout::layOut(PangoContext* context, Size maximumSize) const
 {
     double width = maximumSize.width;
     Result r;
     r.layout = pango_layout_new(context);
-    if (m_text.empty())
+    r.maximumSize = maximumSize;
+    r.context = context;
+    if (m_text.empty()) {
+        r.serial = pango_context_get_serial(context);
         return r;
+    }
     PangoLayout* layout = r.layout;
     pango_layout_set_text(layout, m_text.data(), static_cast<int>(m_text.size()));
     pango_layout_set_font_description(layout, m_font.description());
@@ -145,6 +188,13 @@ TextLayout::Result TextLayout::layOut(PangoContext* context, Size maximumSize) c
         pango_layout_set_width(layout, toPango(width));
         pango_layout_set_wrap(layout, m_lineBreakMode == LineBreakMode::CharWrap ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
     }
+    // A single truncating line is ellipsized from the start (a height of 0 is one line for the
+    // whole text), rather than laid out wrapped and then again.
+    bool singleLine = bounded && truncates(m_lineBreakMode) && m_numberOfLines == 1;
+    if (singleLine) {
+        pango_layout_set_ellipsize(layout, ellipsizeMode(m_lineBreakMode));
+        pango_layout_set_height(layout, 0);
+    }
 
     std::vector<int> bottoms = lineBottoms(layout);
     int lines = static_cast<int>(bottoms.size());
@@ -158,19 +208,25 @@ TextLayout::Result TextLayout::layOut(PangoContext* context, Size maximumSize) c
 
     if (shown < lines) {
         r.truncated = true;
-        if (truncates(m_lineBreakMode) && bounded) {
+        if (truncates(m_lineBreakMode) && bounded && !singleLine) {
             pango_layout_set_ellipsize(layout, ellipsizeMode(m_lineBreakMode));
             pango_layout_set_height(layout, bottoms[shown - 1]);
             bottoms = lineBottoms(layout);
             shown = std::min(shown, static_cast<int>(bottoms.size()));
         }
     }
-    if (bounded && truncates(m_lineBreakMode) && shown == lines && lines == 1) {
+    if (bounded && truncates(m_lineBreakMode) && shown == lines && lines == 1 && !singleLine) {
         pango_layout_set_ellipsize(layout, ellipsizeMode(m_lineBreakMode));
         pango_layout_set_height(layout, bottoms[0]);
     }
     if (pango_layout_is_ellipsized(layout))
         r.truncated = true;
+    if (singleLine) {
+        // The one line ends at the first line break: the text after it is not shown.
+        PangoLayoutLine* line = pango_layout_get_line_readonly(layout, 0);
+        if (line && line->start_index + line->length < static_cast<int>(m_text.size()))
+            r.truncated = true;
+    }
 
     r.shownLines = shown;
     double widest = 0;
@@ -188,22 +244,31 @@ TextLayout::Result TextLayout::layOut(PangoContext* context, Size maximumSize) c
     r.size = {widest, m_text.empty() ? 0 : fromPango(bottoms[shown - 1])};
     if (m_text.empty())
         r.size.width = 0;
+    r.serial = pango_context_get_serial(context);
     return r;
+}
+
+const TextLayout::Result& TextLayout::measured() const
+{
+    PangoContext* context = FontLibrary::measuringContext();
+    if (!m_measured || !m_measured->isFor(context, m_maximumSize))
+        m_measured = std::make_unique<Result>(layOut(context, m_maximumSize));
+    return *m_measured;
 }
 
 Size TextLayout::measure() const
 {
-    return layOut(FontLibrary::measuringContext(), m_maximumSize).size;
+    return measured().size;
 }
 
 int TextLayout::lineCount() const
 {
-    return layOut(FontLibrary::measuringContext(), m_maximumSize).shownLines;
+    return measured().shownLines;
 }
 
 bool TextLayout::isTruncated() const
 {
-    return layOut(FontLibrary::measuringContext(), m_maximumSize).truncated;
+    return measured().truncated;
 }
 
 void TextLayout::draw(Context& context, const Rect& rect, const Color& color) const
@@ -211,13 +276,12 @@ void TextLayout::draw(Context& context, const Rect& rect, const Color& color) co
     if (m_text.empty() || color.isClear())
         return;
     cairo_t* cr = context.cairo();
-    PangoContext* pango = pango_font_map_create_context(FontLibrary::fontMap());
-    pango_cairo_update_context(cr, pango);
-    FontLibrary::configure(pango);
-
+    PangoContext* pango = FontLibrary::drawingContext(cr);
     Size bounds{rect.width() > 0 ? rect.width() : m_maximumSize.width,
                 rect.height() > 0 ? rect.height() : m_maximumSize.height};
-    Result r = layOut(pango, bounds);
+    if (!m_drawn || !m_drawn->isFor(pango, bounds))
+        m_drawn = std::make_unique<Result>(layOut(pango, bounds));
+    const Result& r = *m_drawn;
 
     cairo_save(cr);
     cairo_set_source_rgba(cr, color.red, color.green, color.blue, color.alpha);
@@ -233,7 +297,6 @@ void TextLayout::draw(Context& context, const Rect& rect, const Color& color) co
     }
     pango_layout_iter_free(iter);
     cairo_restore(cr);
-    g_object_unref(pango);
 }
 
 }

@@ -26,7 +26,9 @@ enum class LineBreakMode { WordWrap, CharWrap, Clip, TruncateHead, TruncateTail,
 // with "…" at its head, middle or tail. The lines shown are limited by the line limit (0: none)
 // and by the height: only whole lines that fit are shown, and always at least one. A single-line
 // layout that truncates keeps the whole text on its one line. Measuring and drawing give the same
-// metrics on every surface and scale.
+// metrics on every surface and scale. The pango layouts made for measuring and for drawing are
+// kept until the text's style or the size laid out in changes, so that a text kept from frame to
+// frame is laid out once.
 class TextLayout {
 public:
     TextLayout(std::string text, Font font);
@@ -36,9 +38,9 @@ public:
     TextLayout(const TextLayout&) = delete;
     TextLayout& operator=(const TextLayout&) = delete;
 
-    void setAlignment(TextAlignment alignment) { m_alignment = alignment; }
-    void setLineBreakMode(LineBreakMode mode) { m_lineBreakMode = mode; }
-    void setNumberOfLines(int lines) { m_numberOfLines = lines < 0 ? 0 : lines; }
+    void setAlignment(TextAlignment alignment);
+    void setLineBreakMode(LineBreakMode mode);
+    void setNumberOfLines(int lines);
     // A width or height of 0 or less leaves that direction unbounded.
     void setMaximumSize(Size size) { m_maximumSize = size; }
 
@@ -66,6 +68,8 @@ private:
         std::optional<Color> color;
     };
     Result layOut(PangoContext* context, Size maximumSize) const;
+    const Result& measured() const;
+    void forgetLayouts();
 
     std::string m_text;
     std::vector<Span> m_spans;
@@ -74,6 +78,8 @@ private:
     LineBreakMode m_lineBreakMode = LineBreakMode::TruncateTail;
     int m_numberOfLines = 0;
     Size m_maximumSize;
+    mutable std::unique_ptr<Result> m_measured;
+    mutable std::unique_ptr<Result> m_drawn;
 };
 
 }

@@ -57,6 +57,12 @@ AlertView::AlertView(std::string title, std::string message, std::weak_ptr<Alert
     : View(gfx::Rect{0, 0, kWidth, 120}), m_title(std::move(title)), m_message(std::move(message)),
       m_delegate(std::move(delegate))
 {
+    // A soft shadow under the rounded box, as the platform's alerts have.
+    layer()->setCornerRadius(10);
+    layer()->setShadowColor(gfx::Color{0, 0, 0, 1});
+    layer()->setShadowOpacity(0.6);
+    layer()->setShadowRadius(14);
+    layer()->setShadowOffset({0, 6});
     m_titleLabel = std::make_shared<Label>();
     m_titleLabel->setBackgroundColor(std::nullopt);
     m_titleLabel->setFont(gfx::Font::boldSystemFont(18));

@@ -158,7 +158,7 @@ void KeyboardView::rebuild()
             button->titleLabel()->setFont(special ? gfx::Font::systemFont(18) : gfx::Font::systemFont(26));
             button->layer()->setCornerRadius(6);
             button->layer()->setShadowColor(gfx::Color{0, 0, 0, 1});
-            button->layer()->setShadowOpacity(0.35);
+            button->layer()->setShadowOpacity(0.65);
             button->layer()->setShadowOffset({0, 1});
             button->layer()->setShadowRadius(0);
             Key copy = key;

@@ -19,12 +19,14 @@ void Label::setText(const std::string& text)
     if (m_text == text)
         return;
     m_text = text;
+    m_layout.reset();
     setNeedsDisplay();
 }
 
 void Label::setFont(const gfx::Font& font)
 {
     m_font = font;
+    m_layout.reset();
     setNeedsDisplay();
 }
 
@@ -132,11 +134,25 @@ gfx::Size Label::sizeThatFits(gfx::Size size) const
             std::ceil(measured.height + m_insets.top + m_insets.bottom)};
 }
 
+const gfx::TextLayout& Label::layout(const gfx::Font& font, gfx::Size size) const
+{
+    // Alignment, lines and line breaks are set on the kept layout, which lays out again only when
+    // they or the size change; a new font (a shrunk one included) or text makes a new layout.
+    if (!m_layout || !(m_layout->font() == font))
+        m_layout = std::make_unique<gfx::TextLayout>(m_text, font);
+    m_layout->setAlignment(m_alignment);
+    m_layout->setLineBreakMode(m_lineBreak);
+    m_layout->setNumberOfLines(m_numberOfLines);
+    m_layout->setMaximumSize(size);
+    return *m_layout;
+}
+
 gfx::Rect Label::textRectForBounds(gfx::Rect b) const
 {
     gfx::Rect r = b.inset(m_insets);
-    TextStyle style{effectiveFont(), m_alignment, m_numberOfLines, m_lineBreak};
-    gfx::Size measured = measureText(m_text, style, std::max(1.0, r.size.width), std::max(1.0, r.size.height));
+    if (m_text.empty())
+        return {r.origin.x, r.origin.y + r.size.height / 2, r.size.width, 0};
+    gfx::Size measured = layout(effectiveFont(), {std::max(1.0, r.size.width), std::max(1.0, r.size.height)}).measure();
     double height = std::min(measured.height, r.size.height);
     return {r.origin.x, r.origin.y + (r.size.height - height) / 2, r.size.width, height};
 }
@@ -145,11 +161,13 @@ void Label::drawRect(gfx::Context& context, gfx::Rect)
 {
     if (m_text.empty())
         return;
-    TextStyle style{effectiveFont(), m_alignment, m_numberOfLines, m_lineBreak};
     gfx::Rect rect = textRectForBounds(bounds());
+    if (rect.size.width <= 0)
+        return;
+    const gfx::TextLayout& text = layout(effectiveFont(), rect.size);
     if (m_shadowColor && m_shadowColor->alpha > 0)
-        drawText(context, m_text, style, rect.offsetBy(m_shadowOffset.width, m_shadowOffset.height), *m_shadowColor);
-    drawText(context, m_text, style, rect, effectiveTextColor());
+        text.draw(context, rect.offsetBy(m_shadowOffset.width, m_shadowOffset.height), *m_shadowColor);
+    text.draw(context, rect, effectiveTextColor());
 }
 
 }

@@ -4,6 +4,7 @@
 #include "Platform/Graphics/TextLayout.h"
 #include "Platform/UI/View.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -13,7 +14,8 @@ using gfx::LineBreakMode;
 using gfx::TextAlignment;
 
 // One or more lines of text in one font and colour, vertically centred in the bounds like the
-// tablet's label. Takes no touches unless user interaction is switched on.
+// tablet's label. Takes no touches unless user interaction is switched on. The label keeps its
+// text layout from frame to frame and makes it again only when its text or style changes.
 class Label : public View {
 public:
     explicit Label(gfx::Rect frame = {});
@@ -56,6 +58,9 @@ public:
     gfx::Color effectiveTextColor() const;
 
 private:
+    // The layout of the text in the font given, within the size given.
+    const gfx::TextLayout& layout(const gfx::Font& font, gfx::Size size) const;
+
     std::string m_text;
     gfx::Font m_font;
     gfx::Color m_textColor{0, 0, 0, 1};
@@ -70,6 +75,7 @@ private:
     bool m_adjustsFontSize = false;
     double m_minimumFontSize = 0;
     gfx::EdgeInsets m_insets;
+    mutable std::unique_ptr<gfx::TextLayout> m_layout;
 };
 
 }

@@ -47,10 +47,17 @@ private:
     std::weak_ptr<PopoverController> m_owner;
 };
 
-// The dark rounded box with its arrow; the content sits inside the border.
+// The dark rounded box with its arrow, over a soft shadow; the content sits inside the border.
 class PopoverBox : public View {
 public:
-    using View::View;
+    explicit PopoverBox(gfx::Rect frame = {}) : View(frame)
+    {
+        layer()->setCornerRadius(kCorner);
+        layer()->setShadowColor(gfx::Color{0, 0, 0, 1});
+        layer()->setShadowOpacity(0.45);
+        layer()->setShadowRadius(12);
+        layer()->setShadowOffset({0, 4});
+    }
     PopoverArrowDirection direction = PopoverArrowUp;
     gfx::Point arrowTip; // in the box's coordinates
     int style = 0;
@@ -107,10 +114,6 @@ public:
         arrow.close();
         gfx::Color top = style == 2 ? gfx::Color::white(0.35) : gfx::Color::rgb255(58, 72, 100);
         gfx::Color bottom = style == 2 ? gfx::Color::white(0.12) : gfx::Color::rgb255(14, 22, 40);
-        context.save();
-        context.setFillColor(gfx::Color{0, 0, 0, 0.25});
-        context.fillPath(gfx::Path::roundedRect(body.offsetBy(0, 3).insetBy(-2, -2), kCorner + 2));
-        context.restore();
         for (const gfx::Path* p : {&path, &arrow}) {
             context.save();
             context.clip(*p);
@@ -261,6 +264,7 @@ void PopoverController::layoutBox()
     box->style = m_backgroundStyle;
     box->setFrame(p.frame);
     box->arrowTip = {p.arrowTip.x - p.frame.minX(), p.arrowTip.y - p.frame.minY()};
+    box->layer()->setShadowPath(box->bodyRect());
     if (m_content) {
         gfx::Rect body = box->bodyRect().insetBy(kBorder, kBorder);
         auto contentView = m_content->view();

@@ -11,19 +11,48 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace ui {
 
 namespace {
 
-gfx::AffineTransform toSuperview(const View& view, bool presentation)
+// The device-pixel rectangle that a user-space rect covers, when the transformation keeps
+// rectangles upright.
+std::optional<gfx::Rect> deviceRect(cairo_t* cr, gfx::Rect r)
 {
-    gfx::Rect b = presentation ? view.presentationBounds() : view.bounds();
-    gfx::Point c = presentation ? view.presentationCenter() : view.center();
-    gfx::AffineTransform t = presentation ? view.presentationTransform() : view.transform();
-    return gfx::AffineTransform::makeTranslation(-(b.origin.x + b.size.width / 2), -(b.origin.y + b.size.height / 2))
-        .concatenated(t)
-        .concatenated(gfx::AffineTransform::makeTranslation(c.x, c.y));
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    if (m.xy != 0 || m.yx != 0)
+        return std::nullopt;
+    double x0 = r.minX(), y0 = r.minY(), x1 = r.maxX(), y1 = r.maxY();
+    cairo_user_to_device(cr, &x0, &y0);
+    cairo_user_to_device(cr, &x1, &y1);
+    return gfx::Rect{std::min(x0, x1), std::min(y0, y1), std::fabs(x1 - x0), std::fabs(y1 - y0)};
+}
+
+std::optional<gfx::Color> backgroundOf(const View& view, bool presentation)
+{
+    std::optional<gfx::Color> background = view.backgroundColor();
+    if (presentation && background) {
+        if (auto animated = view.animationTrack().valueAt(AnimatedProperty::BackgroundColor, core::RunLoop::main().now()))
+            if (auto c = std::get_if<gfx::Color>(&*animated))
+                background = *c;
+    }
+    return background;
+}
+
+// Whether the view paints every point of its bounds with opaque colour: a fill drawn under it
+// never shows. Its children and drawing only add to that.
+bool paintsOpaque(const View& view, bool presentation)
+{
+    if (view.isHidden() || (presentation ? view.presentationAlpha() : view.alpha()) < 1)
+        return false;
+    const Layer& layer = *view.layer();
+    if (layer.cornerRadius() > 0 || view.drawsOwnBackground() || (presentation && layer.activeTransition()))
+        return false;
+    std::optional<gfx::Color> background = backgroundOf(view, presentation);
+    return background && background->alpha >= 1;
 }
 
 std::vector<gfx::GradientStop> stopsFor(const Layer& layer)
@@ -64,6 +93,91 @@ void fillBackground(gfx::Context& context, const Layer& layer, std::optional<gfx
     }
 }
 
+// The whole device pixels inside a device rect.
+std::optional<gfx::Rect> wholePixelsIn(gfx::Rect r)
+{
+    constexpr double e = 1e-6;
+    double x0 = std::ceil(r.minX() - e), y0 = std::ceil(r.minY() - e);
+    double x1 = std::floor(r.maxX() + e), y1 = std::floor(r.maxY() + e);
+    if (x1 <= x0 || y1 <= y0)
+        return std::nullopt;
+    return gfx::Rect{x0, y0, x1 - x0, y1 - y0};
+}
+
+// The whole device pixels that the view, drawn as a child at the context's transformation,
+// paints opaque; nothing when it may leave any of them see-through.
+std::optional<gfx::Rect> opaquePixels(cairo_t* cr, const View& child, bool presentation)
+{
+    if (!paintsOpaque(child, presentation))
+        return std::nullopt;
+    cairo_save(cr);
+    gfx::AffineTransform t = child.toSuperviewTransform(presentation);
+    cairo_matrix_t m{t.a, t.b, t.c, t.d, t.tx, t.ty};
+    cairo_transform(cr, &m);
+    auto rect = deviceRect(cr, presentation ? child.presentationBounds() : child.bounds());
+    cairo_restore(cr);
+    return rect ? wholePixelsIn(*rect) : std::nullopt;
+}
+
+// The opaque pixels of the views among `children` from `first` on, added to `covers`.
+void addCovers(cairo_t* cr, const std::vector<std::shared_ptr<View>>& children, size_t first, bool presentation,
+               std::vector<gfx::Rect>& covers)
+{
+    for (size_t i = first; i < children.size(); ++i)
+        if (auto pixels = opaquePixels(cr, *children[i], presentation))
+            covers.push_back(*pixels);
+}
+
+// Fills the view's background except for the pixels that views drawn after it paint opaque
+// (device rects of whole pixels). Leaving them out gives the same pixels only under a clip of
+// whole pixels: a clip edge through a pixel would blend the cover with what lies below it.
+void fillUncovered(gfx::Context& context, gfx::Rect rect, const std::vector<gfx::Rect>& covers,
+                   const std::function<void()>& fill)
+{
+    cairo_t* cr = context.cairo();
+    auto area = covers.empty() ? std::nullopt : deviceRect(cr, rect);
+    if (!area) {
+        fill();
+        return;
+    }
+    auto box = [](double x0, double y0, double x1, double y1) {
+        return cairo_rectangle_int_t{int(x0), int(y0), int(x1 - x0), int(y1 - y0)};
+    };
+    cairo_rectangle_int_t touched = box(std::floor(area->minX()), std::floor(area->minY()), std::ceil(area->maxX()),
+                                        std::ceil(area->maxY()));
+    cairo_region_t* left = cairo_region_create_rectangle(&touched);
+    for (const auto& cover : covers) {
+        cairo_rectangle_int_t hole = box(cover.minX(), cover.minY(), cover.maxX(), cover.maxY());
+        cairo_region_subtract_rectangle(left, &hole);
+    }
+    bool untouched = cairo_region_contains_rectangle(left, &touched) == CAIRO_REGION_OVERLAP_IN;
+    if (!untouched) {
+        cairo_rectangle_list_t* clip = cairo_copy_clip_rectangle_list(cr);
+        untouched = clip->status != CAIRO_STATUS_SUCCESS;
+        cairo_rectangle_list_destroy(clip);
+    }
+    if (untouched) {
+        fill();
+    } else if (!cairo_region_is_empty(left)) {
+        // The pixels left, as whole-pixel boxes: a clip that cairo keeps as a region.
+        context.save();
+        cairo_matrix_t user;
+        cairo_get_matrix(cr, &user);
+        cairo_identity_matrix(cr);
+        cairo_new_path(cr);
+        for (int i = 0, n = cairo_region_num_rectangles(left); i < n; ++i) {
+            cairo_rectangle_int_t r;
+            cairo_region_get_rectangle(left, i, &r);
+            cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+        }
+        cairo_clip(cr);
+        cairo_set_matrix(cr, &user);
+        fill();
+        context.restore();
+    }
+    cairo_region_destroy(left);
+}
+
 void drawShadow(gfx::Context& context, const Layer& layer, gfx::Rect rect)
 {
     auto colour = layer.shadowColor().value_or(gfx::Color{0, 0, 0, 1});
@@ -72,19 +186,22 @@ void drawShadow(gfx::Context& context, const Layer& layer, gfx::Rect rect)
         return;
     gfx::Rect shape = layer.shadowPath().value_or(rect).offsetBy(layer.shadowOffset().width, layer.shadowOffset().height);
     double radius = std::max(0.0, layer.shadowRadius());
-    double corner = layer.cornerRadius();
-    // A soft edge from a few widening, fainter copies of the shape.
-    int steps = std::max(1, int(std::ceil(radius)));
-    for (int i = steps; i >= 1; --i) {
-        double grow = radius * double(i) / double(steps);
-        double a = opacity / double(steps) * 1.3;
-        context.setFillColor(colour.withAlpha(std::min(1.0, a)));
-        context.fillRoundedRect(shape.insetBy(-grow + radius / 2, -grow + radius / 2), corner + grow);
-    }
+    double corner = std::min(layer.cornerRadius(), std::min(shape.size.width, shape.size.height) / 2);
+    auto fillShape = [&] {
+        context.setFillColor(gfx::Color{0, 0, 0, 1});
+        context.fillRoundedRect(shape, corner);
+    };
     if (radius == 0) {
+        context.save();
         context.setFillColor(colour.withAlpha(opacity));
         context.fillRoundedRect(shape, corner);
+        context.restore();
+        return;
     }
+    // A blurred copy of the shape, as soft as the radius says.
+    context.save();
+    context.drawShadow(gfx::Shadow{{0, 0}, radius, colour.withAlpha(opacity)}, fillShape, shape);
+    context.restore();
 }
 
 void strokeBorder(gfx::Context& context, const Layer& layer, gfx::Rect rect)
@@ -148,30 +265,49 @@ void Renderer::drawLayer(gfx::Context& context, Layer& layer)
     context.restore();
 }
 
-void Renderer::drawContent(gfx::Context& context, View& view, bool presentation)
+void Renderer::drawContent(gfx::Context& context, View& view, bool presentation, const std::vector<gfx::Rect>& covers)
 {
     Layer& layer = *view.layer();
     gfx::Rect b = presentation ? view.presentationBounds() : view.bounds();
     double radius = std::min(layer.cornerRadius(), std::min(b.size.width, b.size.height) / 2);
+    cairo_t* cr = context.cairo();
+    std::vector<std::shared_ptr<View>> children = view.subviews();
 
     drawShadow(context, layer, b);
-    std::optional<gfx::Color> background = view.backgroundColor();
-    if (presentation && background) {
-        if (auto animated = view.animationTrack().valueAt(AnimatedProperty::BackgroundColor, core::RunLoop::main().now()))
-            if (auto c = std::get_if<gfx::Color>(&*animated))
-                background = *c;
+    // The fill, contents and drawing stay inside the bounds: out of the clip (a cell half out
+    // of its table) they are not drawn, nor their text laid out.
+    double x0, y0, x1, y1;
+    cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
+    bool shown = b.intersects(gfx::Rect{x0, y0, x1 - x0, y1 - y0});
+    std::optional<gfx::Color> background = backgroundOf(view, presentation);
+    if (shown && !view.drawsOwnBackground() && ((background && background->alpha > 0) || !layer.gradientColors().empty())) {
+        std::vector<gfx::Rect> over = covers;
+        // Children clipped to rounded bounds blend at the curve; to square bounds they cover
+        // only the whole pixels inside them.
+        std::vector<gfx::Rect> ownCovers;
+        if (!(view.clipsToBounds() && radius > 0))
+            addCovers(cr, children, 0, presentation, ownCovers);
+        auto device = view.clipsToBounds() ? deviceRect(cr, b) : std::nullopt;
+        auto inside = device ? wholePixelsIn(*device) : std::nullopt;
+        for (gfx::Rect cover : ownCovers) {
+            if (view.clipsToBounds())
+                cover = inside ? cover.intersection(*inside) : gfx::Rect{};
+            if (!cover.isEmpty())
+                over.push_back(cover);
+        }
+        fillUncovered(context, b, over, [&] { fillBackground(context, layer, background, b); });
     }
-    fillBackground(context, layer, background, b);
-    if (auto contents = layer.contents())
-        context.drawImage(*contents, b);
-
-    context.save();
-    if (view.clipsToBounds() && radius > 0)
-        context.clipRoundedRect(b, radius);
-    else
-        context.clip(b);
-    view.drawRect(context, b);
-    context.restore();
+    if (shown) {
+        if (auto contents = layer.contents())
+            context.drawImage(*contents, b);
+        context.save();
+        if (view.clipsToBounds() && radius > 0)
+            context.clipRoundedRect(b, radius);
+        else
+            context.clip(b);
+        view.drawRect(context, b);
+        context.restore();
+    }
 
     context.save();
     if (view.clipsToBounds()) {
@@ -180,10 +316,14 @@ void Renderer::drawContent(gfx::Context& context, View& view, bool presentation)
         else
             context.clip(b);
     }
-    for (auto& child : std::vector<std::shared_ptr<View>>(view.subviews())) {
+    for (size_t i = 0; i < children.size(); ++i) {
+        View& child = *children[i];
+        // What is drawn after the child, and the later siblings, may hide its fills.
+        std::vector<gfx::Rect> later = covers;
+        addCovers(cr, children, i + 1, presentation, later);
         context.save();
-        context.concat(toSuperview(*child, presentation));
-        drawView(context, *child, presentation);
+        context.concat(child.toSuperviewTransform(presentation));
+        drawView(context, child, presentation, later);
         context.restore();
     }
     for (auto& sublayer : layer.sublayers())
@@ -194,6 +334,11 @@ void Renderer::drawContent(gfx::Context& context, View& view, bool presentation)
 }
 
 void Renderer::drawView(gfx::Context& context, View& view, bool presentation)
+{
+    drawView(context, view, presentation, {});
+}
+
+void Renderer::drawView(gfx::Context& context, View& view, bool presentation, const std::vector<gfx::Rect>& covers)
 {
     if (view.isHidden())
         return;
@@ -218,7 +363,7 @@ void Renderer::drawView(gfx::Context& context, View& view, bool presentation)
                 context.save();
                 context.translate(dx, dy);
                 cairo_push_group(cr);
-                drawContent(context, view, presentation);
+                drawContent(context, view, presentation, {});
                 cairo_pop_group_to_source(cr);
                 if (add)
                     cairo_set_operator(cr, CAIRO_OPERATOR_ADD);
@@ -258,11 +403,11 @@ void Renderer::drawView(gfx::Context& context, View& view, bool presentation)
     }
     if (alpha < 0.999) {
         cairo_push_group(cr);
-        drawContent(context, view, presentation);
+        drawContent(context, view, presentation, covers);
         cairo_pop_group_to_source(cr);
         cairo_paint_with_alpha(cr, alpha);
     } else {
-        drawContent(context, view, presentation);
+        drawContent(context, view, presentation, covers);
     }
 }
 
@@ -278,19 +423,27 @@ std::shared_ptr<gfx::Image> Renderer::snapshot(View& view, double scale)
         return nullptr;
     auto context = image->beginDrawing();
     context->translate(-b.origin.x, -b.origin.y);
-    drawContent(*context, view, true);
+    drawContent(*context, view, true, {});
     return image;
 }
 
-std::shared_ptr<gfx::Image> Renderer::renderWindow(Window& window, double scale)
+std::shared_ptr<gfx::Image> Renderer::renderWindow(Window& window, double scale, std::shared_ptr<gfx::Image> reuse)
 {
     gfx::Rect b = window.bounds();
-    auto image = gfx::Image::create(b.size, scale);
+    auto image = reuse && reuse->scale() == scale && reuse->size() == b.size ? reuse : gfx::Image::create(b.size, scale);
     if (!image)
         return nullptr;
     auto context = image->beginDrawing();
-    context->setFillColor(gfx::Color{0, 0, 0, 1});
-    context->fillRect(b);
+    // The black under the window shows only where nothing opaque covers it.
+    std::vector<gfx::Rect> covers;
+    if (!paintsOpaque(window, true))
+        addCovers(context->cairo(), window.subviews(), 0, true, covers);
+    else if (auto pixels = wholePixelsIn(b))
+        covers.push_back(*pixels);
+    fillUncovered(*context, b, covers, [&] {
+        context->setFillColor(gfx::Color{0, 0, 0, 1});
+        context->fillRect(b);
+    });
     drawView(*context, window, true);
     return image;
 }

@@ -25,7 +25,7 @@ public:
     SdlPresenter(const SdlPresenter&) = delete;
     SdlPresenter& operator=(const SdlPresenter&) = delete;
 
-    bool open(std::string* error = nullptr);
+    [[nodiscard]] bool open(std::string* error = nullptr);
     void close();
     bool isOpen() const { return m_sdlWindow != nullptr; }
 

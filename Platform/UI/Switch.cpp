@@ -4,6 +4,8 @@
 #include "Platform/UI/Paint.h"
 #include "Platform/UI/TextDrawing.h"
 
+#include <algorithm>
+
 namespace ui {
 
 Switch::Switch(gfx::Rect frame) : Control({frame.origin.x, frame.origin.y, kWidth, kHeight}) {}
@@ -36,11 +38,13 @@ void Switch::drawRect(gfx::Context& context, gfx::Rect)
         context.drawLinearGradient({{0, gfx::Color::white(0.86)}, {1, gfx::Color::white(0.98)}}, {0, b.minY()}, {0, b.maxY()});
     TextStyle style{gfx::Font::boldSystemFont(16), gfx::TextAlignment::Center, 1, gfx::LineBreakMode::Clip};
     double knob = b.size.height;
+    // Centred on the track's height, whatever face (a CJK one is taller) the text is set in.
+    const std::string& text = m_on ? m_onText : m_offText;
+    double top = b.minY() + std::max(0.0, (b.size.height - measureText(text, style, b.size.width - knob).height) / 2);
     if (m_on)
-        drawText(context, "ON", style, {b.minX(), b.minY() + 4, b.size.width - knob, b.size.height}, gfx::Color{1, 1, 1, 1});
+        drawText(context, text, style, {b.minX(), top, b.size.width - knob, b.size.height}, gfx::Color{1, 1, 1, 1});
     else
-        drawText(context, "OFF", style, {b.minX() + knob, b.minY() + 4, b.size.width - knob, b.size.height},
-                 gfx::Color::white(0.45));
+        drawText(context, text, style, {b.minX() + knob, top, b.size.width - knob, b.size.height}, gfx::Color::white(0.45));
     context.restore();
     paint::strokeRoundedRect(context, b, r, 1, gfx::Color::white(0.55));
     gfx::Rect knobRect{m_on ? b.maxX() - knob : b.minX(), b.minY(), knob, knob};

@@ -2,9 +2,12 @@
 
 #include "Platform/UI/Control.h"
 
+#include <string>
+
 namespace ui {
 
 // An on/off switch (79 x 27). A tap flips it and sends value-changed; setOn in code sends nothing.
+// The texts beside the knob are properties, so that an interface in another language sets its own.
 class Switch : public Control {
 public:
     static constexpr double kWidth = 79;
@@ -16,6 +19,10 @@ public:
     void setOn(bool on, bool animated = false);
     std::optional<gfx::Color> onTintColor() const { return m_onTint; }
     void setOnTintColor(std::optional<gfx::Color> color) { m_onTint = color; setNeedsDisplay(); }
+    const std::string& onText() const { return m_onText; }
+    void setOnText(const std::string& text) { m_onText = text; setNeedsDisplay(); }
+    const std::string& offText() const { return m_offText; }
+    void setOffText(const std::string& text) { m_offText = text; setNeedsDisplay(); }
 
     void drawRect(gfx::Context& context, gfx::Rect rect) override;
 
@@ -25,6 +32,8 @@ protected:
 private:
     bool m_on = false;
     std::optional<gfx::Color> m_onTint;
+    std::string m_onText = "ON";
+    std::string m_offText = "OFF";
 };
 
 }

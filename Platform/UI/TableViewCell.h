@@ -63,6 +63,8 @@ public:
 
     void layoutSubviews() override;
     void drawRect(gfx::Context& context, gfx::Rect rect) override;
+    // A grouped row fills its rounded panel only, never the corners outside it.
+    bool drawsOwnBackground() const override { return m_groupPosition != GroupPosition::None; }
 
 private:
     void updateLabelsHighlight();

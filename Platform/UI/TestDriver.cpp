@@ -6,6 +6,7 @@
 #include "Platform/UI/Label.h"
 #include "Platform/UI/SearchBar.h"
 #include "Platform/UI/SegmentedControl.h"
+#include "Platform/UI/Switch.h"
 #include "Platform/UI/TextField.h"
 #include "Platform/UI/TextView.h"
 #include "Platform/UI/Window.h"
@@ -69,6 +70,8 @@ std::string TestDriver::textOf(const View& view)
         return textView->text();
     if (auto search = dynamic_cast<const SearchBar*>(&view))
         return search->text();
+    if (auto toggle = dynamic_cast<const Switch*>(&view))
+        return toggle->isOn() ? toggle->onText() : toggle->offText();
     if (auto segments = dynamic_cast<const SegmentedControl*>(&view)) {
         int index = segments->selectedSegmentIndex();
         return index >= 0 ? segments->titleForSegmentAtIndex(index) : std::string();

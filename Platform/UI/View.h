@@ -72,6 +72,8 @@ public:
     gfx::AffineTransform presentationTransform() const;
     gfx::Rect presentationFrame() const;
     double presentationAlpha() const;
+    // Maps this view's bounds coordinates into its superview's, at model or presentation values.
+    gfx::AffineTransform toSuperviewTransform(bool presentation) const;
 
     // Appearance
     double alpha() const { return m_alpha; }
@@ -128,6 +130,9 @@ public:
     virtual void drawRect(gfx::Context& context, gfx::Rect rect);
     // Drawing on top of the subviews, in bounds coordinates (scroll indicators).
     virtual void drawOverlay(gfx::Context& context) { (void)context; }
+    // True for a view whose drawRect paints its background colour itself, in a shape of its own:
+    // the renderer then fills nothing under it.
+    virtual bool drawsOwnBackground() const { return false; }
     // Draws this view and its subviews in the view's own coordinates.
     void drawHierarchy(gfx::Context& context);
     // Whether something of this view changes with time alone (spinners), to keep a screen redrawing.
@@ -185,7 +190,6 @@ private:
     void detachFromSuperview();
     void resizeSubviews(gfx::Size oldSize);
     void propagateWindowChange();
-    gfx::AffineTransform toSuperviewTransform(bool presentation) const;
 
     gfx::Rect m_bounds;
     gfx::Point m_center;

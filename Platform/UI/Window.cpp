@@ -136,7 +136,8 @@ std::shared_ptr<gfx::Image> Window::render()
 {
     layoutIfNeeded();
     m_needsRender = false;
-    m_lastRender = Renderer::renderWindow(*this, m_scale);
+    // The last frame's image is drawn over again unless someone still holds it.
+    m_lastRender = Renderer::renderWindow(*this, m_scale, m_lastRender.use_count() == 1 ? m_lastRender : nullptr);
     return m_lastRender;
 }
 

@@ -2,6 +2,7 @@
 // size and, as "<name>@2x.png", at twice the size. Usage: ImageGenerator MANIFEST OUTPUT_FOLDER
 #include <cairo.h>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -608,8 +609,120 @@ void drawWordmark(cairo_t* cr, const ImageRecipe& recipe)
     cairo_text_extents_t extents;
     cairo_text_extents(cr, "Kalvoria", &extents);
     cairo_move_to(cr, mark + 14 - extents.x_bearing, (h - extents.height) / 2 - extents.y_bearing);
-    setColour(cr, highlight ? parseColour("#F2A65A") : parseColour("#FFFFFF"));
+    // Dark on the light bottom bar that the logo stands on.
+    setColour(cr, highlight ? parseColour("#E8892B") : parseColour("#24364A"));
     cairo_show_text(cr, "Kalvoria");
+}
+
+void fillEllipse(cairo_t* cr, double cx, double cy, double rx, double ry, Colour colour)
+{
+    cairo_save(cr);
+    cairo_translate(cr, cx, cy);
+    cairo_scale(cr, rx, ry);
+    cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+    cairo_restore(cr);
+    setColour(cr, colour);
+    cairo_fill(cr);
+}
+
+void fillRounded(cairo_t* cr, double x, double y, double w, double h, double r, Colour colour)
+{
+    roundedRect(cr, x, y, w, h, r);
+    setColour(cr, colour);
+    cairo_fill(cr);
+}
+
+// The home screen's picture: a catalogue's front page, a calm room with a sofa, a side table and
+// a lamp on the left, a headline block on the right, and a light floor under the company link at
+// the lower right.
+void drawFrontPage(cairo_t* cr, const ImageRecipe& recipe)
+{
+    double w = recipe.width, h = recipe.height;
+    auto sx = [w](double x) { return x * w / 1024; };
+    auto sy = [h](double y) { return y * h / 682; };
+    // A lamp shade or a pot: edges from (left, right) at the top to (left, right) at the bottom.
+    auto trapezoid = [&](double top, double bottom, double topLeft, double topRight, double bottomLeft,
+                         double bottomRight, const char* colour) {
+        cairo_move_to(cr, sx(topLeft), sy(top));
+        cairo_line_to(cr, sx(topRight), sy(top));
+        cairo_line_to(cr, sx(bottomRight), sy(bottom));
+        cairo_line_to(cr, sx(bottomLeft), sy(bottom));
+        cairo_close_path(cr);
+        setColour(cr, parseColour(colour));
+        cairo_fill(cr);
+    };
+    verticalGradient(cr, h, parseColour("#F4F7FA"), parseColour("#E2E9F0"));
+    cairo_paint(cr);
+    fillEllipse(cr, sx(330), sy(300), sx(250), sy(250), parseColour("#FFFFFF8C"));
+    fillEllipse(cr, sx(820), sy(150), sx(120), sy(120), parseColour("#DCE6F099"));
+
+    // The floor.
+    double floor = sy(530);
+    cairo_pattern_t* wood = cairo_pattern_create_linear(0, floor, 0, h);
+    cairo_pattern_add_color_stop_rgb(wood, 0, 0.925, 0.906, 0.878);
+    cairo_pattern_add_color_stop_rgb(wood, 1, 0.890, 0.863, 0.827);
+    cairo_rectangle(cr, 0, floor, w, h - floor);
+    cairo_set_source(cr, wood);
+    cairo_fill(cr);
+    cairo_pattern_destroy(wood);
+    setColour(cr, parseColour("#D5CCBF"));
+    cairo_rectangle(cr, 0, floor, w, std::max(1.0, sy(2)));
+    cairo_fill(cr);
+
+    // A framed picture over the sofa: hills under a pale sky.
+    double fx = sx(250), fy = sy(150), fw = sx(200), fh = sy(130);
+    fillRounded(cr, fx - sx(6), fy - sy(6), fw + sx(12), fh + sy(12), sx(3), parseColour("#FFFFFF"));
+    cairo_save(cr);
+    cairo_rectangle(cr, fx, fy, fw, fh);
+    cairo_clip(cr);
+    verticalGradient(cr, fy + fh, parseColour("#CFE0EE"), parseColour("#F1E6D6"));
+    cairo_paint(cr);
+    fillEllipse(cr, fx + fw * 0.3, fy + fh * 1.05, fw * 0.55, fh * 0.5, parseColour("#8FB39A"));
+    fillEllipse(cr, fx + fw * 0.8, fy + fh * 1.1, fw * 0.5, fh * 0.55, parseColour("#6F9A80"));
+    fillEllipse(cr, fx + fw * 0.75, fy + fh * 0.3, fw * 0.07, fw * 0.07, parseColour("#F2C08A"));
+    cairo_restore(cr);
+
+    // The sofa and its shadow.
+    fillEllipse(cr, sx(350), sy(532), sx(200), sy(12), parseColour("#0000001F"));
+    fillRounded(cr, sx(215), sy(372), sx(270), sy(72), sx(22), parseColour("#4A7FB0"));
+    fillRounded(cr, sx(200), sy(422), sx(300), sy(92), sx(18), parseColour("#3C6E9E"));
+    fillRounded(cr, sx(185), sy(400), sx(42), sy(114), sx(16), parseColour("#335F89"));
+    fillRounded(cr, sx(473), sy(400), sx(42), sy(114), sx(16), parseColour("#335F89"));
+    fillRounded(cr, sx(240), sy(428), sx(108), sy(26), sx(10), parseColour("#4F86B8"));
+    fillRounded(cr, sx(352), sy(428), sx(108), sy(26), sx(10), parseColour("#4F86B8"));
+    fillRounded(cr, sx(395), sy(392), sx(52), sy(40), sx(10), parseColour("#F2A65A"));
+    for (double x : {205.0, 487.0})
+        fillRounded(cr, sx(x), sy(512), sx(8), sy(18), sx(2), parseColour("#5A4632"));
+
+    // The side table with its lamp.
+    fillEllipse(cr, sx(612), sy(532), sx(52), sy(7), parseColour("#0000001A"));
+    fillRounded(cr, sx(607), sy(450), sx(10), sy(80), sx(3), parseColour("#A98460"));
+    fillEllipse(cr, sx(612), sy(528), sx(34), sy(6), parseColour("#A98460"));
+    fillEllipse(cr, sx(612), sy(448), sx(48), sy(9), parseColour("#C8A27A"));
+    setColour(cr, parseColour("#6B5B4B"));
+    cairo_rectangle(cr, sx(610), sy(330), sx(4), sy(112));
+    cairo_fill(cr);
+    fillEllipse(cr, sx(612), sy(442), sx(18), sy(5), parseColour("#6B5B4B"));
+    trapezoid(290, 338, 585, 639, 568, 656, "#F2A65A");
+
+    // A plant in a pot at the left.
+    fillEllipse(cr, sx(112), sy(532), sx(36), sy(6), parseColour("#0000001A"));
+    for (auto [x, y, rx, ry] : {std::array<double, 4>{92, 420, 22, 50}, {130, 410, 20, 56}, {112, 392, 18, 60},
+                                {78, 448, 18, 34}, {146, 450, 18, 32}})
+        fillEllipse(cr, sx(x), sy(y), sx(rx), sy(ry), parseColour(x == 112 ? "#5F8F6C" : "#74A381"));
+    trapezoid(470, 530, 86, 138, 94, 130, "#B8C4CF");
+
+    // The headline block of the page: a title, a few lines and a button, all as quiet shapes.
+    double tx = sx(712);
+    fillRounded(cr, tx, sy(300), sx(236), sy(24), sy(6), parseColour("#24364AD9"));
+    fillRounded(cr, tx, sy(334), sx(180), sy(24), sy(6), parseColour("#24364AD9"));
+    double y = sy(378);
+    for (double width : {250.0, 232.0, 244.0, 170.0}) {
+        fillRounded(cr, tx, y, sx(width), sy(9), sy(4), parseColour("#8A97A599"));
+        y += sy(20);
+    }
+    fillRounded(cr, tx, sy(470), sx(128), sy(34), sy(17), parseColour("#317AB5"));
+    fillRounded(cr, tx + sx(24), sy(484), sx(80), sy(6), sy(3), parseColour("#FFFFFFCC"));
 }
 
 void draw(cairo_t* cr, const ImageRecipe& recipe)
@@ -650,6 +763,8 @@ void draw(cairo_t* cr, const ImageRecipe& recipe)
         drawBadge(cr, recipe);
     else if (style == "wordmark")
         drawWordmark(cr, recipe);
+    else if (style == "frontpage")
+        drawFrontPage(cr, recipe);
     else {
         std::fprintf(stderr, "ImageGenerator: unknown style %s for %s\n", style.c_str(), recipe.name.c_str());
         std::exit(1);

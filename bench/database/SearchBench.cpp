@@ -33,9 +33,8 @@ int main()
         links.push_back(link);
     }
     double fill = secondsOf([&] {
-        manager->saveToDatabaseProduct(catalogue.products);
-        manager->saveToDatabaseCategory(categories);
-        manager->saveToDatabasePxrefC(links);
+        if (!manager->saveToDatabaseProduct(catalogue.products) || !manager->saveToDatabaseCategory(categories) || !manager->saveToDatabasePxrefC(links))
+            std::fprintf(stderr, "the catalogue could not be saved\n");
     });
 
     std::size_t found = 0;

@@ -195,7 +195,7 @@ TEST(PublicFunctionFormatting, DigestsTagsTypesAndSizes)
     EXPECT_EQ(PublicFunction::getMaxSizeForDevice("aarch64"), 5242880u);
     EXPECT_FALSE(PublicFunction::getDeviceUDID().empty());
     EXPECT_EQ(PublicFunction::getDeviceUDID(), PublicFunction::getDeviceUDID());
-    EXPECT_GT(PublicFunction::getDeviceVersion(), 0.0f);
+    EXPECT_FLOAT_EQ(PublicFunction::getDeviceVersion(), 6.1f) << "the same on every machine";
 }
 
 TEST_F(PublicFunctionTest, FolderHousekeeping)

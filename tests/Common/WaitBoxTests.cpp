@@ -136,6 +136,23 @@ TEST_F(WaitBoxTest, LongTextsStayOnTwoLines)
     auto label = std::dynamic_pointer_cast<ui::Label>(shownAlert()->viewWithTag(MessageBox::kTextTag));
     ASSERT_TRUE(label);
     EXPECT_EQ(label->numberOfLines(), 2);
+
+    // Both lines stay inside the box: no text in the columns between its border and the inset.
+    advance(1);
+    auto alert = shownAlert();
+    m_driver->render();
+    gfx::Rect box_ = alert->convertRectTo(alert->bounds(), nullptr);
+    gfx::Rect text = label->convertRectTo(label->bounds(), nullptr);
+    auto inkIn = [&](double x0, double x1) {
+        int ink = 0;
+        for (double x = x0; x < x1; ++x)
+            for (double y = text.minY(); y < text.maxY(); ++y)
+                ink += m_driver->pixel({x, y}).red > 0.75 ? 1 : 0;
+        return ink;
+    };
+    EXPECT_EQ(inkIn(box_.minX() + 5, box_.minX() + 12), 0);
+    EXPECT_EQ(inkIn(box_.maxX() - 12, box_.maxX() - 5), 0);
+    EXPECT_GT(inkIn(box_.minX() + 12, box_.maxX() - 12), 0);
     box->EndBlockWait();
 }
 

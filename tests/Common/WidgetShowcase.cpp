@@ -103,7 +103,9 @@ void buildWidgetShowcase(ui::TestDriver& driver)
 
     auto toast = std::make_shared<UIToast>();
     toast->show(Language::stringWithName("ADDTOORDERSUCCESS"));
-    MessageBox::sharedInstance()->BeginBlockWait(Language::stringWithName("LOGINWAITING"), 300);
+    // A text of two lines, as the login shows while it goes on to the configuration.
+    MessageBox::sharedInstance()->BeginBlockWait(
+        Language::stringWithName("LOGINSUCCESSANDBOUND") + " " + Language::stringWithName("SYNUSERCONFIG"), 300);
     // Into the toast's hold, with the wait box shown.
     driver.advance(0.5);
 }

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 using namespace store_testing;
 
 namespace {
@@ -63,7 +66,7 @@ TEST_F(CatalogueTests, ProductQueriesShowPublishedProductsOnly)
     EXPECT_EQ(idsOf(m_store->getAllProducts()), (std::vector<int> {1, 2, 5, 6}));
     EXPECT_FALSE(m_store->getProductByProductId(3));
     EXPECT_FALSE(m_store->getProductByProductId(4));
-    auto removed = m_store->productmodel()->getAllProductByProductId(3);
+    auto removed = ProductModel().getAllProductByProductId(3);
     ASSERT_TRUE(removed);
     EXPECT_EQ(removed->product_publish, -1);
     EXPECT_EQ(idsOf(m_store->getProductsByCategory_id(10)), (std::vector<int> {1, 1}));
@@ -339,17 +342,17 @@ TEST_F(CatalogueTests, CompareAndFavouriteLists)
     EXPECT_EQ(compares[0]->product_sku, "");
     EXPECT_EQ(compares[1]->product_id, 99);
     EXPECT_EQ(m_store->getCompareByCompareId(2)->product_sku, m_clientID + "_2");
-    m_store->deleteSingleCompareByCompareId(42);
-    m_store->deleteSingleCompareByCompareId(2);
+    EXPECT_TRUE(m_store->deleteSingleCompareByCompareId(42));
+    EXPECT_TRUE(m_store->deleteSingleCompareByCompareId(2));
     EXPECT_FALSE(m_store->getCompareByCompareId(2));
-    m_store->deleteAllCompare();
+    EXPECT_TRUE(m_store->deleteAllCompare());
     EXPECT_TRUE(m_store->getCompares().empty());
 
     for (int id : {3, 4, 99, 1})
         EXPECT_TRUE(m_store->saveToDatabaseFavorite(id, std::string("S"), std::string("N")));
     EXPECT_FALSE(m_store->saveToDatabaseFavorite(1, std::string("S"), std::string("N")));
     EXPECT_EQ(idsOf(m_store->getFavorites()), (std::vector<int> {1, 4}));
-    m_store->deleteAllFavorites();
+    EXPECT_TRUE(m_store->deleteAllFavorites());
     EXPECT_TRUE(m_store->getFavorites().empty());
 }
 
@@ -364,4 +367,42 @@ TEST_F(CatalogueTests, NoListAndAClosedStoreAnswerEmptyValues)
     EXPECT_FALSE(m_store->saveToDatabaseProduct(RecordList<kalvoria_product_Entity> {product(9, "A", "B", 1)}));
     EXPECT_FALSE(m_store->getProductByProductId(1));
     EXPECT_EQ(m_store->getPriceEntityByProductId(1)->price, 0.0);
+}
+
+TEST_F(CatalogueTests, AReplacingSaveThatFailsKeepsTheRowsItWouldReplace)
+{
+    auto tag = [](int id, const char* name) {
+        auto t = std::make_shared<kalvoria_tag_entity>();
+        t->tag_id = id;
+        t->tag_name = std::string(name);
+        return t;
+    };
+    ASSERT_TRUE(m_store->saveToDatabaseProductTag(RecordList<kalvoria_tag_entity> {tag(1, "Oak")}));
+    auto link = std::make_shared<kalvoria_product_category_xref_Entity>();
+    link->category_id = 666;
+    link->product_id = 1;
+    auto db = DataBaseConnection::sharedDataBase();
+    for (const char* table : {"kalvoria_product_tag", "kalvoria_product_category_xref"}) {
+        ASSERT_TRUE(db->executeUpdate(std::string("create trigger refuse_") + table + " before insert on " + table
+            + " when new." + (std::string(table) == "kalvoria_product_tag" ? "tag_id" : "category_id") + " = 666 begin select raise(abort, 'refused'); end"));
+    }
+    EXPECT_FALSE(m_store->saveToDatabaseProductTag(RecordList<kalvoria_tag_entity> {tag(2, "Brass"), tag(666, "Refused")}));
+    EXPECT_EQ(rows("select tag_name from kalvoria_product_tag"), std::vector<std::string> {"Oak"});
+    EXPECT_FALSE(m_store->saveToDatabasePxrefC(RecordList<kalvoria_product_category_xref_Entity> {link}));
+    EXPECT_EQ(rows("select category_id from kalvoria_product_category_xref where product_id = 1"), (std::vector<std::string> {"10", "10"}));
+    EXPECT_FALSE(db->inTransaction());
+}
+
+TEST_F(CatalogueTests, APriceThatIsNotANumberIsNeverStored)
+{
+    auto price = [](int id, double amount) {
+        auto p = std::make_shared<kalvoria_product_price_Entity>();
+        p->price_id = id;
+        p->product_id = id;
+        p->price = amount;
+        p->currency = std::string("USD");
+        return p;
+    };
+    EXPECT_TRUE(m_store->saveToDatabasePrice(RecordList<kalvoria_product_price_Entity> {price(1, 10), price(2, std::nan("")), price(3, HUGE_VAL)}));
+    EXPECT_EQ(rows("select price_id || ':' || price from kalvoria_product_price order by price_id"), std::vector<std::string> {"1:10.0"});
 }

@@ -1,10 +1,13 @@
 #include "Database/DataManager/DataBaseConnection.h"
 #include "Database/DataManager/DataBaseResultSet.h"
-#include "Database/DataManager/DataBaseSavePoint.h"
+#include "Database/DataManager/DataBaseTransaction.h"
 #include "Platform/Foundation/Log.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
 
 #include <sqlite3.h>
 
@@ -23,6 +26,15 @@ protected:
         ASSERT_TRUE(m_connection->executeUpdate("create table t (id integer primary key, name text, amount real)"));
     }
     void TearDown() override { DataBaseConnection::releaseDataBase(); }
+
+    std::vector<int> ids()
+    {
+        std::vector<int> found;
+        auto rows = m_connection->executeQuery("select id from t order by id");
+        while (rows && rows->next())
+            found.push_back(rows->intForColumn("id"));
+        return found;
+    }
 
     int count()
     {
@@ -74,8 +86,64 @@ TEST_F(ConnectionTests, ValuesAreBoundAndReadWithTheNullRules)
     EXPECT_EQ(rows->doubleForColumn("amount"), 0.0);
     EXPECT_FALSE(rows->boolForColumn("amount"));
     EXPECT_FALSE(rows->dateForColumn("amount"));
-    EXPECT_EQ(rows->intForColumn("no_such_column"), 0);
     EXPECT_FALSE(rows->next());
+    EXPECT_FALSE(rows->failed());
+}
+
+TEST_F(ConnectionTests, AFailedStepIsToldFromTheEndOfTheRows)
+{
+    for (int id = 1; id <= 3; ++id)
+        ASSERT_TRUE(m_connection->executeUpdate("insert into t (id) values (?)", {id}));
+    // abs() of the smallest integer overflows on the second row.
+    auto rows = m_connection->executeQuery("select case when id = 2 then abs(-9223372036854775807 - 1) else id end as v from t order by id");
+    ASSERT_TRUE(rows && rows->next());
+    EXPECT_FALSE(rows->next());
+    EXPECT_TRUE(rows->failed());
+    EXPECT_FALSE(rows->next());
+}
+
+TEST_F(ConnectionTests, IntegersBeyondThirtyTwoBitsAreNeverTruncated)
+{
+    ASSERT_TRUE(m_connection->executeUpdate("insert into t (id) values (?), (?)", {std::int64_t(1) << 31, -(std::int64_t(1) << 32) - 5}));
+    std::vector<std::string> lines;
+    core::Log::setCapture([&](const std::string& line) { lines.push_back(line); });
+    auto rows = m_connection->executeQuery("select id from t order by id desc");
+    std::vector<std::int64_t> wide;
+    while (rows->next()) {
+        wide.push_back(rows->longForColumn("id"));
+        EXPECT_EQ(rows->intForColumn("id"), 0);
+    }
+    core::Log::setCapture({});
+    EXPECT_EQ(wide, (std::vector<std::int64_t> {std::int64_t(1) << 31, -(std::int64_t(1) << 32) - 5}));
+    EXPECT_EQ(lines.size(), 1u);
+}
+
+TEST_F(ConnectionTests, AColumnReadByANameTheStatementLacksIsLoudOncePerStatementAndName)
+{
+    ASSERT_TRUE(m_connection->executeUpdate("insert into t (id) values (1), (2)"));
+#ifdef NDEBUG
+    std::vector<std::string> lines;
+    core::Log::setCapture([&](const std::string& line) { lines.push_back(line); });
+    for (int run = 0; run < 2; ++run) {
+        auto rows = m_connection->executeQuery("select id from t");
+        while (rows->next()) {
+            EXPECT_EQ(rows->intForColumn("idd"), 0);
+            EXPECT_FALSE(rows->stringForColumn("idd"));
+        }
+    }
+    auto rows = m_connection->executeQuery("select id from t");
+    ASSERT_TRUE(rows->next());
+    EXPECT_EQ(rows->intForColumn("nmae"), 0);
+    core::Log::setCapture({});
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[0].find("idd"), std::string::npos);
+    EXPECT_NE(lines[1].find("nmae"), std::string::npos);
+#else
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto rows = m_connection->executeQuery("select id from t");
+    ASSERT_TRUE(rows->next());
+    EXPECT_DEATH((void)rows->intForColumn("idd"), "lacks");
+#endif
 }
 
 TEST_F(ConnectionTests, TextsOfAQueryOutliveTheirValues)
@@ -157,27 +225,49 @@ TEST_F(ConnectionTests, TransactionsCommitAndRollBack)
     EXPECT_FALSE(m_connection->commit());
 }
 
-TEST_F(ConnectionTests, SavePointUndoesUnlessReleased)
+TEST_F(ConnectionTests, UnitsOfWorkNestAsSavePointsAndUndoUnlessCommitted)
 {
-    ASSERT_TRUE(m_connection->beginTransaction());
-    ASSERT_TRUE(m_connection->executeUpdate("insert into t (id) values (1)"));
     {
-        DataBaseSavePoint savePoint(m_connection, "inner_work");
-        ASSERT_TRUE(savePoint.isActive());
-        ASSERT_TRUE(m_connection->executeUpdate("insert into t (id) values (2)"));
+        DataBaseTransaction outer(m_connection);
+        ASSERT_TRUE(outer.isActive());
+        EXPECT_FALSE(outer.isNested());
+        ASSERT_TRUE(m_connection->executeUpdate("insert into t (id) values (1)"));
+        {
+            DataBaseTransaction inner(m_connection);
+            ASSERT_TRUE(inner.isNested());
+            ASSERT_TRUE(m_connection->executeUpdate("insert into t (id) values (2)"));
+        }
+        {
+            DataBaseTransaction inner(m_connection);
+            ASSERT_TRUE(m_connection->executeUpdate("insert into t (id) values (3)"));
+            {
+                DataBaseTransaction innermost(m_connection);
+                ASSERT_TRUE(m_connection->executeUpdate("insert into t (id) values (4)"));
+                EXPECT_TRUE(innermost.commit());
+            }
+            EXPECT_TRUE(inner.commit());
+            EXPECT_FALSE(inner.commit());
+        }
+        EXPECT_TRUE(m_connection->inTransaction());
+        EXPECT_TRUE(outer.commit());
     }
+    EXPECT_FALSE(m_connection->inTransaction());
+    EXPECT_EQ(ids(), (std::vector<int> {1, 3, 4}));
+
+    // Work folded into an outer unit goes when the outer unit is not committed.
     {
-        DataBaseSavePoint savePoint(m_connection, "inner_work");
-        ASSERT_TRUE(m_connection->executeUpdate("insert into t (id) values (3)"));
-        EXPECT_TRUE(savePoint.release());
+        DataBaseTransaction outer(m_connection);
+        DataBaseTransaction inner(m_connection);
+        ASSERT_TRUE(m_connection->executeUpdate("insert into t (id) values (5)"));
+        EXPECT_TRUE(inner.commit());
     }
-    ASSERT_TRUE(m_connection->commit());
-    auto rows = m_connection->executeQuery("select id from t order by id");
-    std::vector<int> ids;
-    while (rows->next())
-        ids.push_back(rows->intForColumn("id"));
-    EXPECT_EQ(ids, (std::vector<int> {1, 3}));
-    EXPECT_FALSE(DataBaseSavePoint(m_connection, "bad name; drop table t").isActive());
+    EXPECT_EQ(ids(), (std::vector<int> {1, 3, 4}));
+    EXPECT_FALSE(m_connection->inTransaction());
+
+    m_connection->close();
+    DataBaseTransaction closed(m_connection);
+    EXPECT_FALSE(closed.isActive());
+    EXPECT_FALSE(closed.commit());
 }
 
 TEST_F(ConnectionTests, ABusyDatabaseIsWaitedForThenRefused)
@@ -198,11 +288,20 @@ TEST_F(ConnectionTests, ACachedQuerySeesColumnsAddedLater)
     {
         auto rows = m_connection->executeQuery("select * from t");
         ASSERT_TRUE(rows && rows->next());
-        EXPECT_EQ(rows->intForColumn("extra"), 0);
+        EXPECT_EQ(rows->intForColumn("id"), 1);
     }
     ASSERT_TRUE(m_connection->executeUpdate("alter table t add extra integer"));
     ASSERT_TRUE(m_connection->executeUpdate("update t set extra = 7"));
     auto rows = m_connection->executeQuery("select * from t");
     ASSERT_TRUE(rows && rows->next());
     EXPECT_EQ(rows->intForColumn("extra"), 7);
+}
+
+TEST_F(ConnectionTests, NumbersThatAreNotFiniteAreRefused)
+{
+    for (double amount : {std::nan(""), HUGE_VAL, -HUGE_VAL})
+        EXPECT_FALSE(m_connection->executeUpdate("insert into t (id, amount) values (1, ?)", {amount})) << amount;
+    EXPECT_FALSE(m_connection->executeUpdate("insert into t (id, amount) values (1, ?)", {std::numeric_limits<float>::quiet_NaN()}));
+    EXPECT_EQ(count(), 0);
+    EXPECT_TRUE(m_connection->executeUpdate("insert into t (id, amount) values (1, ?)", {std::numeric_limits<double>::max()}));
 }

@@ -170,6 +170,13 @@ TEST_F(CustomerTests, DeviceSideIdsAndTheirRenumbering)
     EXPECT_TRUE(m_store->updateCustomerTable(std::nullopt));
     EXPECT_TRUE(m_store->updateCustomerAddressTable(std::nullopt));
     EXPECT_FALSE(m_store->updateContactIdAfterUpload(std::nullopt));
+
+    // A read that fails gives no id to count down from, never the 0 of an empty table.
+    DataBaseConnection::sharedDataBase()->close();
+    EXPECT_FALSE(m_store->getLastLocalCustomerId());
+    EXPECT_FALSE(m_store->getLastLocalCustomerAddressId());
+    EXPECT_FALSE(m_store->getLastLocalCustomerAttributesId());
+    EXPECT_FALSE(m_store->getLastLocalCustomerContactsId());
 }
 
 TEST_F(CustomerTests, DefaultsAreSetPerCustomer)
@@ -217,4 +224,42 @@ TEST_F(CustomerTests, AFailedFieldSaveKeepsTheOldFields)
     EXPECT_FALSE(m_store->saveToDatabaseFieldsCustomerAttribute(RecordList<kalvoria_fields_customer_attribute_Entity> {good, bad}));
     EXPECT_EQ(m_store->getAllAttributes().size(), 3u);
     EXPECT_FALSE(db->inTransaction());
+}
+
+TEST_F(CustomerTests, ADeleteThatFailsHalfWayDeletesNothing)
+{
+    ASSERT_TRUE(DataBaseConnection::sharedDataBase()->executeUpdate(
+        "create trigger keep_contacts before delete on kalvoria_customer_contact begin select raise(abort, 'refused'); end"));
+    EXPECT_FALSE(m_store->deleteCustomerTableWithID(-1));
+    EXPECT_EQ(rows("select count(*) from kalvoria_customer where customer_id = -1"), std::vector<std::string> {"1"});
+    EXPECT_EQ(rows("select count(*) from kalvoria_customer_address where customer_id = -1"), std::vector<std::string> {"2"});
+    EXPECT_EQ(rows("select count(*) from kalvoria_customer_attribute where customer_id = -1"), std::vector<std::string> {"1"});
+    EXPECT_FALSE(DataBaseConnection::sharedDataBase()->inTransaction());
+}
+
+TEST_F(CustomerTests, SavesAndDeletesJoinTheCallersUnitOfWork)
+{
+    {
+        auto unit = m_store->transaction();
+        ASSERT_TRUE(unit.isActive());
+        {
+            // A unit of the caller's that is itself a savepoint inside the outer one.
+            auto inner = m_store->transaction();
+            ASSERT_TRUE(inner.isNested());
+            EXPECT_TRUE(m_store->saveToDatabaseCustomer(RecordList<kalvoria_customer_Entity> {customer(20, "Undone", 1)}));
+            EXPECT_TRUE(m_store->deleteCustomerTableWithID(-2));
+            EXPECT_EQ(m_store->customerModel()->getCustomerByCustomerId(20)->customer_name, "Undone");
+        }
+        EXPECT_TRUE(m_store->saveToDatabaseCustomer(RecordList<kalvoria_customer_Entity> {customer(21, "Kept", 1)}));
+        EXPECT_TRUE(unit.commit());
+    }
+    EXPECT_EQ(rows("select customer_id from kalvoria_customer where customer_id in (20, 21, -2) order by customer_id"),
+        (std::vector<std::string> {"-2", "21"}));
+
+    {
+        auto unit = m_store->transaction();
+        EXPECT_TRUE(m_store->saveToDatabaseCustomerContact(RecordList<kalvoria_customer_contact_entity> {contact(400, 11, "Eve")}));
+    }
+    EXPECT_EQ(rows("select count(*) from kalvoria_customer_contact where contact_id = 400"), std::vector<std::string> {"0"});
+    EXPECT_FALSE(DataBaseConnection::sharedDataBase()->inTransaction());
 }

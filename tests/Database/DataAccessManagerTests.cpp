@@ -1,4 +1,14 @@
+#include "Database/DataManager/CategoryModel.h"
+#include "Database/DataManager/CompareModel.h"
 #include "Database/DataManager/ConfigMode.h"
+#include "Database/DataManager/FavoriteModel.h"
+#include "Database/DataManager/IconModel.h"
+#include "Database/DataManager/ImageModel.h"
+#include "Database/DataManager/LibraryCategoryModel.h"
+#include "Database/DataManager/LibraryFilesModel.h"
+#include "Database/DataManager/ProductMaterialModel.h"
+#include "Database/DataManager/ProductRelatedModel.h"
+#include "Database/DataManager/productAndcategoryXrefModel.h"
 #include "Database/DataManager/CustomerModel.h"
 #include "Database/DataManager/PriceModel.h"
 #include "Database/DataManager/DataAccessManager.h"
@@ -7,12 +17,21 @@
 #include "Database/DataManager/ProductModel.h"
 #include "Database/DataManager/QuoteOrderModel.h"
 #include "Platform/Foundation/Locations.h"
+#include "Platform/Foundation/Log.h"
 #include "tests/Database/StoreTestSupport.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
 #include <cstdlib>
+#include <typeindex>
 
 namespace fs = std::filesystem;
 using namespace store_testing;
@@ -110,7 +129,7 @@ TEST_F(DataAccessManagerTests, AClientIdThatCannotNameAFolderOpensNothing)
 {
     auto entries = [] { return std::distance(fs::directory_iterator(core::Locations::documentsFolder()), fs::directory_iterator()); };
     auto before = entries();
-    for (const char* clientID : {"", "..", "a/b", "."}) {
+    for (const char* clientID : {"", "..", "a/b", ".", "Acme\xff", "Acme\xc0\xaf"}) {
         useClient(clientID);
         EXPECT_TRUE(DataAccessManager::dataFilePath().empty()) << clientID;
         EXPECT_FALSE(DataAccessManager::sharedDataModel()->hasModels()) << clientID;
@@ -135,14 +154,15 @@ TEST_F(DataAccessManagerTests, ModelsComeInUpgradeOrder)
 {
     useClient("Ordered");
     auto manager = DataAccessManager::sharedDataModel();
-    const auto& list = manager->dataModelList();
+    const auto& list = DataAccessManagerInternals::dataModelList(*manager);
     ASSERT_EQ(list.size(), 16u);
-    EXPECT_EQ(list.front(), std::static_pointer_cast<BaseDataModel>(manager->productmodel()));
-    EXPECT_EQ(list[7], std::static_pointer_cast<BaseDataModel>(manager->pricemodel()));
+    std::vector<std::type_index> order;
+    for (const auto& model : list)
+        order.emplace_back(typeid(*model));
+    EXPECT_EQ(order, (std::vector<std::type_index> {typeid(ProductModel), typeid(ImageModel), typeid(CategoryModel), typeid(productAndcategoryXrefModel),
+        typeid(IconModel), typeid(FavoriteModel), typeid(CompareModel), typeid(PriceModel), typeid(ProductRelatedModel), typeid(ProductMaterialModel),
+        typeid(LibraryCategoryModel), typeid(LibraryFilesModel), typeid(CustomerModel), typeid(ConfigMode), typeid(QuoteOrderModel), typeid(LoginUserModel)}));
     EXPECT_EQ(list[12], std::static_pointer_cast<BaseDataModel>(manager->customerModel()));
-    EXPECT_EQ(list[13], std::static_pointer_cast<BaseDataModel>(manager->configMode()));
-    EXPECT_EQ(list[14], std::static_pointer_cast<BaseDataModel>(manager->quoteOrderModel()));
-    EXPECT_EQ(list.back(), std::static_pointer_cast<BaseDataModel>(manager->loginUserModel()));
 }
 
 TEST_F(DataAccessManagerTests, ConfigurationKeepsOneRowPerKind)
@@ -167,4 +187,62 @@ TEST_F(DataAccessManagerTests, ConfigurationKeepsOneRowPerKind)
     EXPECT_FALSE(manager->queryConfig(std::nullopt));
     EXPECT_EQ(column(DataAccessManager::dataFilePath(), "select count(*) from Kalvoria_component_config"), std::vector<std::string> {"3"});
     EXPECT_TRUE(manager->syncConfigData(RecordList<ConfigEntity> {}));
+}
+
+TEST_F(DataAccessManagerTests, AFileThatIsNoDatabaseIsMovedAsideAndReplaced)
+{
+    struct Case { const char* client; std::string content; };
+    std::string header("SQLite format 3\0", 16);
+    for (const auto& c : std::vector<Case> {{"Garbled", std::string(8192, 'x')}, {"Damaged", header + std::string(8192, '\xff')}}) {
+        useClient(c.client);
+        fs::path file = DataAccessManager::dataFilePath();
+        fs::create_directories(file.parent_path());
+        std::ofstream(file, std::ios::binary) << c.content;
+        std::ofstream(file.string() + "-journal", std::ios::binary) << "its journal";
+        std::vector<std::string> lines;
+        core::Log::setCapture([&](const std::string& line) { lines.push_back(line); });
+        auto manager = DataAccessManager::sharedDataModel();
+        core::Log::setCapture({});
+        ASSERT_TRUE(manager->hasModels()) << c.client;
+        EXPECT_TRUE(manager->syncConfigData(RecordList<ConfigEntity> {configRow("configuration", "1,1,1,1,1,1,1")})) << c.client;
+        EXPECT_FALSE(fs::exists(file.string() + "-journal")) << c.client;
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) { return line.find("moved aside") != std::string::npos; }));
+
+        std::vector<fs::path> aside;
+        for (const auto& entry : fs::directory_iterator(file.parent_path())) {
+            if (entry.path().filename().string().starts_with("kalvoria_lite.sqlite.unreadable-"))
+                aside.push_back(entry.path());
+        }
+        std::sort(aside.begin(), aside.end());
+        ASSERT_FALSE(aside.empty()) << c.client;
+        EXPECT_TRUE(std::regex_match(aside[0].filename().string(), std::regex(R"(kalvoria_lite\.sqlite\.unreadable-\d{8}-\d{6})")));
+        std::stringstream kept;
+        kept << std::ifstream(aside[0], std::ios::binary).rdbuf();
+        EXPECT_EQ(kept.str(), c.content) << c.client;
+        DataAccessManager::releaseDataModel();
+    }
+    // The journal of a file without a header is set aside with it, before SQLite could drop it.
+    fs::path garbled = core::Locations::documentsFolder() / "garbled";
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(garbled))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    ASSERT_EQ(names.size(), 3u);
+    EXPECT_EQ(names[2], names[1] + "-journal");
+}
+
+TEST_F(DataAccessManagerTests, ABusyFileIsNotTakenForABrokenOne)
+{
+    useClient("Busy");
+    ASSERT_TRUE(DataAccessManager::sharedDataModel()->syncConfigData(RecordList<ConfigEntity> {configRow("left_panel", "kept")}));
+    DataAccessManager::releaseDataModel();
+    fs::path file = DataAccessManager::dataFilePath();
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "begin exclusive transaction", nullptr, nullptr, nullptr), SQLITE_OK);
+    auto manager = DataAccessManager::sharedDataModel();
+    sqlite3_exec(other, "rollback", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_EQ(std::distance(fs::directory_iterator(file.parent_path()), fs::directory_iterator()), 1);
+    EXPECT_EQ(manager->queryConfig("left_panel")->desc, "kept");
 }

@@ -72,7 +72,7 @@ TEST_F(LibraryTests, CategoriesAndTheOutOfDateList)
     EXPECT_TRUE(m_store->saveToDatabaseLibraryFileId(8));
     EXPECT_TRUE(m_store->saveToDatabaseLibraryFileId(3));
     EXPECT_EQ(m_store->getAllLibFilesIDS(), (std::vector<int> {3, 8}));
-    m_store->deleteFileId(99);
-    m_store->deleteFileId(8);
+    EXPECT_TRUE(m_store->deleteFileId(99));
+    EXPECT_TRUE(m_store->deleteFileId(8));
     EXPECT_EQ(m_store->getAllLibFilesIDS(), std::vector<int> {3});
 }

@@ -2,9 +2,15 @@
 #include "Database/DataManager/DataBaseConnection.h"
 #include "Database/DataManager/QuoteOrderModel.h"
 #include "tests/Database/StoreTestSupport.h"
+#include "tests/support/ChildProcess.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
 #include <nlohmann/json.hpp>
+
+#include <sqlite3.h>
 
 #include <regex>
 
@@ -70,8 +76,8 @@ TEST_F(QuoteOrderStoreTests, TheFirstSaveNumbersTheOrderAndItsLines)
     EXPECT_EQ(first->items[2]->serial, 4);
     EXPECT_EQ(first->items[2]->orderID, 1);
     EXPECT_EQ(rows("select order_id from kalvoria_quote_order_item where order_item_id = 4"), std::vector<std::string> {"1"});
-    EXPECT_EQ(m_store->quoteOrderModel()->retriveMaxOrderID(), 2);
-    EXPECT_EQ(m_store->quoteOrderModel()->retriveMaxOrderItemID(), 4);
+    EXPECT_EQ(QuoteOrderModel().retriveMaxOrderID(), 2);
+    EXPECT_EQ(QuoteOrderModel().retriveMaxOrderItemID(), 4);
 }
 
 TEST_F(QuoteOrderStoreTests, OrdersReadBackWithTheirLinesAndCustomer)
@@ -124,14 +130,14 @@ TEST_F(QuoteOrderStoreTests, ListNewestFirstByTheMomentAndFilteredBySearch)
     ASSERT_EQ(m_store->saveQuoteOrder(order(0, "Zenith", "11/30/2025 23:59:59")), 3);
     ASSERT_EQ(m_store->saveQuoteOrder(order(0, "Atlas", "01/02/2026 09:30:00")), 4);
     EXPECT_EQ(listed(0), (std::vector<int> {4, 2, 1, 3}));
-    m_store->setQuoteOrdersToUploaded(2);
+    ASSERT_TRUE(m_store->setQuoteOrdersToUploaded(2));
     EXPECT_EQ(listed(1), std::vector<int> {2});
     EXPECT_EQ(listed(2), (std::vector<int> {4, 1, 3}));
     EXPECT_EQ(listed(0, std::string("goods")), std::vector<int> {1});
     EXPECT_EQ(listed(0, std::string("rep7_")), (std::vector<int> {4, 2, 1, 3}));
     EXPECT_EQ(listed(0, std::string("' or 1=1 --")), std::vector<int> {});
     EXPECT_EQ(listed(0, std::string("")), (std::vector<int> {4, 2, 1, 3}));
-    m_store->setQuoteOrdersToUploaded(0);
+    ASSERT_TRUE(m_store->setQuoteOrdersToUploaded(0));
     EXPECT_EQ(listed(2), std::vector<int> {});
 }
 
@@ -190,7 +196,7 @@ TEST_F(QuoteOrderStoreTests, TheUploadPayloadNamesAndKinds)
     ASSERT_EQ(m_store->saveQuoteOrder(order(12, "Server", "01/06/2026 09:00:00")), 2);
     ASSERT_TRUE(DataBaseConnection::sharedDataBase()->executeUpdate("update kalvoria_quote_order set customer_name = NULL where order_id = 2"));
 
-    auto payload = nlohmann::json::parse(m_store->fetchQuoteOrdersDicString(0));
+    auto payload = nlohmann::json::parse(m_store->fetchQuoteOrdersDicString(0).value());
     ASSERT_EQ(payload["order"].size(), 2u);
     const auto& first = payload["order"][0];
     for (const char* member : {"order_id", "customer_id", "vendor_id", "order_status"})
@@ -221,14 +227,14 @@ TEST_F(QuoteOrderStoreTests, TheUploadPayloadNamesAndKinds)
     EXPECT_EQ(item.size(), 17u);
     EXPECT_EQ(first.size(), 25u);
 
-    EXPECT_EQ(nlohmann::json::parse(m_store->fetchQuoteOrdersDicString(2))["order"].size(), 1u);
+    EXPECT_EQ(nlohmann::json::parse(m_store->fetchQuoteOrdersDicString(2).value())["order"].size(), 1u);
     auto moved = std::make_shared<kalvoria_customer_Entity>();
     moved->pid = -3;
     moved->customer_id = 500;
     ASSERT_TRUE(m_store->updateOrderTable(RecordList<kalvoria_customer_Entity> {moved}));
-    EXPECT_EQ(nlohmann::json::parse(m_store->fetchQuoteOrdersDicString(1))["order"][0]["customer_id"], 500);
+    EXPECT_EQ(nlohmann::json::parse(m_store->fetchQuoteOrdersDicString(1).value())["order"][0]["customer_id"], 500);
     EXPECT_TRUE(m_store->updateOrderTable(std::nullopt));
-    m_store->setQuoteOrdersToUploaded(0);
+    ASSERT_TRUE(m_store->setQuoteOrdersToUploaded(0));
     EXPECT_EQ(m_store->fetchQuoteOrdersDicString(0), "{\"order\":[]}");
 }
 
@@ -237,6 +243,98 @@ TEST_F(QuoteOrderStoreTests, ATextThatIsNotUtf8StillGivesAPayload)
     auto broken = order(0, "Harbour", "01/05/2026 09:00:00");
     broken->setCustomerNote(std::string("caf\xe9"));
     ASSERT_EQ(m_store->saveQuoteOrder(broken), 1);
-    auto payload = nlohmann::json::parse(m_store->fetchQuoteOrdersDicString(0));
+    auto payload = nlohmann::json::parse(m_store->fetchQuoteOrdersDicString(0).value());
     EXPECT_EQ(payload["order"][0]["customer_note"], "caf\xef\xbf\xbd");
+}
+
+TEST_F(QuoteOrderStoreTests, ALockedFileRefusesANewOrderAndOverwritesNothing)
+{
+    auto stored = order(0, "Harbour", "01/05/2026 09:00:00", {line(1, 1, 10, 10)});
+    ASSERT_EQ(m_store->saveQuoteOrder(stored), 1);
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(DataAccessManager::dataFilePath().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "begin exclusive transaction", nullptr, nullptr, nullptr), SQLITE_OK);
+    auto fresh = order(0, "Atlas", "01/06/2026 09:00:00", {line(2, 3, 5, 5)});
+    EXPECT_EQ(m_store->saveQuoteOrder(fresh), 0);
+    EXPECT_EQ(fresh->serial, 0);
+    EXPECT_FALSE(fresh->number);
+    EXPECT_EQ(fresh->items[0]->serial, 0);
+    sqlite3_exec(other, "rollback", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+
+    EXPECT_EQ(rows("select order_id || ':' || customer_name from kalvoria_quote_order"), std::vector<std::string> {"1:Harbour"});
+    EXPECT_EQ(rows("select order_item_id || ':' || product_id from kalvoria_quote_order_item"), std::vector<std::string> {"1:1"});
+    EXPECT_EQ(m_store->saveQuoteOrder(fresh), 2);
+    EXPECT_EQ(fresh->items[0]->serial, 2);
+}
+
+TEST_F(QuoteOrderStoreTests, IdsGoOnPastThirtyTwoBitsAndNeverWrap)
+{
+    auto db = DataBaseConnection::sharedDataBase();
+    ASSERT_TRUE(db->executeUpdate("insert into kalvoria_quote_order (order_id, customer_id, vendor_id, uploaded) values (2147483647, 0, 0, 0)"));
+    ASSERT_TRUE(db->executeUpdate("insert into kalvoria_quote_order_item (order_item_id, order_id) values (2147483647, 2147483647)"));
+    auto next = order(0, "Atlas", "01/06/2026 09:00:00", {line(2, 1, 5, 5)});
+    EXPECT_EQ(m_store->saveQuoteOrder(next), 2147483648);
+    EXPECT_EQ(next->items[0]->serial, 2147483648);
+    EXPECT_EQ(next->items[0]->orderID, 2147483648);
+    auto read = m_store->fetchQuoteOrderItemsWithQuoteOrder(2147483648);
+    ASSERT_TRUE(read && read->size() == 1);
+    EXPECT_EQ((*read)[0]->serial, 2147483648);
+    auto payload = nlohmann::json::parse(m_store->fetchQuoteOrdersDicString(2147483648).value());
+    EXPECT_EQ(payload["order"][0]["order_id"], 2147483648);
+    EXPECT_EQ(payload["order"][0]["order_item"]["order_items"][0]["order_item_id"], 2147483648);
+
+    ASSERT_TRUE(db->executeUpdate("insert into kalvoria_quote_order (order_id, customer_id, vendor_id) values (9223372036854775807, 0, 0)"));
+    auto last = order(0, "Zenith", "01/07/2026 09:00:00");
+    EXPECT_EQ(m_store->saveQuoteOrder(last), 0);
+    EXPECT_EQ(last->serial, 0);
+    EXPECT_EQ(rows("select count(*) from kalvoria_quote_order where order_id < 0"), std::vector<std::string> {"0"});
+}
+
+TEST_F(QuoteOrderStoreTests, ASaveThatFailsWritesNothingAndKeepsNoIds)
+{
+    ASSERT_TRUE(DataBaseConnection::sharedDataBase()->executeUpdate(
+        "create trigger refuse_line before insert on kalvoria_quote_order_item when new.product_id = 666 begin select raise(abort, 'refused'); end"));
+    auto refused = order(0, "Harbour", "01/05/2026 09:00:00", {line(1, 1, 10, 10), line(666, 1, 1, 1)});
+    EXPECT_EQ(m_store->saveQuoteOrder(refused), 0);
+    EXPECT_EQ(refused->serial, 0);
+    EXPECT_EQ(refused->items[0]->serial, 0);
+    EXPECT_EQ(rows("select count(*) from kalvoria_quote_order"), std::vector<std::string> {"0"});
+    EXPECT_EQ(rows("select count(*) from kalvoria_quote_order_item"), std::vector<std::string> {"0"});
+}
+
+TEST_F(QuoteOrderStoreTests, TwoProcessesSavingOrdersAtOnceLoseNone)
+{
+    DataAccessManager::releaseDataModel();
+    m_store.reset();
+    constexpr int kOrders = 40;
+    testing_support::ChildProcess first(KV_ORDER_WRITER, {m_clientID, std::to_string(kOrders), "first"});
+    testing_support::ChildProcess second(KV_ORDER_WRITER, {m_clientID, std::to_string(kOrders), "second"});
+    ASSERT_TRUE(first.started() && second.started());
+    EXPECT_EQ(first.finish(), 0) << first.output();
+    EXPECT_EQ(second.finish(), 0) << second.output();
+
+    for (const char* label : {"first", "second"}) {
+        EXPECT_EQ(rows(std::string("select count(*) from kalvoria_quote_order where customer_name = '") + label + "'"),
+            std::vector<std::string> {std::to_string(kOrders)}) << label;
+        // Every line belongs to an order of its own writer.
+        EXPECT_EQ(rows(std::string("select count(*) from kalvoria_quote_order_item i join kalvoria_quote_order o on o.order_id = i.order_id "
+                                   "where i.order_item_sku = '") + label + "' and o.customer_name = '" + label + "'"),
+            std::vector<std::string> {std::to_string(2 * kOrders)}) << label;
+    }
+}
+
+TEST_F(QuoteOrderStoreTests, AnOrderWithAnAmountThatIsNotANumberIsRefusedWhole)
+{
+    for (double amount : {std::nan(""), HUGE_VAL}) {
+        auto refused = order(0, "Harbour", "01/05/2026 09:00:00", {line(1, 1, 10, 10), line(2, 1, amount, amount)});
+        EXPECT_EQ(m_store->saveQuoteOrder(refused), 0) << amount;
+        auto discounted = order(0, "Harbour", "01/05/2026 09:00:00", {line(1, 1, 10, 10)});
+        discounted->discountRat = amount;
+        EXPECT_EQ(m_store->saveQuoteOrder(discounted), 0) << amount;
+    }
+    EXPECT_EQ(rows("select count(*) from kalvoria_quote_order"), std::vector<std::string> {"0"});
+    EXPECT_EQ(rows("select count(*) from kalvoria_quote_order_item"), std::vector<std::string> {"0"});
+    EXPECT_EQ(m_store->fetchQuoteOrdersDicString(0), "{\"order\":[]}");
 }

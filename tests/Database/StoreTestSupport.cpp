@@ -74,6 +74,11 @@ std::vector<std::string> tableNames(const std::filesystem::path& file)
     return column(file, "select name from sqlite_master where type = 'table' and name not like 'sqlite_%' order by name");
 }
 
+std::vector<std::string> indexesOf(const std::filesystem::path& file)
+{
+    return column(file, "select name || ' ' || tbl_name from sqlite_master where type = 'index' and sql is not null order by name");
+}
+
 std::vector<std::string> schemaOf(const std::filesystem::path& file)
 {
     std::vector<std::string> schema;

@@ -16,6 +16,8 @@ std::filesystem::path readyMadeFile();
 // or of the file at a path.
 std::vector<std::string> schemaOf(const std::filesystem::path& file);
 std::vector<std::string> tableNames(const std::filesystem::path& file);
+// "index table" for each index of the file that its schema declares.
+std::vector<std::string> indexesOf(const std::filesystem::path& file);
 // Runs SQL on a file directly, outside the store.
 void runSql(const std::filesystem::path& file, const std::string& sql);
 // The first column of every row of a query on a file, as texts ("NULL" for NULL).
@@ -26,6 +28,11 @@ std::vector<std::string> column(const std::filesystem::path& file, const std::st
 #include "Database/DataManager/DataAccessManager.h"
 
 #include <gtest/gtest.h>
+
+// What the tests read of the facade that is no part of its interface.
+struct DataAccessManagerInternals {
+    static const std::vector<std::shared_ptr<BaseDataModel>>& dataModelList(const DataAccessManager& store) { return store.m_dataModelList; }
+};
 
 namespace store_testing {
 

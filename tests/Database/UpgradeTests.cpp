@@ -6,9 +6,12 @@
 #include "Database/DataManager/ProductMaterialModel.h"
 #include "Database/DataManager/ProductModel.h"
 #include "Database/DataManager/QuoteOrderModel.h"
+#include "Platform/Foundation/Log.h"
 #include "tests/Database/StoreTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 
 namespace fs = std::filesystem;
@@ -52,15 +55,21 @@ TEST_F(UpgradeTests, LegacyFileUpgradedOnceOrTwiceHasTheReadyMadeShapeAndKeepsRa
     ASSERT_TRUE(db->executeUpdate("update kalvoria_product_price set discount_rat = 0.25 where price_id = 11"));
     ASSERT_TRUE(db->executeUpdate("update kalvoria_quote_order set discount_rat = 0.1 where order_id = 1"));
     ASSERT_TRUE(db->executeUpdate("update kalvoria_quote_order_item set discount_rat = 0.05 where order_item_id = 1"));
+    std::vector<std::string> errors;
+    core::Log::setCapture([&](const std::string& line) {
+        if (line.find("SQLite") != std::string::npos)
+            errors.push_back(line);
+    });
     manager->updateVersion();
+    core::Log::setCapture({});
+    EXPECT_EQ(errors, std::vector<std::string> {});
     EXPECT_EQ(schemaOf(m_file), once);
     EXPECT_EQ(rows("select discount_rat from kalvoria_product_price order by price_id"), (std::vector<std::string> {"0.25", "NULL"}));
     EXPECT_EQ(rows("select discount_rat from kalvoria_quote_order order by order_id"), (std::vector<std::string> {"0.1", "NULL", "NULL"}));
     EXPECT_EQ(rows("select discount_rat from kalvoria_quote_order_item order by order_item_id"), (std::vector<std::string> {"0.05", "NULL"}));
     EXPECT_EQ(rows("select count(*) from sqlite_master where name like 'temp_%'"), std::vector<std::string> {"0"});
     EXPECT_EQ(rows("select price || ' ' || currency from kalvoria_product_price where price_id = 11"), std::vector<std::string> {"120.5 USD"});
-    EXPECT_EQ(rows("select tbl_name from sqlite_master where type = 'index' and name in ('kalvoria_product_price_product', 'kalvoria_quote_order_item_order') order by name"),
-        (std::vector<std::string> {"kalvoria_product_price", "kalvoria_quote_order_item"}));
+    EXPECT_EQ(indexesOf(m_file), indexesOf(readyMadeFile()));
 }
 
 TEST_F(UpgradeTests, TheReadyMadeFileIsAlreadyInItsFinalShape)
@@ -110,7 +119,7 @@ TEST_F(UpgradeTests, ARebuildWhoseCopyFailsKeepsTheOldTableAndRows)
          "create table kalvoria_product_price (price_id integer, product_id integer, vendor_group_id_list text, vendor_state_id_list text, vendor_id_list text, customer_id_list text, price real, currency text, discount_price real, discount_identifier text, discount_start_date real, discount_end_date real, discount_publish integer, tier_start_date real, tier_end_date real, tier_quantity_price text, tier_publish integer, discount_rat real);"
          "insert into kalvoria_product_price (price_id, product_id, price, discount_rat) values (1, 1, 10, 0.5), (1, 2, 20, 0.25), (2, 3, 30, NULL);");
     auto before = schemaOf(m_file);
-    EXPECT_FALSE(DataAccessManager::sharedDataModel()->pricemodel()->updateVersion());
+    EXPECT_FALSE(PriceModel().updateVersion());
     EXPECT_EQ(schemaOf(m_file), before);
     EXPECT_EQ(rows("select product_id || ':' || price || ':' || ifnull(discount_rat, '-') from kalvoria_product_price order by product_id"),
         (std::vector<std::string> {"1:10.0:0.5", "2:20.0:0.25", "3:30.0:-"}));
@@ -118,18 +127,53 @@ TEST_F(UpgradeTests, ARebuildWhoseCopyFailsKeepsTheOldTableAndRows)
     EXPECT_FALSE(DataBaseConnection::sharedDataBase()->inTransaction());
 }
 
-TEST_F(UpgradeTests, ALeftoverTempTableIsFoldedBackWithoutOverwritingLiveRows)
+TEST_F(UpgradeTests, ALeftoverTempTableIsDroppedBesideItsLiveTableAndTakenBackWithoutOne)
 {
-    open("create table temp_kalvoria_quote_order as select * from kalvoria_quote_order;"
-         "update temp_kalvoria_quote_order set order_total = 1;"
-         "insert into temp_kalvoria_quote_order (order_id, customer_id, vendor_id, order_number) values (50, 7, 0, 'rep_old');"
-         "alter table kalvoria_quote_order_item rename to temp_kalvoria_quote_order_item;")
-        ->updateVersion();
+    std::vector<std::string> lines;
+    auto manager = open("create table temp_kalvoria_quote_order as select * from kalvoria_quote_order;"
+                        "insert into temp_kalvoria_quote_order (order_id, customer_id, vendor_id, order_number) values (50, 7, 0, 'rep_deleted');"
+                        "alter table kalvoria_quote_order_item rename to temp_kalvoria_quote_order_item;");
+    core::Log::setCapture([&](const std::string& line) { lines.push_back(line); });
+    manager->updateVersion();
+    core::Log::setCapture({});
+    // The deleted order 50 does not come back to be uploaded again.
     EXPECT_EQ(rows("select order_id || ':' || ifnull(order_total, '-') from kalvoria_quote_order order by order_id"),
-        (std::vector<std::string> {"1:200.0", "2:50.0", "3:10.0", "50:-"}));
+        (std::vector<std::string> {"1:200.0", "2:50.0", "3:10.0"}));
     EXPECT_EQ(rows("select order_item_id from kalvoria_quote_order_item order by order_item_id"), (std::vector<std::string> {"1", "2"}));
     EXPECT_EQ(rows("select count(*) from sqlite_master where name like 'temp_%'"), std::vector<std::string> {"0"});
     EXPECT_EQ(schemaOf(m_file), schemaOf(readyMadeFile()));
+    auto logged = [&](const char* text) {
+        return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) { return line.find(text) != std::string::npos; });
+    };
+    EXPECT_TRUE(logged("dropping temp_kalvoria_quote_order "));
+    EXPECT_TRUE(logged("taking back temp_kalvoria_quote_order_item"));
+}
+
+TEST_F(UpgradeTests, ALegacyFileWithNullsInColumnsNowRequiredUpgrades)
+{
+    open("update kalvoria_quote_order set customer_id = NULL, vendor_id = NULL where order_id = 3;")->updateVersion();
+    EXPECT_EQ(rows("select order_id || ':' || customer_id || ':' || vendor_id || ':' || order_number from kalvoria_quote_order order by order_id"),
+        (std::vector<std::string> {"1:7:0:rep_260101120000", "2:9:0:rep_260102120000", "3:0:0:rep_260103120000"}));
+    EXPECT_EQ(schemaOf(m_file), schemaOf(readyMadeFile()));
+}
+
+TEST_F(UpgradeTests, SavesThatNeedAColumnOfAnUnfinishedUpgradeAnswerNo)
+{
+    // Two rows share a price id, which the rebuilt table's key refuses, and no discount_rat.
+    auto manager = open("drop table kalvoria_product_price;"
+                        "create table kalvoria_product_price (price_id integer, product_id integer, vendor_group_id_list text, vendor_state_id_list text, vendor_id_list text, customer_id_list text, price real, currency text, discount_price real, discount_identifier text, discount_start_date real, discount_end_date real, discount_publish integer, tier_start_date real, tier_end_date real, tier_quantity_price text, tier_publish integer);"
+                        "insert into kalvoria_product_price (price_id, product_id, price) values (1, 1, 10), (1, 2, 20);");
+    manager->updateVersion();
+    auto price = std::make_shared<kalvoria_product_price_Entity>();
+    price->price_id = 5;
+    price->product_id = 3;
+    std::vector<std::string> lines;
+    core::Log::setCapture([&](const std::string& line) { lines.push_back(line); });
+    EXPECT_FALSE(manager->saveToDatabasePrice(RecordList<kalvoria_product_price_Entity> {price}));
+    core::Log::setCapture({});
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("kalvoria_product_price has no column discount_rat"), std::string::npos) << lines[0];
+    EXPECT_EQ(rows("select count(*) from kalvoria_product_price"), std::vector<std::string> {"2"});
 }
 
 TEST_F(UpgradeTests, AClosedConnectionChangesNothing)
@@ -137,11 +181,11 @@ TEST_F(UpgradeTests, AClosedConnectionChangesNothing)
     auto manager = open();
     auto before = schemaOf(m_file);
     DataBaseConnection::sharedDataBase()->close();
-    EXPECT_FALSE(manager->pricemodel()->updateVersion());
-    EXPECT_FALSE(manager->quoteOrderModel()->updateVersion());
-    EXPECT_FALSE(manager->customerModel()->updateVersion());
-    EXPECT_FALSE(manager->productMaterialModel()->updateVersion());
-    EXPECT_FALSE(manager->loginUserModel()->updateVersion());
+    EXPECT_FALSE(PriceModel().updateVersion());
+    EXPECT_FALSE(QuoteOrderModel().updateVersion());
+    EXPECT_FALSE(CustomerModel().updateVersion());
+    EXPECT_FALSE(ProductMaterialModel().updateVersion());
+    EXPECT_FALSE(LoginUserModel().updateVersion());
     manager->updateVersion();
     EXPECT_EQ(schemaOf(m_file), before);
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <openssl/evp.h>
+
 #include <regex>
 #include <set>
 
@@ -32,6 +34,22 @@ TEST(Crypto, PasswordDigestVerifiesOnlyTheRightPassword)
     for (const char* broken : {"", "s3cret", "5f4dcc3b5aa765d61d8327deb882cf99", "pbkdf2-sha256$0$00$00",
                                "pbkdf2-sha256$1000$zz$00", "md5$1$00$00"})
         EXPECT_FALSE(Crypto::verifyPassword("s3cret", broken)) << broken;
+}
+
+TEST(Crypto, OnlyIterationCountsThatTheApplicationWritesAreChecked)
+{
+    std::string salt(16, '\x5a');
+    auto digestWith = [&](int iterations) {
+        std::string out(32, '\0');
+        EXPECT_EQ(PKCS5_PBKDF2_HMAC("s3cret", 6, reinterpret_cast<const unsigned char*>(salt.data()), int(salt.size()), iterations, EVP_sha256(),
+                      int(out.size()), reinterpret_cast<unsigned char*>(out.data())),
+            1);
+        return "pbkdf2-sha256$" + std::to_string(iterations) + "$" + Crypto::hex(salt) + "$" + Crypto::hex(out);
+    };
+    EXPECT_TRUE(Crypto::verifyPassword("s3cret", digestWith(600000)));
+    // A correct digest of a weaker count is refused; a huge count is refused without being run.
+    EXPECT_FALSE(Crypto::verifyPassword("s3cret", digestWith(1000)));
+    EXPECT_FALSE(Crypto::verifyPassword("s3cret", "pbkdf2-sha256$2147483647$" + Crypto::hex(salt) + "$" + std::string(64, '0')));
 }
 
 TEST(Crypto, RandomBytesAndUuids)

@@ -1,3 +1,4 @@
+#include "Platform/Foundation/FileLock.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/Locations.h"
 #include "Platform/Foundation/PathComponent.h"
@@ -6,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <string>
@@ -110,4 +112,24 @@ TEST(FileManager, AtomicWriteReplacesWholeFileAndLeavesNoTemporary)
     EXPECT_EQ(FileManager::read(file), "short");
     EXPECT_EQ(FileManager::list(temp.path()), (std::vector<std::string>{"data.json"}));
     EXPECT_FALSE(FileManager::writeAtomically(temp.path() / "no-such-folder" / "x", "y"));
+}
+
+TEST(FileLock, IsHeldByOneHolderAtATimeAndNamesIt)
+{
+    testing_support::TempFolder temp;
+    fs::path file = temp.path() / "data.lock";
+    auto first = core::FileLock::tryLock(file);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    core::FileLock::Refusal refusal;
+    EXPECT_FALSE(core::FileLock::tryLock(file, &refusal));
+    EXPECT_TRUE(refusal.heldElsewhere);
+    EXPECT_EQ(refusal.holder, long(getpid()));
+    first.reset();
+    EXPECT_TRUE(core::FileLock::tryLock(file));
+
+    core::FileLock::Refusal unopenable;
+    EXPECT_FALSE(core::FileLock::tryLock(temp.path() / "missing" / "data.lock", &unopenable));
+    EXPECT_FALSE(unopenable.heldElsewhere);
+    EXPECT_FALSE(unopenable.reason.empty());
 }

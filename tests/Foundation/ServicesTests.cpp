@@ -13,9 +13,12 @@
 #include "tests/support/RecordingUrlOpener.h"
 #include "tests/support/TempFolder.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -60,7 +63,7 @@ TEST(DeviceInfo, IdIsTheDigestOfTheFirstRealInterfaceAndStaysStable)
     if (auto address = core::DeviceInfo::primaryHardwareAddress()) {
         EXPECT_EQ(id, core::Crypto::md5Hex(*address));
     }
-    EXPECT_FALSE(core::DeviceInfo::systemVersion().empty());
+    EXPECT_EQ(core::DeviceInfo::systemVersion(), "6.1") << "the platform's own version, not the kernel's";
     EXPECT_FALSE(core::DeviceInfo::machineName().empty());
 }
 
@@ -217,16 +220,21 @@ TEST(CrashHandler, ReportNamesTheExceptionAndItsReason)
     EXPECT_EQ(other.reason, "");
 }
 
-TEST(CrashHandlerDeathTest, UncaughtExceptionReachesTheHandler)
+TEST(CrashHandler, UncaughtExceptionReachesTheHandler)
 {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_DEATH(
-        {
-            core::CrashHandler::install([](const core::CrashReport& report) {
-                std::fprintf(stderr, "the name is %s,the reason is %s,frames %zu\n", report.name.c_str(),
-                             report.reason.c_str(), report.callStack.size());
-            });
-            std::thread([] { throw std::runtime_error("boom"); }).join();
-        },
-        "the name is std::runtime_error,the reason is boom,frames [1-9]");
+    testing_support::TempFolder temp;
+    auto output = temp.path() / "stderr";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const char* helper = KV_CRASH_REPORT_HELPER;
+    char* argv[] = {const_cast<char*>(helper), nullptr};
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, helper, &actions, nullptr, argv, environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the process did not die";
+    EXPECT_THAT(core::FileManager::read(output).value_or(""),
+                testing::ContainsRegex("the name is std::runtime_error,the reason is boom,frames [1-9]"));
 }

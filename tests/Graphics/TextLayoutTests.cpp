@@ -5,6 +5,7 @@
 #include "Platform/Graphics/TextLayout.h"
 
 #include <gtest/gtest.h>
+#include <pango/pango.h>
 
 #include <cmath>
 
@@ -147,6 +148,44 @@ TEST(TextLayout, SingleLineTruncationHeadMiddleTail)
     fits.setNumberOfLines(1);
     fits.setMaximumSize({150, 0});
     EXPECT_FALSE(fits.isTruncated());
+
+    TextLayout broken("First\nsecond line", font);
+    broken.setLineBreakMode(LineBreakMode::TruncateTail);
+    broken.setNumberOfLines(1);
+    broken.setMaximumSize({150, 0});
+    EXPECT_EQ(broken.lineCount(), 1) << "a line break in a single-line text still gives one line";
+    EXPECT_TRUE(broken.isTruncated());
+    EXPECT_LE(broken.measure().height, font.lineHeight() + 1);
+}
+
+TEST(TextLayout, KeptLayoutFollowsEveryChangeOfStyleAndSize)
+{
+    Font font("Helvetica", 16);
+    TextLayout layout(kLong, font);
+    layout.setLineBreakMode(LineBreakMode::TruncateTail);
+    layout.setNumberOfLines(1);
+    layout.setMaximumSize({150, 0});
+    EXPECT_EQ(layout.lineCount(), 1);
+    layout.setNumberOfLines(0);
+    EXPECT_GT(layout.lineCount(), 1);
+    double narrow = layout.measure().height;
+    layout.setMaximumSize({400, 0});
+    EXPECT_LT(layout.measure().height, narrow);
+    layout.setLineBreakMode(LineBreakMode::Clip);
+    layout.setNumberOfLines(1);
+    EXPECT_FALSE(layout.isTruncated() && layout.measure().width < 150);
+}
+
+TEST(Fonts, DrawingContextIsSharedPerScaleWhereverTheTextIsDrawn)
+{
+    auto first = Image::create({100, 30}, 1), second = Image::create({100, 30}, 1), sharp = Image::create({100, 30}, 2);
+    auto a = first->beginDrawing(), b = second->beginDrawing(), c = sharp->beginDrawing();
+    PangoContext* context = FontLibrary::drawingContext(a->cairo());
+    guint serial = pango_context_get_serial(context);
+    b->translate(17.5, 3);
+    EXPECT_EQ(FontLibrary::drawingContext(b->cairo()), context) << "another image, moved, at the same scale";
+    EXPECT_EQ(pango_context_get_serial(context), serial) << "layouts made with it stay valid";
+    EXPECT_NE(FontLibrary::drawingContext(c->cairo()), context) << "@2x";
 }
 
 TEST(TextLayout, AlignmentPlacesInkInTheRect)

@@ -69,6 +69,10 @@ TEST(ClientFolderName, IsTheLowerCasedIdAndRefusesBadIds)
     EXPECT_EQ(CurrentSession::clientFolderName("DemoClient"), "democlient");
     EXPECT_EQ(CurrentSession::clientFolderName("ÄBC-Ω"), "äbc-ω");
     EXPECT_EQ(CurrentSession::clientFolderName("abc"), "abc");
-    for (std::string bad : std::vector<std::string>{"", ".", "..", "A/B", "A\\B", std::string("A\0B", 3)})
+    // Stray, truncated, overlong and surrogate sequences: "A\xff" and "A\xfe" would both lower-case
+    // to the one folder "a\uFFFD".
+    for (std::string bad : std::vector<std::string>{"", ".", "..", "A/B", "A\\B", std::string("A\0B", 3), "A\xff", "A\xfe", "\xc3", "\xc3\x28",
+             "\xc0\xaf", "\xed\xa0\x80", "\xf4\x90\x80\x80"})
         EXPECT_FALSE(CurrentSession::clientFolderName(bad).has_value()) << bad;
+    EXPECT_EQ(CurrentSession::clientFolderName("\xf0\x9f\x98\x80Shop"), "\xf0\x9f\x98\x80shop");
 }

@@ -45,7 +45,7 @@ void rememberLogin(const std::string& clientID, const std::string& account)
                                   {"Input_DeviceID", "device"}, {"Input_AutoLogin", "NO"}};
     logins.push_back(entry);
     defaults().set("Login_Info_Array", logins);
-    core::SecureStore::shared()->store("kalvoria-login", clientID + "/" + account + "/device", "secret");
+    ASSERT_TRUE(core::SecureStore::shared()->store("kalvoria-login", clientID + "/" + account + "/device", "secret"));
     fs::create_directories(documents() / core::lowerCased(clientID));
 }
 

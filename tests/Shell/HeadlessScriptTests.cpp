@@ -1,4 +1,10 @@
 #include "Classes/Shell/HeadlessScript.h"
+#include "Classes/Shell/HeadlessUrlOpener.h"
+#include "Platform/Foundation/Log.h"
+#include "Platform/UI/Label.h"
+#include "Platform/UI/TestDriver.h"
+#include "Platform/UI/TextField.h"
+#include "Platform/UI/Window.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +43,8 @@ TEST(HeadlessScript, ReadsEveryKindOfStep)
 
 TEST(HeadlessScript, NamesTheLineThatCannotBeRead)
 {
-    for (const char* bad : {"jump 3", "tap", "advance soon", "advance -1", "return now", "screenshot"}) {
+    for (const char* bad : {"jump 3", "tap", "advance soon", "advance -1", "return now", "screenshot", "expect",
+                            "expect-not", "expect-field #3"}) {
         std::string error;
         EXPECT_FALSE(HeadlessScript::parse(std::string("tap #1\n") + bad + "\n", &error)) << bad;
         EXPECT_EQ(error.rfind("line 2:", 0), 0u) << error;
@@ -45,4 +52,63 @@ TEST(HeadlessScript, NamesTheLineThatCannotBeRead)
     std::string error;
     EXPECT_FALSE(HeadlessScript::load("/nonexistent/tour.txt", &error));
     EXPECT_FALSE(error.empty());
+}
+
+TEST(HeadlessScript, ExpectStepsCheckWhatTheScreenShows)
+{
+    auto window = std::make_shared<ui::Window>();
+    auto root = std::make_shared<ui::View>(window->bounds());
+    window->setRootView(root);
+    ui::TestDriver driver(window);
+    auto title = std::make_shared<ui::Label>(gfx::Rect{10, 10, 200, 30});
+    title->setText("Settings");
+    title->setTag(7);
+    auto hidden = std::make_shared<ui::Label>(gfx::Rect{10, 50, 200, 30});
+    hidden->setText("Secret");
+    hidden->setHidden(true);
+    auto away = std::make_shared<ui::Label>(gfx::Rect{2000, 10, 200, 30});
+    away->setText("Far away");
+    auto field = std::make_shared<ui::TextField>(gfx::Rect{10, 100, 200, 30});
+    field->setPlaceholder("Account");
+    field->setText("rep1");
+    field->setTag(12);
+    for (auto view : std::vector<std::shared_ptr<ui::View>>{title, hidden, away, field})
+        root->addSubview(view);
+    driver.settle();
+
+    struct Case {
+        const char* step;
+        bool passes;
+    };
+    for (Case c : std::initializer_list<Case>{
+             {"expect Settings", true}, {"expect #7", true}, {"expect \"Settings\"", true},
+             {"expect Secret", false}, {"expect \"Far away\"", false}, {"expect #8", false},
+             {"expect-not Secret", true}, {"expect-not \"Far away\"", true}, {"expect-not #7", false},
+             {"expect-field #12 rep1", true}, {"expect-field Account \"rep1\"", true},
+             {"expect-field #12 rep2", false}, {"expect-field #7 Settings", false},
+         }) {
+        auto script = HeadlessScript::parse(std::string("# check\n") + c.step + "\n");
+        ASSERT_TRUE(script) << c.step;
+        std::string error;
+        EXPECT_EQ(script->run(driver, &error), c.passes) << c.step << ": " << error;
+        if (!c.passes)
+            EXPECT_EQ(error.rfind("line 2:", 0), 0u) << error;
+    }
+    std::string error;
+    ASSERT_TRUE(HeadlessScript::parse("expect-field #12 \"\"\n"));
+    field->setText("");
+    EXPECT_TRUE(HeadlessScript::parse("expect-field #12 \"\"\n")->run(driver, &error)) << error;
+}
+
+TEST(HeadlessUrlOpener, LogsTheLinksItWouldOpen)
+{
+    std::vector<std::string> lines;
+    auto previous = core::Log::setCapture([&lines](const std::string& line) { lines.push_back(line); });
+    HeadlessUrlOpener opener;
+    EXPECT_TRUE(opener.open("http://www.example.com/kalvoria"));
+    EXPECT_FALSE(opener.open("file:///etc/passwd")) << "the opener's check still holds";
+    core::Log::setCapture(previous);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[0].find("http://www.example.com/kalvoria"), std::string::npos);
+    EXPECT_EQ(lines[1].find("file:"), std::string::npos);
 }

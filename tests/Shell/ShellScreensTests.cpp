@@ -29,7 +29,9 @@
 
 #include <gmock/gmock.h>
 
+#include <cmath>
 #include <filesystem>
+#include <tuple>
 
 using testing::ElementsAre;
 
@@ -108,6 +110,51 @@ protected:
     std::unique_ptr<ui::TestDriver> m_driver;
 };
 
+}
+
+TEST_F(ShellScreens, BottomBarTitlesAreReadableAndTheSelectedOneStandsOut)
+{
+    auto shell = showShell();
+    m_delegate->window()->setScale(2);
+    m_driver->render();
+    auto luminance = [](gfx::Color c) {
+        auto linear = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * linear(c.red) + 0.7152 * linear(c.green) + 0.0722 * linear(c.blue);
+    };
+    // The darkest pixel of a rect, in window points, read from the rendered frame.
+    auto darkest = [&](gfx::Rect r) {
+        gfx::Color found{1, 1, 1, 1};
+        for (double y = r.minY(); y < r.maxY(); y += 0.5)
+            for (double x = r.minX(); x < r.maxX(); x += 0.5)
+                if (gfx::Color c = m_driver->pixel({x, y}); luminance(c) < luminance(found))
+                    found = c;
+        return found;
+    };
+    int checked = 0;
+    for (const auto& button : shell->itmeButtonArray()) {
+        if (button->isHidden())
+            continue;
+        SCOPED_TRACE(button->title());
+        auto label = button->titleLabel();
+        gfx::Rect title = label->convertRectTo(label->bounds(), nullptr);
+        double bar = luminance(m_driver->pixel({title.minX() + 0.5, title.minY() + 0.5}));
+        gfx::Color ink = darkest(title);
+        double contrast = (bar + 0.05) / (luminance(ink) + 0.05);
+        if (button->isSelected()) {
+            EXPECT_GE(contrast, 3.0);
+            EXPECT_GT(ink.blue - ink.red, 0.3) << "the selected title is blue";
+            auto icon = button->button();
+            gfx::Color mark = darkest(icon->convertRectTo(icon->bounds(), nullptr));
+            gfx::Color selected = TabBarItemButton::kSelectedColor;
+            EXPECT_NEAR(mark.red, selected.red, 0.08) << "the selected icon is in the selected colour";
+            EXPECT_NEAR(mark.green, selected.green, 0.08);
+            EXPECT_NEAR(mark.blue, selected.blue, 0.08);
+        } else {
+            EXPECT_GE(contrast, 4.5);
+        }
+        ++checked;
+    }
+    EXPECT_EQ(checked, 8);
 }
 
 TEST_F(ShellScreens, BarPacksTheConfiguredButtonsFromTheLeft)
@@ -299,6 +346,20 @@ TEST_F(ShellScreens, ShowAllCustomersSwitchIsStoredAndAnnounced)
     EXPECT_EQ(posted, 1);
     LoginMode::sharedInstance()->setAcountID("someone else");
     EXPECT_TRUE(ConfigManager::sharedInstance()->isShowAllCustomer());
+}
+
+TEST_F(ShellScreens, ShowAllCustomersSwitchSpeaksTheInterfaceLanguage)
+{
+    for (auto [language, on, off] : {std::tuple{1, "ON", "OFF"}, std::tuple{2, "开", "关"}}) {
+        LanguageManager::sharedInstance()->setCurrentLanguage(language);
+        auto shell = showShell();
+        openSettings(*shell);
+        auto cell = m_driver->find<SwitchTableViewCell>();
+        ASSERT_TRUE(cell);
+        EXPECT_EQ(cell->swichShowAll()->onText(), on);
+        EXPECT_EQ(cell->swichShowAll()->offText(), off);
+    }
+    LanguageManager::sharedInstance()->setCurrentLanguage(1);
 }
 
 TEST_F(ShellScreens, LanguagePageSwitchesAndReTitles)

@@ -5,6 +5,7 @@
 #include "Platform/UI/Button.h"
 #include "Platform/UI/ImageView.h"
 #include "Platform/UI/Label.h"
+#include "Platform/UI/Renderer.h"
 #include "tests/support/TempFolder.h"
 
 using namespace ui;
@@ -239,4 +240,149 @@ TEST_F(RenderTest, FadeTransitionBlendsTheOldLookIntoTheNew)
     EXPECT_TRUE(near(driver->pixel({150, 200}), kBlue, 0.1)) << "the old look leaves to the left";
     EXPECT_TRUE(near(driver->pixel({250, 200}), kGreen, 0.1)) << "the new one comes in from the right";
     EXPECT_TRUE(near(driver->pixel({310, 200}), kWhite)) << "both stay inside the view";
+}
+
+TEST_F(RenderTest, FillsUnderAnOpaqueViewShowWhereItsEdgeCutsAPixel)
+{
+    // A red view covered by a blue one, whole or in part: pixels that the blue one's edge cuts
+    // blend blue over red over white, as if both were filled.
+    const gfx::Color kHalf{0.5, 0.25, 0.75, 1}, kHalfOverRed{0.5, 0, 0.5, 1};
+    struct Probe {
+        double x;
+        gfx::Color colour;
+    };
+    struct Case {
+        const char* what;
+        gfx::Rect red, blue;
+        bool child;
+        std::vector<Probe> probes;
+    };
+    const Case cases[] = {
+        {"a child, whole", {10.5, 10, 99, 100}, {0, 0, 99, 100}, true, {{50, kBlue}, {10, kHalf}, {109, kHalf}}},
+        {"a later sibling, whole", {10.5, 10, 99, 100}, {10.5, 10, 99, 100}, false, {{50, kBlue}, {10, kHalf}, {109, kHalf}}},
+        {"a child, in part", {10, 10, 100, 100}, {0, 0, 50.5, 100}, true, {{30, kBlue}, {60, kHalfOverRed}, {80, kRed}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (auto& view : std::vector<std::shared_ptr<View>>(root->subviews()))
+            view->removeFromSuperview();
+        auto red = std::make_shared<View>(c.red);
+        red->setBackgroundColor(kRed);
+        root->addSubview(red);
+        auto blue = std::make_shared<View>(c.blue);
+        blue->setBackgroundColor(kBlue);
+        (c.child ? red : root)->addSubview(blue);
+        driver->render();
+        for (const Probe& p : c.probes)
+            EXPECT_TRUE(near(driver->pixel({p.x, 50}), p.colour, 0.02)) << "x " << p.x;
+    }
+}
+
+TEST_F(RenderTest, WindowDrawsOverItsLastFrameOnlyWhenNobodyHoldsIt)
+{
+    root->setBackgroundColor(kRed);
+    auto held = window->render();
+    root->setBackgroundColor(kBlue);
+    auto next = window->render();
+    EXPECT_NE(held, next);
+    EXPECT_TRUE(near(held->pixel(5, 5), kRed)) << "a frame that is held keeps its pixels";
+    EXPECT_TRUE(near(next->pixel(5, 5), kBlue));
+
+    const gfx::Image* reused = next.get();
+    held.reset();
+    next.reset();
+    root->setBackgroundColor(kGreen);
+    auto last = window->render();
+    EXPECT_EQ(last.get(), reused);
+    EXPECT_TRUE(near(last->pixel(5, 5), kGreen));
+}
+
+TEST_F(RenderTest, LabelDrawnAgainAfterAChangeLooksLikeANewLabel)
+{
+    // A label kept from frame to frame must not draw a layout of what it was before.
+    const std::string kLong = "A label whose text is long enough to be cut";
+    struct Case {
+        const char* what;
+        std::string text;
+        std::function<void(Label&)> change;
+    };
+    const Case cases[] = {
+        {"text", kLong, [](Label& l) { l.setText("Other words"); }},
+        {"font", kLong, [](Label& l) { l.setFont(gfx::Font::boldSystemFont(12)); }},
+        {"width", kLong, [](Label& l) { l.setFrame({0, 0, 90, 60}); }},
+        {"alignment", "Short", [](Label& l) { l.setTextAlignment(TextAlignment::Right); }},
+        {"lines", kLong, [](Label& l) { l.setNumberOfLines(2); }},
+        {"line break", kLong, [](Label& l) { l.setLineBreakMode(LineBreakMode::TruncateHead); }},
+    };
+    auto pixels = [](View& view) {
+        auto image = Renderer::snapshot(view, 2);
+        std::vector<uint32_t> out;
+        for (int y = 0; y < image->pixelHeight(); ++y)
+            for (int x = 0; x < image->pixelWidth(); ++x) {
+                gfx::Color c = image->pixel(x, y);
+                out.push_back(uint32_t(c.red * 255) << 24 | uint32_t(c.green * 255) << 16 | uint32_t(c.blue * 255) << 8 |
+                              uint32_t(c.alpha * 255));
+            }
+        return out;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto setUp = [&c](Label& label) {
+            label.setFrame({0, 0, 160, 60});
+            label.setText(c.text);
+            label.setNumberOfLines(1);
+        };
+        Label kept, fresh;
+        setUp(kept);
+        auto before = pixels(kept);
+        c.change(kept);
+        setUp(fresh);
+        c.change(fresh);
+        auto after = pixels(kept);
+        EXPECT_NE(after, before);
+        EXPECT_EQ(after, pixels(fresh));
+    }
+}
+
+TEST_F(RenderTest, ViewsOutsideTheClipAreNotDrawn)
+{
+    struct CountingView : View {
+        using View::View;
+        int draws = 0;
+        void drawRect(gfx::Context&, gfx::Rect) override { ++draws; }
+    };
+    auto clip = std::make_shared<View>(gfx::Rect{0, 0, 200, 100});
+    clip->setClipsToBounds(true);
+    auto half = std::make_shared<CountingView>(gfx::Rect{0, 80, 200, 40});
+    auto out = std::make_shared<CountingView>(gfx::Rect{0, 120, 200, 40});
+    auto inner = std::make_shared<CountingView>(gfx::Rect{0, 0, 200, 10});
+    out->addSubview(inner);
+    inner->setFrame({0, -30, 200, 10}); // back inside the clip, though its parent is not
+    clip->addSubview(half);
+    clip->addSubview(out);
+    root->addSubview(clip);
+    driver->render();
+    EXPECT_EQ(half->draws, 1);
+    EXPECT_EQ(out->draws, 0);
+    EXPECT_EQ(inner->draws, 1) << "children outside their parent's bounds are still drawn";
+}
+
+TEST_F(RenderTest, ShadowWithARadiusFadesOutSoftly)
+{
+    auto box = std::make_shared<View>(gfx::Rect{100, 100, 100, 100});
+    box->setBackgroundColor(kWhite);
+    box->layer()->setShadowColor(gfx::Color{0, 0, 0, 1});
+    box->layer()->setShadowOpacity(0.8);
+    box->layer()->setShadowOffset({0, 6});
+    box->layer()->setShadowRadius(10);
+    root->addSubview(box);
+    driver->render();
+    double previous = 0;
+    for (double y : {216.0, 212.0, 208.0, 205.0, 202.0}) {
+        double dark = 1 - driver->pixel({150, y}).red;
+        EXPECT_GT(dark, previous) << "darker towards the box at y " << y << ": " << dark;
+        previous = dark;
+    }
+    EXPECT_LT(previous, 0.8) << "no hard edge";
+    EXPECT_TRUE(near(driver->pixel({150, 250}), kWhite));
 }

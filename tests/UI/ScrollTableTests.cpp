@@ -392,3 +392,25 @@ TEST_F(TableTest, GridHeadersAreAskedForOnlyWhenSwitchedOn)
     EXPECT_EQ(grid->rectForRow({0, 0}).origin.y, 40) << "below the 40-point section header";
     driver->render();
 }
+
+TEST_F(TableTest, GroupedRowsFillOnlyTheirRoundedPanel)
+{
+    auto grouped = std::make_shared<TableView>(gfx::Rect{0, 0, 400, 440}, TableViewStyle::Grouped);
+    auto sections = std::make_shared<Sections>();
+    grouped->setDataSource(sections);
+    root->addSubview(grouped);
+    driver->settle();
+    auto first = grouped->cellForRowAtIndexPath(IndexPath{0, 0});
+    ASSERT_TRUE(first);
+    gfx::Color table = *grouped->backgroundColor();
+    for (double scale : {1.0, 2.0}) {
+        window->setScale(scale);
+        driver->render();
+        gfx::Rect f = first->convertRectTo(first->bounds(), nullptr);
+        gfx::Color corner = driver->pixel({f.minX() + 0.5, f.minY() + 0.5});
+        EXPECT_NEAR(corner.red, table.red, 0.02) << "the corner outside the panel shows the table at " << scale << "x";
+        EXPECT_NEAR(corner.blue, table.blue, 0.02);
+        gfx::Color inside = driver->pixel({f.midX(), f.minY() + 4});
+        EXPECT_GT(inside.red, 0.98) << "the panel is white";
+    }
+}

@@ -109,7 +109,9 @@ std::string makeZip(const std::map<std::string, std::string>& entries)
     constexpr std::uint32_t kDosDate = (0 << 9) | (1 << 5) | 1; // 1980-01-01
     std::string archive;
     std::string directory;
-    for (const auto& [name, bytes] : entries) {
+    for (const auto& entry : entries) {
+        const std::string& name = entry.first;
+        const std::string& bytes = entry.second;
         auto crc = std::uint32_t(crc32(0, reinterpret_cast<const Bytef*>(bytes.data()), uInt(bytes.size())));
         auto offset = std::uint32_t(archive.size());
         auto header = [&](std::string& out, bool central) {
