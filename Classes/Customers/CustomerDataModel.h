@@ -1,8 +1,11 @@
 #pragma once
 
-// Stand-in until the customer model is built.
+// Stand-in until the customer model is built; it answers the default-address look-up from the
+// store directly, as the customer model's loaded customers would.
 
+#include <map>
 #include <memory>
+#include <string>
 
 class CustomerDataModel {
     struct Key { };
@@ -13,4 +16,8 @@ public:
 
     explicit CustomerDataModel(Key) { }
 
+    // Field name -> text: the default address ("Address", "City", "State/Province/Region",
+    // "Zip Code"), else the primary address from the attributes, and "Phone", "Bank Account" and
+    // "Active"; empty for a customer that is not loaded.
+    std::map<std::string, std::string> getDefaultAddressByCustomer(int customerId);
 };
