@@ -162,7 +162,7 @@ TEST_F(SampleServerTest, AnswersAsTheHostedServerDoes)
     const auto& data = m_server.data();
     auto full = data.tableContent("product", true)[0];
     auto changes = data.tableContent("product", false)[0];
-    EXPECT_EQ(full.size(), 6u);
+    EXPECT_EQ(full.size(), std::size_t(sample::SampleData::kCatalogueProducts));
     ASSERT_EQ(changes.size(), 2u);
     EXPECT_EQ(changes[1]["publish"], -1) << "a removed product";
     EXPECT_EQ(full[4]["price"], -1) << "a product without a price";

@@ -210,8 +210,8 @@ json productJson(const Product& p)
         product["discountPrice"] = *p.price * 0.9;
         product["discountIdentifier"] = "SPRING";
         product["discountStartDate"] = 1356998400;
-        product["discountEndDate"] = 1924905600;
-        product["discountPublish"] = p.id % 2;
+        product["discountEndDate"] = p.discountEnded ? 1388534400 : 1924905600;
+        product["discountPublish"] = p.discountEnded ? 1 : p.id % 2;
         product["tierStartDate"] = 0;
         product["tierEndDate"] = 0;
         product["tierQuantityPrice"] = "";
@@ -234,8 +234,12 @@ Client sampleClient()
         { 1, "Office", "OFF", 0 },
         { 2, "Travel", "TRV", 0 },
         { 3, "Audio & Café", "AUD", 2 },
+        // A third level: Office > Desks > Standing desks.
+        { 4, "Desks", "DSK", 1 },
+        { 5, "Standing desks", "STD", 4 },
     };
-    c.tags = { { 1, "new" }, { 2, "sale" } };
+    // Two tags share a name; the store keeps the one of the higher id.
+    c.tags = { { 1, "new" }, { 2, "sale" }, { 3, "new" } };
     struct Seed {
         const char* name;
         std::optional<double> price;
@@ -249,14 +253,23 @@ Client sampleClient()
         { "Backpack", std::nullopt, "USD" },
         { "Headphones", 63.0, "USD" },
     };
-    for (int id = 1; id <= 6; ++id) {
+    const char* more[] = { "Oak Desk", "Standing Desk", "Mesh Chair", "Travel Case", "Earbuds", "Monitor Arm", "Bookshelf", "Pen Set" };
+    for (int id = 1; id <= SampleData::kCatalogueProducts; ++id) {
         Product p;
         p.id = id;
         p.sku = "SKU-" + std::to_string(id);
-        p.name = seeds[id - 1].name;
-        p.price = seeds[id - 1].price;
-        p.currency = seeds[id - 1].currency;
-        p.categories = { 1 + (id - 1) % 3 };
+        if (id <= 6) {
+            p.name = seeds[id - 1].name;
+            p.price = seeds[id - 1].price;
+            p.currency = seeds[id - 1].currency;
+            p.categories = { 1 + (id - 1) % 3 };
+        } else {
+            p.name = std::string(more[id % 8]) + " " + std::to_string(id);
+            if (id % 10 != 0)
+                p.price = 10.5 * id;
+            p.categories = { id == SampleData::kCatalogueProducts ? 0 : 1 + id % 5 };
+            p.discountEnded = id % 4 == 0;
+        }
         p.tags = id % 2 ? std::vector<int> { 1, 2 } : std::vector<int> { 1 };
         p.relatedSkus = id > 1 ? "SKU-1" : "SKU-2";
         p.images = { productImage(id * 10 + 1, "p" + std::to_string(id) + "-1.png", true),

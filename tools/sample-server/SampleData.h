@@ -44,6 +44,7 @@ struct Product {
     std::vector<int> tags;
     std::vector<ProductImage> images;
     std::string relatedSkus;
+    bool discountEnded { false }; // a published discount whose time is over
     bool changed { false };       // part of an incremental reply
 };
 
@@ -114,6 +115,10 @@ public:
     SampleData();
 
     static constexpr const char* kClientId = "Demo";
+    // Products of a full catalogue sync: two pages of the catalogue grid. Beside the first six,
+    // product 45 is filed under no category, every tenth from 10 has no price and every fourth
+    // from 8 has a discount that has ended.
+    static constexpr int kCatalogueProducts = 45;
 
     Client& client() { return m_client; }
     const Client& client() const { return m_client; }
