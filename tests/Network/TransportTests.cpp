@@ -88,6 +88,19 @@ TEST_F(TransportTest, ABatchOfThreeNamesGivesThreeRepliesAndFinalProgress)
     EXPECT_EQ(entry.contentType, "applicatioin/bin;charset=UTF-8");
 }
 
+TEST_F(TransportTest, NamesWithBlanksAndNonAsciiLettersArriveWhole)
+{
+    const std::vector<std::string> names = { "Office Chair – side.png", "笔记本.png" };
+    send(download(names, 1, 2));
+    ASSERT_TRUE(awaitReplies(2));
+    for (const auto& name : names) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(readFile(*ClientFiles::filePathWithName(name, 1)) == served("product/" + name));
+    }
+    for (const auto& entry : m_server.requestLog())
+        EXPECT_EQ(entry.refusal, "");
+}
+
 TEST_F(TransportTest, ASingleDownloadIsIssuedFourTimesBeforeItsFailureIsReported)
 {
     m_server.setPathFault("guide.pdf", Fault::httpError(500, "<html>broken</html>"));
