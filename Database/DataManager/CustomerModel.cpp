@@ -35,6 +35,16 @@ std::shared_ptr<kalvoria_customer_Entity> readCustomer(const DataBaseResultSet& 
 
 std::map<int, std::shared_ptr<CustomerListEntry>> CustomerModel::getAllCustomers(bool showAll)
 {
+    return readCustomers(showAll ? "" : " and ifnull(c.hidden, 0) <> 1");
+}
+
+std::map<int, std::shared_ptr<CustomerListEntry>> CustomerModel::getLocalCustomers()
+{
+    return readCustomers(" and c.customer_id < 0");
+}
+
+std::map<int, std::shared_ptr<CustomerListEntry>> CustomerModel::readCustomers(const char* condition)
+{
     std::map<int, std::shared_ptr<CustomerListEntry>> customers;
     auto db = database();
     if (!db)
@@ -42,16 +52,16 @@ std::map<int, std::shared_ptr<CustomerListEntry>> CustomerModel::getAllCustomers
     std::string sql =
         "select c.customer_id as customer_id, c.customer_info_id as customer_info_id, c.customer_name as customer_name, "
         "c.customer_publish as customer_publish, c.customer_ordering as customer_ordering, c.discount as discount, c.hidden as hidden, "
-        "v.field_name as field_name, v.attribute_value as attribute_value, v.customer_id as value_customer "
+        "v.field_id as field_id, v.field_name as field_name, v.attribute_value as attribute_value, v.customer_id as value_customer "
         "from kalvoria_customer c left join (select a.customer_id as customer_id, a.attribute_value as attribute_value, f.field_name as field_name, "
         "f.field_id as field_id from kalvoria_customer_attribute a join kalvoria_fields_customer_attribute f on f.field_id = a.attribute_fields_id "
         "where f.published = 1 and f.display = 1) v on v.customer_id = c.customer_id where c.customer_publish = 1";
-    if (!showAll)
-        sql += " and ifnull(c.hidden, 0) <> 1";
+    sql += condition;
     sql += " order by c.customer_ordering, c.customer_id, v.field_id";
     bool readAll = forEachRow(db->executeQuery(sql), [&](DataBaseResultSet& row) {
         int customerId = row.intForColumn("customer_id");
         auto cell = std::make_shared<customer_attribute_cell_Entity>();
+        cell->field_id = row.intForColumn("field_id");
         cell->fieldName = row.stringForColumn("field_name").value_or("");
         cell->attributeValue = row.stringForColumn("attribute_value").value_or("");
         auto& entry = customers[customerId];
@@ -271,7 +281,7 @@ bool CustomerModel::updateContactToDefault(int customerId, int contactId)
 
 bool CustomerModel::updateCustomerTable(const std::optional<RecordList<kalvoria_customer_Entity>>& customers)
 {
-    return saveInTransaction(customers.value_or(RecordList<kalvoria_customer_Entity> {}), [](DataBaseConnection& db, const kalvoria_customer_Entity& c) {
+    return writeAll(customers.value_or(RecordList<kalvoria_customer_Entity> {}), [](DataBaseConnection& db, const kalvoria_customer_Entity& c) {
         return db.executeUpdate("update kalvoria_customer set customer_id = ? where customer_id = ?", {c.customer_id, c.pid});
     });
 }
@@ -280,7 +290,7 @@ bool CustomerModel::updateCustomerAddressTable(const std::optional<RecordList<ka
 {
     if (!checkedDatabase())
         return false;
-    return saveInTransaction(addresses.value_or(RecordList<kalvoria_customer_address_Entity> {}), [](DataBaseConnection& db, const kalvoria_customer_address_Entity& a) {
+    return writeAll(addresses.value_or(RecordList<kalvoria_customer_address_Entity> {}), [](DataBaseConnection& db, const kalvoria_customer_address_Entity& a) {
         return db.executeUpdate("update kalvoria_customer_address set id = ?, customer_id = ? where id = ?", {a.indexId, a.customerId, a.pID});
     });
 }
@@ -289,14 +299,29 @@ bool CustomerModel::updateCustomerAttributeTable(const std::optional<RecordList<
 {
     if (!checkedDatabase())
         return false;
-    return saveInTransaction(attributes.value_or(RecordList<kalvoria_customer_attribute_Entity> {}), [](DataBaseConnection& db, const kalvoria_customer_attribute_Entity& a) {
+    return writeAll(attributes.value_or(RecordList<kalvoria_customer_attribute_Entity> {}), [](DataBaseConnection& db, const kalvoria_customer_attribute_Entity& a) {
         return db.executeUpdate("update kalvoria_customer_attribute set attribute_id = ?, customer_id = ? where attribute_id = ?", {a.attribute_id, a.customer_id, a.pID});
     });
 }
 
 bool CustomerModel::updateContactIdAfterUpload(const std::optional<RecordList<kalvoria_customer_contact_entity>>& contacts)
 {
-    return saveBatch(contacts, [](DataBaseConnection& db, const kalvoria_customer_contact_entity& c) {
+    if (!contacts)
+        return false;
+    return writeAll(*contacts, [](DataBaseConnection& db, const kalvoria_customer_contact_entity& c) {
         return db.executeUpdate("update kalvoria_customer_contact set contact_id = ?, customer_id = ? where contact_id = ?", {c.contactID, c.customerID, c.pID});
+    });
+}
+
+bool CustomerModel::updateCustomerRowsAfterUpload(const std::optional<RecordList<kalvoria_customer_Entity>>& customers)
+{
+    return writeAll(customers.value_or(RecordList<kalvoria_customer_Entity> {}), [](DataBaseConnection& db, const kalvoria_customer_Entity& c) {
+        for (const char* sql : {"update kalvoria_customer_address set customer_id = ? where customer_id = ?",
+                 "update kalvoria_customer_attribute set customer_id = ? where customer_id = ?",
+                 "update kalvoria_customer_contact set customer_id = ? where customer_id = ?"}) {
+            if (!db.executeUpdate(sql, {c.customer_id, c.pid}))
+                return false;
+        }
+        return true;
     });
 }
