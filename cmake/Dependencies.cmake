@@ -17,7 +17,16 @@ pkg_check_modules(POPPLER REQUIRED IMPORTED_TARGET poppler-glib)
 pkg_check_modules(MPV REQUIRED IMPORTED_TARGET mpv)
 pkg_check_modules(GLIB REQUIRED IMPORTED_TARGET glib-2.0 gio-2.0)
 pkg_check_modules(LIBSECRET REQUIRED IMPORTED_TARGET libsecret-1)
-pkg_check_modules(CUPS IMPORTED_TARGET cups)
+
+# Debian's libcups2-dev ships cups-config and no pkg-config file.
+find_program(CUPS_CONFIG cups-config REQUIRED)
+execute_process(COMMAND ${CUPS_CONFIG} --cflags OUTPUT_VARIABLE CUPS_CFLAGS OUTPUT_STRIP_TRAILING_WHITESPACE)
+execute_process(COMMAND ${CUPS_CONFIG} --libs OUTPUT_VARIABLE CUPS_LIBS OUTPUT_STRIP_TRAILING_WHITESPACE)
+separate_arguments(CUPS_CFLAGS UNIX_COMMAND "${CUPS_CFLAGS}")
+separate_arguments(CUPS_LIBS UNIX_COMMAND "${CUPS_LIBS}")
+add_library(cups_library INTERFACE)
+target_compile_options(cups_library INTERFACE ${CUPS_CFLAGS})
+target_link_libraries(cups_library INTERFACE ${CUPS_LIBS})
 
 find_package(nlohmann_json 3 REQUIRED)
 find_package(GTest REQUIRED)

@@ -25,6 +25,8 @@
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/UrlOpener.h"
 #include "Platform/Foundation/UserDefaults.h"
+#include "Platform/Services/MailComposer.h"
+#include "Platform/Services/ServiceTexts.h"
 #include "Platform/UI/AlertView.h"
 #include "Platform/UI/Window.h"
 
@@ -199,6 +201,11 @@ bool KalvoriaAppDelegate::didFinishLaunchingWithOptions(const LaunchOptions& opt
 
     step("setCurrentLanguage");
     LanguageManager::sharedInstance()->setCurrentLanguage(static_cast<int>(defaults.integer("language")));
+    services::ServiceTexts::setProvider([](std::string_view key) {
+        return Language::hasString(key) ? Language::stringWithName(key) : std::string();
+    });
+    // The mail client has read the attachments of the last run by now.
+    services::MailComposer::removeAttachmentFolders();
 
     step("App_version");
     std::string version = runningVersion();
@@ -305,6 +312,8 @@ void KalvoriaAppDelegate::showLoginPage()
     QuoteOrderStore::freeInstance();
     step("CustomerDataModel");
     CustomerDataModel::freeInstance();
+    // Mail attachments handed to the mail client go with the session.
+    services::MailComposer::removeAttachmentFolders();
     step("removeAllLanugageNotification");
     LanguageManager::sharedInstance()->removeAllLanugageNotification();
     step("WeclomeViewController");

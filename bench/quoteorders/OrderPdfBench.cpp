@@ -1,0 +1,71 @@
+// Renders the PDF of a signed ten-line order with thumbnails many times and prints the median
+// time against the 100 ms goal:
+//   kv_bench_order_pdf [runs]
+#include "Classes/Config/ConfigManager.h"
+#include "Classes/QuoteOrders/QuoteOrderPDFViewController.h"
+#include "Classes/Services/CurrentSession.h"
+#include "Classes/Services/KalvoriaIdentity.h"
+#include "Classes/Services/LanguageManager.h"
+#include "Database/DataManager/DataAccessManager.h"
+#include "Platform/UI/ImageView.h"
+#include "Platform/UI/TestDriver.h"
+#include "Platform/UI/Window.h"
+#include "tools/samples/SampleOrder.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <vector>
+
+int main(int argc, char** argv)
+{
+    KalvoriaIdentity::install();
+    int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 50;
+    namespace fs = std::filesystem;
+    std::string pattern = (fs::temp_directory_path() / "kalvoria-bench-XXXXXX").string();
+    if (!::mkdtemp(pattern.data()))
+        return 1;
+    fs::path root = pattern;
+    for (const char* name : {"documents", "config", "cache"})
+        fs::create_directories(root / name);
+    ::setenv("KALVORIA_DOCUMENTS_DIR", (root / "documents").c_str(), 1);
+    ::setenv("KALVORIA_DEFAULTS_DIR", (root / "config").c_str(), 1);
+    ::setenv("KALVORIA_CACHE_DIR", (root / "cache").c_str(), 1);
+
+    LanguageManager::sharedInstance()->setCurrentLanguage(1);
+    CurrentSession::publish({.accountID = "rep1", .clientID = "bench"});
+    ConfigManager::sharedInstance()->setModelDescArray(ConfigManager::splitModules("1,1,1,1,1,1,1"));
+    samples::seedOrderStore(*DataAccessManager::sharedDataModel(), "Harbour Office Supplies", 10);
+
+    auto window = std::make_shared<ui::Window>();
+    ui::TestDriver driver(window);
+    auto form = std::make_shared<QuoteOrderPDFViewController>();
+    form->setOrder(samples::sampleOrder("Harbour Office Supplies", 10));
+    window->setRootViewController(form);
+    driver.settle();
+    form->signatureValue()->setImage(samples::sampleSignature());
+
+    std::vector<double> times;
+    size_t bytes = 0;
+    for (int i = 0; i < runs; ++i) {
+        std::vector<std::uint8_t> pdf;
+        auto start = std::chrono::steady_clock::now();
+        form->createPDFData(pdf);
+        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        bytes = pdf.size();
+    }
+    std::sort(times.begin(), times.end());
+    double median = times[times.size() / 2];
+    std::printf("order PDF, 10 lines with thumbnails and a signature: %zu bytes, %d runs\n", bytes, runs);
+    std::printf("median:                  %.2f ms\n", median);
+    std::printf("ratio to 100 ms (goal below 1): %.3f\n", median / 100);
+
+    window->setRootViewController(nullptr);
+    form.reset();
+    DataAccessManager::releaseDataModel();
+    std::error_code error;
+    fs::remove_all(root, error);
+    return 0;
+}

@@ -1,0 +1,282 @@
+#include "tests/QuoteOrders/OrderFormFixture.h"
+
+#include "Classes/Services/Language.h"
+#include "Platform/Foundation/Log.h"
+#include "Platform/Foundation/RunLoop.h"
+#include "Platform/Services/CupsPrintBackend.h"
+#include "Platform/Services/PrintInteractionController.h"
+#include "Platform/Services/PrintOptionsViewController.h"
+#include "Platform/UI/AlertView.h"
+#include "Platform/UI/Button.h"
+#include "Platform/UI/ImageView.h"
+#include "Platform/UI/PopoverController.h"
+#include "tests/Graphics/PdfReader.h"
+#include "tests/support/DesktopServices.h"
+
+#include <fstream>
+#include <iterator>
+#include <mutex>
+
+namespace {
+
+constexpr double u = QuoteOrderPDFViewController::kUnit;
+
+class RecordingBackend : public services::PrintBackend {
+public:
+    bool hasPrinter = true;
+    services::PrintOutcome answer{true, std::nullopt};
+    std::vector<services::PrintDestination> destinations() override
+    {
+        if (!hasPrinter)
+            return {};
+        return {{"Front desk", {}}};
+    }
+    services::PrintOutcome submit(const services::PrintJobRequest& job) override
+    {
+        std::lock_guard lock(mutex);
+        jobs.push_back(job);
+        return answer;
+    }
+    size_t jobCount()
+    {
+        std::lock_guard lock(mutex);
+        return jobs.size();
+    }
+    std::mutex mutex;
+    std::vector<services::PrintJobRequest> jobs;
+};
+
+class OrderOutputTest : public OrderFormTest {
+protected:
+    void SetUp() override
+    {
+        OrderFormTest::SetUp();
+        ::unsetenv("MAILER");
+        previousLog = core::Log::setCapture([this](const std::string& line) { logLines.push_back(line); });
+    }
+    void TearDown() override
+    {
+        core::Log::setCapture(previousLog);
+        services::PrintInteractionController::sharedPrintController()->dismissAnimated(false);
+        services::PrintInteractionController::setBackend(nullptr);
+        for (const auto& alert : ui::AlertView::visibleAlerts())
+            alert->dismissWithClickedButtonIndex(0, false);
+        OrderFormTest::TearDown();
+    }
+
+    bool runUntil(const std::function<bool()>& done)
+    {
+        return testing_support::waitUntil([&] {
+            core::RunLoop::main().runOnePass(0.01);
+            return done();
+        }, 30);
+    }
+
+    // The Print button of the options panel (the title bar has one of that name too).
+    void tapPrintInOptions()
+    {
+        auto popover = services::PrintInteractionController::sharedPrintController()->optionsPopover();
+        ASSERT_TRUE(popover);
+        auto panel = std::dynamic_pointer_cast<services::PrintOptionsViewController>(popover->contentViewController());
+        ASSERT_TRUE(panel);
+        driver->tap(panel->printButton());
+    }
+
+    bool logged(const std::string& text) const
+    {
+        return std::any_of(logLines.begin(), logLines.end(), [&](const std::string& line) { return line == text; });
+    }
+
+    std::vector<std::string> logLines;
+    core::Log::Sink previousLog;
+};
+
+// A signature as the pad hands it over: a scribble across the whole canvas.
+void sign(QuoteOrderPDFViewController& form)
+{
+    form.signatureValue()->setImage(samples::sampleSignature());
+}
+
+}
+
+TEST_F(OrderOutputTest, ThePdfIsOnePageOfTheFormsSizeWithNoTitleOrAuthor)
+{
+    for (int lines : {0, 3}) {
+        SCOPED_TRACE(lines);
+        auto form = openSample(lines);
+        graphics_test::PdfReader reader(pdfOf(*form));
+        ASSERT_EQ(reader.pageCount(), 1) << reader.message;
+        EXPECT_EQ(reader.pageSize(0), (gfx::Size{768, 1045.0 + 90 * lines}));
+        gchar* title = poppler_document_get_title(reader.document);
+        gchar* author = poppler_document_get_author(reader.document);
+        EXPECT_FALSE(title && *title) << title;
+        EXPECT_FALSE(author && *author) << author;
+        g_free(title);
+        g_free(author);
+    }
+}
+
+TEST_F(OrderOutputTest, TextsStandWhereTheFormPutsThemFromTheTopOfTheirFrames)
+{
+    auto form = openSample(1, "Acme <b>&amp;</b> 华东贸易");
+    graphics_test::PdfReader reader(pdfOf(*form));
+    std::string all = reader.text(0);
+    EXPECT_NE(all.find("Acme <b>&amp;</b> 华东贸易"), std::string::npos) << "order texts are plain text: " << all;
+
+    struct Case {
+        std::string text;
+        gfx::Rect frame;
+    };
+    const Case cases[] = {
+        {Language::stringWithName("CUSTOMERINFO"), {20, 125, 728, 40}},
+        {"88 Harbour Road", {222, 235, 512, 40}},
+        {"Desk lamp", {181.78, 625, 80.89, 80}},
+        {"L01", {262.67, 625, 40.44, 80}},
+        {"\u00a581.00", {20 + 8 * u, 865, 11 * u, 40}},
+        {"华东贸易", {222, 185, 384, 40}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        gfx::Rect box = reader.boxOf(0, c.text.c_str());
+        ASSERT_GT(box.width(), 0) << "not found in " << all;
+        EXPECT_GE(box.x(), c.frame.x() - 1);
+        EXPECT_LE(box.maxX(), c.frame.maxX() + 1);
+        EXPECT_GE(box.y(), c.frame.y() - 1);
+        EXPECT_LT(box.y(), c.frame.y() + 10) << "drawn from the frame's top, not centred";
+    }
+    // Centred texts stay centred in their width.
+    gfx::Rect title = reader.boxOf(0, Language::stringWithName("CUSTOMERINFO").c_str());
+    EXPECT_NEAR(title.x() + title.width() / 2, 20 + 728 / 2.0, 2);
+}
+
+TEST_F(OrderOutputTest, RulesAndThumbnailsAreDrawnAndTheSignatureOnlyOnceSigned)
+{
+    auto form = openSample(1);
+    auto before = renderPage(pdfOf(*form));
+    ASSERT_TRUE(before);
+    // The 2-point rule at the grid's top edge (y 175) in the line pixel's colour.
+    EXPECT_NEAR(before->pixel(400, 175).red, 0xC5 / 255.0, 0.02);
+    EXPECT_NEAR(before->pixel(400, 176).blue, 0xD8 / 255.0, 0.02);
+    EXPECT_NEAR(before->pixel(400, 178).red, 1.0, 0.02) << "white under the rule";
+    // The thumbnail fills its whole cell in the PDF.
+    gfx::Color thumbnail = before->pixel(int(20 + u + 3 * u / 2), 640);
+    EXPECT_LT(thumbnail.red + thumbnail.green + thumbnail.blue, 2.7);
+
+    gfx::Rect box = form->signatureValue()->frame();
+    gfx::Rect aboveUnderline{box.x(), box.y(), box.width(), 110};
+    EXPECT_EQ(darkPixels(*before, aboveUnderline), 0) << "an unsigned box draws nothing";
+    EXPECT_NEAR(before->pixel(int(box.x() + 96), int(box.y() + 112)).red, 0xC5 / 255.0, 0.02) << "only its underline";
+
+    sign(*form);
+    auto after = renderPage(pdfOf(*form));
+    EXPECT_GT(darkPixels(*after, aboveUnderline), 200);
+}
+
+TEST_F(OrderOutputTest, PrintOpensTheOptionsBelowTheButtonAndPrintsTheOrderPdf)
+{
+    auto backend = std::make_shared<RecordingBackend>();
+    services::PrintInteractionController::setBackend(backend);
+    auto form = openSample(1);
+    sign(*form);
+    driver->tap(form->btnPrintPdf());
+    driver->settle();
+    auto controller = services::PrintInteractionController::sharedPrintController();
+    ASSERT_TRUE(controller->isPresented());
+    gfx::Rect frame = controller->optionsPopover()->popoverFrame();
+    EXPECT_GE(frame.y(), 40);
+    EXPECT_LE(frame.x(), 1050);
+    EXPECT_EQ(controller->printInfo().outputType, services::PrintInfo::OutputType::General);
+
+    tapPrintInOptions();
+    ASSERT_TRUE(runUntil([&] { return logged("printInteractionControllerDidFinishJob success"); }));
+    ASSERT_EQ(backend->jobCount(), 1u);
+    EXPECT_EQ(backend->jobs[0].pdf, pdfOf(*form)) << "the job is the PDF of the form as it stands";
+}
+
+TEST_F(OrderOutputTest, AFailedPrintJobIsLoggedWithItsDomainAndCode)
+{
+    auto backend = std::make_shared<RecordingBackend>();
+    backend->answer = {false, services::PrintError{"CUPSErrorDomain", 1030, "client-error-not-found"}};
+    services::PrintInteractionController::setBackend(backend);
+    auto form = openSample(0);
+    driver->tap(form->btnPrintPdf());
+    tapPrintInOptions();
+    EXPECT_TRUE(runUntil([&] { return logged("FAILED! due to error in domain CUPSErrorDomain with error code 1030"); }));
+    EXPECT_FALSE(logged("printInteractionControllerDidFinishJob success"));
+}
+
+TEST_F(OrderOutputTest, WithoutAPrinterPrintDoesNothing)
+{
+    auto backend = std::make_shared<RecordingBackend>();
+    backend->hasPrinter = false;
+    services::PrintInteractionController::setBackend(backend);
+    auto form = openSample(0);
+    driver->tap(form->btnPrintPdf());
+    driver->settle();
+    EXPECT_FALSE(services::PrintInteractionController::sharedPrintController()->isPresented());
+    EXPECT_TRUE(ui::AlertView::visibleAlerts().empty());
+}
+
+TEST_F(OrderOutputTest, TheOrderPrintsOnARealIppPrinter)
+{
+    testing_support::TestPrinter printer;
+    ASSERT_FALSE(printer.uri().empty()) << printer.failure();
+    services::PrintInteractionController::setBackend(
+        std::make_shared<services::CupsPrintBackend>(std::vector<std::string>{printer.uri()}));
+    auto form = openSample(3);
+    sign(*form);
+    driver->tap(form->btnPrintPdf());
+    tapPrintInOptions();
+    ASSERT_TRUE(runUntil([&] { return logged("printInteractionControllerDidFinishJob success"); })) << printer.log();
+    ASSERT_TRUE(printer.waitForFiles(1)) << printer.log();
+    std::ifstream in(printer.spooledFiles().at(0), std::ios::binary);
+    std::vector<std::uint8_t> spooled{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(spooled, pdfOf(*form));
+}
+
+TEST_F(OrderOutputTest, MailHandsOrderPdfWithTheSubjectToTheMailer)
+{
+    testing_support::RecordingMailer mailer;
+    auto form = openSample(1, "Acme");
+    sign(*form);
+    driver->tap(form->btnEmail());
+    std::string mailto = mailer.waitForMailto();
+    ASSERT_FALSE(mailto.empty());
+    EXPECT_EQ(testing_support::RecordingMailer::parameter(mailto, "subject"), "[" + Language::stringWithName("ORDER") + "-Acme]");
+    std::filesystem::path attached = testing_support::RecordingMailer::parameter(mailto, "attach");
+    EXPECT_EQ(attached.filename(), "Order.pdf");
+    std::ifstream in(attached, std::ios::binary);
+    std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    graphics_test::PdfReader reader(bytes);
+    EXPECT_EQ(reader.pageCount(), 1) << reader.message;
+    EXPECT_EQ(reader.pageSize(0), (gfx::Size{768, 1135}));
+    ASSERT_TRUE(form->mailComposer());
+    EXPECT_EQ(form->mailComposer()->attachments().at(0).mimeType, "application/pdf");
+
+    ASSERT_TRUE(runUntil([&] { return !form->mailComposer(); }));
+    EXPECT_TRUE(ui::AlertView::visibleAlerts().empty()) << "a hand-off is not a sent mail";
+}
+
+TEST_F(OrderOutputTest, ACustomerWithoutANameGivesTheShortSubject)
+{
+    testing_support::RecordingMailer mailer;
+    auto order = samples::sampleOrder("", 0);
+    auto form = open(order);
+    driver->tap(form->btnEmail());
+    std::string mailto = mailer.waitForMailto();
+    EXPECT_EQ(testing_support::RecordingMailer::parameter(mailto, "subject"), "[" + Language::stringWithName("ORDER") + "]");
+    runUntil([&] { return !form->mailComposer(); });
+}
+
+TEST_F(OrderOutputTest, WithoutAMailHandlerEmailSaysSo)
+{
+    testing_support::OpenInFolders noApplications({});
+    auto form = openSample(0);
+    driver->tap(form->btnEmail());
+    auto alerts = ui::AlertView::visibleAlerts();
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0]->title(), Language::stringWithName("NOTIFICATION"));
+    EXPECT_EQ(alerts[0]->message(), Language::stringWithName("NOEMAILCONFIG"));
+    EXPECT_EQ(alerts[0]->buttonTitleAtIndex(0), Language::stringWithName("OK"));
+    EXPECT_FALSE(form->mailComposer());
+}

@@ -1,0 +1,275 @@
+#include "tests/support/DesktopServices.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+#include <thread>
+
+extern char** environ;
+
+namespace testing_support {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+pid_t spawn(std::vector<std::string> arguments, const std::vector<std::string>& extraEnvironment, const fs::path& log)
+{
+    std::vector<char*> argv;
+    for (auto& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> environment(extraEnvironment);
+    for (char** entry = environ; *entry; ++entry)
+        environment.emplace_back(*entry);
+    std::vector<char*> envp;
+    for (auto& entry : environment)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), envp.data()) != 0)
+        pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    return pid;
+}
+
+void stop(pid_t& pid)
+{
+    if (pid <= 0)
+        return;
+    ::kill(-pid, SIGTERM);
+    bool gone = waitUntil([pid] {
+        int status = 0;
+        return waitpid(pid, &status, WNOHANG) == pid;
+    }, 5);
+    if (!gone) {
+        ::kill(-pid, SIGKILL);
+        int status = 0;
+        waitpid(pid, &status, 0);
+    }
+    pid = -1;
+}
+
+int freeLoopbackPort()
+{
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    int port = 0;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0
+        && ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+        port = ntohs(address.sin_port);
+    ::close(fd);
+    return port;
+}
+
+bool accepts(int port)
+{
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(uint16_t(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bool connected = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    ::close(fd);
+    return connected;
+}
+
+std::string readAll(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void writeExecutable(const fs::path& file, const std::string& text)
+{
+    std::ofstream(file) << text;
+    fs::permissions(file, fs::perms::owner_all);
+}
+
+}
+
+bool waitUntil(const std::function<bool()>& done, double limitSeconds)
+{
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(limitSeconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return done();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+TestPrinter::TestPrinter()
+{
+    fs::path socket = m_folder.path() / "system_bus_socket";
+    std::string bus = "unix:path=" + socket.string();
+    fs::create_directories(m_folder.path() / "spool");
+    m_bus = spawn({"dbus-daemon", "--session", "--nofork", "--nopidfile", "--address=" + bus}, {}, m_folder.path() / "dbus.log");
+    if (m_bus <= 0 || !waitUntil([&] { return fs::exists(socket); }, 10)) {
+        m_failure = "dbus-daemon did not start: " + readAll(m_folder.path() / "dbus.log");
+        return;
+    }
+    int port = freeLoopbackPort();
+    m_printer = spawn({"ippeveprinter", "-vvv", "-2", "-k", "-n", "localhost", "-d", (m_folder.path() / "spool").string(), "-f",
+                       "application/pdf", "-r", "off", "-p", std::to_string(port), "KalvoriaTestPrinter"},
+                      {"DBUS_SYSTEM_BUS_ADDRESS=" + bus}, m_folder.path() / "printer.log");
+    if (m_printer <= 0 || !waitUntil([port] { return accepts(port); }, 20)) {
+        m_failure = "ippeveprinter did not start: " + log();
+        return;
+    }
+    m_uri = "ipp://127.0.0.1:" + std::to_string(port) + "/ipp/print";
+}
+
+TestPrinter::~TestPrinter()
+{
+    stop(m_printer);
+    stop(m_bus);
+}
+
+std::vector<fs::path> TestPrinter::spooledFiles() const
+{
+    std::vector<fs::path> files;
+    std::error_code error;
+    for (const auto& entry : fs::recursive_directory_iterator(m_folder.path() / "spool", error)) {
+        if (entry.is_regular_file(error))
+            files.push_back(entry.path());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+bool TestPrinter::waitForFiles(size_t count, double limitSeconds) const
+{
+    if (!waitUntil([&] { return spooledFiles().size() >= count; }, limitSeconds))
+        return false;
+    // Settled once no file grows between two looks.
+    auto sizes = [&] {
+        std::vector<std::uintmax_t> found;
+        std::error_code error;
+        for (const auto& file : spooledFiles())
+            found.push_back(fs::file_size(file, error));
+        return found;
+    };
+    auto last = sizes();
+    return waitUntil([&] {
+        auto now = sizes();
+        bool same = now == last;
+        last = now;
+        return same && log().find("Job") != std::string::npos;
+    }, limitSeconds);
+}
+
+std::string TestPrinter::log() const
+{
+    return readAll(m_folder.path() / "printer.log");
+}
+
+RecordingMailer::RecordingMailer(int exitStatus) : m_record(m_folder.path() / "mailto.txt")
+{
+    fs::path script = m_folder.path() / "mailer";
+    writeExecutable(script, "#!/bin/sh\nprintf '%s' \"$1\" > '" + m_record.string() + ".part'\nmv '" + m_record.string()
+                                + ".part' '" + m_record.string() + "'\nexit " + std::to_string(exitStatus) + "\n");
+    ::setenv("MAILER", script.c_str(), 1);
+}
+
+RecordingMailer::~RecordingMailer()
+{
+    ::unsetenv("MAILER");
+}
+
+std::string RecordingMailer::decoded(const std::string& text)
+{
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size()) {
+            out.push_back(char(std::stoi(text.substr(i + 1, 2), nullptr, 16)));
+            i += 2;
+        } else {
+            out.push_back(text[i]);
+        }
+    }
+    return out;
+}
+
+std::string RecordingMailer::parameter(const std::string& mailto, const std::string& name)
+{
+    size_t query = mailto.find('?');
+    if (query == std::string::npos)
+        return {};
+    std::string rest = mailto.substr(query + 1);
+    std::stringstream parts(rest);
+    std::string part;
+    while (std::getline(parts, part, '&')) {
+        if (part.rfind(name + "=", 0) == 0)
+            return decoded(part.substr(name.size() + 1));
+    }
+    return {};
+}
+
+std::string RecordingMailer::waitForMailto(double limitSeconds) const
+{
+    if (!waitUntil([&] { return fs::exists(m_record); }, limitSeconds))
+        return {};
+    return readAll(m_record);
+}
+
+OpenInFolders::OpenInFolders(std::vector<std::string> recorderTypes)
+{
+    fs::path home = m_folder.path() / "home";
+    fs::path dirs = m_folder.path() / "dirs";
+    fs::create_directories(home / "applications");
+    fs::create_directories(dirs / "applications");
+    std::error_code error;
+    fs::create_directory_symlink("/usr/share/mime", dirs / "mime", error);
+    if (!recorderTypes.empty()) {
+        fs::path recorder = m_folder.path() / "recorder";
+        writeExecutable(recorder, "#!/bin/sh\nprintf '%s' \"$1\" > '" + recordFile().string() + ".part'\nmv '"
+                                      + recordFile().string() + ".part' '" + recordFile().string() + "'\n");
+        std::string types;
+        for (const auto& type : recorderTypes)
+            types += type + ";";
+        std::ofstream(dirs / "applications" / "kalvoria-recorder.desktop")
+            << "[Desktop Entry]\nType=Application\nName=Recording Viewer\nExec=" << recorder.string()
+            << " %f\nMimeType=" << types << "\nTerminal=false\n";
+        std::ofstream cache(dirs / "applications" / "mimeinfo.cache");
+        cache << "[MIME Cache]\n";
+        for (const auto& type : recorderTypes)
+            cache << type << "=kalvoria-recorder.desktop;\n";
+    }
+    ::setenv("XDG_DATA_HOME", home.c_str(), 1);
+    ::setenv("XDG_DATA_DIRS", dirs.c_str(), 1);
+}
+
+std::string OpenInFolders::waitForOpened(double limitSeconds) const
+{
+    if (!waitUntil([&] { return fs::exists(recordFile()); }, limitSeconds))
+        return {};
+    return readAll(recordFile());
+}
+
+}

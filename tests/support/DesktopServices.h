@@ -1,0 +1,81 @@
+#pragma once
+
+// The desktop's outside services, made real for a test: an IPP printer on loopback, a recording
+// mailer and XDG folders with a recording application.
+
+#include "tests/support/TempFolder.h"
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+// ippeveprinter on a free loopback port, spooling what it gets into a folder and keeping it,
+// beside a private D-Bus that it needs to start. Stopped (both processes) on destruction.
+class TestPrinter {
+public:
+    TestPrinter();
+    ~TestPrinter();
+    TestPrinter(const TestPrinter&) = delete;
+    TestPrinter& operator=(const TestPrinter&) = delete;
+
+    // Empty when the printer did not come up (see failure()).
+    const std::string& uri() const { return m_uri; }
+    const std::string& failure() const { return m_failure; }
+    // The documents it spooled so far, oldest first.
+    std::vector<std::filesystem::path> spooledFiles() const;
+    // Waits (bounded) until n documents are spooled and no longer growing.
+    bool waitForFiles(size_t count, double limitSeconds = 20) const;
+    // The printer's log, which names each job's attributes.
+    std::string log() const;
+
+private:
+    TempFolder m_folder;
+    pid_t m_bus = -1;
+    pid_t m_printer = -1;
+    std::string m_uri;
+    std::string m_failure;
+};
+
+// A MAILER (xdg-email's hook) that records the mailto text it is given, then exits with the
+// given status.
+class RecordingMailer {
+public:
+    explicit RecordingMailer(int exitStatus = 0);
+    ~RecordingMailer();
+
+    // Waits (bounded) for the mailer to have run; the text it was given.
+    std::string waitForMailto(double limitSeconds = 20) const;
+    // A parameter of a mailto text, %-decoded ("subject", "attach").
+    static std::string parameter(const std::string& mailto, const std::string& name);
+    static std::string decoded(const std::string& text);
+
+private:
+    TempFolder m_folder;
+    std::filesystem::path m_record;
+};
+
+// XDG data folders for GIO: "applications" with an optional recording desktop entry for the given
+// MIME types (it records its argument), its mimeinfo.cache, and "mime" linked to the system's
+// MIME database. Points XDG_DATA_HOME and XDG_DATA_DIRS at them; call before GIO is first used.
+class OpenInFolders {
+public:
+    explicit OpenInFolders(std::vector<std::string> recorderTypes);
+
+    std::filesystem::path recordFile() const { return m_folder.path() / "opened.txt"; }
+    // Waits (bounded) for the recorder to have written its argument.
+    std::string waitForOpened(double limitSeconds = 20) const;
+
+private:
+    TempFolder m_folder;
+};
+
+// Polls a condition every few milliseconds up to a limit: a guard against a hung outside process,
+// not a timer of the code under test.
+bool waitUntil(const std::function<bool()>& done, double limitSeconds);
+
+}

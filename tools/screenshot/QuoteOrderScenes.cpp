@@ -1,0 +1,173 @@
+// Scenes of the order form, the signature pad, the print options and the open-in menu, in English
+// and Chinese, over a sample order in a store of their own.
+#include "Classes/Config/ConfigManager.h"
+#include "Classes/QuoteOrders/PainterViewController.h"
+#include "Classes/QuoteOrders/QuoteOrderPDFViewController.h"
+#include "Classes/Services/CurrentSession.h"
+#include "Classes/Services/Language.h"
+#include "Classes/Services/LanguageManager.h"
+#include "Database/DataManager/DataAccessManager.h"
+#include "Platform/Graphics/Image.h"
+#include "Platform/Services/DocumentInteractionController.h"
+#include "Platform/Services/PrintInteractionController.h"
+#include "Platform/Services/ServiceTexts.h"
+#include "Platform/UI/Button.h"
+#include "Platform/UI/ImageView.h"
+#include "Platform/UI/ScrollView.h"
+#include "Platform/UI/TestDriver.h"
+#include "Platform/UI/Window.h"
+#include "tools/samples/SampleOrder.h"
+#include "tools/screenshot/Scenes.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace screenshot {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The scenes' own folders, removed when the command ends.
+class SceneFolders {
+public:
+    SceneFolders()
+    {
+        std::string pattern = (fs::temp_directory_path() / "kalvoria-scene-XXXXXX").string();
+        if (::mkdtemp(pattern.data()))
+            m_root = pattern;
+        for (const char* name : {"documents", "config", "cache"})
+            fs::create_directories(m_root / name);
+        ::setenv("KALVORIA_DOCUMENTS_DIR", (m_root / "documents").c_str(), 1);
+        ::setenv("KALVORIA_DEFAULTS_DIR", (m_root / "config").c_str(), 1);
+        ::setenv("KALVORIA_CACHE_DIR", (m_root / "cache").c_str(), 1);
+    }
+    ~SceneFolders()
+    {
+        std::error_code error;
+        if (!m_root.empty())
+            fs::remove_all(m_root, error);
+    }
+    const fs::path& root() const { return m_root; }
+
+private:
+    fs::path m_root;
+};
+
+const fs::path& sceneFolder()
+{
+    static SceneFolders folders;
+    return folders.root();
+}
+
+// Stands for a print queue, so that the options show without a printer.
+class ShowcasePrinters : public services::PrintBackend {
+public:
+    std::vector<services::PrintDestination> destinations() override { return {{"Office_LaserJet", {}}}; }
+    services::PrintOutcome submit(const services::PrintJobRequest&) override { return {true, std::nullopt}; }
+};
+
+std::shared_ptr<QuoteOrderPDFViewController> showForm(ui::Window& window, ui::TestDriver& driver, int language, int lines)
+{
+    sceneFolder();
+    LanguageManager::sharedInstance()->setCurrentLanguage(language);
+    services::ServiceTexts::setProvider([](std::string_view key) {
+        return Language::hasString(key) ? Language::stringWithName(key) : std::string();
+    });
+    CurrentSession::publish({.accountID = "rep1", .clientID = "scene"});
+    ConfigManager::sharedInstance()->setModelDescArray(ConfigManager::splitModules("1,1,1,1,1,1,1"));
+    std::string customer = language == 2 ? "华东贸易有限公司" : "Harbour Office Supplies";
+    samples::seedOrderStore(*DataAccessManager::sharedDataModel(), customer, lines);
+    auto form = std::make_shared<QuoteOrderPDFViewController>();
+    form->setOrder(samples::sampleOrder(customer, lines));
+    window.setRootViewController(form);
+    driver.settle();
+    return form;
+}
+
+void orderForm(ui::Window& window, ui::TestDriver& driver, int language)
+{
+    showForm(window, driver, language, 0);
+}
+
+void signedOrderForm(ui::Window& window, ui::TestDriver& driver, int language)
+{
+    auto form = showForm(window, driver, language, 3);
+    form->signatureValue()->setImage(samples::sampleSignature());
+    auto scroller = form->containerView();
+    scroller->setContentOffset({0, scroller->contentSize().height - scroller->bounds().height()});
+}
+
+void signaturePad(ui::Window& window, ui::TestDriver& driver, int language)
+{
+    auto form = showForm(window, driver, language, 1);
+    auto pad = std::make_shared<PainterViewController>();
+    form->presentViewController(pad, false);
+    driver.settle();
+    gfx::Rect c = pad->canvasView()->frame();
+    auto at = [c](double x, double y) { return gfx::Point{c.x() + c.width() * x, c.y() + c.height() * y}; };
+    driver.drag(at(0.12, 0.62), at(0.3, 0.28), 0.3, 12);
+    driver.drag(at(0.3, 0.28), at(0.42, 0.66), 0.3, 12);
+    driver.drag(at(0.42, 0.66), at(0.6, 0.35), 0.3, 12);
+    driver.drag(at(0.6, 0.35), at(0.86, 0.55), 0.3, 12);
+    driver.tap(at(0.9, 0.3));
+}
+
+void printOptions(ui::Window& window, ui::TestDriver& driver, int language)
+{
+    services::PrintInteractionController::setBackend(std::make_shared<ShowcasePrinters>());
+    auto form = showForm(window, driver, language, 1);
+    driver.tap(form->btnPrintPdf());
+}
+
+void openInMenu(ui::Window& window, ui::TestDriver& driver, int language)
+{
+    auto form = showForm(window, driver, language, 1);
+    fs::path data = sceneFolder() / "xdg";
+    fs::create_directories(data / "applications");
+    std::error_code error;
+    fs::create_directory_symlink("/usr/share/mime", data / "mime", error);
+    const std::pair<const char*, const char*> viewers[] = {{"document-viewer", "Document Viewer"},
+                                                           {"pdf-annotator", "PDF Annotator"}};
+    std::ofstream cache(data / "applications" / "mimeinfo.cache");
+    cache << "[MIME Cache]\napplication/pdf=";
+    for (const auto& [id, name] : viewers) {
+        std::ofstream(data / "applications" / (std::string(id) + ".desktop"))
+            << "[Desktop Entry]\nType=Application\nName=" << name << "\nExec=/bin/true %f\nMimeType=application/pdf;\n";
+        cache << id << ".desktop;";
+    }
+    cache << "\n";
+    cache.close();
+    ::setenv("XDG_DATA_HOME", (sceneFolder() / "xdg-home").c_str(), 1);
+    ::setenv("XDG_DATA_DIRS", data.c_str(), 1);
+    std::vector<std::uint8_t> pdf;
+    form->createPDFData(pdf);
+    fs::path file = sceneFolder() / "Order.pdf";
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(pdf.data()), std::streamsize(pdf.size()));
+    static std::shared_ptr<services::DocumentInteractionController> controller;
+    controller = services::DocumentInteractionController::interactionControllerWithURL(file);
+    (void)controller->presentOpenInMenuFromRect({1000, 70, 100, 100}, form->view(), false);
+    driver.settle();
+}
+
+void registerBoth(const std::string& name, void (*build)(ui::Window&, ui::TestDriver&, int))
+{
+    registerScene(name + "-en", [build](ui::Window& window, ui::TestDriver& driver) { build(window, driver, 1); });
+    registerScene(name + "-cn", [build](ui::Window& window, ui::TestDriver& driver) { build(window, driver, 2); });
+}
+
+struct Registrar {
+    Registrar()
+    {
+        registerBoth("order-form", orderForm);
+        registerBoth("order-form-signed", signedOrderForm);
+        registerBoth("signature-pad", signaturePad);
+        registerBoth("print-options", printOptions);
+        registerBoth("open-in-menu", openInMenu);
+    }
+} g_registrar;
+
+}
+
+}
