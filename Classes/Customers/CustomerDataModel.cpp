@@ -242,7 +242,8 @@ void CustomerDataModel::ReciveHttpRespondInfo(const std::shared_ptr<NetBaseRst>&
     auto submitted = std::dynamic_pointer_cast<SubmitCustomerRst>(reply);
     if (!reply->isSuccess() || !submitted) {
         postUploadOutcome(false);
-        showAlert(reply->message.value_or(""));
+        // A reply without a status carries no text of its own.
+        showAlert(reply->message.value_or(Language::stringWithName("FAILED")));
         return;
     }
     if (!applyServerIds(*submitted)) {

@@ -8,6 +8,7 @@
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/UserDefaults.h"
 #include "tests/Database/StoreTestSupport.h"
+#include "tools/sample-server/SampleData.h"
 
 #include <filesystem>
 
@@ -16,7 +17,7 @@ namespace customer_testing {
 void CustomerFixture::SetUp()
 {
     LanguageManager::sharedInstance()->setCurrentLanguage(1);
-    store_testing::useClient("Demo", "rep1");
+    store_testing::useClient(sample::SampleData::kClientId, "rep1");
     std::filesystem::remove_all(DataAccessManager::dataFilePath().parent_path());
     m_store = DataAccessManager::sharedDataModel();
     ASSERT_TRUE(m_store->hasModels());

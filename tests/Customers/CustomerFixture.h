@@ -1,6 +1,6 @@
 #pragma once
 
-// Tests of the customer model on a database of its own: client "Demo", account "rep1", the
+// Tests of the customer model on a database of its own: the stand-in server's client, account "rep1", the
 // interface in English, and a small set of customers (server ones and ones made on the device,
 // with fields, values, addresses and contacts) unless a test asks for none.
 
