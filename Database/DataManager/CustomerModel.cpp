@@ -2,6 +2,7 @@
 
 #include "Database/DataManager/DataBaseResultSet.h"
 
+#include <algorithm>
 #include <limits>
 
 bool CustomerModel::updateVersion()
@@ -29,6 +30,50 @@ std::shared_ptr<kalvoria_customer_Entity> readCustomer(const DataBaseResultSet& 
     customer->discount = float(row.doubleForColumn("discount"));
     customer->hidden = row.intForColumn("hidden");
     return customer;
+}
+
+void readAddress(const DataBaseResultSet& row, kalvoria_customer_address_Entity& address)
+{
+    address.indexId = row.intForColumn("id");
+    address.customerId = row.intForColumn("customer_id");
+    address.customerAddress = row.stringForColumn("address");
+    address.customerCity = row.stringForColumn("city");
+    address.customerState = row.stringForColumn("state");
+    address.customerZipCode = row.stringForColumn("zip_code");
+    address.isDefault = row.boolForColumn("isDefault");
+}
+
+void readContact(const DataBaseResultSet& row, kalvoria_customer_contact_entity& contact)
+{
+    contact.contactID = row.intForColumn("contact_id");
+    contact.customerID = row.intForColumn("customer_id");
+    contact.first_name = row.stringForColumn("first_name");
+    contact.last_name = row.stringForColumn("last_name");
+    contact.job_title = row.stringForColumn("job_title");
+    contact.work_phone = row.stringForColumn("work_phone");
+    contact.mobile_phone = row.stringForColumn("mobile_phone");
+    contact.email = row.stringForColumn("email");
+    contact.im = row.stringForColumn("im");
+    contact.note = row.stringForColumn("note");
+    contact.isDeful = row.boolForColumn("isDefault");
+}
+
+// The rows of a whole table by customer, each customer's in the order getCustomerAddress and
+// getCustomerContact give them: ascending ids for a server customer, descending (oldest first)
+// for one made on the device. None when the read failed.
+template <class Record, class CustomerOf>
+std::optional<std::map<int, RecordList<Record>>> rowsByCustomer(const std::optional<RecordList<Record>>& rows, CustomerOf customerOf)
+{
+    if (!rows)
+        return std::nullopt;
+    std::map<int, RecordList<Record>> grouped;
+    for (const auto& row : *rows)
+        grouped[customerOf(*row)].push_back(row);
+    for (auto& [customerId, list] : grouped) {
+        if (customerId < 0)
+            std::reverse(list.begin(), list.end());
+    }
+    return grouped;
 }
 
 }
@@ -77,11 +122,22 @@ std::map<int, std::shared_ptr<CustomerListEntry>> CustomerModel::readCustomers(c
         entry->discount = float(row.doubleForColumn("discount"));
         entry->hidden = row.boolForColumn("hidden");
         entry->attribute.push_back(cell);
-        entry->address = getCustomerAddress(customerId);
-        entry->contact = getCustomerContact(customerId);
     });
-    if (!readAll)
-        customers.clear();
+    // Two reads for every customer's addresses and contacts, not two for each customer.
+    auto addresses = rowsByCustomer<kalvoria_customer_address_Entity>(
+        tryReadRecords<kalvoria_customer_address_Entity>(db->executeQuery("select * from kalvoria_customer_address order by id"), readAddress),
+        [](const kalvoria_customer_address_Entity& a) { return a.customerId; });
+    auto contacts = rowsByCustomer<kalvoria_customer_contact_entity>(
+        tryReadRecords<kalvoria_customer_contact_entity>(db->executeQuery("select * from kalvoria_customer_contact order by contact_id"), readContact),
+        [](const kalvoria_customer_contact_entity& c) { return c.customerID; });
+    if (!readAll || !addresses || !contacts)
+        return {};
+    for (auto& [customerId, entry] : customers) {
+        if (auto found = addresses->find(customerId); found != addresses->end())
+            entry->address = std::move(found->second);
+        if (auto found = contacts->find(customerId); found != contacts->end())
+            entry->contact = std::move(found->second);
+    }
     return customers;
 }
 
@@ -107,38 +163,18 @@ RecordList<kalvoria_customer_attribute_Entity> CustomerModel::getCustomerAttribu
 
 RecordList<kalvoria_customer_address_Entity> CustomerModel::getCustomerAddress(int customerId)
 {
-    auto rows = query(customerId < 0 ? "select * from kalvoria_customer_address where customer_id = ? order by id desc"
-                                     : "select * from kalvoria_customer_address where customer_id = ?",
-        {customerId});
-    return readRecords<kalvoria_customer_address_Entity>(rows, [](const DataBaseResultSet& row, kalvoria_customer_address_Entity& address) {
-        address.indexId = row.intForColumn("id");
-        address.customerId = row.intForColumn("customer_id");
-        address.customerAddress = row.stringForColumn("address");
-        address.customerCity = row.stringForColumn("city");
-        address.customerState = row.stringForColumn("state");
-        address.customerZipCode = row.stringForColumn("zip_code");
-        address.isDefault = row.boolForColumn("isDefault");
-    });
+    return readRecords<kalvoria_customer_address_Entity>(query(customerId < 0 ? "select * from kalvoria_customer_address where customer_id = ? order by id desc"
+                                                                              : "select * from kalvoria_customer_address where customer_id = ?",
+                                                             {customerId}),
+        readAddress);
 }
 
 RecordList<kalvoria_customer_contact_entity> CustomerModel::getCustomerContact(int customerId)
 {
-    auto rows = query(customerId < 0 ? "select * from kalvoria_customer_contact where customer_id = ? order by contact_id desc"
-                                     : "select * from kalvoria_customer_contact where customer_id = ? order by contact_id",
-        {customerId});
-    return readRecords<kalvoria_customer_contact_entity>(rows, [](const DataBaseResultSet& row, kalvoria_customer_contact_entity& contact) {
-        contact.contactID = row.intForColumn("contact_id");
-        contact.customerID = row.intForColumn("customer_id");
-        contact.first_name = row.stringForColumn("first_name");
-        contact.last_name = row.stringForColumn("last_name");
-        contact.job_title = row.stringForColumn("job_title");
-        contact.work_phone = row.stringForColumn("work_phone");
-        contact.mobile_phone = row.stringForColumn("mobile_phone");
-        contact.email = row.stringForColumn("email");
-        contact.im = row.stringForColumn("im");
-        contact.note = row.stringForColumn("note");
-        contact.isDeful = row.boolForColumn("isDefault");
-    });
+    return readRecords<kalvoria_customer_contact_entity>(query(customerId < 0 ? "select * from kalvoria_customer_contact where customer_id = ? order by contact_id desc"
+                                                                              : "select * from kalvoria_customer_contact where customer_id = ? order by contact_id",
+                                                             {customerId}),
+        readContact);
 }
 
 std::shared_ptr<kalvoria_customer_Entity> CustomerModel::getCustomerByCustomerName(const std::optional<std::string>& name)
