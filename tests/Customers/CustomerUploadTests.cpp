@@ -221,17 +221,25 @@ TEST_F(CustomerUploadTests, AReplyWithNothingToMoveChangesNothingAndSaysYes)
 TEST_F(CustomerUploadTests, AFailureInTheMiddleOfTheRenumberingLeavesTheStoreAsItWas)
 {
     addOrder(1, -1);
-    runSql("create trigger refuse_contacts before update on kalvoria_customer_contact begin select raise(abort, 'refused'); end");
     auto before = storedIds();
-    std::vector<std::string> lines;
-    auto previous = core::Log::setCapture([&](const std::string& line) { lines.push_back(line); });
-    uploadAll();
-    core::Log::setCapture(previous);
+    // A step in the middle, and the last one: the orders' move.
+    for (const char* table : {"kalvoria_customer_contact", "kalvoria_quote_order"}) {
+        SCOPED_TRACE(table);
+        runSql(std::string("create trigger refuse before update on ") + table + " begin select raise(abort, 'refused'); end");
+        std::vector<std::string> lines;
+        auto previous = core::Log::setCapture([&](const std::string& line) { lines.push_back(line); });
+        uploadAll();
+        core::Log::setCapture(previous);
 
-    EXPECT_EQ(m_uploadNotices, std::vector<std::optional<bool>> {false});
-    EXPECT_EQ(storedIds(), before);
-    EXPECT_EQ(alertTexts(), std::vector<std::string> {Language::stringWithName("NOTIFICATION") + ": " + Language::stringWithName("FAILED")});
-    EXPECT_NE(std::find_if(lines.begin(), lines.end(), [](const std::string& line) { return line.find("could not be stored") != std::string::npos; }), lines.end());
+        EXPECT_EQ(m_uploadNotices, std::vector<std::optional<bool>> {false});
+        EXPECT_EQ(storedIds(), before);
+        EXPECT_EQ(alertTexts(), std::vector<std::string> {Language::stringWithName("NOTIFICATION") + ": " + Language::stringWithName("FAILED")});
+        EXPECT_NE(std::find_if(lines.begin(), lines.end(), [](const std::string& line) { return line.find("could not be stored") != std::string::npos; }), lines.end());
+        runSql("drop trigger refuse");
+        for (const auto& alert : ui::AlertView::visibleAlerts())
+            alert->dismissWithClickedButtonIndex(0, false);
+        m_uploadNotices.clear();
+    }
 }
 
 TEST_F(CustomerUploadTests, EveryFailedReplyPostsOneNoAndChangesNothing)
