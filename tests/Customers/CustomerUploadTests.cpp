@@ -1,6 +1,7 @@
 #include "tests/Customers/CustomerFixture.h"
 
 #include "Classes/Common/MessageBox.h"
+#include "Classes/QuoteOrders/QuoteOrderStore.h"
 #include "Classes/Services/KalvoriaApplication.h"
 #include "Classes/Services/Language.h"
 #include "Network/NetworkModel.h"
@@ -132,6 +133,18 @@ protected:
         return texts;
     }
 
+    // An order being edited for the customer.
+    static std::shared_ptr<QuoteOrderEntity> openOrderFor(int customerId)
+    {
+        auto orders = QuoteOrderStore::sharedQuoteOrderStore();
+        auto product = std::make_shared<kalvoria_product_Entity>();
+        product->product_id = 1;
+        product->count = 1;
+        EXPECT_TRUE(orders->addToOrder(product));
+        orders->currentQuoteOrder()->customer->customer_id = customerId;
+        return orders->currentQuoteOrder();
+    }
+
     // Every id of the four customer tables and the orders, for comparing the store before and after.
     std::vector<std::string> storedIds()
     {
@@ -169,6 +182,8 @@ TEST_F(CustomerUploadTests, TheServersIdsReplaceTheDevicesEverywhere)
         addOrder(1, -1);
         addOrder(2, -2);
         addOrder(3, 10);
+        QuoteOrderStore::freeInstance();
+        auto open = openOrderFor(-1);
         // Hidden customers made on the device go too.
         setShowAll(false);
         model()->reloadCustomerData();
@@ -190,6 +205,7 @@ TEST_F(CustomerUploadTests, TheServersIdsReplaceTheDevicesEverywhere)
         EXPECT_EQ(rows("select contact_id || ':' || customer_id from kalvoria_customer_contact where contact_id < 0"), std::vector<std::string> {"-3:901"});
         EXPECT_EQ(rows("select order_id || ':' || customer_id from kalvoria_quote_order order by order_id"),
             (std::vector<std::string> {"1:901", "2:900", "3:10"}));
+        EXPECT_EQ(open->customer->customer_id, 901);
         // The model keeps the device's ids until it is reloaded.
         EXPECT_EQ(model()->customerInfoDic().count(-1), 1u);
         m_uploadNotices.clear();
@@ -221,6 +237,7 @@ TEST_F(CustomerUploadTests, AReplyWithNothingToMoveChangesNothingAndSaysYes)
 TEST_F(CustomerUploadTests, AFailureInTheMiddleOfTheRenumberingLeavesTheStoreAsItWas)
 {
     addOrder(1, -1);
+    auto open = openOrderFor(-1);
     auto before = storedIds();
     // A step in the middle, and the last one: the orders' move.
     for (const char* table : {"kalvoria_customer_contact", "kalvoria_quote_order"}) {
@@ -233,6 +250,7 @@ TEST_F(CustomerUploadTests, AFailureInTheMiddleOfTheRenumberingLeavesTheStoreAsI
 
         EXPECT_EQ(m_uploadNotices, std::vector<std::optional<bool>> {false});
         EXPECT_EQ(storedIds(), before);
+        EXPECT_EQ(open->customer->customer_id, -1);
         EXPECT_EQ(alertTexts(), std::vector<std::string> {Language::stringWithName("NOTIFICATION") + ": " + Language::stringWithName("FAILED")});
         EXPECT_NE(std::find_if(lines.begin(), lines.end(), [](const std::string& line) { return line.find("could not be stored") != std::string::npos; }), lines.end());
         runSql("drop trigger refuse");
