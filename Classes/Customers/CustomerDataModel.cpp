@@ -255,6 +255,14 @@ void CustomerDataModel::ReciveHttpRespondInfo(const std::shared_ptr<NetBaseRst>&
     postUploadOutcome(true);
 }
 
+void CustomerDataModel::ReplyWithheld(const std::shared_ptr<NetBaseRst>& reply)
+{
+    if (!reply)
+        return;
+    endWaitFor(*reply);
+    postUploadOutcome(false);
+}
+
 bool CustomerDataModel::applyServerIds(const SubmitCustomerRst& reply)
 {
     auto store = DataAccessManager::sharedDataModel();

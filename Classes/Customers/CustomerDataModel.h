@@ -73,6 +73,8 @@ public:
     void submitCustomerInfo(const std::string& payload);
 
     void ReciveHttpRespondInfo(const std::shared_ptr<NetBaseRst>& reply) override;
+    // A "114" reply went to the locked-user handler: the upload ends with NO.
+    void ReplyWithheld(const std::shared_ptr<NetBaseRst>& reply) override;
 
 private:
     // Stores the reply's ids in place of the device's, all or nothing.

@@ -275,8 +275,12 @@ TEST_F(CustomerUploadTests, EveryFailedReplyPostsOneNoAndChangesNothing)
         // A reply that says nothing of itself shows a failure all the same.
         {"no reply envelope", sample::Fault::nonJson(), "FAILED", {}},
         {"a locked device", sample::Fault::withStatus("207"), std::nullopt, {"207: " + Language::stringWithName("207")}},
+        // Withheld by the link and handed to its locked-user handler; the wait ends all the same.
+        {"a withheld reply", sample::Fault::withStatus("114"), std::nullopt, {}},
     };
     auto before = storedIds();
+    std::vector<std::string> handled;
+    NetworkModel::setLockedUserHandler([&](const std::string& status, const std::string&) { handled.push_back(status); });
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         m_server.setCommandFault("syncData:customers", c.fault.firstTimes(1));
@@ -293,6 +297,8 @@ TEST_F(CustomerUploadTests, EveryFailedReplyPostsOneNoAndChangesNothing)
         m_uploadNotices.clear();
         m_application->lockedUser.clear();
     }
+    NetworkModel::setLockedUserHandler({});
+    EXPECT_EQ(handled, std::vector<std::string> {"114"});
 }
 
 TEST_F(CustomerUploadTests, OnlyTheWaitBoxOpenAtSendingIsClosed)
@@ -312,6 +318,12 @@ TEST_F(CustomerUploadTests, OnlyTheWaitBoxOpenAtSendingIsClosed)
     ASSERT_TRUE(pumpUntil([&] { return !m_uploadNotices.empty(); }));
     EXPECT_EQ(box->waitMsgBoxtag(), other);
     box->EndBlockWait();
+
+    // A withheld reply closes the box as any other.
+    m_server.setCommandFault("syncData:customers", sample::Fault::withStatus("114").firstTimes(1));
+    box->BeginBlockWait("Uploading", 300);
+    uploadAll();
+    EXPECT_EQ(box->waitMsgBoxtag(), 0);
 
     // An upload sent without a box closes none.
     m_uploadNotices.clear();
