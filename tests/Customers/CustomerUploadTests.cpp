@@ -6,6 +6,8 @@
 #include "Classes/Services/Language.h"
 #include "Network/NetworkModel.h"
 #include "Network/RequestLogin.h"
+#include "Network/RequestSyncCustomerTable.h"
+#include "Network/SyncCustomerTableRst.h"
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/RunLoop.h"
@@ -49,10 +51,10 @@ private:
     std::string m_text;
 };
 
-class LoginReceiver : public NetworkRecDelegate {
+class Receiver : public NetworkRecDelegate {
 public:
-    void ReciveHttpRespondInfo(const std::shared_ptr<NetBaseRst>& reply) override { status = reply->status.value_or("none"); }
-    std::string status;
+    void ReciveHttpRespondInfo(const std::shared_ptr<NetBaseRst>& received) override { reply = received; }
+    std::shared_ptr<NetBaseRst> reply;
 };
 
 // Uploads to the stand-in server, signed in as its sample account, with a window for the alerts
@@ -90,18 +92,25 @@ protected:
         CustomerFixture::TearDown();
     }
 
+    // The request's reply, once it came.
+    std::shared_ptr<NetBaseRst> exchange(const std::shared_ptr<RequestInterfaceBase>& request)
+    {
+        auto receiver = std::make_shared<Receiver>();
+        request->setReceiveDelegete(receiver);
+        (void)NetworkModel::sharedInstance()->sendRequest(request);
+        EXPECT_TRUE(pumpUntil([&] { return receiver->reply != nullptr; }));
+        return receiver->reply;
+    }
+
     void signIn()
     {
-        auto receiver = std::make_shared<LoginReceiver>();
         auto login = std::make_shared<RequestLogin>();
         login->userName = "rep1";
         login->passWord = "secret";
         login->clientID = sample::SampleData::kClientId;
         login->deviceID = "device-1";
-        login->setReceiveDelegete(receiver);
-        (void)NetworkModel::sharedInstance()->sendRequest(login);
-        ASSERT_TRUE(pumpUntil([&] { return !receiver->status.empty(); }));
-        ASSERT_EQ(receiver->status, "200");
+        auto reply = exchange(login);
+        ASSERT_TRUE(reply && reply->isSuccess());
     }
 
     bool pumpUntil(const std::function<bool()>& done, double limitSeconds = 10)
@@ -210,6 +219,32 @@ TEST_F(CustomerUploadTests, TheServersIdsReplaceTheDevicesEverywhere)
         EXPECT_EQ(model()->customerInfoDic().count(-1), 1u);
         m_uploadNotices.clear();
     }
+}
+
+TEST_F(CustomerUploadTests, TheSampleClientsCustomersComeThroughTheSync)
+{
+    for (const char* table : {"kalvoria_customer", "kalvoria_customer_attribute", "kalvoria_customer_address", "kalvoria_customer_contact"})
+        runSql(std::string("delete from ") + table);
+    auto tables = std::dynamic_pointer_cast<SyncCustomerTableRst>(exchange(std::make_shared<RequestSyncCustomerTable>()));
+    ASSERT_TRUE(tables && tables->isSuccess());
+    // Stored as the synchronisation stores them.
+    ASSERT_TRUE(m_store->saveToDatabaseCustomer(tables->customerTable));
+    ASSERT_TRUE(m_store->saveToDatabaseCustomerAttribute(tables->customerAttributeTable));
+    ASSERT_TRUE(m_store->saveToDatabaseFieldsCustomerAttribute(tables->fieldsAttributeTable));
+    ASSERT_TRUE(m_store->saveToDatabaseCustomerAddress(tables->customerAddressTable));
+    ASSERT_TRUE(m_store->saveToDatabaseCustomerContact(tables->customerContactTable));
+    model()->reloadCustomerData();
+
+    std::vector<std::string> fields;
+    for (const auto& field : model()->allAttributes())
+        fields.push_back(field->fieldName.value_or(""));
+    EXPECT_EQ(fields, (std::vector<std::string> {"Channel", "Phone", "Active", "Address", "City", "State/Province/Region", "Zip Code", "Bank Account"}));
+    EXPECT_EQ(names(model()->customerSearch(std::string("北京"))), std::vector<std::string> {"北京华通贸易有限公司"});
+    EXPECT_EQ(names(model()->customerSearch(std::string("ÉMILE"))), std::vector<std::string> {"Émile & Fils"});
+    // The primary address of the values stands in for a default address row.
+    EXPECT_EQ(model()->getDefaultAddressByCustomer(2), (std::map<std::string, std::string> {{"Active", "NO"}, {"Address", "2 Harbor Drive"},
+        {"Bank Account", "US98 7654 3210"}, {"City", "Portland"}, {"Phone", "555-0102"}, {"State/Province/Region", "OR"}, {"Zip Code", "97201"}}));
+    EXPECT_EQ(model()->customerInfoDic().at(4)->address.size(), 2u);
 }
 
 TEST_F(CustomerUploadTests, OneCustomerAtATime)
