@@ -154,8 +154,12 @@ bool DataAccessManager::createEditableDatabaseOfDataCacheStoreIfNeeded(const fs:
     // A folder that cannot be made fails the copy below, which reports it.
     if (!core::FileManager::isDirectory(folder))
         (void)core::FileManager::createPrivateFolder(folder);
-    if (core::FileManager::exists(file))
+    if (core::FileManager::exists(file)) {
+        // A database made before its files were kept private becomes private now.
+        std::error_code error;
+        fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace, error);
         return true;
+    }
     if (!core::FileManager::copyAtomically(core::Locations::bundleFolder() / kDatabaseFileName, file)) {
         core::Log::write("Failed to create writable image cache plist file with message 'the copy could not be written'.");
         return false;
@@ -525,6 +529,11 @@ std::map<int, std::shared_ptr<CustomerListEntry>> DataAccessManager::getAllCusto
     return forward(m_customerModel, &CustomerModel::getAllCustomers, showAll);
 }
 
+std::map<int, std::shared_ptr<CustomerListEntry>> DataAccessManager::getLocalCustomers()
+{
+    return forward(m_customerModel, &CustomerModel::getLocalCustomers);
+}
+
 RecordList<customer_attribute_cell_Entity> DataAccessManager::getAllAttributes()
 {
     return forward(m_customerModel, &CustomerModel::getAllAttributes);
@@ -618,6 +627,11 @@ bool DataAccessManager::updateCustomerAttributeTable(const std::optional<RecordL
 bool DataAccessManager::updateContactIdAfterUpload(const std::optional<RecordList<kalvoria_customer_contact_entity>>& records)
 {
     return forward(m_customerModel, &CustomerModel::updateContactIdAfterUpload, records);
+}
+
+bool DataAccessManager::updateCustomerRowsAfterUpload(const std::optional<RecordList<kalvoria_customer_Entity>>& records)
+{
+    return forward(m_customerModel, &CustomerModel::updateCustomerRowsAfterUpload, records);
 }
 
 RecordList<QuoteOrderEntity> DataAccessManager::fetchQuoteOrders(int kind, const std::optional<std::string>& search)

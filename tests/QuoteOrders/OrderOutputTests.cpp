@@ -231,7 +231,16 @@ TEST_F(OrderOutputTest, TheOrderPrintsOnARealIppPrinter)
     ASSERT_TRUE(printer.waitForFiles(1)) << printer.log();
     std::ifstream in(printer.spooledFiles().at(0), std::ios::binary);
     std::vector<std::uint8_t> spooled{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    EXPECT_EQ(spooled, pdfOf(*form));
+    // cairo writes the creation time to the second, and the two PDFs may be made a second apart.
+    auto withoutCreationDate = [](std::vector<std::uint8_t> pdf) {
+        std::string_view text(reinterpret_cast<const char*>(pdf.data()), pdf.size());
+        auto at = text.find("/CreationDate (");
+        auto end = at == std::string_view::npos ? at : text.find(')', at);
+        if (end != std::string_view::npos)
+            std::fill(pdf.begin() + std::ptrdiff_t(at), pdf.begin() + std::ptrdiff_t(end), 'x');
+        return pdf;
+    };
+    EXPECT_EQ(withoutCreationDate(spooled), withoutCreationDate(pdfOf(*form)));
 }
 
 TEST_F(OrderOutputTest, MailHandsOrderPdfWithTheSubjectToTheMailer)
