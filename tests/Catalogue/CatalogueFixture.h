@@ -39,6 +39,7 @@ public:
     void showLoginPage() override { }
     void showSyncController() override { }
     void logoutWithLockedUser(const std::string&, const std::optional<std::string>&) override { }
+    void CheckAppVersionReturn(const VersionCheckReply&) override { }
     const std::string& currentVersion() const override { return m_text; }
     const std::string& deviceStatus() const override { return m_text; }
     bool isDisplayFiveColum() const override { return m_five; }
