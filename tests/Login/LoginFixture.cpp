@@ -47,7 +47,10 @@ void LoginFixture::launch()
 {
     m_delegate = std::make_shared<KalvoriaAppDelegate>();
     KalvoriaAppDelegate::setShared(m_delegate);
-    m_delegate->setReachabilityMaker([this](const std::string&) { return m_reachability; });
+    if (m_makeReachability)
+        m_delegate->setReachabilityMaker(m_makeReachability);
+    else
+        m_delegate->setReachabilityMaker([this](const std::string&) { return m_reachability; });
     m_delegate->setAlertPresenter([this](const KalvoriaAppDelegate::AlertRequest& alert) { m_notices.push_back(alert); });
     KalvoriaAppDelegate::LaunchOptions options;
     options.server = "http://127.0.0.1:" + std::to_string(m_server.messagePort()) + "/KalvoriaSaas/";

@@ -51,6 +51,8 @@ protected:
 
     std::shared_ptr<core::ManualClock> m_clock;
     std::shared_ptr<core::FakeReachability> m_reachability;
+    // What watches the network; the fake one when empty.
+    KalvoriaAppDelegate::ReachabilityMaker m_makeReachability;
     std::shared_ptr<core::RecordingUrlOpener> m_opener;
     std::shared_ptr<KalvoriaAppDelegate> m_delegate;
     std::unique_ptr<ui::TestDriver> m_driver;
