@@ -8,6 +8,7 @@
 
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/WorkQueue.h"
+#include "Platform/UI/NavigationController.h"
 #include "Platform/UI/TabBarController.h"
 #include "Platform/UI/TestDriver.h"
 #include "Platform/UI/Window.h"
@@ -39,7 +40,6 @@ public:
     void showLoginPage() override { }
     void showSyncController() override { }
     void logoutWithLockedUser(const std::string&, const std::optional<std::string>&) override { }
-    void CheckAppVersionReturn(const VersionCheckReply&) override { }
     const std::string& currentVersion() const override { return m_text; }
     const std::string& deviceStatus() const override { return m_text; }
     bool isDisplayFiveColum() const override { return m_five; }
@@ -96,6 +96,7 @@ protected:
     std::shared_ptr<ui::Window> m_window;
     std::unique_ptr<ui::TestDriver> m_driver;
     std::shared_ptr<FakeShell> m_shell;
+    std::shared_ptr<ui::NavigationController> m_root;
     std::shared_ptr<CatalogViewController> m_catalog;
     std::string m_clientID;
 };
