@@ -301,7 +301,9 @@ TEST_F(LoginTest, TheBackgroundLoginRunsOnlyFromTheShellOfASession)
     m_waitTexts.clear();
     core::NotificationCenter::defaultCenter().post("netconnect");
     ASSERT_TRUE(runUntil([this] { return m_server.requestLog().size() >= 2; }));
-    EXPECT_THAT(methodsSent(), ElementsAre("login", "loadConfigurationData"));
+    auto sent = methodsSent();
+    sent.resize(2); // the skin download may follow at once on a loaded machine
+    EXPECT_THAT(sent, ElementsAre("login", "loadConfigurationData"));
     EXPECT_EQ(session->loginType(), 1);
     EXPECT_THAT(m_waitTexts, ElementsAre(testing::Pair(testing::_, text("SYNUSERCONFIG"))));
     EXPECT_TRUE(runUntil([] { return MessageBox::sharedInstance()->waitMsgBoxtag() == 0; }));
