@@ -296,11 +296,13 @@ ProductSearchPart ProductModel::readProductSearchPart(const std::optional<std::s
     if (!db)
         return part;
     std::string value = text.value_or("");
+    // The first part chooses the cheaper way to its first screenful. Under the limit of trigram
+    // candidates, the trigram index gives the whole result at the cost of those few rows. With
+    // more, matches are usually common enough that walking the name order meets a screenful of
+    // them soon, where the trigram path would order every match first; when they all sort late
+    // instead, a first walk that finds too few within its budget gives way to the trigram path.
+    bool probing = false;
     if (!from) {
-        // The first part chooses the cheaper way to its first screenful. Under the limit of
-        // trigram candidates, the trigram index gives the whole result at the cost of those few
-        // rows. With more, matches are common enough that walking the name order meets a
-        // screenful of them soon, where the trigram path would order every match first.
         if (!hasNameOrder(*db)) {
             part.productIDs = getProductIDsBySearchString(text);
             return part;
@@ -311,12 +313,18 @@ ProductSearchPart ProductModel::readProductSearchPart(const std::optional<std::s
                 part.productIDs = getProductIDsBySearchString(text);
                 return part;
             }
+            probing = true;
         }
     }
     std::string pattern = "%" + value + "%";
     int perRead = std::max(1, limits.rowsPerRead);
+    int walked = 0;
     ProductSearchCursor cursor = from.value_or(ProductSearchCursor {});
     do {
+        if (probing && walked >= limits.firstWalkRows) {
+            part.productIDs = getProductIDsBySearchString(text);
+            return part;
+        }
         bool nullNames = !cursor.productName;
         auto rows = nullNames ? db->executeQuery(kNameOrderNullNamesAfter, {pattern, cursor.productId, perRead})
                               : db->executeQuery(kNameOrderNamesAfter, {pattern, *cursor.productName, cursor.productId, perRead});
@@ -330,6 +338,7 @@ ProductSearchPart ProductModel::readProductSearchPart(const std::optional<std::s
                     cursor = {row.stringForColumn("product_name"), row.longForColumn("product_id")};
             }))
             return part;
+        walked += looked;
         if (looked < perRead) {
             if (!nullNames)
                 return part;

@@ -1,10 +1,10 @@
 // Fills 100,000 products (prices, images, tags, thumbnail files) and times, headless, what a
 // representative waits for in the catalogue tab: a search keystroke up to the pop-over's first
-// frame (a narrow and a broad search), the longest of the later passes that read the rest of the
-// broad one, and a page of the grid laid out and rendered (the first page and the next); and in
-// the inventory tab, the tab coming on screen (rows read, grid reloaded, first frame) and a
-// scroll of one screenful (rows filled, reads queued, frame rendered). Each
-// time is printed with its ratio to one 16.7 ms frame.
+// frame (a narrow search, a broad one, and one whose thousands of matches all sort last), the
+// longest of the later passes that read the rest of the broad one, and a page of the grid laid
+// out and rendered (the first page and the next); and in the inventory tab, the tab coming on
+// screen (rows read, grid reloaded, first frame) and a scroll of one screenful (rows filled,
+// reads queued, frame rendered). Each time is printed with its ratio to one 16.7 ms frame.
 #include "bench/database/BenchSupport.h"
 
 #include "Classes/Catalogue/CatalogNotifications.h"
@@ -117,7 +117,7 @@ int main()
     driver.advance(1);
     (void)driver.render();
 
-    for (const char* text : {"model 4242", "tag1"}) {
+    for (const char* text : {"model 4242", "tag1", "product 9"}) {
         double keystroke = median([&] {
             catalog->search(text);
             (void)driver.render();

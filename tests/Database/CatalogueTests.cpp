@@ -412,7 +412,8 @@ TEST_F(CatalogueTests, APriceThatIsNotANumberIsNeverStored)
 // the index and "like" treat differently (case beyond ASCII, quotes, wildcards, short texts),
 // and stays in step through replaces, updates and deletes: the whole result at once, through the
 // trigram index under its candidate limit, and a part at a time along the name order, with parts
-// of one, two and three products that end inside ties in name and among the NULL names.
+// of one, two and three products that end inside ties in name and among the NULL names, and
+// with first walks so short that they give way to the trigram index.
 TEST_F(CatalogueTests, IndexedSearchFindsExactlyTheRowsOfThePlainQuery)
 {
     ASSERT_TRUE(m_store->saveToDatabaseProduct(RecordList<kalvoria_product_Entity> {
@@ -447,7 +448,7 @@ TEST_F(CatalogueTests, IndexedSearchFindsExactlyTheRowsOfThePlainQuery)
         ProductSearchLimits limits;
         bool stepwise;
     };
-    const std::vector<Reading> readings = {{{}, true}, {{1, 0}, true}, {{2, 0}, false}, {{3, 1000}, true}};
+    const std::vector<Reading> readings = {{{}, true}, {{1, 0}, true}, {{2, 0}, false}, {{3, 1000}, true}, {{1, 0, 2}, true}, {{2, 0, 1}, false}};
     auto check = [&](const std::vector<std::string>& texts) {
         for (const auto& text : texts) {
             auto expected = plain(text);
@@ -479,6 +480,28 @@ TEST_F(CatalogueTests, IndexedSearchFindsExactlyTheRowsOfThePlainQuery)
     check({"clair", "Stool", "Garden", "Chair", "oak"});
     EXPECT_EQ(rows("select count(*) from kalvoria_product_search"), rows("select count(*) from kalvoria_product"));
     EXPECT_EQ(idsOf(m_store->getProductsByProductIds({9, 1, 2, 404})), (std::vector<int> {9, 2}));
+}
+
+// Matches that all sort late in the name order: the first walk gives up after its budget and
+// the trigram index gives the whole result; with a budget that reaches them it is read in parts.
+TEST_F(CatalogueTests, AFirstWalkShortOfItsScreenfulTakesTheTrigramPath)
+{
+    RecordList<kalvoria_product_Entity> products;
+    for (int id = 1; id <= 40; ++id)
+        products.push_back(product(id, "S-" + std::to_string(id), (id > 30 ? "Zebra lamp " : "Armchair ") + std::to_string(id), 1));
+    ASSERT_TRUE(m_store->saveToDatabaseProduct(products));
+    auto expected = m_store->getProductIDsBySearchString(std::string("zebra"));
+    ASSERT_EQ(expected.size(), size_t(10));
+
+    ProductSearch shortWalk(std::string("zebra"), {4, 0, 8});
+    shortWalk.readAtLeast(3);
+    EXPECT_TRUE(shortWalk.isComplete());
+    EXPECT_EQ(shortWalk.productIDs(), expected);
+
+    ProductSearch longWalk(std::string("zebra"), {4, 0, 40});
+    longWalk.readAtLeast(3);
+    EXPECT_FALSE(longWalk.isComplete());
+    EXPECT_EQ(longWalk.productIDs(), std::vector<int>(expected.begin(), expected.begin() + long(longWalk.productIDs().size())));
 }
 
 // A read that fails ends the search with the rows read before it, so that a list reading the
