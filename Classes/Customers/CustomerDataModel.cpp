@@ -79,18 +79,24 @@ void CustomerDataModel::setCustomerInfoDic(CustomerDictionary customers)
     for (const auto& [id, entry] : m_customerInfoDic) {
         if (!entry)
             continue;
-        auto person = std::make_shared<PersonInfo>();
-        person->pid = id;
-        person->name = entry->customer_name;
-        person->customer_info_id = entry->customer_info_id;
-        person->discount = entry->discount;
-        person->attribute = entry->attribute;
-        person->address = entry->address;
-        person->contact = entry->contact;
-        person->hidden = entry->hidden;
+        auto person = personOf(id, *entry);
         m_searchTexts.push_back(searchText(*person));
         m_allSearchPersonList.push_back(std::move(person));
     }
+}
+
+std::shared_ptr<PersonInfo> CustomerDataModel::personOf(int customerId, const CustomerListEntry& entry)
+{
+    auto person = std::make_shared<PersonInfo>();
+    person->pid = customerId;
+    person->name = entry.customer_name;
+    person->customer_info_id = entry.customer_info_id;
+    person->discount = entry.discount;
+    person->attribute = entry.attribute;
+    person->address = entry.address;
+    person->contact = entry.contact;
+    person->hidden = entry.hidden;
+    return person;
 }
 
 CustomerDataModel::PersonList CustomerDataModel::customerSearch(const std::optional<std::string>& text) const

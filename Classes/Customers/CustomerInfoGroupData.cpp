@@ -3,6 +3,8 @@
 #include "Classes/Customers/CustomerFieldNames.h"
 #include "Classes/Services/Language.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr std::string_view kAddressKeys[] = {"STREETADDRESS", "CITY", "STATE", "ZIPCODE"};
@@ -38,6 +40,17 @@ CustomerInfoGroupData::Section contactSection(const kalvoria_customer_contact_en
     return made;
 }
 
+}
+
+int CustomerInfoGroupData::unusedIndexId(const std::vector<Section>& sections)
+{
+    auto taken = [&](int id) {
+        return std::any_of(sections.begin(), sections.end(), [id](const Section& section) { return section->indexId == id; });
+    };
+    int id = int(sections.size());
+    while (taken(id))
+        ++id;
+    return id;
 }
 
 CustomerInfoGroupData::Section CustomerInfoGroupData::newAddressSection()
