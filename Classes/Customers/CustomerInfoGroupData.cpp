@@ -69,7 +69,7 @@ void CustomerInfoGroupData::updateCustomerInfoData(const PersonInfo& person)
     auto base = section("BASEINFO");
     base->addAttributeVaue(person.name, "NAME");
     auto primary = section("PRIMARYADDRESS");
-    for (const auto& cell : person.attribute) {
+    for (const auto& cell : person.attributes()) {
         if (!cell)
             continue;
         const auto* known = customer_fields::knownField(cell->fieldName.value_or(""));
@@ -85,7 +85,7 @@ void CustomerInfoGroupData::updateCustomerInfoData(const PersonInfo& person)
     m_customerCompanyData = {base, primary};
 
     bool anyDefault = false;
-    for (const auto& address : person.address) {
+    for (const auto& address : person.addresses()) {
         if (!address)
             continue;
         m_customerCompanyData.push_back(addressSection(*address));
@@ -93,7 +93,7 @@ void CustomerInfoGroupData::updateCustomerInfoData(const PersonInfo& person)
     }
     primary->isDefault = !anyDefault;
 
-    for (const auto& contact : person.contact) {
+    for (const auto& contact : person.contacts()) {
         if (contact)
             m_customerContactData.push_back(contactSection(*contact));
     }

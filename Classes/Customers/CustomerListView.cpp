@@ -16,7 +16,6 @@
 #include "Platform/UI/SegmentedControl.h"
 #include "Platform/UI/TableView.h"
 
-#include <set>
 
 namespace {
 
@@ -158,16 +157,13 @@ void CustomerListView::sortChanged()
 
 CustomerDataModel::CustomerDictionary CustomerListView::SearchFromPersonList(const std::string& text) const
 {
-    // The model's rule on the panel's customers, which are the model's entries.
-    std::set<int> found;
-    for (const auto& person : CustomerDataModel::sharedInstance()->customerSearch(text)) {
-        if (person->pid)
-            found.insert(*person->pid);
-    }
+    // The model's rule on the panel's customers, which are the model's entries. The model
+    // answers in id order, so each match goes in at the end.
     CustomerDataModel::CustomerDictionary matching;
-    for (const auto& [id, entry] : m_allCustomerdic) {
-        if (found.count(id))
-            matching.emplace(id, entry);
+    for (const auto& person : CustomerDataModel::sharedInstance()->customerSearch(text)) {
+        auto entry = person->pid ? m_allCustomerdic.find(*person->pid) : m_allCustomerdic.end();
+        if (entry != m_allCustomerdic.end())
+            matching.emplace_hint(matching.end(), *entry);
     }
     return matching;
 }

@@ -16,7 +16,7 @@ constexpr const char* kCellIdentifier = "Cell";
 
 std::string valueOf(const PersonInfo& person, std::string_view field)
 {
-    for (const auto& cell : person.attribute) {
+    for (const auto& cell : person.attributes()) {
         if (cell && cell->fieldName == field)
             return cell->attributeValue.value_or("");
     }
@@ -58,7 +58,7 @@ void CustomerTable::RefrashByType(int grouping)
     m_arraypersons.reserve(m_allcustomerdic.size());
     for (const auto& [id, entry] : m_allcustomerdic) {
         if (entry)
-            m_arraypersons.push_back(CustomerDataModel::personOf(id, *entry));
+            m_arraypersons.push_back(CustomerDataModel::personOf(id, entry));
     }
     groupPersonsBy(grouping);
 }
@@ -77,7 +77,9 @@ void CustomerTable::groupPersonsBy(int grouping)
             group = std::make_shared<CustomerInfoList>();
             group->prefex = *key;
         }
-        group->arrayPersons.push_back(std::make_shared<PersonInfo>(*person));
+        // The table's own persons, made afresh by RefrashByType; sharing them keeps a regrouping of
+        // many customers within a frame.
+        group->arrayPersons.push_back(person);
     }
     // Keys in the order of their code points: UTF-8 bytes compare the same way.
     for (const auto& [key, group] : m_customerdic)

@@ -134,7 +134,7 @@ void CustomerViewController::addNewCustomer(ui::Button&)
 {
     m_customerInfo->addNewCustomer();
     auto person = std::make_shared<PersonInfo>();
-    person->attribute = CustomerDataModel::sharedInstance()->allAttributes();
+    person->attribute = std::make_shared<const RecordList<customer_attribute_cell_Entity>>(CustomerDataModel::sharedInstance()->allAttributes());
     m_customerInfo->setNewPersonInfo(person);
 }
 

@@ -113,7 +113,8 @@ TEST(CustomerGroupKeys, OfNamesCitiesAndStates)
     for (const auto& c : cases) {
         PersonInfo person;
         person.name = c.name;
-        person.attribute = {cell("City", c.city), cell("State/Province/Region", c.state)};
+        person.attribute = std::make_shared<const RecordList<customer_attribute_cell_Entity>>(
+            RecordList<customer_attribute_cell_Entity> {cell("City", c.city), cell("State/Province/Region", c.state)});
         EXPECT_EQ(CustomerTable::groupKey(person, c.grouping), c.key) << c.grouping << " " << c.name << c.city << c.state;
     }
 }
