@@ -100,10 +100,23 @@ void PPTLoadingViewController::btnBackClick()
 
 void PPTLoadingViewController::presentationViewDidStartLoad(media::PresentationView&)
 {
+    showSpinner();
+}
+
+void PPTLoadingViewController::showSpinner()
+{
+    // The load starts while the view is being pushed; the spinner goes up once it is on screen.
     if (auto window = view()->window()) {
         m_loadingView->setFrame({330, 450, 60, 60});
         PublicFunction::showDial(*window, m_loadingView);
     }
+}
+
+void PPTLoadingViewController::viewDidAppear(bool animated)
+{
+    BaseViewController::viewDidAppear(animated);
+    if (m_webView && m_webView->isLoading() && !m_loadingView->superview())
+        showSpinner();
 }
 
 void PPTLoadingViewController::presentationViewDidFinishLoad(media::PresentationView&)

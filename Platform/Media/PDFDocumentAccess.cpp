@@ -14,7 +14,9 @@ namespace media {
 namespace {
 
 std::mutex g_openMutex;
-std::map<std::pair<std::string, std::string>, std::weak_ptr<PDFDocumentAccess>> g_open;
+// Keyed by path, password, size and modification time, so a file replaced by a new version is
+// opened again.
+std::map<std::string, std::weak_ptr<PDFDocumentAccess>> g_open;
 
 // The page a destination leads to, named destinations looked up in the document.
 int pageOfDestination(PopplerDocument* document, PopplerDest* dest)
@@ -48,8 +50,12 @@ bool PDFDocumentAccess::isPDFFile(const std::filesystem::path& file)
 
 std::shared_ptr<PDFDocumentAccess> PDFDocumentAccess::open(const std::filesystem::path& file, const std::string& password)
 {
+    std::error_code statError;
+    auto size = std::filesystem::file_size(file, statError);
+    auto time = std::filesystem::last_write_time(file, statError).time_since_epoch().count();
+    std::string key = file.string() + '\n' + password + '\n' + std::to_string(size) + '\n' + std::to_string(time);
     std::lock_guard lock(g_openMutex);
-    auto key = std::make_pair(file.string(), password);
+    std::erase_if(g_open, [](const auto& entry) { return entry.second.expired(); });
     if (auto existing = g_open[key].lock())
         return existing;
     if (!isPDFFile(file))

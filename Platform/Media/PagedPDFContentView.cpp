@@ -171,9 +171,36 @@ std::shared_ptr<gfx::Image> PagedPDFContentView::thumbImage() const
 
 void PagedPDFContentView::touchesBegan(const ui::TouchList& touches, const ui::Event& event)
 {
+    // Fingers come down one event at a time: the observer hears of every finger on the page.
+    std::erase_if(m_down, [](const std::shared_ptr<ui::Touch>& touch) {
+        return touch->phase() == ui::TouchPhase::Ended || touch->phase() == ui::TouchPhase::Cancelled;
+    });
+    for (const auto& touch : touches) {
+        if (std::find(m_down.begin(), m_down.end(), touch) == m_down.end())
+            m_down.push_back(touch);
+    }
     if (auto observer = m_message.lock())
-        observer->contentViewTouchesBegan(*this, touches);
+        observer->contentViewTouchesBegan(*this, m_down);
     ui::ScrollView::touchesBegan(touches, event);
+}
+
+void PagedPDFContentView::forget(const ui::TouchList& touches)
+{
+    std::erase_if(m_down, [&touches](const std::shared_ptr<ui::Touch>& touch) {
+        return std::find(touches.begin(), touches.end(), touch) != touches.end();
+    });
+}
+
+void PagedPDFContentView::touchesEnded(const ui::TouchList& touches, const ui::Event& event)
+{
+    forget(touches);
+    ui::ScrollView::touchesEnded(touches, event);
+}
+
+void PagedPDFContentView::touchesCancelled(const ui::TouchList& touches, const ui::Event& event)
+{
+    forget(touches);
+    ui::ScrollView::touchesCancelled(touches, event);
 }
 
 }

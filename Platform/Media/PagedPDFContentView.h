@@ -52,12 +52,16 @@ public:
     // The page drawn on white at a size and scale, as the view draws it.
     static std::shared_ptr<gfx::Image> renderPage(const PDFDocumentAccess& document, int page, gfx::Size size, double scale);
 
+    // The observer gets every finger that is down on the page, the new one among them.
     void touchesBegan(const ui::TouchList& touches, const ui::Event& event) override;
+    void touchesEnded(const ui::TouchList& touches, const ui::Event& event) override;
+    void touchesCancelled(const ui::TouchList& touches, const ui::Event& event) override;
     void layoutSubviews() override;
     std::shared_ptr<ui::View> viewForZoomingInScrollView(ui::ScrollView&) override { return m_container; }
 
 private:
     void start();
+    void forget(const ui::TouchList& touches);
     gfx::Size fittedSize() const;
 
     std::filesystem::path m_fileURL;
@@ -70,6 +74,7 @@ private:
     std::shared_ptr<PagedPDFThumbView> m_thumbView;
     std::weak_ptr<PagedPDFContentViewDelegate> m_message;
     core::CancelToken m_render;
+    ui::TouchList m_down;
 };
 
 }
