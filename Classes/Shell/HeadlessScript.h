@@ -17,6 +17,8 @@ class TestDriver;
 //   type TEXT                        type into the focused field
 //   return                           press the return key
 //   advance SECONDS | wait SECONDS   move the clock on
+//   wait-work SECONDS                wait, in real time and at most that long, until background
+//                                    work has ended (a presentation's conversion, a video loading)
 //   screenshot PATH                  save the screen as PNG
 //   expect TEXT | #TAG               a view with the text or tag shows on the screen
 //   expect-not TEXT | #TAG           no view with the text or tag shows
@@ -26,7 +28,7 @@ class TestDriver;
 class HeadlessScript {
 public:
     struct Step {
-        enum class Kind { Tap, LongPress, Type, Return, Advance, Screenshot, Expect, ExpectNot, ExpectField };
+        enum class Kind { Tap, LongPress, Type, Return, Advance, WaitWork, Screenshot, Expect, ExpectNot, ExpectField };
         Kind kind = Kind::Tap;
         std::string argument;
         // What an expect-field step wants the field to hold.

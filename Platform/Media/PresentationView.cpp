@@ -2,6 +2,7 @@
 
 #include "Platform/Foundation/WorkQueue.h"
 #include "Platform/Graphics/Image.h"
+#include "Platform/Media/MediaActivity.h"
 #include "Platform/Media/PDFDocumentAccess.h"
 #include "Platform/Media/PresentationConverter.h"
 #include "Platform/UI/ImageView.h"
@@ -97,6 +98,7 @@ void PresentationView::showPDF(const std::filesystem::path& pdf)
     for (const auto& page : m_pages)
         sizes.push_back(page->frame().size);
     std::weak_ptr<PresentationView> weak = std::static_pointer_cast<PresentationView>(sharedFromThis());
+    auto busy = std::make_shared<MediaActivity::Scope>();
     (void)core::WorkQueue::shared()->submit(
         [document, sizes](const core::CancelToken& token) {
             Rendered rendered;
@@ -104,7 +106,7 @@ void PresentationView::showPDF(const std::filesystem::path& pdf)
                 rendered.images.push_back(document->render(int(i) + 1, sizes[i], kRenderScale));
             return rendered;
         },
-        [weak](Rendered rendered) {
+        [weak, busy](Rendered rendered) {
             auto view = weak.lock();
             if (!view)
                 return;
