@@ -5,6 +5,7 @@
 #include "Platform/Media/PagedPDFThumbCache.h"
 #include "Platform/Media/PagedPDFThumbView.h"
 #include "Platform/UI/ImageView.h"
+#include "Platform/UI/Window.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,8 +14,8 @@ namespace media {
 
 namespace {
 
-// Pages are drawn at twice the screen's points, so they stay sharp up to a double zoom.
-constexpr double kRenderScale = 2;
+// A zoomed page is drawn again, sharper, up to this many pixels per point.
+constexpr double kMaximumRenderScale = 4;
 
 }
 
@@ -60,7 +61,7 @@ std::shared_ptr<PagedPDFContentView> PagedPDFContentView::make(gfx::Rect frame, 
 {
     auto view = std::make_shared<PagedPDFContentView>(frame, fileURL, page, password);
     view->setDelegate(view);
-    view->start();
+    view->start(1);
     return view;
 }
 
@@ -70,14 +71,18 @@ std::shared_ptr<gfx::Image> PagedPDFContentView::renderPage(const PDFDocumentAcc
     return document.render(page, size, scale);
 }
 
-void PagedPDFContentView::start()
+void PagedPDFContentView::start(double scale)
 {
-    if (!m_document)
+    if (!m_document || scale <= m_renderedScale)
         return;
+    // The page is drawn for the screen it shows on, and again when a zoom makes it larger.
+    m_renderedScale = scale;
+    m_render.cancel();
+    m_render = core::CancelToken();
     std::weak_ptr<PagedPDFContentView> weak = std::static_pointer_cast<PagedPDFContentView>(sharedFromThis());
     (void)core::WorkQueue::shared()->submit(
-        [document = m_document, page = m_page, size = fittedSize()] {
-            return renderPage(*document, page, size, kRenderScale);
+        [document = m_document, page = m_page, size = fittedSize(), scale] {
+            return renderPage(*document, page, size, scale);
         },
         [weak](std::shared_ptr<gfx::Image> image) {
             auto view = weak.lock();
@@ -110,6 +115,23 @@ void PagedPDFContentView::layoutSubviews()
     m_pageView->setFrame({{0, 0}, size});
     m_thumbView->setFrame({{0, 0}, size});
     setContentSize(bounds().size);
+}
+
+double PagedPDFContentView::screenScale() const
+{
+    return window() ? window()->scale() : 1;
+}
+
+void PagedPDFContentView::didMoveToWindow()
+{
+    ui::ScrollView::didMoveToWindow();
+    if (window())
+        start(screenScale());
+}
+
+void PagedPDFContentView::scrollViewDidEndZooming(ui::ScrollView&, ui::View*, double scale)
+{
+    start(std::min(std::ceil(scale * screenScale()), kMaximumRenderScale));
 }
 
 void PagedPDFContentView::zoomReset()

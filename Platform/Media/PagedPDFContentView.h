@@ -58,9 +58,14 @@ public:
     void touchesCancelled(const ui::TouchList& touches, const ui::Event& event) override;
     void layoutSubviews() override;
     std::shared_ptr<ui::View> viewForZoomingInScrollView(ui::ScrollView&) override { return m_container; }
+    void scrollViewDidEndZooming(ui::ScrollView& scrollView, ui::View* view, double scale) override;
+    void didMoveToWindow() override;
+    // Pixels per point of the page as last asked to be drawn.
+    double renderedScale() const { return m_renderedScale; }
 
 private:
-    void start();
+    void start(double scale);
+    double screenScale() const;
     void forget(const ui::TouchList& touches);
     gfx::Size fittedSize() const;
 
@@ -74,6 +79,7 @@ private:
     std::shared_ptr<PagedPDFThumbView> m_thumbView;
     std::weak_ptr<PagedPDFContentViewDelegate> m_message;
     core::CancelToken m_render;
+    double m_renderedScale = 0;
     ui::TouchList m_down;
 };
 

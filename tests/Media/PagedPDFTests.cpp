@@ -135,6 +135,15 @@ TEST_F(PagedPDFTest, APageViewShowsAThumbnailUntilItsPageIsDrawnAndFindsLinks)
     auto link = view->processSingleTap({page.x() + 100 * toView, page.y() + 115 * toView});
     EXPECT_EQ(link.url, "http://www.example.com/");
 
+    // Drawn for the screen first, and sharper once a zoom has ended.
+    EXPECT_EQ(view->renderedScale(), 1);
+    EXPECT_EQ(view->pageImage()->scale(), 1);
+    view->scrollViewDidEndZooming(*view, nullptr, 2.5);
+    EXPECT_EQ(view->renderedScale(), 3);
+    drain();
+    EXPECT_EQ(view->pageImage()->scale(), 3);
+    view->scrollViewDidEndZooming(*view, nullptr, 1.5);
+    EXPECT_EQ(view->renderedScale(), 3) << "never drawn again for a smaller zoom";
     view->setZoomScale(3, false);
     view->zoomReset();
     EXPECT_EQ(view->zoomScale(), 1);
