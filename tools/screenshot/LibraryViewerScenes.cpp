@@ -128,6 +128,7 @@ void pdfViewerZoomed(ui::Window& window, ui::TestDriver& driver, int language)
     auto page = viewer->contentViews().at(viewer->currentPage());
     page->zoomIncrement();
     driver.advance(1);
+    settleWork(driver, core::WorkQueue::shared());
 }
 
 void videoViewer(ui::Window& window, ui::TestDriver& driver, int language)
