@@ -5,6 +5,11 @@
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Media/MoviePlayerController.h"
 #include "Platform/Media/MoviePlayerView.h"
+#include "Platform/Media/PDFDocumentAccess.h"
+#include "Platform/Media/PresentationConverter.h"
+#include "tools/sample-server/SampleData.h"
+
+#include <fstream>
 #include "Platform/UI/Button.h"
 #include "Platform/UI/Label.h"
 
@@ -50,4 +55,25 @@ TEST_F(VideoViewerTest, BackStopsThePlayerAndPostsOneStopViewVideo)
     EXPECT_EQ(stops, 1);
     EXPECT_FALSE(viewer->moviePlayer());
     EXPECT_EQ(media::MoviePlayerController::liveHandles(), 0) << "no mpv handle is left";
+}
+
+// The stand-in server's library documents are real: its video plays and its presentation converts.
+TEST_F(VideoViewerTest, TheStandInServersVideoAndPresentationOpen)
+{
+    sample::SampleData data;
+    fs::path clip = folder.path() / "tour.mp4";
+    fs::path deck = folder.path() / "season.pptx";
+    std::ofstream(clip, std::ios::binary) << data.files().at("library/vedio/tour.mp4");
+    std::ofstream(deck, std::ios::binary) << data.files().at("library/keynote/season.pptx");
+    auto player = media::MoviePlayerController::make(clip);
+    player->view()->setFrame({0, 0, 400, 300});
+    navigation->view()->addSubview(player->view());
+    EXPECT_TRUE(testing_support::waitUntil([&] {
+        core::RunLoop::main().runOnePass(0.01);
+        return player->framesShown() > 0;
+    }, 30)) << player->errorText();
+    player->stop();
+    auto converted = media::PresentationConverter::convertNow(deck);
+    ASSERT_FALSE(converted.pdf.empty()) << converted.error;
+    EXPECT_EQ(media::PDFDocumentAccess::open(converted.pdf)->pageCount(), 3);
 }
