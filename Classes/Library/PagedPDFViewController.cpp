@@ -293,6 +293,8 @@ void PagedPDFViewController::viewDidResize()
     m_laidOutSize = view()->bounds().size;
     if (!m_isVisible)
         return;
+    if (m_printInteraction)
+        m_printInteraction->dismissAnimated(false);
     updateScrollViewContentViews();
     m_lastAppearSize = {};
 }
