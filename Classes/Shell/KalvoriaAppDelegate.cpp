@@ -8,6 +8,7 @@
 #include "Classes/Login/LoginMode.h"
 #include "Classes/Login/WeclomeViewController.h"
 #include "Classes/QuoteOrders/QuoteOrderStore.h"
+#include "Classes/Services/UpdatedProducts.h"
 #include "Classes/Services/CurrentSession.h"
 #include "Classes/Services/Language.h"
 #include "Classes/Services/LanguageManager.h"
@@ -319,6 +320,7 @@ void KalvoriaAppDelegate::showLoginPage()
     NetworkModel::sharedInstance()->cancelAllRequests();
     step("SyncModel");
     SyncModel::freeInstance();
+    UpdatedProducts::freeInstance();
     step("DataAccessManager");
     DataAccessManager::releaseDataModel();
     step("ConfigManager");

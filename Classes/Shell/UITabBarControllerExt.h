@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Classes/Common/ShellPanelHost.h"
 #include "Classes/Config/ConfigDelegate.h"
 #include "Classes/Services/LanguageManagerDelegate.h"
 #include "Classes/Services/LanguageObserverToken.h"
@@ -34,7 +35,8 @@ class UITabBarControllerExt : public ui::TabBarController,
                               public LanguageManagerDelegate,
                               public LoginPopControllerDelegate,
                               public SettingsViewControllerDelegate,
-                              public ui::PopoverControllerDelegate {
+                              public ui::PopoverControllerDelegate,
+                              public ShellPanelHost {
 public:
     enum { kTabHome = 0, kTabCatalog = 1, kTabCustomer = 2, kTabInventory = 3, kTabSalesLibrary = 4,
            kTabQuoteOrder = 5, kTabSync = 6, kButtonSettings = 7 };
@@ -48,7 +50,7 @@ public:
     void viewDidAppear(bool animated) override;
 
     void selectTab(int index);
-    void itemsMove(bool panelClosed);
+    void itemsMove(bool panelClosed) override;
     void loadByConfig() override;
     void notifiChangelanguage() override;
     void goBackLoginView() override;

@@ -294,6 +294,16 @@ RecordList<kalvoria_product_Entity> DataAccessManager::getProductsBySearchString
     return forward(m_productmodel, &ProductModel::getProductsBySearchString, text);
 }
 
+std::vector<int> DataAccessManager::getProductIDsBySearchString(const std::optional<std::string>& text)
+{
+    return forward(m_productmodel, &ProductModel::getProductIDsBySearchString, text);
+}
+
+RecordList<kalvoria_product_Entity> DataAccessManager::getProductsByProductIds(const std::vector<int>& ids)
+{
+    return forward(m_productmodel, &ProductModel::getProductsByProductIds, ids);
+}
+
 RecordList<product_attribute_cell_Entity> DataAccessManager::getProductAttributeByProductId(int productId)
 {
     return forward(m_productmodel, &ProductModel::getProductAttributeByProductId, productId);

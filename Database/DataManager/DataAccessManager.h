@@ -113,6 +113,8 @@ public:
     RecordList<kalvoria_product_Entity> getProductsByCategory_id(int categoryId);
     std::shared_ptr<kalvoria_product_Entity> getProductByProductId(int productId);
     RecordList<kalvoria_product_Entity> getProductsBySearchString(const std::optional<std::string>& text);
+    std::vector<int> getProductIDsBySearchString(const std::optional<std::string>& text);
+    RecordList<kalvoria_product_Entity> getProductsByProductIds(const std::vector<int>& ids);
     RecordList<product_attribute_cell_Entity> getProductAttributeByProductId(int productId);
     RecordList<kalvoria_tag_entity> getAllProductTags();
     RecordList<kalvoria_tag_entity> getTagsByProductID(int productId);

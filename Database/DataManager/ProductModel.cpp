@@ -5,6 +5,7 @@
 #include "Database/Records/CommaList.h"
 #include "Platform/Foundation/TextCase.h"
 
+#include <map>
 #include <set>
 #include <vector>
 
@@ -12,6 +13,79 @@ namespace {
 
 constexpr const char* kPublishedProducts = "select * from kalvoria_product where product_publish = 1";
 
+// The substring index of the searched columns: a trigram table kept in step with every write of
+// the product table by its triggers. An insert that replaces a row fires no delete trigger, so
+// the insert trigger removes an entry of the same id first.
+constexpr const char* kCreateSearchTable =
+    "CREATE VIRTUAL TABLE IF NOT EXISTS kalvoria_product_search USING fts5(product_sku, product_name, product_tags, tokenize = 'trigram')";
+constexpr const char* kCreateSearchTriggers[] = {
+    "CREATE TRIGGER IF NOT EXISTS kalvoria_product_search_insert AFTER INSERT ON kalvoria_product BEGIN "
+    "DELETE FROM kalvoria_product_search WHERE rowid = new.product_id; "
+    "INSERT INTO kalvoria_product_search (rowid, product_sku, product_name, product_tags) VALUES (new.product_id, new.product_sku, new.product_name, new.product_tags); END",
+    "CREATE TRIGGER IF NOT EXISTS kalvoria_product_search_update AFTER UPDATE ON kalvoria_product BEGIN "
+    "DELETE FROM kalvoria_product_search WHERE rowid = old.product_id; "
+    "INSERT INTO kalvoria_product_search (rowid, product_sku, product_name, product_tags) VALUES (new.product_id, new.product_sku, new.product_name, new.product_tags); END",
+    "CREATE TRIGGER IF NOT EXISTS kalvoria_product_search_delete AFTER DELETE ON kalvoria_product BEGIN "
+    "DELETE FROM kalvoria_product_search WHERE rowid = old.product_id; END",
+};
+
+// Published products whose SKU, name or tag text contains the text (a "like" test, which ignores
+// ASCII case), by name. The index may only narrow the rows that the "like" test then checks.
+constexpr const char* kSearchPlain = "from kalvoria_product where product_publish = 1 "
+                                     "and (product_sku like ? or product_name like ? or product_tags like ?) order by product_name, product_id";
+constexpr const char* kSearchIndexed = "from kalvoria_product where product_publish = 1 "
+                                       "and product_id in (select rowid from kalvoria_product_search where kalvoria_product_search match ?) "
+                                       "and (product_sku like ? or product_name like ? or product_tags like ?) order by product_name, product_id";
+
+size_t codePoints(std::string_view text)
+{
+    size_t count = 0;
+    for (unsigned char c : text)
+        count += (c & 0xC0) != 0x80;
+    return count;
+}
+
+}
+
+std::shared_ptr<DataBaseResultSet> ProductModel::searchRows(const std::string& columns, const std::optional<std::string>& text)
+{
+    auto db = database();
+    if (!db)
+        return nullptr;
+    std::string value = text.value_or("");
+    std::string pattern = "%" + value + "%";
+    // The trigram index finds substrings of three characters or more; "%" and "_" mean something
+    // else to "like" than to the index.
+    bool indexed = codePoints(value) >= 3 && value.find_first_of("%_") == std::string::npos && core::isValidUtf8(value)
+        && hasSearchIndex(*db);
+    if (!indexed)
+        return db->executeQuery("select " + columns + " " + kSearchPlain, {pattern, pattern, pattern});
+    std::string phrase = "\"";
+    for (char c : value)
+        phrase += c == '"' ? std::string("\"\"") : std::string(1, c);
+    phrase += '"';
+    return db->executeQuery("select " + columns + " " + kSearchIndexed, {phrase, pattern, pattern, pattern});
+}
+
+bool ProductModel::hasSearchIndex(DataBaseConnection& db)
+{
+    if (!m_hasSearchIndex)
+        m_hasSearchIndex = db.tableExists("kalvoria_product_search");
+    return *m_hasSearchIndex;
+}
+
+bool ProductModel::createSearchIndex(DataBaseConnection& db)
+{
+    bool existed = db.tableExists("kalvoria_product_search");
+    bool made = db.executeUpdate(kCreateSearchTable);
+    for (const char* trigger : kCreateSearchTriggers)
+        made = db.executeUpdate(trigger) && made;
+    if (made && !existed) {
+        made = db.executeUpdate("INSERT INTO kalvoria_product_search (rowid, product_sku, product_name, product_tags) "
+                                "SELECT product_id, product_sku, product_name, product_tags FROM kalvoria_product");
+    }
+    m_hasSearchIndex.reset();
+    return made;
 }
 
 std::optional<RecordList<kalvoria_product_Entity>> ProductModel::tryReadProducts(const std::shared_ptr<DataBaseResultSet>& rows)
@@ -63,6 +137,7 @@ bool ProductModel::updateVersion()
         (void)db->executeUpdate("CREATE INDEX IF NOT EXISTS kalvoria_product_attribute_product ON kalvoria_product_attribute (product_id)");
         (void)db->executeUpdate(kCreateTagTable);
         (void)db->executeUpdate(kCreateTagLinkTable);
+        (void)createSearchIndex(*db);
     }
     (void)moveDataForUpdate();
     return true;
@@ -172,13 +247,35 @@ std::shared_ptr<kalvoria_product_Entity> ProductModel::getAllProductByProductId(
 
 RecordList<kalvoria_product_Entity> ProductModel::getProductsBySearchString(const std::optional<std::string>& text)
 {
+    return readProducts(searchRows("*", text));
+}
+
+std::vector<int> ProductModel::getProductIDsBySearchString(const std::optional<std::string>& text)
+{
+    std::vector<int> ids;
+    (void)forEachRow(searchRows("product_id", text), [&](DataBaseResultSet& row) { ids.push_back(row.intForColumn("product_id")); });
+    return ids;
+}
+
+RecordList<kalvoria_product_Entity> ProductModel::getProductsByProductIds(const std::vector<int>& ids)
+{
     auto db = database();
-    if (!db)
+    if (!db || ids.empty())
         return {};
-    std::string pattern = "%" + text.value_or("") + "%";
-    return readProducts(db->executeQuery("select * from kalvoria_product where product_publish = 1 "
-                                         "and (product_sku like ? or product_name like ? or product_tags like ?) order by product_name",
-        {pattern, pattern, pattern}));
+    // Ids are the application's own integers; the rows come back in the order asked for.
+    std::string list;
+    for (int id : ids)
+        list += (list.empty() ? "" : ",") + std::to_string(id);
+    auto found = readProducts(db->executeQuery("select * from kalvoria_product where product_id in (" + list + ")"));
+    std::map<int, std::shared_ptr<kalvoria_product_Entity>> byId;
+    for (auto& product : found)
+        byId.emplace(product->product_id, std::move(product));
+    RecordList<kalvoria_product_Entity> products;
+    for (int id : ids) {
+        if (auto it = byId.find(id); it != byId.end())
+            products.push_back(it->second);
+    }
+    return products;
 }
 
 RecordList<product_attribute_cell_Entity> ProductModel::getProductAttributeByProductId(int productId)

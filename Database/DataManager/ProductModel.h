@@ -8,9 +8,11 @@
 #include "Database/Records/kalvoria_tag_entity.h"
 #include "Database/Records/product_attribute_cell_Entity.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
+class DataBaseConnection;
 class DataBaseResultSet;
 
 // Products, their attributes and attribute fields, tags and tag links. Lists show published
@@ -27,8 +29,14 @@ public:
     RecordList<kalvoria_product_Entity> getProductsByCategory_id(int categoryId);
     std::shared_ptr<kalvoria_product_Entity> getProductByProductId(int productId);
     std::shared_ptr<kalvoria_product_Entity> getAllProductByProductId(int productId);
-    // SKU, name or tag text containing the text (LIKE: "%" and "_" are wildcards), by name.
+    // SKU, name or tag text containing the text (LIKE: "%" and "_" are wildcards), by name (ties
+    // by id). Texts of three characters or more without wildcards are narrowed by the trigram
+    // index first; the rows are the same.
     RecordList<kalvoria_product_Entity> getProductsBySearchString(const std::optional<std::string>& text);
+    // The ids of the same search, in the same order, so a list can read one screenful at a time.
+    std::vector<int> getProductIDsBySearchString(const std::optional<std::string>& text);
+    // The products of those ids that exist, in the order given.
+    RecordList<kalvoria_product_Entity> getProductsByProductIds(const std::vector<int>& ids);
     RecordList<product_attribute_cell_Entity> getProductAttributeByProductId(int productId);
     RecordList<kalvoria_tag_entity> getAllProductTags();
     RecordList<kalvoria_tag_entity> getTagsByProductID(int productId);
@@ -51,4 +59,12 @@ public:
     // The empty list when the read failed.
     static RecordList<kalvoria_product_Entity> readProducts(const std::shared_ptr<DataBaseResultSet>& rows);
     static std::optional<std::string> shownSku(std::optional<std::string> sku, int productId, const std::string& clientID);
+
+private:
+    std::shared_ptr<DataBaseResultSet> searchRows(const std::string& columns, const std::optional<std::string>& text);
+    bool hasSearchIndex(DataBaseConnection& db);
+    // The trigram table and its triggers, filled from the products when it is new.
+    bool createSearchIndex(DataBaseConnection& db);
+
+    std::optional<bool> m_hasSearchIndex;
 };

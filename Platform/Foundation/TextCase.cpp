@@ -15,6 +15,16 @@ std::string lowerCased(std::string_view text)
     return result;
 }
 
+std::string trimmedWhitespaceAndNewlines(std::string_view text)
+{
+    constexpr std::string_view blanks = " \t\n\r\v\f";
+    size_t first = text.find_first_not_of(blanks);
+    if (first == std::string_view::npos)
+        return {};
+    size_t last = text.find_last_not_of(blanks);
+    return std::string(text.substr(first, last - first + 1));
+}
+
 bool isValidUtf8(std::string_view text)
 {
     const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());

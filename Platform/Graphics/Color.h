@@ -24,6 +24,7 @@ struct Color {
     static constexpr Color gray() { return {0.5, 0.5, 0.5, 1}; }
     static constexpr Color lightGray() { return {2.0 / 3, 2.0 / 3, 2.0 / 3, 1}; }
     static constexpr Color darkGray() { return {1.0 / 3, 1.0 / 3, 1.0 / 3, 1}; }
+    static constexpr Color purple() { return {0.5, 0, 0.5, 1}; }
 
     constexpr Color withAlpha(double a) const { return {red, green, blue, a}; }
     constexpr bool isClear() const { return alpha <= 0; }

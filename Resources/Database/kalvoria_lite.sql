@@ -53,6 +53,11 @@ CREATE TABLE kalvoria_fields_product_attribute (
 CREATE TABLE kalvoria_product_tag (tag_id INTEGER PRIMARY KEY AUTOINCREMENT, tag_name VARCHAR(64) NOT NULL UNIQUE);
 
 CREATE TABLE kalvoria_product_related_tag (id INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL, product_id INTEGER NOT NULL, tag_id INTEGER NOT NULL);
+-- The substring index of the searched product columns, kept in step by the triggers below.
+CREATE VIRTUAL TABLE kalvoria_product_search USING fts5(product_sku, product_name, product_tags, tokenize = 'trigram');
+CREATE TRIGGER kalvoria_product_search_insert AFTER INSERT ON kalvoria_product BEGIN DELETE FROM kalvoria_product_search WHERE rowid = new.product_id; INSERT INTO kalvoria_product_search (rowid, product_sku, product_name, product_tags) VALUES (new.product_id, new.product_sku, new.product_name, new.product_tags); END;
+CREATE TRIGGER kalvoria_product_search_update AFTER UPDATE ON kalvoria_product BEGIN DELETE FROM kalvoria_product_search WHERE rowid = old.product_id; INSERT INTO kalvoria_product_search (rowid, product_sku, product_name, product_tags) VALUES (new.product_id, new.product_sku, new.product_name, new.product_tags); END;
+CREATE TRIGGER kalvoria_product_search_delete AFTER DELETE ON kalvoria_product BEGIN DELETE FROM kalvoria_product_search WHERE rowid = old.product_id; END;
 
 CREATE TABLE kalvoria_product_related (
   product_id integer PRIMARY KEY,

@@ -406,3 +406,47 @@ TEST_F(CatalogueTests, APriceThatIsNotANumberIsNeverStored)
     EXPECT_TRUE(m_store->saveToDatabasePrice(RecordList<kalvoria_product_price_Entity> {price(1, 10), price(2, std::nan("")), price(3, HUGE_VAL)}));
     EXPECT_EQ(rows("select price_id || ':' || price from kalvoria_product_price order by price_id"), std::vector<std::string> {"1:10.0"});
 }
+
+// The search through the trigram index answers exactly the rows of the plain "like" query, on
+// texts that the index and "like" treat differently (case beyond ASCII, quotes, wildcards, short
+// texts), and stays in step through replaces, updates and deletes.
+TEST_F(CatalogueTests, IndexedSearchFindsExactlyTheRowsOfThePlainQuery)
+{
+    ASSERT_TRUE(m_store->saveToDatabaseProduct(RecordList<kalvoria_product_Entity> {
+        product(7, "É-7", "Éclair Chair", 1, "café"),
+        product(8, "e-8", "éclair chair", 1, "CAFÉ"),
+        product(9, "Q\"9", "Quoted \"Oak\" Shelf", 1, "a_b"),
+        product(10, "Z-10", "Oak chair", 0, "Oak"),
+        product(11, "中文-11", "中文产品", 1, "新品"),
+    }));
+    auto plain = [&](const std::string& text) {
+        std::string pattern = "%" + text + "%";
+        std::vector<int> ids;
+        auto file = DataAccessManager::dataFilePath();
+        std::string escaped;
+        for (char c : pattern)
+            escaped += c == '\'' ? std::string("''") : std::string(1, c);
+        std::string sql = "select product_id from kalvoria_product where product_publish = 1 and (product_sku like '" + escaped
+            + "' or product_name like '" + escaped + "' or product_tags like '" + escaped + "') order by product_name, product_id";
+        for (const auto& id : column(file, sql))
+            ids.push_back(std::stoi(id));
+        return ids;
+    };
+    auto check = [&](const std::vector<std::string>& texts) {
+        for (const auto& text : texts) {
+            EXPECT_EQ(idsOf(m_store->getProductsBySearchString(text)), plain(text)) << text;
+            EXPECT_EQ(m_store->getProductIDsBySearchString(text), plain(text)) << text;
+        }
+    };
+    std::vector<std::string> texts = {"chair", "CHAIR", "éclair", "Éclair", "clair", "café", "CAFÉ", "\"Oak\"", "Oak\" S",
+                                      "a_b", "_b", "10%", "ak", "k", "", "中文产", "新品", "oak chair", "x' or 1=1 --", "\"", "\"\"\""};
+    check(texts);
+
+    // Replaced, updated and removed rows leave no stale entry behind.
+    ASSERT_TRUE(m_store->saveToDatabaseProduct(RecordList<kalvoria_product_Entity> {product(7, "É-7", "Plain Stool", 1, "wood")}));
+    runSql(DataAccessManager::dataFilePath(), "update kalvoria_product set product_name = 'Garden Bench' where product_id = 8");
+    runSql(DataAccessManager::dataFilePath(), "delete from kalvoria_product where product_id = 1");
+    check({"clair", "Stool", "Garden", "Chair", "oak"});
+    EXPECT_EQ(rows("select count(*) from kalvoria_product_search"), rows("select count(*) from kalvoria_product"));
+    EXPECT_EQ(idsOf(m_store->getProductsByProductIds({9, 1, 2, 404})), (std::vector<int> {9, 2}));
+}

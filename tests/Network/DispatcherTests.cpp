@@ -127,9 +127,9 @@ TEST_F(DispatcherTest, EveryRequestClassSendsExactlyItsParameters)
     EXPECT_GT(mapped->customerArry[0]->customer_id, 0);
     auto catalogue = std::dynamic_pointer_cast<SyncAllTableRst>(m_receiver->replies[5]);
     ASSERT_TRUE(catalogue);
-    EXPECT_EQ(catalogue->productTable.size(), 6u);
-    EXPECT_EQ(catalogue->productPriceTable.size(), 6u);
-    EXPECT_EQ(catalogue->imagesTable.size(), 12u);
+    EXPECT_EQ(catalogue->productTable.size(), size_t(sample::SampleData::kCatalogueProducts));
+    EXPECT_EQ(catalogue->productPriceTable.size(), size_t(sample::SampleData::kCatalogueProducts));
+    EXPECT_EQ(catalogue->imagesTable.size(), size_t(2 * sample::SampleData::kCatalogueProducts));
 }
 
 TEST_F(DispatcherTest, AbsentValuesAreLeftOut)

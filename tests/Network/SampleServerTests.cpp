@@ -54,7 +54,7 @@ TEST_F(SampleServerTest, ServesFullAndIncrementalTablesAndFaultsForTheFirstAttem
     m_server.setCommandFault("syncData:product", sample::Fault::withStatus("207").firstTimes(1));
     EXPECT_EQ(post("/KalvoriaSaas/SyncServer;", sync).first, "207");
     EXPECT_EQ(post("/KalvoriaSaas/SyncServer;", sync).first, "200");
-    EXPECT_EQ(m_server.data().tableContent("product", true)[0].size(), 6u);
+    EXPECT_EQ(m_server.data().tableContent("product", true)[0].size(), size_t(sample::SampleData::kCatalogueProducts));
     EXPECT_EQ(m_server.data().tableContent("product", false)[0].size(), 1u);
     EXPECT_EQ(m_server.data().tableContent("file", false)[2]["keyIDS"], "2");
 }

@@ -332,31 +332,46 @@ json SampleData::tableContent(const std::string& syncType, bool full) const
 {
     if (syncType == "product") {
         json products = json::array();
-        int count = full ? 6 : 1;
+        int count = full ? kCatalogueProducts : 1;
         const char* names[] = { "Desk Lamp", "Office Chair", "Notebook", "Water Bottle", "Backpack", "Headphones" };
+        const char* more[] = { "Oak Desk", "Standing Desk", "Mesh Chair", "Travel Case", "Earbuds", "Monitor Arm", "Bookshelf", "Pen Set" };
         for (int id = 1; id <= count; ++id) {
             int productId = full ? id : 2;
             json parents = json::array({ 1 + (productId - 1) % 3 });
             if (productId == 1)
                 parents.push_back("3");
+            if (productId > 6)
+                parents = json::array({ productId == kCatalogueProducts ? 0 : 1 + productId % 5 });
             json images = json::array({
                 image(productId * 10 + 1, productId, "p" + std::to_string(productId) + "-1.png", 1),
                 image(productId * 10 + 2, productId, "p" + std::to_string(productId) + "-2.png", 0),
             });
-            products.push_back(product(productId, "SKU-" + std::to_string(productId), names[productId - 1], 10.5 * productId, parents, images));
+            std::string name = productId <= 6 ? names[productId - 1] : std::string(more[productId % 8]) + " " + std::to_string(productId);
+            auto entry = product(productId, "SKU-" + std::to_string(productId), name, 10.5 * productId, parents, images);
+            if (productId > 6 && productId % 10 == 0)
+                entry["price"] = -1;
+            if (productId > 6 && productId % 4 == 0) {
+                entry["discountPublish"] = 1;
+                entry["discountEndDate"] = 1388534400;
+            }
+            products.push_back(entry);
         }
         json categories = json::array();
         if (full) {
             categories.push_back({ { "categoryID", 1 }, { "categoryName", "Office" }, { "categoryCode", "OFF" }, { "categoryType", "product" }, { "categoryPublish", 1 }, { "categoryOrdering", 1 }, { "categoryParentID", 0 } });
             categories.push_back({ { "categoryID", 2 }, { "categoryName", "Travel" }, { "categoryCode", "TRV" }, { "categoryType", "product" }, { "categoryPublish", 1 }, { "categoryOrdering", 2 }, { "categoryParentID", 0 } });
             categories.push_back({ { "categoryID", 3 }, { "categoryName", "Audio" }, { "categoryCode", "AUD" }, { "categoryType", "product" }, { "categoryPublish", 1 }, { "categoryOrdering", 3 }, { "categoryParentID", 2 } });
+            // A third level: Office > Desks > Standing desks.
+            categories.push_back({ { "categoryID", 4 }, { "categoryName", "Desks" }, { "categoryCode", "DSK" }, { "categoryType", "product" }, { "categoryPublish", 1 }, { "categoryOrdering", 4 }, { "categoryParentID", 1 } });
+            categories.push_back({ { "categoryID", 5 }, { "categoryName", "Standing desks" }, { "categoryCode", "STD" }, { "categoryType", "product" }, { "categoryPublish", 1 }, { "categoryOrdering", 5 }, { "categoryParentID", 4 } });
         }
         json fields = json::array({
             { { "attributeFieldsId", 1 }, { "attributeName", "Colour" }, { "description", "Colour" }, { "attributeValue", "Red,Blue,Green" }, { "display", 1 }, { "published", 1 } },
             { { "attributeFieldsId", 2 }, { "attributeName", "Size" }, { "description", "Size" }, { "attributeValue", "S,M,L" }, { "display", 1 }, { "published", 1 } },
         });
         json relatedFiles = json::array({ { { "productId", 1 }, { "productSku", "SKU-1" }, { "fileId", 1 } } });
-        json tags = json::array({ { { "id", 1 }, { "tagName", "new" } }, { { "id", 2 }, { "tagName", "sale" } } });
+        // Two tags share a name; the store keeps the one of the higher id.
+        json tags = json::array({ { { "id", 1 }, { "tagName", "new" } }, { { "id", 2 }, { "tagName", "sale" } }, { { "id", 3 }, { "tagName", "new" } } });
         json tagLinks = json::array();
         for (const auto& p : products) {
             tagLinks.push_back({ { "tagId", 1 }, { "productId", p["productID"] } });
@@ -414,8 +429,8 @@ json SampleData::largeCatalogue(int products)
 void SampleData::makeFiles()
 {
     const std::uint8_t colours[][3] = { { 200, 60, 50 }, { 50, 120, 200 }, { 60, 160, 90 }, { 220, 160, 40 }, { 120, 80, 170 }, { 80, 80, 80 } };
-    for (int id = 1; id <= 6; ++id) {
-        const auto* c = colours[id - 1];
+    for (int id = 1; id <= kCatalogueProducts; ++id) {
+        const auto* c = colours[(id - 1) % 6];
         m_files["product/p" + std::to_string(id) + "-1.png"] = makePng(320, 220, c[0], c[1], c[2]);
         m_files["product/p" + std::to_string(id) + "-2.png"] = makePng(220, 320, c[2], c[1], c[0]);
         m_files["product/p" + std::to_string(id) + "-1-thumb.png"] = makePng(160, 110, c[0], c[1], c[2]);

@@ -26,6 +26,10 @@ public:
     SampleData();
 
     static constexpr const char* kClientId = "demo";
+    // Products of a full catalogue sync: two pages of the catalogue grid. Product 45 is filed
+    // under no category; every tenth from 10 has no price; every fourth from 8 has a discount
+    // that has ended.
+    static constexpr int kCatalogueProducts = 45;
 
     const std::vector<Account>& accounts() const { return m_accounts; }
     const Account* findAccount(const std::string& clientId, const std::string& accountId) const;

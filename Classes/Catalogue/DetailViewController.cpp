@@ -1,0 +1,620 @@
+#include "Classes/Catalogue/DetailViewController.h"
+
+#include "Classes/Catalogue/CatalogNotifications.h"
+#include "Classes/Catalogue/DetailCell.h"
+#include "Classes/Catalogue/MasterViewController.h"
+#include "Classes/Catalogue/ProductDetailController.h"
+#include "Classes/Common/BundleImage.h"
+#include "Classes/Common/PublicFunction.h"
+#include "Classes/Common/PullUpRefreshView.h"
+#include "Classes/Common/UIToast.h"
+#include "Classes/Config/ConfigManager.h"
+#include "Classes/QuoteOrders/AddToOrderController.h"
+#include "Classes/QuoteOrders/QuoteOrderStore.h"
+#include "Classes/Services/KalvoriaApplication.h"
+#include "Classes/Services/Language.h"
+#include "Classes/Services/UpdatedProducts.h"
+#include "Database/DataManager/DataAccessManager.h"
+
+#include "Platform/Foundation/FileManager.h"
+#include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/Foundation/WorkQueue.h"
+#include "Platform/Graphics/Image.h"
+#include "Platform/UI/ImageView.h"
+#include "Platform/UI/Label.h"
+#include "Platform/UI/NavigationController.h"
+#include "Platform/UI/PanGestureRecognizer.h"
+#include "Platform/UI/PopoverController.h"
+#include "Platform/UI/ScrollView.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <set>
+#include <tuple>
+
+namespace {
+
+std::string g_currentTitle;
+
+double insetFor(unsigned columns)
+{
+    return columns == 5 ? 7 : 0;
+}
+
+double widthFor(unsigned columns)
+{
+    return columns == 5 ? 204 : 193;
+}
+
+std::optional<std::string> thumbnailOf(int productId)
+{
+    auto image = DataAccessManager::sharedDataModel()->getImageByKeyId(productId);
+    return image ? image->image_thumb_address : std::nullopt;
+}
+
+std::shared_ptr<gfx::Image> thumbnail(const std::optional<std::string>& name)
+{
+    return PublicFunction::getLocalImage(name.value_or(""), PublicFunction::ProductImage);
+}
+
+// The effective price that the price sort compares: unpriced products first, then by the price
+// that applies (the discount price while the discount is in force); no price record counts as 0.
+std::pair<int, double> priceKey(int productId)
+{
+    auto price = DataAccessManager::sharedDataModel()->getPriceEntityByProductId(productId);
+    if (!price)
+        return {1, 0};
+    if (price->price < 0)
+        return {0, 0};
+    return {1, price->discount_flag ? price->discount_price : price->price};
+}
+
+}
+
+DetailViewController::DetailViewController() = default;
+
+DetailViewController::~DetailViewController()
+{
+    core::NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+const std::string& DetailViewController::getCurrentTitle()
+{
+    return g_currentTitle;
+}
+
+std::shared_ptr<DetailViewController> DetailViewController::self()
+{
+    return std::static_pointer_cast<DetailViewController>(sharedFromThis());
+}
+
+bool DetailViewController::isNormalPanel()
+{
+    return ConfigManager::sharedInstance()->leftPanelType() == std::optional<std::string>("normal");
+}
+
+void DetailViewController::setTitleText(const std::string& text)
+{
+    if (m_lblTitle)
+        m_lblTitle->setText(text);
+}
+
+void DetailViewController::viewDidLoad()
+{
+    BaseViewController::viewDidLoad();
+    auto me = self();
+    view()->setBackgroundColor(gfx::Color::white());
+    m_productShowView = std::make_shared<ui::ScrollView>(gfx::Rect{250, 0, isNormalPanel() ? 1024.0 : 774.0, 638});
+    m_productShowView->setBackgroundColor(gfx::Color::clear());
+    m_productShowView->setDelegate(std::static_pointer_cast<ui::ScrollViewDelegate>(me));
+    view()->addSubview(m_productShowView);
+
+    auto size = m_productShowView->frame().size;
+    m_refreshHeaderView = std::make_shared<PullUpRefreshView>(gfx::Rect{0, size.height - kFooterHeight, size.width, kFooterHeight});
+    m_refreshHeaderView->setBackgroundColor(gfx::Color::clear());
+    m_refreshHeaderView->setDelegate(std::static_pointer_cast<PullUpRefreshViewDelegate>(me));
+    m_refreshHeaderView->setHidden(true);
+    m_productShowView->addSubview(m_refreshHeaderView);
+
+    if (!bViewHasLoad())
+        viewAfterFirstDidLoad();
+}
+
+void DetailViewController::viewAfterFirstDidLoad()
+{
+    BaseViewController::viewAfterFirstDidLoad();
+    auto me = self();
+    g_currentTitle = Language::stringWithName("TAG");
+    m_productArray.clear();
+    m_productCellDic.clear();
+    m_currentShowColumnNum = 4;
+    m_sortType = 0;
+    auto& center = core::NotificationCenter::defaultCenter();
+    center.addObserver(me, "displayFourColumn", &DetailViewController::getImgShowData);
+    center.addObserver(me, "refushRightData", &DetailViewController::refushRightData);
+    center.addObserver(me, "switchProductStyle", &DetailViewController::switchProductStyle);
+    center.addObserver(me, "SORT_PRODUCT", &DetailViewController::sortproduct);
+    center.addObserver(me, "changeTitleToTags", &DetailViewController::changeTitleToTags);
+    center.addObserver(me, "changeisAllState", &DetailViewController::changeisAllState);
+
+    auto pan = ui::PanGestureRecognizer::make();
+    std::weak_ptr<DetailViewController> weak = me;
+    pan->addAction([weak](ui::GestureRecognizer& recognizer) {
+        auto grid = weak.lock();
+        if (!grid)
+            return;
+        auto& panRecognizer = static_cast<ui::PanGestureRecognizer&>(recognizer);
+        grid->panMove(recognizer.state(), panRecognizer.translationInView(grid->view()).x);
+    });
+    view()->addGestureRecognizer(pan);
+    m_panDistance = 0;
+    center.post("displayFourColumn", 0);
+}
+
+void DetailViewController::viewWillAppear(bool animated)
+{
+    BaseViewController::viewWillAppear(animated);
+    for (const auto& [id, cell] : m_productCellDic)
+        cell->reloadCellProdectPrice();
+}
+
+void DetailViewController::updateLanguage(BaseViewController&)
+{
+    g_currentTitle = Language::stringWithName("TAG");
+    if (m_lblTitle)
+        m_tagTitle = m_lblTitle->text();
+    if (m_refreshHeaderView)
+        m_refreshHeaderView->updateStatusText();
+}
+
+void DetailViewController::popToGrid()
+{
+    auto navigation = navigationController();
+    if (navigation && navigation->viewControllers().size() > 1)
+        navigation->popToRootViewController(true);
+}
+
+void DetailViewController::getAllproductsEntity(int categoryId)
+{
+    auto store = DataAccessManager::sharedDataModel();
+    auto children = store->getCategoryWithParentCategoryid(categoryId);
+    if (categoryId == 0 && !store->getProductsByCategory_id(-1).empty()) {
+        auto uncategorized = std::make_shared<kalvoria_category_Entity>();
+        uncategorized->category_id = -1;
+        uncategorized->category_name = Language::stringWithName("UNCATEGORIZED");
+        uncategorized->category_type = "category";
+        uncategorized->category_publish = 1;
+        uncategorized->category_ordering = int(children.size());
+        children.push_back(uncategorized);
+    }
+    std::set<int> present;
+    for (const auto& product : m_productArray)
+        present.insert(product->product_id);
+    auto append = [&](const RecordList<kalvoria_product_Entity>& products) {
+        for (const auto& product : products) {
+            if (product && present.insert(product->product_id).second)
+                m_productArray.push_back(product);
+        }
+    };
+    if (children.empty()) {
+        append(store->getProductsByCategory_id(categoryId));
+        return;
+    }
+    for (const auto& child : children) {
+        auto products = store->getProductsByCategory_id(child->category_id);
+        if (!products.empty())
+            append(products);
+        else
+            getAllproductsEntity(child->category_id);
+    }
+}
+
+void DetailViewController::getImgShowData(const core::Notification& notification)
+{
+    const int* id = std::any_cast<int>(&notification.object);
+    int categoryId = id ? *id : 0;
+    popToGrid();
+    if (auto application = KalvoriaApplication::shared())
+        application->setIsDisplayFiveColum(isNormalPanel());
+    bool categoryMode = MasterViewController::getCurrentState() == 0;
+    if (categoryMode || m_isTagsALL) {
+        m_productArray.clear();
+        m_productCellDic.clear();
+        getAllproductsEntity(categoryId);
+        m_isTagsALL = false;
+    }
+    sorteProductArryBy(m_sortType);
+    auto category = DataAccessManager::sharedDataModel()->getCategoryWithCategoryid(categoryId);
+    std::string name = category ? category->category_name.value_or("") : "";
+    if (categoryId == 0 && name.empty())
+        name = Language::stringWithName("CATALOG_");
+    setTitleText(categoryMode ? name : m_tagTitle);
+    m_tagTitle = m_lblTitle ? m_lblTitle->text() : (categoryMode ? name : m_tagTitle);
+    showAllImageCell(false);
+}
+
+void DetailViewController::refushRightData(const core::Notification& notification)
+{
+    popToGrid();
+    m_productArray.clear();
+    m_productCellDic.clear();
+    if (auto application = KalvoriaApplication::shared())
+        application->setIsDisplayFiveColum(isNormalPanel());
+    std::string title = Language::stringWithName("TAG");
+    if (const auto* tags = std::any_cast<catalog::TagProducts>(&notification.object)) {
+        for (const auto& [name, products] : *tags) {
+            g_currentTitle = name;
+            title = name;
+            for (const auto& product : products) {
+                if (product)
+                    m_productArray.push_back(product);
+            }
+        }
+    }
+    sorteProductArryBy(m_sortType);
+    m_tagTitle = title;
+    setTitleText(title);
+    showAllImageCell(false);
+}
+
+void DetailViewController::sorteProductArryBy(int type)
+{
+    auto text = [](const std::optional<std::string>& value) -> const std::string& {
+        static const std::string empty;
+        return value ? *value : empty;
+    };
+    if (type == 0) {
+        std::stable_sort(m_productArray.begin(), m_productArray.end(), [&](const auto& a, const auto& b) {
+            return text(a->product_name) < text(b->product_name);
+        });
+    } else if (type == 1) {
+        std::stable_sort(m_productArray.begin(), m_productArray.end(), [&](const auto& a, const auto& b) {
+            return text(a->product_sku) < text(b->product_sku);
+        });
+    } else if (type == 2) {
+        std::vector<std::pair<std::pair<int, double>, std::shared_ptr<kalvoria_product_Entity>>> keyed;
+        keyed.reserve(m_productArray.size());
+        for (const auto& product : m_productArray)
+            keyed.emplace_back(priceKey(product->product_id), product);
+        std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (size_t i = 0; i < keyed.size(); ++i)
+            m_productArray[i] = keyed[i].second;
+    }
+}
+
+void DetailViewController::sortproduct(const core::Notification& notification)
+{
+    const int* type = std::any_cast<int>(&notification.object);
+    m_productCellDic.clear();
+    sorteProductArryBy(type ? *type : 0);
+    m_sortType = type ? *type : 0;
+    showAllImageCell(false);
+}
+
+void DetailViewController::switchProductStyle(const core::Notification&)
+{
+    setTitleText(m_tagTitle);
+    if (!isNormalPanel())
+        showAllImageCell(false);
+}
+
+void DetailViewController::changeTitleToTags(const core::Notification&)
+{
+    m_tagTitle = Language::stringWithName("TAG");
+}
+
+void DetailViewController::changeisAllState(const core::Notification&)
+{
+    m_isTagsALL = true;
+}
+
+void DetailViewController::attachTile(const std::shared_ptr<DetailCell>& cell, const std::shared_ptr<kalvoria_product_Entity>& product)
+{
+    cell->setImagename(thumbnailOf(product->product_id));
+    cell->catalogNameLabel()->setText(product->product_name.value_or(""));
+    cell->setProductId(product->product_id);
+    cell->skuContentLabel()->setText(product->product_sku.value_or(""));
+}
+
+void DetailViewController::fillRows(int firstRow, int endRow, double y, int page)
+{
+    int columns = m_scrolllinestyle;
+    int count = int(m_productArray.size());
+    for (int row = firstRow; row < endRow; ++row) {
+        double x = insetFor(m_currentShowColumnNum);
+        for (int column = 0; column < columns && row * columns + column < count; ++column) {
+            int index = row * columns + column;
+            const auto& product = m_productArray[size_t(index)];
+            auto& cell = m_productCellDic[product->product_id];
+            if (!cell) {
+                cell = std::make_shared<DetailCell>();
+                cell->setDetailDelegate(std::static_pointer_cast<DetailCellDelegate>(self()));
+                attachTile(cell, product);
+            }
+            if (row < page * kRowsPerPage + kRowsAtOnce)
+                cell->productImageView()->setImage(thumbnail(cell->imagename()));
+            cell->setTag(kTileTagBase + index);
+            cell->setFrame({x, y, m_cellWidth, m_cellHeight});
+            m_productShowView->addSubview(cell);
+            bool last = column == columns - 1;
+            cell->devideImageView()->setHidden(last);
+            if (!last)
+                x += m_cellWidth;
+        }
+        y += m_cellHeight;
+    }
+}
+
+void DetailViewController::finishPages(double rowsBottom, bool footerShown)
+{
+    double contentHeight = rowsBottom + (footerShown ? kFooterHeight : 0);
+    m_refreshHeaderView->setHidden(!footerShown);
+    auto bounds = m_productShowView->bounds().size;
+    m_productShowView->setContentSize({bounds.width, std::max(contentHeight, bounds.height)});
+    m_refreshHeaderView->setFrame({0, contentHeight - kFooterHeight, bounds.width, kFooterHeight});
+}
+
+void DetailViewController::showAllImageCell(bool)
+{
+    popToGrid();
+    bool normal = isNormalPanel();
+    if (auto application = KalvoriaApplication::shared())
+        application->setIsDisplayFiveColum(normal);
+    m_scrolllinestyle = normal ? 5 : 4;
+    m_currentscrollpage = 1;
+    m_kNumberOfPages = 0;
+    for (const auto& view : std::vector(m_productShowView->subviews())) {
+        if (std::dynamic_pointer_cast<DetailCell>(view))
+            view->removeFromSuperview();
+    }
+    if (m_productArray.empty())
+        return;
+    m_cellHeight = kCellHeight;
+    m_cellWidth = widthFor(m_currentShowColumnNum);
+    int count = int(m_productArray.size());
+    m_stylerownum = count / m_scrolllinestyle + 1;
+    m_kNumberOfPages = (m_stylerownum + kRowsPerPage - 1) / kRowsPerPage;
+    int rows = std::min(m_stylerownum, kRowsPerPage);
+    fillRows(0, rows, 0, 0);
+    finishPages(rows * kCellHeight, m_kNumberOfPages > 1);
+    m_productShowView->scrollRectToVisible({0, 0, m_productShowView->bounds().size.width, kFooterHeight}, false);
+    m_productShowView->setContentOffset({0, 0});
+    loadImagesForOnscreenRows(1);
+    refreshAllUpdateCells();
+}
+
+void DetailViewController::doneLoadingTableViewData()
+{
+    if (m_currentscrollpage >= m_kNumberOfPages) {
+        m_refreshHeaderView->pullUpRefreshScrollViewDataSourceDidFinishedLoading(m_productShowView.get());
+        return;
+    }
+    int page = m_currentscrollpage;
+    double y = page * kRowsPerPage * kCellHeight + kLaterPageOffset;
+    int endRow = std::min(page * kRowsPerPage + kRowsPerPage, m_stylerownum);
+    fillRows(page * kRowsPerPage, endRow, y, page);
+    ++m_currentscrollpage;
+    finishPages(y + (endRow - page * kRowsPerPage) * kCellHeight, m_currentscrollpage != m_kNumberOfPages);
+    m_refreshHeaderView->pullUpRefreshScrollViewDataSourceDidFinishedLoading(m_productShowView.get());
+    loadImagesForOnscreenRows(m_currentscrollpage);
+}
+
+void DetailViewController::loadImagesForOnscreenRows(int pageNumber)
+{
+    int page = pageNumber - 1;
+    int rows = m_stylerownum;
+    int columns = m_scrolllinestyle;
+    int count = int(m_productArray.size());
+    if (page < 0 || page >= m_kNumberOfPages || page * kRowsPerPage + kRowsAtOnce >= rows)
+        return;
+    // What the worker needs, taken here: it never reads the list or the cache.
+    struct Job {
+        int productId;
+        std::weak_ptr<DetailCell> cell;
+        std::optional<std::filesystem::path> file;
+    };
+    std::vector<Job> jobs;
+    for (int row = page * kRowsPerPage + kRowsAtOnce; row < rows && row < page * kRowsPerPage + kRowsPerPage; ++row) {
+        for (int column = 0; column < columns && row * columns + column < count; ++column) {
+            int id = m_productArray[size_t(row * columns + column)]->product_id;
+            auto found = m_productCellDic.find(id);
+            if (found == m_productCellDic.end())
+                continue;
+            auto name = found->second->imagename();
+            jobs.push_back({id, found->second, name ? PublicFunction::filePathWithName(*name, PublicFunction::ProductImage) : std::nullopt});
+        }
+    }
+    std::weak_ptr<DetailViewController> weak = self();
+    auto queue = core::WorkQueue::shared();
+    for (auto& job : jobs) {
+        (void)queue->submit(
+            [file = std::move(job.file)]() -> std::shared_ptr<gfx::Image> {
+                if (!file || !core::FileManager::exists(*file))
+                    return nullptr;
+                return gfx::Image::load(*file);
+            },
+            [weak, id = job.productId, cell = job.cell](std::shared_ptr<gfx::Image> image) {
+                if (auto grid = weak.lock())
+                    grid->setImageforCell(id, cell, std::move(image));
+            });
+    }
+}
+
+void DetailViewController::setImageforCell(int productId, const std::weak_ptr<DetailCell>& cell, std::shared_ptr<gfx::Image> image)
+{
+    auto tile = cell.lock();
+    auto found = m_productCellDic.find(productId);
+    if (!tile || found == m_productCellDic.end() || found->second != tile)
+        return;
+    tile->productImageView()->setImage(image ? image : BundleImage::named(PublicFunction::placeholderOfType(PublicFunction::ProductImage)));
+}
+
+void DetailViewController::switchLayoutWithColumnNum(unsigned columnsShown)
+{
+    if (columnsShown == m_currentShowColumnNum)
+        return;
+    sorteProductArryBy(m_sortType);
+    if (!m_productArray.empty()) {
+        m_cellHeight = kCellHeight;
+        m_cellWidth = widthFor(columnsShown);
+        int columns = m_scrolllinestyle;
+        int count = int(m_productArray.size());
+        for (int row = 0; row < m_stylerownum; ++row) {
+            for (int column = 0; column < columns && row * columns + column < count; ++column) {
+                auto found = m_productCellDic.find(m_productArray[size_t(row * columns + column)]->product_id);
+                if (found != m_productCellDic.end())
+                    found->second->setFrame({insetFor(columnsShown) + column * m_cellWidth, row * kCellHeight, m_cellWidth, kCellHeight});
+            }
+        }
+    }
+    m_currentShowColumnNum = columnsShown;
+}
+
+void DetailViewController::refreshAllUpdateCells()
+{
+    for (int id : UpdatedProducts::sharedInstance()->take()) {
+        auto found = m_productCellDic.find(id);
+        if (found == m_productCellDic.end())
+            continue;
+        const auto& cell = found->second;
+        int index = cell->tag() - kTileTagBase;
+        if (index < 0 || size_t(index) >= m_productArray.size())
+            continue;
+        const auto& product = m_productArray[size_t(index)];
+        cell->setImagename(thumbnailOf(id));
+        cell->productImageView()->setImage(thumbnail(cell->imagename()));
+        cell->catalogNameLabel()->setText(product->product_name.value_or(""));
+        cell->setProductId(product->product_id);
+        cell->skuContentLabel()->setText(product->product_sku.value_or(""));
+    }
+}
+
+void DetailViewController::panMove(ui::GestureState state, double translationX)
+{
+    bool moving = state == ui::GestureState::Began || state == ui::GestureState::Changed;
+    if (moving && m_panDistance > -kSwipeThreshold && m_panDistance < kSwipeThreshold) {
+        m_panDistance += translationX;
+        return;
+    }
+    auto delegate = m_detailViewDelegate.lock();
+    if (delegate && m_panDistance > kSwipeThreshold)
+        delegate->setMasterViewHidded(false);
+    else if (delegate && m_panDistance < -kSwipeThreshold)
+        delegate->setMasterViewHidded(true);
+    m_panDistance = 0;
+}
+
+std::shared_ptr<DetailCell> DetailViewController::tileAt(int index) const
+{
+    return m_productShowView ? std::dynamic_pointer_cast<DetailCell>(m_productShowView->viewWithTag(kTileTagBase + index)) : nullptr;
+}
+
+void DetailViewController::didSelectedImage(DetailCell& cell)
+{
+    int index = cell.tag() - kTileTagBase;
+    if (index < 0 || size_t(index) >= m_productArray.size())
+        return;
+    if (auto delegate = m_detailViewDelegate.lock())
+        delegate->productCellClicked();
+    const auto& product = m_productArray[size_t(index)];
+    setTitleText(product->product_name.value_or("") + "  ( " + std::to_string(index + 1) + " of "
+                 + std::to_string(m_productArray.size()) + " )");
+    auto detail = std::make_shared<ProductDetailController>();
+    detail->setProductEntity(product);
+    detail->setProductID(product->product_id);
+    detail->setProductArray(m_productArray);
+    detail->setTag(index);
+    detail->setLblTitle(m_lblTitle);
+    detail->setProductCount(int(m_productArray.size()));
+    if (MasterViewController::getCurrentState() == 1)
+        detail->set_currentTag(m_tagTitle);
+    if (auto navigation = navigationController())
+        navigation->pushViewController(detail, true);
+}
+
+void DetailViewController::addToOrder(DetailCell& cell)
+{
+    int index = cell.tag() - kTileTagBase;
+    if (index < 0 || size_t(index) >= m_productArray.size())
+        return;
+    m_selectTag = index;
+    const auto& product = m_productArray[size_t(index)];
+    if (QuoteOrderStore::sharedQuoteOrderStore()->diffItemCYExist(*product)) {
+        auto alert = std::make_shared<ui::AlertView>("", Language::stringWithName("NOTTHESAMEMONEYCY"),
+            std::static_pointer_cast<ui::AlertViewDelegate>(self()), Language::stringWithName("DONTSAVE"),
+            std::vector<std::string>{Language::stringWithName("SAVE")});
+        alert->setTag(kCurrencyAlertTag);
+        alert->show();
+        return;
+    }
+    addProductToOrder(product, cell);
+}
+
+void DetailViewController::clickedButtonAtIndex(ui::AlertView& alert, int buttonIndex)
+{
+    if (alert.tag() != kCurrencyAlertTag)
+        return;
+    auto store = QuoteOrderStore::sharedQuoteOrderStore();
+    if (buttonIndex == 0) {
+        store->removeCurrentQuoteOrder();
+    } else if (buttonIndex == 1 && !store->saveCurrentQuoteOrder()) {
+        auto failed = std::make_shared<ui::AlertView>(Language::stringWithName("NOTIFICATION"), Language::stringWithName("FAILED"),
+                                                      std::weak_ptr<ui::AlertViewDelegate>{}, Language::stringWithName("OK"));
+        failed->show();
+        return;
+    }
+    if (m_selectTag < 0 || size_t(m_selectTag) >= m_productArray.size())
+        return;
+    if (auto cell = tileAt(m_selectTag))
+        addProductToOrder(m_productArray[size_t(m_selectTag)], *cell);
+}
+
+void DetailViewController::showToastFor(bool added)
+{
+    std::make_shared<UIToast>()->show(Language::stringWithName(added ? "ADDTOORDERSUCCESS" : "FAILED"));
+}
+
+void DetailViewController::addProductToOrder(const std::shared_ptr<kalvoria_product_Entity>& product, DetailCell& cell)
+{
+    // The order gets a record of its own: a later add never changes a line already added.
+    auto record = std::make_shared<kalvoria_product_Entity>(*product);
+    record->count = 1;
+    bool choices = false;
+    for (const auto& attribute : DataAccessManager::sharedDataModel()->getProductAttributeByProductId(record->product_id)) {
+        if (attribute->attributeList && !attribute->attributeList->empty())
+            choices = true;
+    }
+    if (!choices) {
+        showToastFor(QuoteOrderStore::sharedQuoteOrderStore()->addToOrder(record));
+        return;
+    }
+    auto panel = std::make_shared<AddToOrderController>();
+    panel->setDelegate(std::static_pointer_cast<AddToOrderControllerDelegate>(self()));
+    panel->setProduct_Entity(record);
+    m_addToOrderPopController = std::make_shared<ui::PopoverController>(panel);
+    m_addToOrderPopController->setPopoverContentSize({400, 250});
+    auto tile = cell.frame();
+    auto scroll = m_productShowView->frame();
+    gfx::Rect anchor{tile.origin.x + scroll.origin.x, tile.origin.y - m_productShowView->contentOffset().y, tile.size.width,
+                     tile.size.height};
+    m_addToOrderPopController->presentPopoverFromRect(anchor, view(), ui::PopoverArrowAny, true);
+}
+
+void DetailViewController::addProductToOrderWithProduct(const std::shared_ptr<kalvoria_product_Entity>& product)
+{
+    if (m_addToOrderPopController)
+        m_addToOrderPopController->dismissPopoverAnimated(true);
+    showToastFor(QuoteOrderStore::sharedQuoteOrderStore()->addToOrder(product));
+}
+
+void DetailViewController::pullUpRefreshViewDidTriggerRefresh(PullUpRefreshView&)
+{
+    doneLoadingTableViewData();
+}
+
+void DetailViewController::scrollViewDidScroll(ui::ScrollView& scrollView)
+{
+    if (m_refreshHeaderView)
+        m_refreshHeaderView->pullUpRefreshScrollViewDidScroll(&scrollView);
+}

@@ -1,0 +1,151 @@
+#pragma once
+
+#include "Classes/Catalogue/DetailCellDelegate.h"
+#include "Classes/Catalogue/DetailViewDelegate.h"
+#include "Classes/Common/BaseViewController.h"
+#include "Classes/Common/PullUpRefreshViewDelegate.h"
+#include "Classes/QuoteOrders/AddToOrderControllerDelegate.h"
+#include "Database/Records/RecordList.h"
+#include "Database/Records/kalvoria_product_Entity.h"
+
+#include "Platform/Foundation/Notification.h"
+#include "Platform/UI/AlertView.h"
+#include "Platform/UI/GestureRecognizer.h"
+#include "Platform/UI/ScrollViewDelegate.h"
+
+#include <map>
+#include <memory>
+#include <string>
+
+class DetailCell;
+class PullUpRefreshView;
+namespace gfx {
+class Image;
+}
+namespace ui {
+class Button;
+class Label;
+class PopoverController;
+class ScrollView;
+class SearchBar;
+}
+
+// The catalogue's product grid: the list of the category or tag that the pane names, sorted,
+// laid out as rows of tiles nine rows a page with a load-more footer, one tile per product id
+// kept for reuse. It opens the product screen with its list as browse list and adds a tile's
+// product to the quote order.
+//
+// Rules:
+// - Rows 1-3 of a page get their thumbnails while the page is laid out; rows 4-9 are decoded on
+//   the shared work queue from a snapshot (product id, tile, file) taken on the main thread. An
+//   image is applied on the main thread only while the cache still maps that id to that tile.
+// - A memory warning changes nothing.
+// - Main thread only, apart from the decoding.
+class DetailViewController : public BaseViewController,
+                             public DetailCellDelegate,
+                             public AddToOrderControllerDelegate,
+                             public PullUpRefreshViewDelegate,
+                             public ui::ScrollViewDelegate,
+                             public ui::AlertViewDelegate {
+public:
+    static constexpr int kTileTagBase = 2000;
+    static constexpr int kRowsPerPage = 9;
+    static constexpr int kRowsAtOnce = 3;
+    static constexpr double kCellHeight = 212;
+    static constexpr double kFooterHeight = 80;
+    static constexpr double kLaterPageOffset = 5;
+    static constexpr int kCurrencyAlertTag = 8801;
+    static constexpr double kSwipeThreshold = 100;
+
+    DetailViewController();
+    ~DetailViewController() override;
+
+    static const std::string& getCurrentTitle();
+
+    void viewDidLoad() override;
+    void viewAfterFirstDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void updateLanguage(BaseViewController& sender) override;
+    void didReceiveMemoryWarning() override { }
+
+    // Notification handlers.
+    void getImgShowData(const core::Notification& notification);
+    void refushRightData(const core::Notification& notification);
+    void switchProductStyle(const core::Notification& notification);
+    void sortproduct(const core::Notification& notification);
+    void changeTitleToTags(const core::Notification& notification);
+    void changeisAllState(const core::Notification& notification);
+
+    void getAllproductsEntity(int categoryId);
+    void sorteProductArryBy(int type);
+    void showAllImageCell(bool keepPages);
+    void doneLoadingTableViewData();
+    void loadImagesForOnscreenRows(int page);
+    void switchLayoutWithColumnNum(unsigned columns);
+    void refreshAllUpdateCells();
+    // The swipe of the pane (the pan recognizer's handler), with the horizontal translation.
+    void panMove(ui::GestureState state, double translationX);
+
+    void didSelectedImage(DetailCell& cell) override;
+    void addToOrder(DetailCell& cell) override;
+    void addProductToOrderWithProduct(const std::shared_ptr<kalvoria_product_Entity>& product) override;
+    void addProductToOrder(const std::shared_ptr<kalvoria_product_Entity>& product, DetailCell& cell);
+    void pullUpRefreshViewDidTriggerRefresh(PullUpRefreshView& view) override;
+    void scrollViewDidScroll(ui::ScrollView& scrollView) override;
+    void clickedButtonAtIndex(ui::AlertView& alert, int buttonIndex) override;
+
+    void setDetailViewDelegate(std::weak_ptr<DetailViewDelegate> delegate) { m_detailViewDelegate = std::move(delegate); }
+    void setBtnBack(std::shared_ptr<ui::Button> button) { m_btnBack = std::move(button); }
+    void setLblTitle(std::shared_ptr<ui::Label> title) { m_lblTitle = std::move(title); }
+    void setSearchBar(std::shared_ptr<ui::SearchBar> bar) { m_searchBar = std::move(bar); }
+
+    const std::shared_ptr<ui::ScrollView>& productShowView() const { return m_productShowView; }
+    const std::shared_ptr<PullUpRefreshView>& refreshHeaderView() const { return m_refreshHeaderView; }
+    const RecordList<kalvoria_product_Entity>& productArray() const { return m_productArray; }
+    const std::map<int, std::shared_ptr<DetailCell>>& productCellDic() const { return m_productCellDic; }
+    std::shared_ptr<DetailCell> tileAt(int index) const;
+    int currentscrollpage() const { return m_currentscrollpage; }
+    int kNumberOfPages() const { return m_kNumberOfPages; }
+    int stylerownum() const { return m_stylerownum; }
+    int scrolllinestyle() const { return m_scrolllinestyle; }
+    double cellWidth() const { return m_cellWidth; }
+    unsigned currentShowColumnNum() const { return m_currentShowColumnNum; }
+    int sortType() const { return m_sortType; }
+    const std::string& tagTitle() const { return m_tagTitle; }
+    bool isTagsALL() const { return m_isTagsALL; }
+    double panDistance() const { return m_panDistance; }
+    const std::shared_ptr<ui::PopoverController>& addToOrderPopController() const { return m_addToOrderPopController; }
+
+private:
+    std::shared_ptr<DetailViewController> self();
+    void popToGrid();
+    bool isNormalPanel();
+    void setTitleText(const std::string& text);
+    void fillRows(int firstRow, int endRow, double y, int page);
+    void finishPages(double rowsBottom, bool footerShown);
+    void setImageforCell(int productId, const std::weak_ptr<DetailCell>& cell, std::shared_ptr<gfx::Image> image);
+    void showToastFor(bool added);
+    void attachTile(const std::shared_ptr<DetailCell>& cell, const std::shared_ptr<kalvoria_product_Entity>& product);
+
+    std::shared_ptr<ui::ScrollView> m_productShowView;
+    double m_cellWidth = 193;
+    double m_cellHeight = kCellHeight;
+    RecordList<kalvoria_product_Entity> m_productArray;
+    std::map<int, std::shared_ptr<DetailCell>> m_productCellDic;
+    int m_currentscrollpage = 0;
+    int m_kNumberOfPages = 0;
+    int m_stylerownum = 0;
+    int m_scrolllinestyle = 4;
+    std::string m_tagTitle;
+    bool m_isTagsALL = false;
+    std::shared_ptr<ui::Button> m_btnBack;
+    std::shared_ptr<ui::Label> m_lblTitle;
+    std::shared_ptr<ui::SearchBar> m_searchBar;
+    std::shared_ptr<PullUpRefreshView> m_refreshHeaderView;
+    std::weak_ptr<DetailViewDelegate> m_detailViewDelegate;
+    int m_sortType = 0;
+    unsigned m_currentShowColumnNum = 4;
+    std::shared_ptr<ui::PopoverController> m_addToOrderPopController;
+    double m_panDistance = 0;
+    int m_selectTag = 0;
+};

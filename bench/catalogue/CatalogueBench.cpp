@@ -1,0 +1,153 @@
+// Fills 100,000 products (prices, images, tags, thumbnail files) and times, headless, what a
+// representative waits for in the catalogue tab: a search keystroke up to the pop-over's first
+// frame (a narrow and a broad search), and a page of the grid laid out and rendered (the first
+// page and the next). Each time is printed with its ratio to one 16.7 ms frame.
+#include "bench/database/BenchSupport.h"
+
+#include "Classes/Catalogue/CatalogNotifications.h"
+#include "Classes/Catalogue/CatalogViewController.h"
+#include "Classes/Catalogue/DetailViewController.h"
+#include "Classes/Common/PublicFunction.h"
+#include "Classes/Common/ShellPanelHost.h"
+#include "Classes/Config/ConfigManager.h"
+#include "Database/DataManager/DataAccessManager.h"
+
+#include "Platform/Foundation/Clock.h"
+#include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/Foundation/RunLoop.h"
+#include "Platform/Foundation/WorkQueue.h"
+#include "Platform/Graphics/Context.h"
+#include "Platform/Graphics/Image.h"
+#include "Platform/UI/NavigationController.h"
+#include "Platform/UI/ScrollView.h"
+#include "Platform/UI/TabBarController.h"
+#include "Platform/UI/TestDriver.h"
+#include "Platform/UI/Window.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <vector>
+
+using namespace bench_support;
+
+namespace {
+
+constexpr int kProducts = 100000;
+constexpr double kFrame = 1.0 / 60;
+constexpr int kRuns = 5;
+
+class Shell : public ui::TabBarController, public ShellPanelHost {
+public:
+    void itemsMove(bool) override { }
+};
+
+// The median of a few runs, so that one slow run does not decide.
+template<class Work>
+double median(Work work)
+{
+    std::vector<double> times;
+    for (int i = 0; i < kRuns; ++i)
+        times.push_back(secondsOf(work));
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+void report(const char* what, double seconds, size_t rows)
+{
+    std::printf("%-44s %8.2f ms  %6.2f frames  (%zu rows)\n", what, seconds * 1000, seconds / kFrame, rows);
+}
+
+void writeThumbnails(const Catalogue& catalogue)
+{
+    auto first = PublicFunction::filePathWithName(*catalogue.images.front()->image_thumb_address, PublicFunction::ProductImage);
+    std::filesystem::create_directories(first->parent_path());
+    auto image = gfx::Image::create({160, 110});
+    {
+        gfx::Context context(image->surface());
+        context.setFillColor(gfx::Color(0.3, 0.5, 0.7));
+        context.fillRect({0, 0, 160, 110});
+    }
+    (void)image->writePNG(*first);
+    std::error_code error;
+    for (size_t i = 1; i < catalogue.images.size(); ++i) {
+        auto path = PublicFunction::filePathWithName(*catalogue.images[i]->image_thumb_address, PublicFunction::ProductImage);
+        std::filesystem::create_hard_link(*first, *path, error);
+    }
+}
+
+}
+
+int main()
+{
+    prepareStore("bench-catalogue");
+    core::RunLoop::main().setClock(std::make_shared<core::ManualClock>());
+    core::WorkQueue::setShared(std::make_shared<core::WorkQueue>(core::WorkQueue::Mode::Manual));
+    auto store = DataAccessManager::sharedDataModel();
+    auto catalogue = makeCatalogue(kProducts);
+    double fill = secondsOf([&] {
+        (void)store->saveToDatabaseProduct(catalogue.products);
+        (void)store->saveToDatabasePrice(catalogue.prices);
+        (void)store->saveToDatabaseImage(catalogue.images);
+        writeThumbnails(catalogue);
+    });
+    std::printf("products: %d with prices, images and thumbnail files (filled in %.1f s)\n", kProducts, fill);
+    ConfigManager::sharedInstance()->setModelDescArray(ConfigManager::splitModules("1,1,1,1,1,1,1"));
+
+    auto window = std::make_shared<ui::Window>();
+    ui::TestDriver driver(window);
+    auto shell = std::make_shared<Shell>();
+    auto catalog = std::make_shared<CatalogViewController>();
+    auto navigation = std::make_shared<ui::NavigationController>(catalog);
+    navigation->setNavigationBarHidden(true);
+    shell->setViewControllers({std::make_shared<ui::ViewController>(), navigation});
+    window->setRootViewController(shell);
+    window->makeKeyAndVisible();
+    shell->setSelectedIndex(1);
+    catalog->view();
+    catalog->addCatologView();
+    driver.advance(1);
+    (void)driver.render();
+
+    size_t rows = 0;
+    double narrow = median([&] {
+        catalog->search("model 4242");
+        (void)driver.render();
+        rows = catalog->searchProductIDs().size();
+    });
+    report("search keystroke \"model 4242\" to first frame", narrow, rows);
+    double broad = median([&] {
+        catalog->search("tag1");
+        (void)driver.render();
+        rows = catalog->searchProductIDs().size();
+    });
+    report("search keystroke \"tag1\" to first frame", broad, rows);
+    catalog->serchController()->dismissPopoverAnimated(false);
+
+    // The built list: every published product, shown as one tag's products.
+    auto products = store->getAllProducts();
+    core::NotificationCenter::defaultCenter().post("refushRightData", catalog::TagProducts{{"all", products}});
+    auto grid = catalog->grid();
+    double firstPage = median([&] {
+        grid->showAllImageCell(false);
+        (void)driver.render();
+    });
+    report("grid first page laid out and rendered", firstPage, size_t(grid->productArray().size()));
+    double nextPage = median([&] {
+        grid->showAllImageCell(false);
+        (void)driver.render();
+        grid->doneLoadingTableViewData();
+        grid->productShowView()->setContentOffset({0, 9 * 212});
+        (void)driver.render();
+    });
+    double firstAgain = median([&] {
+        grid->showAllImageCell(false);
+        (void)driver.render();
+    });
+    report("grid next page laid out and rendered", std::max(0.0, nextPage - firstAgain), size_t(grid->productArray().size()));
+
+    window->setRootViewController(nullptr);
+    core::WorkQueue::setShared(nullptr);
+    finishStore();
+    return 0;
+}

@@ -1,0 +1,155 @@
+#include "tests/Catalogue/CatalogueFixture.h"
+
+#include "Classes/Catalogue/DetailViewController.h"
+#include "Classes/Catalogue/MasterViewController.h"
+#include "Classes/Common/PublicFunction.h"
+#include "Classes/Config/ConfigManager.h"
+#include "Classes/QuoteOrders/QuoteOrderStore.h"
+#include "Classes/Services/CurrentSession.h"
+#include "Classes/Services/LanguageManager.h"
+#include "Classes/Services/UpdatedProducts.h"
+#include "Database/DataManager/DataAccessManager.h"
+#include "tools/sample-catalogue/SampleCatalogue.h"
+
+#include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/Foundation/RunLoop.h"
+#include "Platform/UI/AlertView.h"
+#include "Platform/UI/NavigationController.h"
+
+namespace catalogue_testing {
+
+NotificationLog::NotificationLog(std::vector<std::string> names)
+{
+    for (const auto& name : names) {
+        core::NotificationCenter::defaultCenter().addObserver(m_token, name, [this, name](const core::Notification& notification) {
+            entries.push_back({name, notification.object});
+        });
+    }
+}
+
+NotificationLog::~NotificationLog()
+{
+    core::NotificationCenter::defaultCenter().removeObserver(m_token.get());
+}
+
+std::vector<std::string> NotificationLog::names() const
+{
+    std::vector<std::string> result;
+    for (const auto& entry : entries)
+        result.push_back(entry.name);
+    return result;
+}
+
+std::vector<int> NotificationLog::ints(const std::string& name) const
+{
+    std::vector<int> result;
+    for (const auto& entry : entries) {
+        if (entry.name == name)
+            result.push_back(std::any_cast<int>(entry.object));
+    }
+    return result;
+}
+
+void CatalogueFixture::SetUp()
+{
+    m_clock = std::make_shared<core::ManualClock>();
+    core::RunLoop::main().setClock(m_clock);
+    m_workers = std::make_shared<core::WorkQueue>(core::WorkQueue::Mode::Manual);
+    core::WorkQueue::setShared(m_workers);
+    LanguageManager::sharedInstance()->setCurrentLanguage(1);
+    const auto* info = testing::UnitTest::GetInstance()->current_test_info();
+    m_clientID = std::string("cat-") + info->test_suite_name() + "-" + info->name();
+    for (auto& c : m_clientID) {
+        if (c == '/')
+            c = '-';
+    }
+    DataAccessManager::releaseDataModel();
+    CurrentSession::publish({.accountID = "rep", .clientID = m_clientID});
+    ConfigManager::freeInstance();
+    QuoteOrderStore::freeInstance();
+    UpdatedProducts::freeInstance();
+    ConfigManager::sharedInstance()->setModelDescArray(ConfigManager::splitModules("1,1,1,1,1,1,1"));
+    ASSERT_TRUE(sample_catalogue::fill(*DataAccessManager::sharedDataModel()));
+    auto folder = PublicFunction::filePathWithName("x.png", PublicFunction::ProductImage);
+    ASSERT_TRUE(folder);
+    sample_catalogue::writeThumbnails(folder->parent_path(), sample_catalogue::kProducts);
+    m_application = std::make_shared<FakeApplication>();
+    KalvoriaApplication::setShared(m_application);
+}
+
+void CatalogueFixture::useLeftPanelType(const std::string& type)
+{
+    auto row = std::make_shared<ConfigEntity>();
+    row->_id = "1";
+    row->clientid = m_clientID;
+    row->configType = "left_panel";
+    row->desc = type;
+    ASSERT_TRUE(DataAccessManager::sharedDataModel()->syncConfigData(RecordList<ConfigEntity>{row}));
+}
+
+void CatalogueFixture::setUpCatalogue()
+{
+    m_window = std::make_shared<ui::Window>();
+    m_application->m_window = m_window;
+    m_driver = std::make_unique<ui::TestDriver>(m_window);
+    m_shell = std::make_shared<FakeShell>();
+    m_catalog = std::make_shared<CatalogViewController>();
+    auto navigation = std::make_shared<ui::NavigationController>(m_catalog);
+    navigation->setNavigationBarHidden(true);
+    m_shell->setViewControllers({std::make_shared<ui::ViewController>(), navigation});
+    m_window->setRootViewController(m_shell);
+    m_window->makeKeyAndVisible();
+    m_shell->setSelectedIndex(1);
+    m_catalog->view();
+    m_catalog->addCatologView();
+    m_driver->settle();
+}
+
+void CatalogueFixture::TearDown()
+{
+    for (const auto& alert : ui::AlertView::visibleAlerts())
+        alert->dismissWithClickedButtonIndex(-1, false);
+    // Running animations hold their views' controllers until they end.
+    if (m_driver)
+        m_driver->advance(5);
+    m_driver.reset();
+    m_catalog.reset();
+    m_shell.reset();
+    if (m_window)
+        m_window->setRootViewController(nullptr);
+    m_window.reset();
+    m_application->m_window.reset();
+    core::RunLoop::main().cancelAll();
+    KalvoriaApplication::setShared(nullptr);
+    core::WorkQueue::setShared(nullptr);
+    QuoteOrderStore::freeInstance();
+    UpdatedProducts::freeInstance();
+    ConfigManager::freeInstance();
+    DataAccessManager::releaseDataModel();
+}
+
+void CatalogueFixture::drainWorkers()
+{
+    m_workers->drain();
+    core::RunLoop::main().runUntilIdle();
+}
+
+std::shared_ptr<MasterViewController> CatalogueFixture::pane() const
+{
+    return m_catalog->pane();
+}
+
+std::shared_ptr<DetailViewController> CatalogueFixture::grid() const
+{
+    return m_catalog->grid();
+}
+
+std::vector<int> CatalogueFixture::gridIds() const
+{
+    std::vector<int> ids;
+    for (const auto& product : grid()->productArray())
+        ids.push_back(product->product_id);
+    return ids;
+}
+
+}

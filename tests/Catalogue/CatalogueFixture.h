@@ -1,0 +1,102 @@
+#pragma once
+
+#include "Classes/Catalogue/CatalogViewController.h"
+#include "Classes/Common/ShellPanelHost.h"
+#include "Classes/Services/KalvoriaApplication.h"
+
+#include "tools/sample-catalogue/SampleCatalogue.h"
+
+#include "Platform/Foundation/Clock.h"
+#include "Platform/Foundation/WorkQueue.h"
+#include "Platform/UI/TabBarController.h"
+#include "Platform/UI/TestDriver.h"
+#include "Platform/UI/Window.h"
+
+#include <gtest/gtest.h>
+
+#include <any>
+#include <memory>
+#include <string>
+#include <vector>
+
+class DetailViewController;
+class MasterViewController;
+
+namespace catalogue_testing {
+
+// The shell as the catalogue sees it: a tab bar controller whose tab 1 holds the catalogue,
+// recording how the bar's buttons were moved.
+class FakeShell : public ui::TabBarController, public ShellPanelHost {
+public:
+    void itemsMove(bool panelClosed) override { moves.push_back(panelClosed); }
+    std::vector<bool> moves;
+};
+
+class FakeApplication : public KalvoriaApplication {
+public:
+    const std::shared_ptr<ui::Window>& window() const override { return m_window; }
+    void showMainController() override { }
+    void showLoginPage() override { }
+    void showSyncController() override { }
+    void logoutWithLockedUser(const std::string&, const std::optional<std::string>&) override { }
+    const std::string& currentVersion() const override { return m_text; }
+    const std::string& deviceStatus() const override { return m_text; }
+    bool isDisplayFiveColum() const override { return m_five; }
+    void setIsDisplayFiveColum(bool value) override { m_five = value; }
+    bool isFileDisPlayTwoColumn() const override { return false; }
+    void setIsFileDisPlayTwoColumn(bool) override { }
+    bool EditStatus() const override { return false; }
+    void setEditStatus(bool) override { }
+
+    std::shared_ptr<ui::Window> m_window;
+    std::string m_text;
+    bool m_five = false;
+};
+
+// Records every post of the named notifications, in order.
+class NotificationLog {
+public:
+    explicit NotificationLog(std::vector<std::string> names);
+    ~NotificationLog();
+    struct Entry {
+        std::string name;
+        std::any object;
+    };
+    std::vector<std::string> names() const;
+    std::vector<int> ints(const std::string& name) const;
+    std::vector<Entry> entries;
+    void clear() { entries.clear(); }
+
+private:
+    std::shared_ptr<int> m_token = std::make_shared<int>(0);
+};
+
+// A signed-in client with the sample catalogue and its thumbnails, the catalogue tab shown in a
+// shell on a window, a manual clock and a work queue that runs only when drained.
+class CatalogueFixture : public testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Set before SetUp's end by tests that need them (call from their own SetUp).
+    void useLeftPanelType(const std::string& type);
+    void setUpCatalogue();
+    // Runs the queued decoding and hands its results to the main loop.
+    void drainWorkers();
+    void advance(double seconds) { m_driver->advance(seconds); }
+
+    std::shared_ptr<MasterViewController> pane() const;
+    std::shared_ptr<DetailViewController> grid() const;
+    std::vector<int> gridIds() const;
+
+    std::shared_ptr<core::ManualClock> m_clock;
+    std::shared_ptr<core::WorkQueue> m_workers;
+    std::shared_ptr<FakeApplication> m_application;
+    std::shared_ptr<ui::Window> m_window;
+    std::unique_ptr<ui::TestDriver> m_driver;
+    std::shared_ptr<FakeShell> m_shell;
+    std::shared_ptr<CatalogViewController> m_catalog;
+    std::string m_clientID;
+};
+
+}

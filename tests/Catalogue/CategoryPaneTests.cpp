@@ -1,0 +1,218 @@
+#include "tests/Catalogue/CatalogueFixture.h"
+
+#include "Classes/Catalogue/CatalogNotifications.h"
+#include "Classes/Catalogue/DetailViewController.h"
+#include "Classes/Catalogue/MasterViewController.h"
+#include "Classes/Catalogue/ProductBigCatalog.h"
+#include "Classes/Catalogue/SwitchButton.h"
+#include "Classes/Catalogue/TagsLeftView.h"
+#include "Classes/Config/ConfigManager.h"
+#include "Classes/Services/Language.h"
+#include "Classes/Services/CurrentSession.h"
+#include "Database/DataManager/DataAccessManager.h"
+#include "tests/Database/StoreTestSupport.h"
+
+#include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/UI/Button.h"
+#include "Platform/UI/Label.h"
+#include "Platform/UI/TableView.h"
+
+using namespace catalogue_testing;
+
+namespace {
+
+// "title (count)" of every row the table shows.
+std::vector<std::string> rowsOf(ui::TableView& table)
+{
+    std::vector<std::string> rows;
+    table.layoutIfNeeded();
+    int count = table.numberOfSections() ? table.numberOfRowsInSection(0) : 0;
+    for (int row = 0; row < count; ++row) {
+        auto cell = std::dynamic_pointer_cast<ProductBigCatalog>(table.cellForRowAtIndexPath({0, row}));
+        rows.push_back(cell ? cell->lbTitle()->text() + " " + cell->lbcount()->text() : "?");
+    }
+    return rows;
+}
+
+std::string text(const char* key)
+{
+    return Language::stringWithName(key);
+}
+
+class CategoryPane : public CatalogueFixture {
+protected:
+    void SetUp() override
+    {
+        CatalogueFixture::SetUp();
+        setUpCatalogue();
+    }
+    void tapRow(int row) { pane()->didSelectRowAtIndexPath(*pane()->myTable(), {0, row}); }
+    void switchTo(int index) { pane()->btnCatalogSwitch()->setCurrentIndex(index); }
+    std::vector<std::string> categoryRows() { return rowsOf(*pane()->myTable()); }
+    std::vector<std::string> tagRows() { return rowsOf(*pane()->tagsLeftView()->tableView()); }
+};
+
+}
+
+TEST_F(CategoryPane, TopLevelCountsOnlyTheLeavesAndEndsWithTheUncategorizedGroup)
+{
+    // Office's own products and those of Desks (which has a child) are not counted; nothing is
+    // de-duplicated. The grid for "ALL" shows a different number of tiles.
+    EXPECT_EQ(categoryRows(), (std::vector<std::string>{text("ALL") + " (27)", "Audio (6)", "Office (14)", "Travel (6)", text("UNCATEGORIZED") + " (1)"}));
+    EXPECT_EQ(pane()->lbcategory()->text(), text("CATEGORY"));
+    EXPECT_TRUE(pane()->btnback()->isHidden());
+    EXPECT_EQ(grid()->productArray().size(), 19u);
+
+    NotificationLog log({"displayFourColumn"});
+    tapRow(4);
+    EXPECT_EQ(log.ints("displayFourColumn"), std::vector<int>{-1});
+    EXPECT_EQ(gridIds(), std::vector<int>{sample_catalogue::kUncategorizedProduct});
+    EXPECT_EQ(m_catalog->lblTitle()->text(), "");
+}
+
+TEST_F(CategoryPane, DrillDownPostsTwiceAndBackOnceBeforeItsSlideEnds)
+{
+    NotificationLog log({"displayFourColumn"});
+    tapRow(2);
+    EXPECT_EQ(log.ints("displayFourColumn"), std::vector<int>{1});
+    advance(MasterViewController::kSlideDuration * 2 + 0.01);
+    EXPECT_EQ(log.ints("displayFourColumn"), (std::vector<int>{1, 1}));
+    EXPECT_EQ(categoryRows(), (std::vector<std::string>{text("ALL") + " (14)", "Chairs (7)", "Desks (7)"}));
+    EXPECT_EQ(pane()->lbcategory()->text(), "Office");
+    EXPECT_FALSE(pane()->btnback()->isHidden());
+    // The level's products: Desks has products of its own, so Standing desks' are not included.
+    EXPECT_EQ(grid()->productArray().size(), 19u);
+
+    log.clear();
+    tapRow(0);
+    EXPECT_TRUE(log.entries.empty()) << "ALL is already selected";
+
+    tapRow(2);
+    advance(1);
+    EXPECT_EQ(pane()->lbcategory()->text(), "Desks");
+    EXPECT_EQ(categoryRows(), (std::vector<std::string>{text("ALL") + " (7)", "Standing desks (7)"}));
+
+    log.clear();
+    pane()->btnbackClicked();
+    EXPECT_EQ(log.ints("displayFourColumn"), std::vector<int>{1});
+    advance(1);
+    EXPECT_EQ(log.ints("displayFourColumn"), std::vector<int>{1});
+    EXPECT_EQ(pane()->lbcategory()->text(), "Office");
+    EXPECT_FALSE(pane()->btnback()->isHidden());
+
+    pane()->btnbackClicked();
+    advance(1);
+    EXPECT_EQ(pane()->lbcategory()->text(), text("CATEGORY"));
+    EXPECT_TRUE(pane()->btnback()->isHidden());
+    EXPECT_EQ(categoryRows().back(), text("UNCATEGORIZED") + " (1)");
+}
+
+TEST_F(CategoryPane, TheSlideMovesTheRowsOutAndBackOnTheClock)
+{
+    tapRow(2);
+    advance(MasterViewController::kSlideDuration / 2);
+    auto& table = *pane()->myTable();
+    auto moving = table.cellForRowAtIndexPath({0, 1});
+    ASSERT_TRUE(moving);
+    EXPECT_LT(moving->presentationTransform().tx, 0);
+    EXPECT_EQ(table.cellForRowAtIndexPath({0, 0})->presentationTransform().tx, 0) << "ALL stays";
+    advance(MasterViewController::kSlideDuration * 2);
+    for (const auto& cell : table.visibleCells())
+        EXPECT_EQ(cell->presentationTransform().tx, 0);
+}
+
+TEST_F(CategoryPane, TagModeShowsOneRowPerNameAndKeepsSelectionsAcrossSwitches)
+{
+    NotificationLog log({"refushRightData", "displayFourColumn"});
+    tapRow(3);
+    log.clear();
+    switchTo(1);
+    EXPECT_EQ(MasterViewController::getCurrentState(), 1);
+    // The first switch clears the grid, then chooses the first tag; "new" is the tag read last.
+    ASSERT_EQ(log.names(), (std::vector<std::string>{"refushRightData", "refushRightData"}));
+    EXPECT_FALSE(log.entries[0].object.has_value());
+    auto chosen = std::any_cast<catalog::TagProducts>(log.entries[1].object);
+    ASSERT_EQ(chosen.count("new"), 1u);
+    EXPECT_EQ(chosen["new"].size(), 22u);
+    EXPECT_EQ(tagRows(), (std::vector<std::string>{"new (22)", "sale (15)"}));
+    EXPECT_EQ(pane()->lbcategory()->text(), text("TAG"));
+    EXPECT_EQ(m_catalog->lblTitle()->text(), "new");
+    EXPECT_EQ(grid()->productArray().size(), 22u);
+
+    log.clear();
+    switchTo(0);
+    EXPECT_EQ(log.ints("displayFourColumn"), std::vector<int>{2}) << "the kept category row acts again";
+    EXPECT_EQ(pane()->selectRow(), 3);
+
+    log.clear();
+    switchTo(1);
+    ASSERT_EQ(log.names(), std::vector<std::string>{"refushRightData"}) << "the chosen tag is sent again";
+    EXPECT_EQ(std::any_cast<catalog::TagProducts>(log.entries[0].object).begin()->first, "new");
+}
+
+TEST_F(CategoryPane, TagNamesFromTheProductScreenSelectOnlyKnownOtherRows)
+{
+    switchTo(1);
+    NotificationLog log({"refushRightData"});
+    core::NotificationCenter::defaultCenter().post("didSelectToFromNotification", std::string("missing"));
+    core::NotificationCenter::defaultCenter().post("didSelectToFromNotification", std::string("new"));
+    EXPECT_TRUE(log.entries.empty());
+
+    // A tag button of the product screen in category mode: the pane switches, then the tag shows.
+    switchTo(0);
+    log.clear();
+    core::NotificationCenter::defaultCenter().post("changeMasterViewState");
+    core::NotificationCenter::defaultCenter().post("detailOnClickTagListener", std::string("sale"));
+    EXPECT_EQ(pane()->currentStte(), 1);
+    EXPECT_EQ(pane()->tagsLeftView()->selectRow(), 1);
+    EXPECT_EQ(grid()->productArray().size(), 15u);
+    EXPECT_EQ(m_catalog->lblTitle()->text(), "sale");
+}
+
+TEST_F(CategoryPane, AReloadAfterASynchronisationReadsThePublishedProductsAgain)
+{
+    switchTo(1);
+    pane()->tagsLeftView()->selectTagRow(1);
+    auto store = DataAccessManager::sharedDataModel();
+    auto product = std::make_shared<kalvoria_product_Entity>();
+    product->product_id = 46;
+    product->product_name = "New Arrival";
+    product->product_publish = 1;
+    ASSERT_TRUE(store->saveToDatabaseProduct(RecordList<kalvoria_product_Entity>{product}));
+    store_testing::runSql(DataAccessManager::dataFilePath(), "insert into kalvoria_product_related_tag (tag_id, product_id) values (2, 46)");
+
+    NotificationLog log({"btnBackClick", "refushRightData", "displayFourColumn"});
+    pane()->viewWillAppear(false);
+    EXPECT_TRUE(log.entries.empty()) << "no reload flag";
+    ConfigManager::sharedInstance()->flagDic()["Needreloadcatelog"] = "YES";
+    pane()->viewWillAppear(false);
+    EXPECT_EQ(ConfigManager::sharedInstance()->flagDic()["Needreloadcatelog"], "NO");
+    EXPECT_EQ(log.names(), (std::vector<std::string>{"btnBackClick", "refushRightData", "refushRightData"}));
+    // Tag mode returns to its first tag; the new product shows with the tag that counts it.
+    EXPECT_EQ(m_catalog->lblTitle()->text(), "new");
+    pane()->tagsLeftView()->selectTagRow(1);
+    EXPECT_EQ(tagRows()[1], "sale (16)");
+    auto ids = gridIds();
+    EXPECT_NE(std::find(ids.begin(), ids.end(), 46), ids.end());
+
+    switchTo(0);
+    log.clear();
+    ConfigManager::sharedInstance()->flagDic()["Needreloadcatelog"] = "YES";
+    pane()->viewWillAppear(false);
+    EXPECT_EQ(log.names(), (std::vector<std::string>{"btnBackClick", "displayFourColumn"}));
+    EXPECT_EQ(log.ints("displayFourColumn"), std::vector<int>{0});
+    EXPECT_EQ(m_catalog->lblTitle()->text(), text("CATALOG_"));
+}
+
+TEST_F(CategoryPane, AnEmptyStoreGivesAnEmptyPaneAndGrid)
+{
+    // A client of its own with nothing synchronised yet.
+    DataAccessManager::releaseDataModel();
+    CurrentSession::publish({.accountID = "rep", .clientID = m_clientID + "-empty"});
+    setUpCatalogue();
+    EXPECT_TRUE(categoryRows().empty());
+    EXPECT_TRUE(grid()->productArray().empty());
+    switchTo(1);
+    EXPECT_TRUE(tagRows().empty());
+    EXPECT_TRUE(grid()->productArray().empty());
+}

@@ -1,0 +1,186 @@
+#include "tests/Catalogue/CatalogueFixture.h"
+
+#include "Classes/Catalogue/DetailViewController.h"
+#include "Classes/Catalogue/DropdownView.h"
+#include "Classes/Catalogue/MasterViewController.h"
+#include "Classes/Catalogue/ProductDetailController.h"
+#include "Classes/Catalogue/SearchProductCell.h"
+#include "Classes/Catalogue/SwitchButton.h"
+#include "Classes/Catalogue/UISearchController.h"
+#include "Classes/Services/Language.h"
+#include "Database/DataManager/DataAccessManager.h"
+
+#include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/UI/Button.h"
+#include "Platform/UI/ImageView.h"
+#include "Platform/UI/Label.h"
+#include "Platform/UI/NavigationController.h"
+#include "Platform/UI/SearchBar.h"
+#include "Platform/UI/TableView.h"
+#include "Platform/UI/TableViewCell.h"
+
+using namespace catalogue_testing;
+
+namespace {
+
+class SearchAndSort : public CatalogueFixture {
+protected:
+    void SetUp() override
+    {
+        CatalogueFixture::SetUp();
+        setUpCatalogue();
+    }
+    std::shared_ptr<UISearchController> results()
+    {
+        auto popover = m_catalog->serchController();
+        return popover ? std::dynamic_pointer_cast<UISearchController>(popover->contentViewController()) : nullptr;
+    }
+    std::vector<int> resultIds()
+    {
+        return m_catalog->searchProductIDs();
+    }
+    std::vector<int> storeIds(const std::string& text)
+    {
+        std::vector<int> ids;
+        for (const auto& product : DataAccessManager::sharedDataModel()->getProductsBySearchString(text))
+            ids.push_back(product->product_id);
+        return ids;
+    }
+};
+
+// Records what the drop-down tells its owner.
+struct DropdownOwner : DropdownViewDelegate {
+    void didSelectedOption(DropdownView&, int row) override { events.push_back("option " + std::to_string(row)); }
+    void showBgView(DropdownView&) override { events.push_back("show"); }
+    void hiddenBgView(DropdownView&) override { events.push_back("hide"); }
+    std::vector<std::string> events;
+};
+
+}
+
+TEST_F(SearchAndSort, EachKeystrokeReplacesThePopoverWithTheStoresRows)
+{
+    m_catalog->search("Desk");
+    auto first = m_catalog->serchController();
+    ASSERT_TRUE(first && first->isPopoverVisible());
+    EXPECT_EQ(first->popoverContentSize(), (gfx::Size{320, 480}));
+    EXPECT_EQ(resultIds(), storeIds("Desk"));
+    EXPECT_FALSE(resultIds().empty());
+    m_catalog->search("  Desk Lamp \n");
+    EXPECT_FALSE(first->isPopoverVisible());
+    EXPECT_NE(m_catalog->serchController(), first);
+    EXPECT_EQ(resultIds(), storeIds("Desk Lamp")) << "trimmed at both ends";
+    EXPECT_EQ(results()->searchProductIDs(), resultIds());
+
+    m_catalog->search(" \t ");
+    EXPECT_EQ(resultIds().size(), DataAccessManager::sharedDataModel()->getAllProducts().size()) << "blank lists everything";
+    // Outside text is a bound value: quotes and SQL find nothing and change nothing.
+    m_catalog->search("x' or 1=1; drop table kalvoria_product; --");
+    EXPECT_TRUE(resultIds().empty());
+    EXPECT_EQ(DataAccessManager::sharedDataModel()->getAllProducts().size(), size_t(sample_catalogue::kProducts));
+}
+
+TEST_F(SearchAndSort, TheAnchorFollowsThePaneSide)
+{
+    m_catalog->search("Chair");
+    auto withPane = m_catalog->serchController()->popoverFrame();
+    m_catalog->setIsMasterViewHiddened(true);
+    m_catalog->search("Chair");
+    EXPECT_LT(m_catalog->serchController()->popoverFrame().origin.x, withPane.origin.x);
+}
+
+TEST_F(SearchAndSort, NoResultShowsOneRowThatOpensNothing)
+{
+    m_catalog->search("nothing like this");
+    auto list = results();
+    ASSERT_TRUE(list);
+    auto& table = *list->tableView();
+    EXPECT_EQ(list->numberOfRowsInSection(table, 0), 1);
+    auto cell = list->cellForRowAtIndexPath(table, {0, 0});
+    EXPECT_EQ(cell->textLabel()->text(), Language::stringWithName("NORESULT"));
+    EXPECT_EQ(cell->accessoryType(), ui::TableViewCellAccessoryType::None);
+    list->didSelectRowAtIndexPath(table, {0, 0});
+    EXPECT_EQ(m_catalog->detailController()->viewControllers().size(), 1u);
+}
+
+TEST_F(SearchAndSort, ResultRowsShowTheListPriceAndOpenTheProduct)
+{
+    m_catalog->search("Leather Chair 1");
+    auto list = results();
+    ASSERT_EQ(resultIds(), std::vector<int>{4});
+    auto cell = std::dynamic_pointer_cast<SearchProductCell>(list->cellForRowAtIndexPath(*list->tableView(), {0, 0}));
+    ASSERT_TRUE(cell);
+    auto price = DataAccessManager::sharedDataModel()->getPriceEntityByProductId(4);
+    EXPECT_EQ(cell->productPrice()->text(), price->strPrice());
+    EXPECT_EQ(cell->accessoryType(), ui::TableViewCellAccessoryType::DisclosureIndicator);
+
+    pane()->btnCatalogSwitch()->setCurrentIndex(1);
+    NotificationLog log({"switchProductStyle"});
+    list->didSelectRowAtIndexPath(*list->tableView(), {0, 0});
+    advance(1);
+    auto detail = std::dynamic_pointer_cast<ProductDetailController>(m_catalog->detailController()->topViewController());
+    ASSERT_TRUE(detail);
+    EXPECT_EQ(detail->productID(), 4);
+    EXPECT_EQ(detail->_currentTag(), Language::stringWithName("TAG"));
+    EXPECT_EQ(detail->_dataArray(), DataAccessManager::sharedDataModel()->getAllTagsByProductID(4));
+    EXPECT_EQ(log.names(), std::vector<std::string>{"switchProductStyle"});
+    EXPECT_FALSE(m_catalog->serchController()->isPopoverVisible());
+    EXPECT_TRUE(m_catalog->dropDownView()->isHidden());
+    EXPECT_EQ(m_catalog->lblTitle()->text(), "Leather Chair 1");
+}
+
+TEST_F(SearchAndSort, TheSortListClosesByItsButtonAnOptionOrATapOutside)
+{
+    auto dropdown = m_catalog->dropDownView();
+    auto shellView = m_shell->view();
+    NotificationLog log({"SORT_PRODUCT"});
+    dropdown->dropdown();
+    EXPECT_TRUE(dropdown->showList());
+    ASSERT_TRUE(m_catalog->bgview());
+    EXPECT_EQ(m_catalog->bgview()->superview(), shellView);
+    EXPECT_EQ(shellView->subviews().back(), dropdown);
+    advance(1);
+    EXPECT_EQ(dropdown->frame().size.height, 160);
+
+    m_catalog->remvoeBgView();
+    EXPECT_FALSE(dropdown->showList());
+    EXPECT_FALSE(m_catalog->bgview()->superview());
+    EXPECT_EQ(dropdown->frame().size.height, 35);
+
+    dropdown->dropdown();
+    dropdown->selectOption(2);
+    EXPECT_FALSE(m_catalog->bgview()->superview());
+    EXPECT_EQ(log.ints("SORT_PRODUCT"), std::vector<int>{2});
+    EXPECT_EQ(dropdown->lbbuttontext()->text(), Language::stringWithName("BYPRICE"));
+    EXPECT_EQ(grid()->sortType(), 2);
+
+    dropdown->dropdown();
+    dropdown->dropdown();
+    EXPECT_FALSE(m_catalog->bgview()->superview());
+}
+
+TEST_F(SearchAndSort, TheDropdownsHeightsAndItsOwnerCalls)
+{
+    struct Case {
+        double height;
+        double open;
+        double list;
+    };
+    for (const auto& c : std::vector<Case>{{34, 160, 130}, {199, 160, 130}, {300, 300, 270}}) {
+        DropdownView dropdown({816, 25, 105, c.height});
+        EXPECT_EQ(dropdown.frame().size.height, 30);
+        EXPECT_EQ(dropdown.frameHeight(), c.open);
+        EXPECT_EQ(dropdown.tabheight(), c.list);
+    }
+    auto dropdown = std::make_shared<DropdownView>(gfx::Rect{0, 0, 200, 34});
+    EXPECT_EQ(dropdown->lbbuttontext()->frame().size.width, 160);
+    EXPECT_EQ(dropdown->imagedropdownicon()->frame().origin.x, 174);
+    auto owner = std::make_shared<DropdownOwner>();
+    dropdown->setDelegate(owner);
+    dropdown->tableArray() = {"a", "b"};
+    dropdown->dropdown();
+    dropdown->selectOption(1);
+    dropdown->dropdown();
+    dropdown->dropdown();
+    EXPECT_EQ(owner->events, (std::vector<std::string>{"show", "option 1", "show", "hide"}));
+}
