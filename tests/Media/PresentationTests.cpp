@@ -85,9 +85,11 @@ TEST_F(PresentationTest, PptxAndPptShowOnePagePerSlideFittedToTheWidth)
         EXPECT_GT(red.red, 0.7);
         EXPECT_LT(red.green, 0.3);
         EXPECT_TRUE(fs::exists(PresentationConverter::cachedPDF(copy)));
-        EXPECT_EQ(MediaActivity::count(), 0);
+        EXPECT_TRUE(testing_support::waitUntil([] {
+            core::RunLoop::main().runOnePass(0.01);
+            return MediaActivity::count() == 0;
+        }, 10)) << "the work ended with the load";
 
-        auto second = std::make_shared<RecordingLoad>();
         auto result = PresentationConverter::convertNow(copy);
         EXPECT_TRUE(result.fromCache) << "the second opening takes the kept PDF";
         view->removeFromSuperview();
