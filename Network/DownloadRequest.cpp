@@ -11,6 +11,7 @@ void DownloadRequest::setReqInfo(DownLoadRequestInfo& record)
     record.postData.clear();
     setInactivityTimeout(kDownloadTimeout);
     setConnectTimeout(kDownloadTimeout);
+    setLowSpeedLimit(kLowSpeedBytesPerSecond, kDownloadTimeout);
     setAllowResume(true);
     downloadId = record.downloadId;
     fileName = record.fileName.value_or(std::string());
@@ -28,6 +29,8 @@ std::shared_ptr<DownloadRequest> DownloadRequest::copyForRetry() const
     copy->setRequestHeaders(requestHeaders());
     copy->setInactivityTimeout(inactivityTimeout());
     copy->setConnectTimeout(connectTimeout());
+    copy->setLowSpeedLimit(lowSpeedLimit(), lowSpeedTime());
+    copy->setMaxResponseBytes(maxResponseBytes());
     copy->setAllowResume(allowResume());
     copy->setDestinationPath(destinationPath());
     copy->setTemporaryPath(temporaryPath());

@@ -11,6 +11,7 @@
 #include "Platform/Foundation/PathComponent.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/SharedInstance.h"
+#include "Platform/Foundation/UserDefaults.h"
 
 #include <system_error>
 
@@ -22,6 +23,34 @@ constexpr int kQueueWidth = 3;
 constexpr const char* kReplyFinished = R"({"content":"","results":[{"detail":"","message":"Download Successfully!","status":"200"}]})";
 constexpr const char* kReplyFailed = R"({"content":"","results":[{"detail":"","message":"Network error!","status":"999"}]})";
 constexpr const char* kReplyMissing = R"({"content":"","results":[{"detail":"","message":"File is not exist!","status":"404"}]})";
+
+// The largest message reply and the largest download; the full catalogue of a very large client
+// is about a fifth of the message limit. Both are settings under these keys.
+constexpr std::int64_t kDefaultMessageReplyLimit = std::int64_t(512) << 20;
+constexpr std::int64_t kDefaultDownloadLimit = std::int64_t(4) << 30;
+
+std::int64_t limitSetting(const char* key, std::int64_t fallback)
+{
+    std::int64_t value = core::UserDefaults::standard().integer(key);
+    return value > 0 ? value : fallback;
+}
+
+// A name from the server as a log line may hold it: control characters escaped.
+std::string printable(const std::string& text)
+{
+    static const char* hex = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : text) {
+        if (c < 0x20 || c == 0x7f || c == '\\') {
+            out += "\\x";
+            out.push_back(hex[c >> 4]);
+            out.push_back(hex[c & 15]);
+        } else {
+            out.push_back(char(c));
+        }
+    }
+    return out;
+}
 
 int httpRspOf(net::FailureKind kind)
 {
@@ -151,6 +180,7 @@ int HttpNetworkCtrl::SendHttpRequest(const std::shared_ptr<RequestInfoBase>& rec
         auto request = std::make_shared<MsgRequest>(url);
         request->setReqInfo(*record);
         request->setTag(tag);
+        request->setMaxResponseBytes(limitSetting(kMessageReplyLimitKey, kDefaultMessageReplyLimit));
         m_workQueueMsg->addOperation(request);
         m_workQueueMsg->go();
         return tag;
@@ -173,8 +203,14 @@ int HttpNetworkCtrl::SendHttpRequest(const std::shared_ptr<RequestInfoBase>& rec
         return tag;
     }
     if (destinationBusy(*destination)) {
-        core::Log::printf("download of %s is already queued or running; not started again", name.c_str());
-        return 0;
+        // The transfer already under way answers for this name too, so that it still gets its
+        // one reply.
+        core::Log::printf("download tag %d: %s is already being fetched; it shares that reply", tag, printable(name).c_str());
+        download->requestCode = tag;
+        m_followers[*destination].push_back(download);
+        if (download->progressType == 2)
+            m_batchProgress = download->downloadProgressDelegate;
+        return tag;
     }
     core::Log::printf("download request tag %d from %s", tag, url->c_str());
     (void)core::FileManager::createPrivateFolder(temporary->parent_path());
@@ -184,6 +220,7 @@ int HttpNetworkCtrl::SendHttpRequest(const std::shared_ptr<RequestInfoBase>& rec
     request->setTag(tag);
     request->setDestinationPath(*destination);
     request->setTemporaryPath(*temporary);
+    request->setMaxResponseBytes(limitSetting(kDownloadLimitKey, kDefaultDownloadLimit));
     std::weak_ptr<HttpNetworkCtrl> weakSelf = weak_from_this();
     request->onDataReceived = [weakSelf](net::HttpRequest& received) {
         if (auto self = weakSelf.lock())
@@ -223,7 +260,30 @@ bool HttpNetworkCtrl::batchQueueIsEmpty() const
     for (const auto& request : m_workQueueDownload->operations())
         if (!request->callbacksCleared())
             return false;
+    for (const auto& [destination, followers] : m_followers)
+        for (const auto& follower : followers)
+            if (follower->progressType == 2)
+                return false;
     return true;
+}
+
+void HttpNetworkCtrl::reportFollowers(const fs::path& destination, const std::string& reply, int httpRsp)
+{
+    auto it = m_followers.find(destination);
+    if (it == m_followers.end())
+        return;
+    auto followers = std::move(it->second);
+    m_followers.erase(it);
+    bool batch = false;
+    for (const auto& follower : followers) {
+        follower->recData = reply;
+        follower->httpRsp = httpRsp;
+        batch = batch || follower->progressType == 2;
+        if (auto delegate = follower->delegate.lock())
+            delegate->ReciveHttpRespond(follower);
+    }
+    if (batch)
+        finishBatchProgress();
 }
 
 void HttpNetworkCtrl::finishBatchProgress()
@@ -264,6 +324,7 @@ void HttpNetworkCtrl::OperationFinished(const std::shared_ptr<net::HttpRequest>&
             m_dicDownloadCount.erase(download->fileName);
         core::Log::printf("download tag %d finished with HTTP %ld", download->tag(), download->responseStatus());
         report(record, *request);
+        reportFollowers(download->destinationPath(), kReplyFinished, 0);
         return;
     }
     auto record = std::make_shared<RequestInfoBase>();
@@ -276,7 +337,7 @@ void HttpNetworkCtrl::OperationFailed(const std::shared_ptr<net::HttpRequest>& f
 {
     auto request = std::static_pointer_cast<MsgRequest>(failed);
     core::Log::printf("transfer tag %d failed: error %d (%s), HTTP %ld", request->tag(), int(request->failure()),
-        request->errorText().c_str(), request->responseStatus());
+        printable(request->errorText()).c_str(), request->responseStatus());
     std::shared_ptr<RequestInfoBase> record;
     std::string reply = kReplyFailed;
     if (request->requestType == 2) {
@@ -294,7 +355,12 @@ void HttpNetworkCtrl::OperationFailed(const std::shared_ptr<net::HttpRequest>& f
         info->progressType = download->progressType;
         if (download->progressType != 2) {
             int count = m_dicDownloadCount.count(download->fileName) ? m_dicDownloadCount[download->fileName] : 0;
-            if (download->failure() != net::FailureKind::Cancelled && count <= 2) {
+            // A cancel, and a failure that trying again cannot mend (a local one, a file too large),
+            // are reported at once.
+            auto failure = download->failure();
+            bool retriable = failure != net::FailureKind::Cancelled && failure != net::FailureKind::LocalFailure
+                && failure != net::FailureKind::TooLarge;
+            if (retriable && count <= 2) {
                 m_dicDownloadCount[download->fileName] = count + 1;
                 auto retry = download->copyForRetry();
                 std::weak_ptr<HttpNetworkCtrl> weakSelf = weak_from_this();
@@ -312,9 +378,13 @@ void HttpNetworkCtrl::OperationFailed(const std::shared_ptr<net::HttpRequest>& f
             finishBatchProgress();
         }
         record = info;
-    } else {
-        record = std::make_shared<RequestInfoBase>();
+        record->recData = reply;
+        record->httpRsp = httpRspOf(request->failure());
+        report(record, *request);
+        reportFollowers(download->destinationPath(), reply, record->httpRsp);
+        return;
     }
+    record = std::make_shared<RequestInfoBase>();
     record->recData = reply;
     record->httpRsp = httpRspOf(request->failure());
     report(record, *request);
@@ -340,6 +410,19 @@ std::vector<int> HttpNetworkCtrl::CancelDownLoadWithName(const std::string& file
             cancelledBatch = cancelledBatch || queue == &m_workQueueDownload;
         }
     }
+    for (auto it = m_followers.begin(); it != m_followers.end();) {
+        auto& followers = it->second;
+        for (auto follower = followers.begin(); follower != followers.end();) {
+            if ((*follower)->fileName != fileName) {
+                ++follower;
+                continue;
+            }
+            tags.push_back((*follower)->requestCode);
+            cancelledBatch = cancelledBatch || (*follower)->progressType == 2;
+            follower = followers.erase(follower);
+        }
+        it = followers.empty() ? m_followers.erase(it) : std::next(it);
+    }
     m_dicDownloadCount.erase(fileName);
     if (cancelledBatch)
         finishBatchProgress();
@@ -352,6 +435,8 @@ void HttpNetworkCtrl::CancelAllRequests()
     for (auto* queue : { &m_workQueueDownload, &m_workQueueDownloadCur })
         for (const auto& operation : (*queue)->operations())
             std::static_pointer_cast<DownloadRequest>(operation)->progressReceiver.reset();
+    // The dispatcher forgets every request, so the names waiting for a transfer hear nothing.
+    m_followers.clear();
     for (auto* queue : { &m_workQueueMsg, &m_workQueueDownload, &m_workQueueDownloadCur })
         (*queue)->cancelAllOperations();
     m_dicDownloadCount.clear();

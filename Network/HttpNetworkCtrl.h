@@ -10,7 +10,11 @@
 // - a single-file download is re-issued up to three times before its failure is reported;
 //   batch failures are reported at once; a cancelled transfer is never re-issued.
 // - downloads go through a private temporary file per client, file type and name in the cache
-//   folder; a second download to a destination already queued or running is not started.
+//   folder; a second download to a destination already queued or running is not started: it
+//   gets the reply of the transfer under way, so that every name gets its one reply.
+// - a message reply and a download have a largest size (the settings kMessageReplyLimitKey and
+//   kDownloadLimitKey, in bytes); a failure that trying again cannot mend (a local one, a file
+//   too large) is reported at once.
 // - "netUnconnect" cancels the batch downloads only.
 // - no log line holds a request or reply body, a digest, a session id or a cookie.
 
@@ -31,9 +35,12 @@
 
 class HttpNetworkCtrl : public std::enable_shared_from_this<HttpNetworkCtrl> {
 public:
+    static constexpr const char* kMessageReplyLimitKey = "MessageReplyLimit";
+    static constexpr const char* kDownloadLimitKey = "DownloadLimit";
+
     static std::shared_ptr<HttpNetworkCtrl> sharedInstance();
 
-    // Answers the tag, or 0 when the download was not started (its destination is busy).
+    // Answers the tag.
     [[nodiscard]] int SendHttpRequest(const std::shared_ptr<RequestInfoBase>& record);
     // Cancels every transfer of that name in both download queues without reports; answers
     // their tags.
@@ -62,7 +69,9 @@ private:
     void didReceiveData(DownloadRequest& request);
     void report(const std::shared_ptr<RequestInfoBase>& record, const MsgRequest& request);
     void reportLater(const std::shared_ptr<RequestInfoBase>& record, int tag, int httpRsp);
+    // No batch transfer runs or waits, and no batch name waits for another transfer.
     bool batchQueueIsEmpty() const;
+    void reportFollowers(const std::filesystem::path& destination, const std::string& reply, int httpRsp);
     void finishBatchProgress();
     bool destinationBusy(const std::filesystem::path& destination) const;
 
@@ -74,4 +83,6 @@ private:
     std::shared_ptr<net::HttpRequestQueue> m_workQueueDownloadCur;
     std::weak_ptr<DownloadProgressDelegate> m_batchProgress;
     std::map<std::string, int> m_dicDownloadCount;
+    // Downloads not started because a transfer to the same destination is under way.
+    std::map<std::filesystem::path, std::vector<std::shared_ptr<DownLoadRequestInfo>>> m_followers;
 };

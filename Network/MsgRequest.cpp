@@ -4,11 +4,16 @@ namespace {
 constexpr double kMessageTimeout = 15;
 }
 
+// A reply slower than this on average over a time-out fails, so that a trickling server cannot
+// hold the message slots, while a large reply over a slow link still arrives.
+const double MsgRequest::kLowSpeedBytesPerSecond = 256;
+
 void MsgRequest::setReqInfo(RequestInfoBase& record)
 {
     setMethod("POST");
     setInactivityTimeout(kMessageTimeout);
     setConnectTimeout(kMessageTimeout);
+    setLowSpeedLimit(kLowSpeedBytesPerSecond, kMessageTimeout);
     setRequestHeaders({ { "Content-Type", "applicatioin/bin;charset=UTF-8" } });
     requestType = record.requestType;
     cmdCode = record.cmdCode;

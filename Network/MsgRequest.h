@@ -15,5 +15,7 @@ public:
     int cmdCode = 0;
     std::weak_ptr<HTTP_REC_RESPOND> modelDelegage;
 
+    static const double kLowSpeedBytesPerSecond;
+
     void setReqInfo(RequestInfoBase& record);
 };

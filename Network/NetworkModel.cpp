@@ -48,8 +48,6 @@ int NetworkModel::sendRequest(const std::shared_ptr<RequestInterfaceBase>& reque
             record->delegate = weak_from_this();
             record->downloadProgressDelegate = progress;
             int tag = transport->SendHttpRequest(record);
-            if (tag == 0)
-                continue;
             record->requestCode = tag;
             std::lock_guard lock(m_lock);
             m_dicRequestList[tag] = request;
@@ -111,6 +109,8 @@ void NetworkModel::ReciveHttpRespond(const std::shared_ptr<RequestInfoBase>& rec
         }
         if (handler)
             handler(*reply->status, reply->message.value_or(std::string()));
+        if (auto receiver = request->receiveDelegete())
+            receiver->ReplyWithheld(reply);
     } else if (auto receiver = request->receiveDelegete()) {
         receiver->ReciveHttpRespondInfo(reply);
     }

@@ -8,7 +8,8 @@
 // - receivers are held weakly; a reply for a receiver that is gone, or for a request that was
 //   cancelled, is dropped.
 // - a reply with status "114" never reaches its receiver: it goes to the locked-user handler
-//   (the application delegate's logoutWithLockedUser).
+//   (the application delegate's logoutWithLockedUser), and then the receiver hears only that
+//   the reply was withheld (ReplyWithheld), so that nothing waits for it for ever.
 // - the pending table's lock is held only for single look-ups and changes, never while encoding,
 //   decoding or calling a receiver.
 

@@ -39,12 +39,12 @@ std::optional<std::string> NetworkSession::deviceID()
     return present(CurrentSession::snapshot()->deviceID);
 }
 
-std::string NetworkSession::appVersion()
+std::optional<std::string> NetworkSession::appVersion()
 {
     Provider provider;
     {
         std::lock_guard lock(g_mutex);
         provider = g_appVersion;
     }
-    return provider ? provider() : std::string(KV_APP_VERSION);
+    return present(provider ? provider() : std::string(KV_APP_VERSION));
 }

@@ -17,5 +17,5 @@ public:
     static std::optional<std::string> accountID();
     static std::optional<std::string> clientID();
     static std::optional<std::string> deviceID();
-    static std::string appVersion();
+    static std::optional<std::string> appVersion();
 };

@@ -16,13 +16,15 @@ RequestLogin::RequestLogin()
 
 std::optional<std::string> RequestLogin::RequestEncode()
 {
+    // The typed password stays in the request, so that encoding it again sends the same digest.
+    std::optional<std::string> digest;
     if (passWord)
-        passWord = core::Crypto::md5Hex(*passWord, false);
+        digest = core::Crypto::md5Hex(*passWord, false);
     return encodeParameters({
         { "version", NetworkSession::appVersion() },
         { "accountId", userName },
         { "deviceId", deviceID },
-        { "password", passWord },
+        { "password", digest },
         { "clientId", clientID },
     });
 }

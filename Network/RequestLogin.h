@@ -4,8 +4,8 @@
 #include "Network/RequestInterfaceBase.h"
 
 // The login (command 258). The account, client and device ids start as the session's; the
-// password is the typed one, and encoding replaces it by the lower-case MD5 digest that is
-// sent, so the typed text never leaves the device.
+// password is the typed one, of which only the lower-case MD5 digest is sent, so the typed text
+// never leaves the device. Encoding leaves the fields as they are.
 class RequestLogin : public RequestInterfaceBase {
 public:
     RequestLogin();

@@ -82,7 +82,7 @@ bool SkinManager::initializeSkinImage()
         return false;
     if (core::FileManager::exists(*client / SkinUnpacker::kFolderName))
         return true;
-    auto archive = PublicFunction::filePathWithName("SkinImages.zip", PublicFunction::SkinArchive);
+    auto archive = PublicFunction::filePathWithName(PublicFunction::kSkinArchiveName, PublicFunction::SkinArchive);
     if (!archive || !core::FileManager::exists(*archive))
         return false;
     return SkinUnpacker::unpack(*archive, *client);

@@ -113,7 +113,7 @@ private:
     {
         if (unzOpenCurrentFile(m_zip) != UNZ_OK)
             return false;
-        std::unique_ptr<std::FILE, FileCloser> out(std::fopen(target.c_str(), "wb"));
+        std::unique_ptr<std::FILE, FileCloser> out(core::FileManager::openPrivateFile(target, false));
         bool ok = out != nullptr;
         char buffer[64 * 1024];
         while (ok) {

@@ -52,10 +52,16 @@ std::optional<std::filesystem::path> ClientFiles::filePathWithName(std::string_v
     auto folder = clientFolder();
     if (!folder)
         return std::nullopt;
-    std::string local = typeInfo(fileType).localFolder;
-    if (local.empty())
-        return *folder / std::string(name);
-    return *folder / local / std::string(name);
+    // The skin archive is the one download that lies in the client folder itself, beside the
+    // database: only its own name goes there, so no download can replace or delete another entry.
+    if (fileType == SkinArchive) {
+        if (name != kSkinArchiveName)
+            return std::nullopt;
+        return *folder / kSkinArchiveName;
+    }
+    if (fileType < ProductImage || fileType > KeynoteDocument)
+        return std::nullopt;
+    return *folder / typeInfo(fileType).localFolder / std::string(name);
 }
 
 std::string ClientFiles::localFolderOfType(int fileType)

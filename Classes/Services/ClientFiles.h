@@ -16,12 +16,16 @@
 //   a missing file.
 // - File types 1-8 name a kind of file, its local folder and its file-server folder:
 //   1 product images, 2 catalogue images, 3 icons, 4 library covers, 5 PDF, 6 video,
-//   7 presentations and other documents; 8 (and any other) lies in the client folder itself.
+//   7 presentations and other documents; 8 the skin archive, the one file of that name
+//   ("SkinImages.zip") directly in the client folder. Any other type, and type 8 with another
+//   name, names no file, so that a download can never replace or delete the database or the
+//   client folder's other entries.
 // - Safe from any thread.
 class ClientFiles {
 public:
     enum FileType { ProductImage = 1, CatalogImage = 2, ConfigImage = 3, LibraryCover = 4,
                     PdfDocument = 5, VideoDocument = 6, KeynoteDocument = 7, SkinArchive = 8 };
+    static constexpr const char* kSkinArchiveName = "SkinImages.zip";
 
     [[nodiscard]] static std::optional<std::filesystem::path> clientFolder();
     [[nodiscard]] static std::optional<std::filesystem::path> filePathWithName(std::string_view name, int fileType);

@@ -48,13 +48,16 @@ public:
         if (m_onAnswer)
             m_onAnswer(buttonIndex);
     }
-    void didDismissWithButtonIndex(ui::AlertView&, int) override { m_self.reset(); }
+    void didDismissWithButtonIndex(ui::AlertView&, int) override
+    {
+        if (auto dismissed = std::move(onDismissed))
+            dismissed();
+    }
 
-    void keepUntilDismissed(std::shared_ptr<AlertAnswer> self) { m_self = std::move(self); }
+    std::function<void()> onDismissed;
 
 private:
     std::function<void(int)> m_onAnswer;
-    std::shared_ptr<AlertAnswer> m_self;
 };
 
 constexpr int kBlockedAccountTag = 8000;
@@ -485,10 +488,15 @@ void KalvoriaAppDelegate::presentAlert(AlertRequest alert)
         m_alertPresenter(alert);
         return;
     }
+    std::erase_if(m_alertAnswers, [](const auto& entry) { return entry.first.expired(); });
     std::shared_ptr<AlertAnswer> answer;
     if (alert.onAnswer) {
         answer = std::make_shared<AlertAnswer>(std::move(alert.onAnswer));
-        answer->keepUntilDismissed(answer);
+        std::weak_ptr<KalvoriaAppDelegate> weakSelf = weak_from_this();
+        answer->onDismissed = [weakSelf, held = answer.get()] {
+            if (auto self = weakSelf.lock())
+                std::erase_if(self->m_alertAnswers, [held](const auto& entry) { return entry.second.get() == held; });
+        };
     }
     std::string cancel = alert.buttons.empty() ? std::string() : alert.buttons.front();
     std::vector<std::string> others;
@@ -496,6 +504,8 @@ void KalvoriaAppDelegate::presentAlert(AlertRequest alert)
         others.assign(alert.buttons.begin() + 1, alert.buttons.end());
     auto view = std::make_shared<ui::AlertView>(alert.title, alert.message, answer, cancel, others);
     view->setTag(alert.tag);
+    if (answer)
+        m_alertAnswers.emplace_back(view, answer);
     view->show();
 }
 

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The application as a whole: brings it up in a fixed order, switches the window between the
@@ -27,8 +28,13 @@
 // - The blocked-account notice acts, when answered, on the status it was raised for (or on a
 //   "114" recorded since); at most one is up at a time.
 // - Nothing is downloaded or run for an update: the installation link is handed to the URL opener.
+// - The alerts it shows are answered through objects it holds until the alert is dismissed.
 class CheckAppVersionRst;
 class UITabBarControllerExt;
+namespace ui {
+class AlertView;
+class AlertViewDelegate;
+}
 namespace ui {
 class Window;
 }
@@ -143,4 +149,7 @@ private:
     ReachabilityMaker m_reachabilityMaker;
     StepObserver m_stepObserver;
     AlertPresenter m_alertPresenter;
+    // The answering objects of the alerts it shows, which hold them only weakly: each is let go
+    // when its alert is dismissed or gone, so that none has to own itself.
+    std::vector<std::pair<std::weak_ptr<ui::AlertView>, std::shared_ptr<ui::AlertViewDelegate>>> m_alertAnswers;
 };

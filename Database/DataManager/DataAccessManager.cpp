@@ -154,8 +154,12 @@ bool DataAccessManager::createEditableDatabaseOfDataCacheStoreIfNeeded(const fs:
     // A folder that cannot be made fails the copy below, which reports it.
     if (!core::FileManager::isDirectory(folder))
         (void)core::FileManager::createPrivateFolder(folder);
-    if (core::FileManager::exists(file))
+    if (core::FileManager::exists(file)) {
+        // A database made before its files were kept private becomes private now.
+        std::error_code error;
+        fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace, error);
         return true;
+    }
     if (!core::FileManager::copyAtomically(core::Locations::bundleFolder() / kDatabaseFileName, file)) {
         core::Log::write("Failed to create writable image cache plist file with message 'the copy could not be written'.");
         return false;

@@ -41,8 +41,32 @@ std::vector<std::string> FileManager::list(const fs::path& folder)
 bool FileManager::createDirectories(const fs::path& folder)
 {
     std::error_code ec;
-    fs::create_directories(folder, ec);
+    if (fs::is_directory(folder, ec))
+        return true;
+    fs::path path;
+    for (const auto& component : folder) {
+        path /= component;
+        if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
+            return false;
+    }
     return fs::is_directory(folder, ec);
+}
+
+std::FILE* FileManager::openPrivateFile(const fs::path& file, bool append)
+{
+    int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | (append ? O_APPEND : O_TRUNC);
+    int fd = ::open(file.c_str(), flags, 0600);
+    if (fd < 0)
+        return nullptr;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return nullptr;
+    }
+    std::FILE* stream = ::fdopen(fd, append ? "ab" : "wb");
+    if (!stream)
+        ::close(fd);
+    return stream;
 }
 
 bool FileManager::removeAll(const fs::path& path)
@@ -148,9 +172,10 @@ bool replaceThroughTemporary(const fs::path& file, mode_t mode, Fill fill)
 
 bool FileManager::writeAtomically(const fs::path& file, std::string_view bytes)
 {
-    // mkstemp makes the file 0600; keep the mode of the file being replaced, else the usual 0644.
+    // A new file stays private, as mkstemp made it: the application's files are; a file being
+    // replaced keeps its mode.
     struct stat old {};
-    mode_t mode = ::stat(file.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
+    mode_t mode = ::stat(file.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0600;
     return replaceThroughTemporary(file, mode, [&](int fd) { return writeAll(fd, bytes.data(), bytes.size()); });
 }
 

@@ -43,8 +43,15 @@ fs::path xdgFolder(const char* variable, const char* fallbackBelowHome)
 
 fs::path ensured(fs::path path)
 {
-    std::error_code ec;
-    fs::create_directories(path, ec);
+    (void)FileManager::createDirectories(path);
+    return path;
+}
+
+// The application's data stays away from other users whatever the umask was, also in a folder
+// that someone else created first.
+fs::path ensuredPrivate(fs::path path)
+{
+    (void)FileManager::createPrivateFolder(path);
     return path;
 }
 
@@ -63,8 +70,8 @@ std::string appFolderName()
 fs::path Locations::documentsFolder()
 {
     if (auto path = overriddenFolder("_DOCUMENTS_DIR"))
-        return ensured(*path);
-    return ensured(xdgFolder("XDG_DATA_HOME", ".local/share") / appFolderName() / "Documents");
+        return ensuredPrivate(*path);
+    return ensuredPrivate(xdgFolder("XDG_DATA_HOME", ".local/share") / appFolderName() / "Documents");
 }
 
 fs::path Locations::defaultsFolder()
@@ -76,14 +83,10 @@ fs::path Locations::defaultsFolder()
 
 fs::path Locations::cacheFolder()
 {
-    fs::path path;
+    // Partial downloads live here.
     if (auto configured = overriddenFolder("_CACHE_DIR"))
-        path = *configured;
-    else
-        path = xdgFolder("XDG_CACHE_HOME", ".cache") / appFolderName();
-    // Partial downloads live here; keep them away from other users whatever the umask was.
-    (void)FileManager::createPrivateFolder(path);
-    return path;
+        return ensuredPrivate(*configured);
+    return ensuredPrivate(xdgFolder("XDG_CACHE_HOME", ".cache") / appFolderName());
 }
 
 fs::path Locations::bundleFolder()

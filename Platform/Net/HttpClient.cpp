@@ -1,6 +1,10 @@
 #include "Platform/Net/HttpClient.h"
 
+#include "Platform/Foundation/FileManager.h"
+
 #include <curl/curl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
 
 #include <chrono>
 #include <cstdio>
@@ -50,6 +54,17 @@ struct HttpClient::Transfer {
     double lastActivity { 0 };
     curl_off_t lastDown { 0 };
     curl_off_t lastUp { 0 };
+    double lowSpeedLimit { 0 };
+    double lowSpeedTime { 0 };
+    double windowStart { -1 }; // the low-speed window opens with the reply's first byte
+    std::int64_t windowBytes { 0 };
+    std::int64_t replyBytes { 0 }; // header and body bytes received
+    std::int64_t maxBytes { -1 };
+    std::int64_t diskFree { -1 };
+    bool sent { false };
+    // Set by a callback that ends the transfer; it wins over the code libcurl then reports.
+    FailureKind abortKind { FailureKind::None };
+    std::string abortText;
 
     long status { 0 };
     std::map<std::string, std::string> headers;
@@ -57,13 +72,21 @@ struct HttpClient::Transfer {
     bool decided { false };
     bool discardBody { false };
     bool statusRefused { false };  // a download answered outside 2xx other than 404
-    bool rangeMismatch { false };
     std::FILE* file { nullptr };
     std::int64_t resumeOffset { 0 };
     std::int64_t received { 0 };
     std::int64_t expected { -1 };
     std::shared_ptr<ProgressCell> progress = std::make_shared<ProgressCell>();
     std::string errorBuffer = std::string(CURL_ERROR_SIZE, '\0');
+
+    void abort(FailureKind kind, std::string text)
+    {
+        if (abortKind != FailureKind::None)
+            return;
+        abortKind = kind;
+        abortText = std::move(text);
+        discardBody = true;
+    }
 
     ~Transfer()
     {
@@ -142,6 +165,15 @@ bool parseContentRange(const std::string& value, std::int64_t& start, std::int64
     }
     total = parseInt64(totalText, ok);
     return ok;
+}
+
+// Bytes that the file system of the folder has free for this user; -1 when unknown.
+std::int64_t freeBytes(const fs::path& folder)
+{
+    struct statvfs info {};
+    if (::statvfs(folder.c_str(), &info) != 0)
+        return -1;
+    return std::int64_t(info.f_bavail) * std::int64_t(info.f_frsize);
 }
 
 FailureKind kindOf(CURLcode code)
@@ -245,6 +277,9 @@ void HttpClient::start(const std::shared_ptr<HttpRequest>& request, EndHandler o
     transfer->headerList = curl_slist_append(transfer->headerList, "Expect:");
     transfer->allowResume = request->allowResume();
     transfer->connectTimeout = request->connectTimeout();
+    transfer->lowSpeedLimit = request->lowSpeedLimit();
+    transfer->lowSpeedTime = request->lowSpeedTime();
+    transfer->maxBytes = request->maxResponseBytes();
 
     command([this, transfer] { begin(transfer); });
 }
@@ -265,9 +300,11 @@ void HttpClient::begin(const std::shared_ptr<Transfer>& transfer)
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, long(t->connectTimeout * 1000));
     if (!t->destination.empty() && !t->temporary.empty()) {
         std::error_code ec;
-        if (t->allowResume) {
-            auto size = fs::file_size(t->temporary, ec);
-            if (!ec && size > 0) {
+        struct stat partial {};
+        bool regular = ::lstat(t->temporary.c_str(), &partial) == 0 && S_ISREG(partial.st_mode);
+        if (t->allowResume && regular) {
+            auto size = std::uintmax_t(partial.st_size);
+            if (size > 0) {
                 // libcurl sends CURLOPT_RANGE with GET only; downloads here are POSTs.
                 t->resumeOffset = std::int64_t(size);
                 t->headerList = curl_slist_append(t->headerList, ("Range: bytes=" + std::to_string(size) + "-").c_str());
@@ -286,13 +323,38 @@ void HttpClient::begin(const std::shared_ptr<Transfer>& transfer)
     } else if (t->method != "GET") {
         curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, t->method.c_str());
     }
+    // libcurl sends a request again on a fresh connection when a reused one died before the
+    // reply; that would send an upload twice behind the caller's back, so the second sending of
+    // an attempt ends it instead.
+    curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, +[](void* user, char*, char*, int, int) -> int {
+        auto* t = static_cast<Transfer*>(user);
+        if (t->sent) {
+            t->abort(FailureKind::ConnectionFailure, "the connection closed before the reply; the request is not sent again");
+            return CURL_PREREQFUNC_ABORT;
+        }
+        t->sent = true;
+        return CURL_PREREQFUNC_OK;
+    });
+    curl_easy_setopt(easy, CURLOPT_PREREQDATA, t);
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, +[](char* data, size_t size, size_t count, void* user) -> size_t {
         auto* t = static_cast<Transfer*>(user);
         size_t length = size * count;
         std::string line(data, length);
-        t->lastActivity = t->client->m_clock();
+        double now = t->client->m_clock();
+        t->lastActivity = now;
+        if (t->windowStart < 0)
+            t->windowStart = now;
+        t->replyBytes += std::int64_t(length);
         if (line.rfind("HTTP/", 0) == 0) {
             t->headers.clear();
+        } else if (trim(line).empty()) {
+            // The end of a head: a final one decides where the body goes, and may refuse it.
+            long code = 0;
+            curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &code);
+            if (code >= 200 && !t->decided)
+                t->client->decide(*t);
+            if (t->abortKind != FailureKind::None)
+                return 0;
         } else {
             auto colon = line.find(':');
             if (colon != std::string::npos)
@@ -327,12 +389,24 @@ void HttpClient::decide(Transfer& t)
 {
     t.decided = true;
     curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &t.status);
-    bool ok = false;
-    std::int64_t contentLength = parseInt64(t.headers["content-length"], ok);
-    if (!ok)
-        contentLength = -1;
+    std::int64_t contentLength = -1;
+    if (auto header = t.headers.find("content-length"); header != t.headers.end()) {
+        // libcurl reads to the close past a length it cannot hold and takes digits before
+        // rubbish; a length that is not one plain number is a broken reply.
+        bool ok = false;
+        contentLength = parseInt64(header->second, ok);
+        if (!ok) {
+            t.abort(FailureKind::Other, "the Content-Length is not a number");
+            return;
+        }
+    }
+    auto tooLarge = [&t](std::int64_t bytes) {
+        return t.maxBytes >= 0 && bytes > t.maxBytes;
+    };
     if (t.destination.empty()) {
         t.expected = contentLength;
+        if (tooLarge(contentLength))
+            t.abort(FailureKind::TooLarge, "the reply is larger than " + std::to_string(t.maxBytes) + " bytes");
         return;
     }
     std::error_code ec;
@@ -342,28 +416,31 @@ void HttpClient::decide(Transfer& t)
         fs::remove(t.temporary, ec);
         return;
     }
-    const char* mode = "wb";
+    bool append = false;
     if (t.status == 206) {
         std::int64_t start = -1;
         std::int64_t total = -1;
         if (!parseContentRange(t.headers["content-range"], start, total) || start != t.resumeOffset) {
-            t.rangeMismatch = true;
-            t.discardBody = true;
+            t.abort(FailureKind::Other, "the server answered another range");
             fs::remove(t.temporary, ec);
             return;
         }
-        if (t.resumeOffset > 0)
-            mode = "ab";
+        append = t.resumeOffset > 0;
         t.expected = total >= 0 ? total : (contentLength >= 0 ? t.resumeOffset + contentLength : -1);
     } else {
         t.resumeOffset = 0;
         t.expected = contentLength;
     }
-    t.file = std::fopen(t.temporary.c_str(), mode);
+    t.diskFree = freeBytes(t.temporary.parent_path());
+    if (tooLarge(t.expected) || (t.expected >= 0 && t.diskFree >= 0 && t.expected - t.resumeOffset > t.diskFree)) {
+        t.abort(FailureKind::TooLarge, "the file is larger than the limit or the free disk space");
+        fs::remove(t.temporary, ec);
+        return;
+    }
+    t.file = core::FileManager::openPrivateFile(t.temporary, append);
     if (!t.file) {
-        t.discardBody = true;
-        t.statusRefused = true;
-        std::snprintf(t.errorBuffer.data(), t.errorBuffer.size(), "cannot open the temporary file");
+        t.abort(FailureKind::LocalFailure, "cannot open the temporary file");
+        return;
     }
     t.progress->resumed = t.resumeOffset;
     t.progress->expected = t.expected;
@@ -372,13 +449,25 @@ void HttpClient::decide(Transfer& t)
 std::size_t HttpClient::receiveBody(Transfer& t, const char* data, std::size_t length)
 {
     t.lastActivity = m_clock();
+    t.replyBytes += std::int64_t(length);
     if (!t.decided)
         decide(t);
-    if (t.rangeMismatch)
+    if (t.abortKind != FailureKind::None)
         return 0;
+    // Bodies that are thrown away count too, so that an endless error page ends as well.
+    if (t.maxBytes >= 0 && t.resumeOffset + t.received + std::int64_t(length) > t.maxBytes) {
+        t.abort(FailureKind::TooLarge, "the reply is larger than " + std::to_string(t.maxBytes) + " bytes");
+        return 0;
+    }
     if (t.file) {
-        if (std::fwrite(data, 1, length, t.file) != length)
+        if (t.diskFree >= 0 && t.received + std::int64_t(length) > t.diskFree) {
+            t.abort(FailureKind::TooLarge, "the file is larger than the free disk space");
             return 0;
+        }
+        if (std::fwrite(data, 1, length, t.file) != length) {
+            t.abort(FailureKind::LocalFailure, "cannot write the temporary file");
+            return 0;
+        }
     } else if (!t.discardBody && t.destination.empty()) {
         t.responseBody.append(data, length);
     }
@@ -432,9 +521,12 @@ void HttpClient::complete(std::uint64_t id, int code, FailureKind forced)
     report.id = id;
     report.failure = forced != FailureKind::None ? forced : kindOf(result);
     std::error_code ec;
-    if (t->rangeMismatch) {
-        report.failure = FailureKind::Other;
-        report.errorText = "the server answered another range";
+    if (forced == FailureKind::None && t->abortKind != FailureKind::None) {
+        report.failure = t->abortKind;
+        report.errorText = t->abortText;
+        // A partial file of a reply that can never fit is of no use for resuming.
+        if (t->abortKind == FailureKind::TooLarge && !t->temporary.empty())
+            fs::remove(t->temporary, ec);
     } else if (report.failure == FailureKind::None && !t->destination.empty()) {
         if (t->statusRefused) {
             report.failure = FailureKind::Other;
@@ -444,12 +536,12 @@ void HttpClient::complete(std::uint64_t id, int code, FailureKind forced)
                 report.failure = FailureKind::ConnectionFailure;
                 report.errorText = "the body ended early";
             } else {
+                // A folder that cannot be made fails the move, which reports it.
                 if (t->destination.has_parent_path())
-                    fs::create_directories(t->destination.parent_path(), ec);
-                ec.clear();
+                    (void)core::FileManager::createDirectories(t->destination.parent_path());
                 fs::rename(t->temporary, t->destination, ec);
                 if (ec) {
-                    report.failure = FailureKind::Other;
+                    report.failure = FailureKind::LocalFailure;
                     report.errorText = "cannot move the download into place";
                     fs::remove(t->temporary, ec);
                 }
@@ -458,7 +550,7 @@ void HttpClient::complete(std::uint64_t id, int code, FailureKind forced)
     }
     if (report.failure != FailureKind::None && report.errorText.empty()) {
         if (forced == FailureKind::TimedOut)
-            report.errorText = "no data within the time-out";
+            report.errorText = t->abortText.empty() ? "no data within the time-out" : t->abortText;
         else if (forced == FailureKind::Cancelled)
             report.errorText = "cancelled";
         else
@@ -508,9 +600,20 @@ void HttpClient::run()
 
         double now = m_clock();
         std::vector<std::uint64_t> stalled;
-        for (const auto& [id, t] : m_transfers)
-            if (now - t->lastActivity > t->inactivityTimeout)
+        for (const auto& [id, t] : m_transfers) {
+            if (now - t->lastActivity > t->inactivityTimeout) {
                 stalled.push_back(id);
+            } else if (t->lowSpeedLimit > 0 && t->windowStart >= 0 && now - t->windowStart >= t->lowSpeedTime) {
+                double speed = double(t->replyBytes - t->windowBytes) / (now - t->windowStart);
+                if (speed < t->lowSpeedLimit) {
+                    t->abort(FailureKind::TimedOut, "the reply came slower than " + std::to_string(int(t->lowSpeedLimit)) + " bytes a second");
+                    stalled.push_back(id);
+                } else {
+                    t->windowStart = now;
+                    t->windowBytes = t->replyBytes;
+                }
+            }
+        }
         for (auto id : stalled)
             complete(id, CURLE_OK, FailureKind::TimedOut);
 

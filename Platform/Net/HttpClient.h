@@ -10,6 +10,9 @@
 // - time-outs mean inactivity, read on the injected clock, so that tests advance a manual clock
 //   instead of waiting; the connect limit is libcurl's own.
 // - only http and https are spoken; https always verifies certificates and host names.
+// - each start sends its request at most once: libcurl's own re-sending on a fresh connection,
+//   when a kept-alive one died before the reply, ends the transfer instead; retrying is the
+//   caller's decision.
 // Destroying the client stops its thread; reports not yet delivered are dropped.
 
 #include "Platform/Net/HttpRequest.h"

@@ -26,6 +26,11 @@ enum class FailureKind {
     Cancelled = 4,
     BadRequest = 5,
     Other = 6,
+    // The reply is larger than the request's limit, or than the disk has free for a download.
+    TooLarge = 7,
+    // A problem on this machine (the temporary file cannot be opened, written or moved), not
+    // the network's: trying again would fail the same way.
+    LocalFailure = 8,
 };
 
 class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
@@ -48,10 +53,28 @@ public:
     void setInactivityTimeout(double seconds) { m_inactivityTimeout = seconds; }
     double connectTimeout() const { return m_connectTimeout; }
     void setConnectTimeout(double seconds) { m_connectTimeout = seconds; }
+    // Once the reply has begun, a transfer that receives fewer than `bytesPerSecond` on average
+    // over any `seconds` fails as timed out, so that a trickling peer cannot hold a slot for
+    // ever; 0 switches the check off.
+    double lowSpeedLimit() const { return m_lowSpeedLimit; }
+    double lowSpeedTime() const { return m_lowSpeedTime; }
+    void setLowSpeedLimit(double bytesPerSecond, double seconds)
+    {
+        m_lowSpeedLimit = bytesPerSecond;
+        m_lowSpeedTime = seconds;
+    }
+    // The most body bytes the transfer takes (-1 no limit); a download takes no more than the
+    // file system of its temporary file has free either. A larger reply fails as TooLarge, as
+    // soon as its Content-Length tells, else when the bytes pass the limit.
+    std::int64_t maxResponseBytes() const { return m_maxResponseBytes; }
+    void setMaxResponseBytes(std::int64_t bytes) { m_maxResponseBytes = bytes; }
 
-    // A download: the body goes block by block into the temporary file and is moved to the
-    // destination when it arrived whole with a 2xx status. A non-2xx answer other than 404 fails
-    // the transfer and discards the temporary file; a 404 finishes without writing anything.
+    // A download: the body goes block by block into the temporary file (opened without
+    // following links, private to the user) and is moved to the destination when it arrived
+    // whole with a 2xx status. A non-2xx answer other than 404 fails the transfer and discards
+    // the temporary file; a 404 finishes without writing anything. A Content-Length that is
+    // present but not a number fails any transfer. Every attempt is sent once: when a kept-alive
+    // connection dies before the reply, the transfer fails instead of being sent again.
     const std::filesystem::path& destinationPath() const { return m_destinationPath; }
     void setDestinationPath(std::filesystem::path path) { m_destinationPath = std::move(path); }
     const std::filesystem::path& temporaryPath() const { return m_temporaryPath; }
@@ -106,6 +129,9 @@ private:
     std::vector<std::pair<std::string, std::string>> m_requestHeaders;
     double m_inactivityTimeout { 10 };
     double m_connectTimeout { 15 };
+    double m_lowSpeedLimit { 0 };
+    double m_lowSpeedTime { 0 };
+    std::int64_t m_maxResponseBytes { -1 };
     std::filesystem::path m_destinationPath;
     std::filesystem::path m_temporaryPath;
     bool m_allowResume { false };

@@ -272,8 +272,14 @@ void AlertView::dismissWithClickedButtonIndex(int buttonIndex, bool animated)
         return;
     overlay->setUserInteractionEnabled(false);
     std::weak_ptr<AlertView> weak = self;
-    auto finish = [weak, overlay, buttonIndex](bool) {
-        overlay->removeFromSuperview();
+    // The running animation holds this completion, and the overlay holds the animation: a
+    // strong overlay here would keep both alive for good when the animation never ends.
+    std::weak_ptr<View> weakOverlay = overlay;
+    auto finish = [weak, weakOverlay, buttonIndex](bool) {
+        // Held to the end: the overlay owns the alert, which still tells its delegate.
+        auto shown = weakOverlay.lock();
+        if (shown)
+            shown->removeFromSuperview();
         auto alert = weak.lock();
         if (!alert)
             return;

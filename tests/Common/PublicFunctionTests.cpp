@@ -84,9 +84,23 @@ TEST_F(PublicFunctionTest, FilePathsLieInTheLowerCaseClientFolder)
     EXPECT_EQ(*PublicFunction::filePathWithName("a.png", 1), documents / "acme" / "ProductImages" / "a.png");
     EXPECT_EQ(*PublicFunction::filePathWithName("a.pdf", 5), documents / "acme" / "Pdf" / "a.pdf");
     EXPECT_EQ(*PublicFunction::filePathWithName("SkinImages.zip", 8), documents / "acme" / "SkinImages.zip");
-    EXPECT_EQ(*PublicFunction::filePathWithName("x", 42), documents / "acme" / "x");
     signIn("ACME", "bob");
     EXPECT_EQ(*PublicFunction::filePathWithName("a.png", 4), documents / "acme" / "LibraryImages" / "a.png");
+}
+
+TEST_F(PublicFunctionTest, NoFileTypeNamesTheDatabaseOrAnotherEntryOfTheClientFolder)
+{
+    auto client = core::Locations::documentsFolder() / "acme";
+    for (int type = -1; type <= 9; ++type) {
+        for (const char* name : {"kalvoria_lite.sqlite", "SkinImages", "ProductImages", "tempDownload"}) {
+            auto path = PublicFunction::filePathWithName(name, type);
+            if (type >= 1 && type <= 7)
+                EXPECT_EQ(path->parent_path().parent_path(), client) << name << " of type " << type;
+            else
+                EXPECT_FALSE(path.has_value()) << name << " of type " << type;
+        }
+    }
+    EXPECT_FALSE(PublicFunction::filePathWithName("x", 42).has_value()) << "an unknown type gives no path";
 }
 
 TEST_F(PublicFunctionTest, NamesAndClientIdsThatAreNotPlainComponentsNameNothing)

@@ -76,6 +76,7 @@ TEST_F(DataAccessManagerTests, FirstUseCopiesThePrivateFileAndASecondUseCopiesNo
     EXPECT_FALSE(fs::exists(file.string() + ".partial"));
     ASSERT_TRUE(manager->syncConfigData(RecordList<ConfigEntity> {configRow("configuration", "1,1,1,1,1,1,1")}));
     DataAccessManager::releaseDataModel();
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
 
     testing_support::TempFolder otherBundle;
     makeDatabase(otherBundle.path() / "kalvoria_lite.sqlite");
@@ -83,6 +84,8 @@ TEST_F(DataAccessManagerTests, FirstUseCopiesThePrivateFileAndASecondUseCopiesNo
     manager = DataAccessManager::sharedDataModel();
     ASSERT_TRUE(manager->hasModels());
     EXPECT_EQ(manager->queryConfig("configuration")->desc, "1,1,1,1,1,1,1");
+    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write)
+        << "a database from before is made private when it is opened";
 }
 
 TEST_F(DataAccessManagerTests, AReleaseAndAClientSwitchOpenTheOtherClientsFile)

@@ -114,6 +114,30 @@ TEST(FileManager, AtomicWriteReplacesWholeFileAndLeavesNoTemporary)
     EXPECT_FALSE(FileManager::writeAtomically(temp.path() / "no-such-folder" / "x", "y"));
 }
 
+TEST(FileManager, WhatItCreatesIsPrivateToTheUser)
+{
+    testing_support::TempFolder temp;
+    auto modeOf = [](const fs::path& path) { return fs::symlink_status(path).permissions() & fs::perms::all; };
+    ASSERT_TRUE(FileManager::createDirectories(temp.path() / "a" / "b"));
+    EXPECT_EQ(modeOf(temp.path() / "a"), fs::perms::owner_all) << "missing parents too";
+    EXPECT_EQ(modeOf(temp.path() / "a" / "b"), fs::perms::owner_all);
+    ASSERT_TRUE(FileManager::writeAtomically(temp.path() / "a" / "new.json", "{}"));
+    EXPECT_EQ(modeOf(temp.path() / "a" / "new.json"), fs::perms::owner_read | fs::perms::owner_write);
+    std::FILE* opened = FileManager::openPrivateFile(temp.path() / "a" / "part", false);
+    ASSERT_TRUE(opened);
+    std::fclose(opened);
+    EXPECT_EQ(modeOf(temp.path() / "a" / "part"), fs::perms::owner_read | fs::perms::owner_write);
+
+    fs::create_symlink(temp.path() / "a" / "new.json", temp.path() / "link");
+    EXPECT_FALSE(FileManager::openPrivateFile(temp.path() / "link", true)) << "a link is never followed";
+    EXPECT_EQ(FileManager::read(temp.path() / "a" / "new.json"), "{}");
+
+    ScopedEnv documents("KALVORIA_DOCUMENTS_DIR", (temp.path() / "shared").c_str());
+    fs::create_directories(temp.path() / "shared");
+    fs::permissions(temp.path() / "shared", fs::perms::all);
+    EXPECT_EQ(modeOf(core::Locations::documentsFolder()), fs::perms::owner_all) << "whoever made it first";
+}
+
 TEST(FileLock, IsHeldByOneHolderAtATimeAndNamesIt)
 {
     testing_support::TempFolder temp;

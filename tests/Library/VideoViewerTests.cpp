@@ -64,7 +64,7 @@ TEST_F(VideoViewerTest, TheStandInServersVideoAndPresentationOpen)
     fs::path clip = folder.path() / "tour.mp4";
     fs::path deck = folder.path() / "season.pptx";
     std::ofstream(clip, std::ios::binary) << data.files().at("library/vedio/tour.mp4");
-    std::ofstream(deck, std::ios::binary) << data.files().at("library/keynote/season.pptx");
+    std::ofstream(deck, std::ios::binary) << data.files().at("library/keynote/season slides.pptx");
     auto player = media::MoviePlayerController::make(clip);
     player->view()->setFrame({0, 0, 400, 300});
     navigation->view()->addSubview(player->view());

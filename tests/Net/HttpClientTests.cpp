@@ -62,13 +62,14 @@ protected:
 
     std::string fileUrl(const std::string& relative) const
     {
-        return "http://127.0.0.1:" + std::to_string(m_server.filePort()) + "/kalvoria_saas/images/demo/" + relative;
+        return "http://127.0.0.1:" + std::to_string(m_server.filePort()) + "/kalvoria_saas/images/Demo/" + relative;
     }
 
     std::shared_ptr<HttpRequest> download(const std::string& relative, const std::string& name)
     {
         auto request = HttpRequest::create(fileUrl(relative));
         request->setMethod("POST");
+        request->setRequestHeaders({ { "Content-Type", "applicatioin/bin;charset=UTF-8" } });
         request->setDestinationPath(m_folder.path() / "dest" / name);
         request->setTemporaryPath(m_folder.path() / (name + ".part"));
         request->setAllowResume(true);
@@ -256,6 +257,7 @@ TEST_F(HttpClientTest, DroppedConnectionKeepsThePartForResuming)
     EXPECT_EQ(first->failure(), FailureKind::ConnectionFailure);
     EXPECT_FALSE(fs::exists(first->destinationPath()));
     ASSERT_TRUE(fs::exists(first->temporaryPath()));
+    EXPECT_EQ(fs::status(first->temporaryPath()).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
     auto kept = fs::file_size(first->temporaryPath());
     EXPECT_GT(kept, 0u);
 
@@ -295,6 +297,108 @@ TEST_F(HttpClientTest, TrickleKeepsATransferAliveBeyondTheLimit)
     ASSERT_TRUE(run(request));
     EXPECT_EQ(request->failure(), FailureKind::None) << request->errorText();
     EXPECT_GT(blocks, 2);
+}
+
+TEST_F(HttpClientTest, RepliesOverTheLimitFailAndLeaveNoPartialFile)
+{
+    // Known from the length of a resumed download: nothing more is read, the old part goes too.
+    auto known = download("library/vedio/tour.mp4", "tour.mp4");
+    known->setMaxResponseBytes(100000);
+    writeFile(known->temporaryPath(), "partial");
+    ASSERT_TRUE(run(known));
+    EXPECT_EQ(known->failure(), FailureKind::TooLarge) << known->errorText();
+    EXPECT_FALSE(fs::exists(known->temporaryPath()));
+    EXPECT_FALSE(fs::exists(known->destinationPath()));
+
+    // Without a length, from the bytes: an endless body, downloaded or kept in memory.
+    m_server.setPathFault("guide.pdf", sample::Fault::endless());
+    auto endless = download("library/pdf/guide.pdf", "guide.pdf");
+    endless->setMaxResponseBytes(1 << 20);
+    ASSERT_TRUE(run(endless));
+    EXPECT_EQ(endless->failure(), FailureKind::TooLarge);
+    EXPECT_FALSE(fs::exists(endless->temporaryPath()));
+    auto message = HttpRequest::create(fileUrl("library/pdf/guide.pdf"));
+    message->setMethod("POST");
+    message->setRequestHeaders({ { "Content-Type", "applicatioin/bin;charset=UTF-8" } });
+    message->setMaxResponseBytes(4096);
+    ASSERT_TRUE(run(message));
+    EXPECT_EQ(message->failure(), FailureKind::TooLarge);
+    EXPECT_LE(message->responseBody().size(), 4096u);
+}
+
+TEST_F(HttpClientTest, LyingAndUnparsableLengthsFailTheTransfer)
+{
+    struct Case {
+        sample::Fault fault;
+        FailureKind failure;
+    };
+    const Case cases[] = {
+        { sample::Fault::lyingLength(100), FailureKind::ConnectionFailure },
+        { sample::Fault::badLength("12abc"), FailureKind::Other },
+        { sample::Fault::badLength("99999999999999999999999"), FailureKind::Other },
+        { sample::Fault::badLength("-5"), FailureKind::Other },
+    };
+    int index = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(index);
+        m_server.setPathFault("guide.pdf", c.fault);
+        auto request = download("library/pdf/guide.pdf", "guide" + std::to_string(index++) + ".pdf");
+        ASSERT_TRUE(run(request));
+        EXPECT_EQ(request->failure(), c.failure) << request->errorText();
+        EXPECT_FALSE(fs::exists(request->destinationPath()));
+    }
+}
+
+TEST_F(HttpClientTest, AReplyBelowTheLowSpeedLimitFailsWhileASlowSteadyOneArrives)
+{
+    m_server.setPathFault("guide.pdf", sample::Fault::trickle(1, 10));
+    auto slow = download("library/pdf/guide.pdf", "guide.pdf");
+    slow->setInactivityTimeout(15);
+    slow->setLowSpeedLimit(256, 15);
+    slow->onDataReceived = [&](HttpRequest&) { m_loop.advance(1); }; // a byte or so a second
+    ASSERT_TRUE(run(slow));
+    EXPECT_EQ(slow->failure(), FailureKind::TimedOut);
+    EXPECT_NE(slow->errorText().find("slower"), std::string::npos) << slow->errorText();
+
+    m_server.setPathFault("tour.mp4", sample::Fault::trickle(20000, 10));
+    auto steady = download("library/vedio/tour.mp4", "tour.mp4");
+    steady->setInactivityTimeout(15);
+    steady->setLowSpeedLimit(256, 15);
+    steady->onDataReceived = [&](HttpRequest&) { m_loop.advance(4); }; // 5000 bytes a second
+    ASSERT_TRUE(run(steady));
+    EXPECT_EQ(steady->failure(), FailureKind::None) << steady->errorText();
+}
+
+TEST_F(HttpClientTest, AnAttemptIsSentOnceWhenAKeptAliveConnectionDiesBeforeTheReply)
+{
+    auto first = download("product/p1-1.png", "p1-1.png");
+    ASSERT_TRUE(run(first));
+    ASSERT_EQ(first->failure(), FailureKind::None);
+    m_server.setPathFault("guide.pdf", sample::Fault::resetBeforeReply());
+    auto request = download("library/pdf/guide.pdf", "guide.pdf");
+    ASSERT_TRUE(run(request));
+    EXPECT_EQ(request->failure(), FailureKind::ConnectionFailure);
+    auto log = m_server.requestLog();
+    ASSERT_EQ(log.size(), 2u) << "libcurl sends it again on a fresh connection unless told not to";
+    EXPECT_EQ(log[0].connection, log[1].connection) << "the second request went on the kept-alive connection";
+}
+
+TEST_F(HttpClientTest, APartialFileThatCannotBeOpenedIsALocalFailureAndNoLinkIsFollowed)
+{
+    auto outside = m_folder.path() / "outside.txt";
+    writeFile(outside, "keep me");
+    auto linked = download("product/p1-1.png", "linked.png");
+    fs::create_symlink(outside, linked->temporaryPath());
+    ASSERT_TRUE(run(linked));
+    EXPECT_EQ(linked->failure(), FailureKind::None) << linked->errorText();
+    EXPECT_EQ(readFile(outside), "keep me") << "a link in the partial file's place is replaced, never followed";
+    EXPECT_TRUE(readFile(linked->destinationPath()) == m_server.data().files().at("product/p1-1.png"));
+
+    auto nowhere = download("product/p1-1.png", "nowhere.png");
+    nowhere->setTemporaryPath(m_folder.path() / "no such folder" / "nowhere.part");
+    ASSERT_TRUE(run(nowhere));
+    EXPECT_EQ(nowhere->failure(), FailureKind::LocalFailure) << nowhere->errorText();
+    EXPECT_FALSE(fs::exists(nowhere->destinationPath()));
 }
 
 TEST_F(HttpClientTest, CancelFailsAsCancelledUnlessCallbacksWereCleared)

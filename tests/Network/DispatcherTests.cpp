@@ -51,7 +51,7 @@ TEST_F(DispatcherTest, LoginSendsTheDigestAndCookiesComeBack)
     EXPECT_EQ(reply->status, "200");
     EXPECT_EQ(reply->cmdCode, 258);
     EXPECT_EQ(reply->requestCode, tag);
-    EXPECT_EQ(reply->clientId, "demo");
+    EXPECT_EQ(reply->clientId, "Demo");
     EXPECT_EQ(reply->sessionId, "S1");
 
     auto entry = m_server.requestLog().back();
@@ -65,7 +65,7 @@ TEST_F(DispatcherTest, LoginSendsTheDigestAndCookiesComeBack)
     EXPECT_EQ(entry.body.find("secret"), std::string::npos);
 
     auto config = std::make_shared<RequestConfig>();
-    config->clientId = "demo";
+    config->clientId = "Demo";
     send(config);
     ASSERT_TRUE(awaitReplies(2));
     EXPECT_EQ(m_server.requestLog().back().cookie, "JSESSIONID=S1");
@@ -86,12 +86,12 @@ TEST_F(DispatcherTest, EveryRequestClassSendsExactlyItsParameters)
     };
     auto customers = [] {
         auto r = std::make_shared<RequestUploadCustomer>();
-        r->syncData = R"({"kalvoria_customer":[{"customer_id":-3,"customer_name":"New"}],"kalvoria_customer_address":[],"kalvoria_customer_attribute":[],"kalvoria_customer_contact":[]})";
+        r->syncData = testing_support::kCustomerPayload;
         return r;
     };
     const Case cases[] = {
         { [] { auto r = std::make_shared<RequestLogin>(); r->passWord = "secret"; return r; }, "Vendor?", { "methodName", "version", "accountId", "deviceId", "password", "clientId" }, 258 },
-        { [] { auto r = std::make_shared<RequestConfig>(); r->clientId = "demo"; return r; }, "Component?", { "methodName", "clientId" }, 260 },
+        { [] { auto r = std::make_shared<RequestConfig>(); r->clientId = "Demo"; return r; }, "Component?", { "methodName", "clientId" }, 260 },
         { [] { return std::make_shared<RequestCheckDeviceStatus>(); }, "Vendor?", { "methodName", "accountId", "deviceId", "clientId" }, 261 },
         { [] { return std::make_shared<RequestCheckVersion>(); }, "SyncServer?", { "methodName", "version" }, 262 },
         { [] { return std::make_shared<RequestGetUserinfo>(); }, "Vendor?", { "methodName", "accountId", "clientId" }, 263 },
@@ -99,7 +99,7 @@ TEST_F(DispatcherTest, EveryRequestClassSendsExactlyItsParameters)
         { [] { auto r = std::make_shared<RequestSyncFileTable>(); r->isFull = "false"; return r; }, "SyncServer;", { "methodName", "accountId", "clientId", "deviceId", "syncType", "isFull" }, 515 },
         { [] { return std::make_shared<RequestSyncCustomerTable>(); }, "SyncServer;", { "methodName", "accountId", "clientId", "deviceId", "syncType", "isFull" }, 516 },
         { [] { auto r = std::make_shared<RequestSyncDataFinish>(); r->tableType = "skin"; return r; }, "SyncServer;", { "methodName", "accountId", "clientId", "tableType" }, 517 },
-        { [] { auto r = std::make_shared<RequestUploadQuoteOrder>(); r->syncData = R"({"orders":[]})"; return r; }, "SyncClient;", { "methodName", "accountId", "clientId", "syncData" }, 518 },
+        { [] { auto r = std::make_shared<RequestUploadQuoteOrder>(); r->syncData = testing_support::kOrderPayload; return r; }, "SyncClient;", { "methodName", "accountId", "clientId", "syncData" }, 518 },
         { [] { auto r = std::make_shared<RequestDownloadFinish>(); r->fileId = 42; return r; }, "SyncServer;", { "methodName", "accountId", "clientId", "fileIds" }, 519 },
         { customers, "SyncClient;", { "methodName", "accountId", "clientId", "syncData" }, 520 },
     };
@@ -134,12 +134,31 @@ TEST_F(DispatcherTest, EveryRequestClassSendsExactlyItsParameters)
 
 TEST_F(DispatcherTest, AbsentValuesAreLeftOut)
 {
-    CurrentSession::publish({.accountID = "rep1", .clientID = "demo"});
+    signIn();
+    CurrentSession::publish({.accountID = "rep1", .clientID = "Demo"});
+    NetworkSession::setAppVersionProvider([] { return std::string(); });
     send(std::make_shared<RequestSyncAllTable>());
-    ASSERT_TRUE(awaitReplies(1));
-    auto entry = m_server.requestLog().back();
-    EXPECT_EQ(entry.parameters.count("deviceId"), 0u);
-    EXPECT_EQ(entry.body.find("deviceId"), std::string::npos);
+    send(std::make_shared<RequestCheckVersion>());
+    ASSERT_TRUE(awaitReplies(2));
+    NetworkSession::setAppVersionProvider({});
+    for (const auto& entry : m_server.requestLog()) {
+        EXPECT_EQ(entry.refusal, "");
+        EXPECT_EQ(entry.parameters.count("deviceId"), 0u);
+        EXPECT_EQ(entry.parameters.count("version"), 0u) << "an empty version is absent too";
+        EXPECT_EQ(entry.body.find("deviceId"), std::string::npos);
+    }
+}
+
+TEST_F(DispatcherTest, ALoginEncodedTwiceSendsTheSameDigest)
+{
+    RequestLogin login;
+    login.passWord = "secret";
+    auto first = net::parseJson(*login.RequestEncode());
+    auto second = net::parseJson(*login.RequestEncode());
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ((*first)["root"]["parameters"]["password"], core::Crypto::md5Hex("secret", false));
+    EXPECT_EQ(*first, *second);
+    EXPECT_EQ(login.passWord, "secret");
 }
 
 TEST_F(DispatcherTest, Status114ReachesTheLockedUserHandlerAndNotTheReceiver)
@@ -154,6 +173,37 @@ TEST_F(DispatcherTest, Status114ReachesTheLockedUserHandlerAndNotTheReceiver)
     EXPECT_EQ(locked, std::vector<std::string> { "114" });
     EXPECT_TRUE(m_receiver->replies.empty());
     EXPECT_EQ(NetworkModel::sharedInstance()->pendingCount(), 0u);
+}
+
+TEST_F(DispatcherTest, TheReceiverOfAWithheldReplyHearsThatItsWaitIsOverAfterTheHandler)
+{
+    struct Waiting : testing_support::Receiver {
+        std::vector<std::string>* events = nullptr;
+        void ReplyWithheld(const std::shared_ptr<NetBaseRst>& reply) override
+        {
+            events->push_back("withheld " + std::to_string(reply->cmdCode) + " " + std::to_string(reply->requestCode));
+        }
+    };
+    signIn();
+    std::vector<std::string> events;
+    NetworkModel::setLockedUserHandler([&](const std::string& status, const std::string&) { events.push_back("handler " + status); });
+    auto receiver = std::make_shared<Waiting>();
+    receiver->events = &events;
+    m_server.setCommandFault("syncData:orders", Fault::withStatus("114"));
+    auto upload = std::make_shared<RequestUploadQuoteOrder>();
+    upload->syncData = testing_support::kOrderPayload;
+    upload->setReceiveDelegete(receiver);
+    int tag = NetworkModel::sharedInstance()->sendRequest(upload);
+    ASSERT_TRUE(pumpUntil([&] { return events.size() == 2; }));
+    EXPECT_EQ(events, (std::vector<std::string> { "handler 114", "withheld 518 " + std::to_string(tag) }));
+    EXPECT_TRUE(receiver->replies.empty());
+
+    // Other statuses arrive as replies, with no such notice.
+    events.clear();
+    m_server.clearFaults();
+    (void)NetworkModel::sharedInstance()->sendRequest(upload);
+    ASSERT_TRUE(pumpUntil([&] { return !receiver->replies.empty(); }));
+    EXPECT_TRUE(events.empty());
 }
 
 TEST_F(DispatcherTest, RepliesForGoneReceiversAndCancelledRequestsAreDropped)

@@ -2,13 +2,15 @@
 
 // Tests of the server link against the stand-in server on loopback: the main loop runs on a
 // manual clock, the server settings point at the server's ports and the session is client
-// "demo", account "rep1", device "device-1".
+// "Demo" (the server's spelling), account "rep1", device "device-1". Requests that the server
+// takes only after a login (tables, acknowledgements, uploads) need signIn() first.
 
 #include "Classes/Services/CurrentSession.h"
 #include "Network/DownloadProgressDelegate.h"
 #include "Network/NetworkModel.h"
 #include "Network/NetworkRecDelegate.h"
 #include "Network/NetworkSession.h"
+#include "Network/RequestLogin.h"
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/UserDefaults.h"
@@ -36,6 +38,22 @@ public:
     std::vector<float> batchProgress;
 };
 
+// Upload payloads of the shapes the hosted server takes: one order with one line, and one
+// customer made on the device with an address, an attribute and a contact.
+inline const char* const kOrderPayload = R"({"order":[{"order_id":1,"customer_id":0,"customer_info_id":"","customer_name":"New","vendor_id":7,)"
+    R"("order_number":"rep1_130405060708","order_total":21.0,"order_subtotal":21.0,"order_tax":0,"order_tax_details":"","order_shipping":0,)"
+    R"("order_shipping_tax":0,"coupon_discount":0,"coupon_code":"","order_discount":0,"order_currency":"USD","order_status":1,)"
+    R"("cdate":"04/05/2013 06:07:08","mdate":"04/05/2013 06:07:08","ship_method":"","customer_note":"","ip_address":"","uploaded":false,)"
+    R"("discount_rats":0,"order_item":{"order_items":[{"order_item_id":1,"order_id":1,"customer_info_id":"","vendor_id":7,"product_id":2,)"
+    R"("order_item_sku":"SKU-2","order_item_name":"Office Chair","product_quantity":1,"product_item_price":21.0,"product_final_price":21.0,)"
+    R"("order_item_currency":"USD","order_item_subtotal":21.0,"order_status":1,"cdate":"04/05/2013 06:07:08","mdate":"04/05/2013 06:07:08",)"
+    R"("product_attribute":"Colour:Red","discount_rat":0}]}}]})";
+inline const char* const kCustomerPayload = R"({"kalvoria_customer":[{"customer_id":-3,"customer_name":"New","customer_info_id":"","customer_publish":1,)"
+    R"("customer_ordering":0,"discount":0}],"kalvoria_customer_address":[{"id":-1,"customer_id":-3,"address":"1 Quay","city":"Port","state":"",)"
+    R"("zip_code":""}],"kalvoria_customer_attribute":[{"attribute_id":-1,"customer_id":-3,"attribute_fields_id":1,"attribute_value":"Retail"}],)"
+    R"("kalvoria_customer_contact":[{"customer_id":-3,"contact_id":-1,"first_name":"Ann","last_name":"Ho","job_title":"","work_phone":"",)"
+    R"("mobile_phone":"","email":"","im":"","note":""}]})";
+
 class NetworkFixture : public ::testing::Test {
 protected:
     void SetUp() override
@@ -49,13 +67,14 @@ protected:
         defaults.set("ImageIP", "127.0.0.1");
         defaults.set("ImagePort", m_server.filePort());
         defaults.set("ImagePath", "kalvoria_saas");
-        CurrentSession::publish({.accountID = "rep1", .clientID = "demo", .deviceID = "device-1"});
+        CurrentSession::publish({.accountID = "rep1", .clientID = "Demo", .deviceID = "device-1"});
         m_receiver = std::make_shared<Receiver>();
     }
 
     void TearDown() override
     {
         NetworkModel::sharedInstance()->cancelAllRequests();
+        NetworkModel::sharedInstance()->clearCookies();
         pumpUntil([] { return false; }, 0.05);
         m_server.stop();
         core::RunLoop::main().cancelAll();
@@ -76,6 +95,20 @@ protected:
     }
 
     bool awaitReplies(std::size_t count) { return pumpUntil([&] { return m_receiver->replies.size() >= count; }); }
+
+    // Logs in as the session, so that the server has its cookie; its reply and log entry are
+    // not kept.
+    void signIn()
+    {
+        auto receiver = std::make_shared<Receiver>();
+        auto login = std::make_shared<RequestLogin>();
+        login->passWord = "secret";
+        login->setReceiveDelegete(receiver);
+        (void)NetworkModel::sharedInstance()->sendRequest(login);
+        ASSERT_TRUE(pumpUntil([&] { return !receiver->replies.empty(); }));
+        ASSERT_EQ(receiver->replies[0]->status, "200");
+        m_server.clearLog();
+    }
 
     std::shared_ptr<core::ManualClock> m_clock = std::make_shared<core::ManualClock>();
     sample::SampleServer m_server;

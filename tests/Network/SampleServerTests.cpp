@@ -8,55 +8,191 @@ namespace {
 
 using nlohmann::json;
 
+constexpr const char* kType = "applicatioin/bin;charset=UTF-8";
+const std::string kSecretDigest = "5ebe2294ecd0e0f08eab7690d2a6ee69";
+
+struct Answer {
+    int http { 0 };
+    std::string status;
+    std::string refusal;
+    std::string body;
+};
+
 class SampleServerTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(m_server.start()); }
     void TearDown() override { m_server.stop(); }
 
-    // The status of the reply to a message, and the refusal the server logged.
-    std::pair<std::string, std::string> post(const std::string& target, const json& parameters, const std::string& contentType = "applicatioin/bin;charset=UTF-8")
+    static std::string body(const json& parameters) { return json { { "root", { { "parameters", parameters } } } }.dump(); }
+
+    Answer send(int port, const std::string& method, const std::string& target, const std::string& text, const std::string& type = kType,
+        const std::string& cookie = "")
     {
-        httplib::Client client("127.0.0.1", m_server.messagePort());
-        auto response = client.Post(target.c_str(), json { { "root", { { "parameters", parameters } } } }.dump(), contentType.c_str());
+        httplib::Client client("127.0.0.1", port);
+        client.set_url_encode(false);
+        httplib::Headers headers;
+        if (!cookie.empty())
+            headers.emplace("Cookie", cookie);
+        httplib::Result response = method == "POST" ? client.Post(target.c_str(), headers, text, type.c_str())
+            : method == "PUT"                       ? client.Put(target.c_str(), headers, text, type.c_str())
+                                                    : client.Get(target.c_str(), headers);
+        Answer answer;
         if (!response)
-            return { "no answer", "" };
+            return answer;
+        answer.http = response->status;
+        answer.body = response->body;
         auto reply = json::parse(response->body, nullptr, false);
-        std::string status = reply.is_object() && reply.contains("results") ? reply["results"].back().value("status", "") : "";
-        return { status, m_server.requestLog().back().refusal };
+        if (reply.is_object() && reply.contains("results"))
+            answer.status = reply["results"].back().value("status", "");
+        answer.refusal = m_server.requestLog().back().refusal;
+        return answer;
+    }
+    Answer message(const std::string& target, const std::string& text, const std::string& type = kType, const std::string& cookie = "")
+    {
+        return send(m_server.messagePort(), "POST", target, text, type, cookie);
     }
 
-    json login(json password = "5ebe2294ecd0e0f08eab7690d2a6ee69")
+    static json login(json password = kSecretDigest, const std::string& client = "Demo")
     {
-        return { { "methodName", "login" }, { "version", "1.0.0" }, { "accountId", "rep1" }, { "deviceId", "d" }, { "password", password }, { "clientId", "demo" } };
+        return { { "methodName", "login" }, { "version", "1.0.0" }, { "accountId", "rep1" }, { "deviceId", "d" }, { "password", password }, { "clientId", client } };
+    }
+    static json sync(const std::string& account = "rep1", const std::string& client = "Demo")
+    {
+        return { { "methodName", "syncData" }, { "accountId", account }, { "clientId", client }, { "deviceId", "d" }, { "syncType", "product" }, { "isFull", "true" } };
+    }
+    static json upload(const std::string& payload)
+    {
+        return { { "methodName", "syncData" }, { "accountId", "rep1" }, { "clientId", "Demo" }, { "syncData", payload } };
+    }
+    // The cookie of a new login.
+    std::string signIn()
+    {
+        httplib::Client client("127.0.0.1", m_server.messagePort());
+        auto response = client.Post("/KalvoriaSaas/Vendor?", body(login()), kType);
+        std::string cookie = response ? response->get_header_value("Set-Cookie") : "";
+        return cookie.substr(0, cookie.find(';'));
     }
 
     sample::SampleServer m_server;
 };
 
-TEST_F(SampleServerTest, ChecksTheRequestLikeTheHostedServer)
+TEST_F(SampleServerTest, RefusesWhatTheProtocolRulesOutWithItsReason)
 {
-    EXPECT_EQ(post("/KalvoriaSaas/Vendor?", login()).first, "200");
-    EXPECT_EQ(post("/KalvoriaSaas/Vendor?", login(), "application/json").second, "wrong Content-Type");
-    EXPECT_EQ(post("/KalvoriaSaas/Vendor", login()).second, "unknown head and methodName") << "\"Vendor?\" needs its \"?\"";
-    EXPECT_EQ(post("/KalvoriaSaas/Vendor?", login("5EBE2294ECD0E0F08EAB7690D2A6EE69")).second, "password is not a lower-case MD5 digest");
-    EXPECT_EQ(post("/KalvoriaSaas/Vendor?", login("00000000000000000000000000000000")).first, "201");
-    auto numeric = login();
+    std::string cookie = signIn();
+    ASSERT_FALSE(cookie.empty());
+    json numeric = login();
     numeric["deviceId"] = 5;
-    EXPECT_EQ(post("/KalvoriaSaas/Vendor?", numeric).second, "parameter deviceId is not a text");
-    auto extra = login();
+    json extra = login();
     extra["sessionId"] = "S1";
-    EXPECT_EQ(post("/KalvoriaSaas/Vendor?", extra).second, "parameter set differs");
+    json noType = sync();
+    noType.erase("syncType");
+    json wrongFull = sync();
+    wrongFull["isFull"] = "yes";
+    json wrongMethod = login();
+    wrongMethod["methodName"] = "syncData";
+    std::string spaced = body(login());
+    spaced.insert(1, " ");
+    struct Case {
+        std::string target;
+        std::string text;
+        std::string type;
+        std::string cookie;
+        std::string reason;
+    };
+    const Case cases[] = {
+        { "/KalvoriaSaas/Vendor", body(login()), kType, "", "heads" },
+        { "/KalvoriaSaas/Vendor?x=1", body(login()), kType, "", "heads" },
+        { "/KalvoriaSaas/Vendor%3F", body(login()), kType, "", "heads" },
+        { "/KalvoriaSaas/SyncServer;jsessionid=S1", body(sync()), kType, cookie, "heads" },
+        { "/Other/Vendor?", body(login()), kType, "", "unknown site path" },
+        { "/KalvoriaSaas/Vendor?", body(login()), "application/json", "", "wrong Content-Type" },
+        { "/KalvoriaSaas/Vendor?", spaced, kType, "", "not compact JSON" },
+        { "/KalvoriaSaas/Vendor?", "login=rep1", kType, "", "not compact JSON" },
+        { "/KalvoriaSaas/Vendor?", json { { "root", { { "parameters", login() } } }, { "x", 1 } }.dump(), kType, "", "root" },
+        { "/KalvoriaSaas/Vendor?", body(numeric), kType, "", "parameter deviceId is not a text" },
+        { "/KalvoriaSaas/Vendor?", body(extra), kType, "", "parameter sessionId is not one of the command's" },
+        { "/KalvoriaSaas/Vendor?", body(wrongMethod), kType, "", "does not go with the head" },
+        { "/KalvoriaSaas/Vendor?", body(login("5EBE2294ECD0E0F08EAB7690D2A6EE69")), kType, "", "lower-case MD5" },
+        { "/KalvoriaSaas/SyncServer;", body(sync()), kType, "", "no cookie of a login" },
+        { "/KalvoriaSaas/SyncServer;", body(sync("rep2")), kType, cookie, "accountId differs" },
+        { "/KalvoriaSaas/SyncServer;", body(sync("rep1", "demo")), kType, cookie, "clientId differs" },
+        { "/KalvoriaSaas/SyncServer;", body(noType), kType, cookie, "parameter syncType is missing" },
+        { "/KalvoriaSaas/SyncServer;", body(wrongFull), kType, cookie, "isFull" },
+        { "/KalvoriaSaas/SyncClient;", body(upload(R"({"order": []})")), kType, cookie, "syncData is not compact JSON" },
+        { "/KalvoriaSaas/SyncClient;", body(upload(R"({"order":[{"order_id":1}]})")), kType, cookie, "lacks the member" },
+        { "/KalvoriaSaas/SyncClient;", body(upload(R"({"orders":[]})")), kType, cookie, "four arrays" },
+        { "/KalvoriaSaas/SyncClient;", body(upload(R"({"kalvoria_customer":[],"kalvoria_customer_address":[],"kalvoria_customer_attribute":[],"kalvoria_customer_contact":[{"customer_id":"-3"}]})")), kType, cookie, "wrong kind" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target + " " + c.text);
+        Answer answer = message(c.target, c.text, c.type, c.cookie);
+        EXPECT_EQ(answer.http, 400);
+        EXPECT_EQ(answer.status, "400");
+        EXPECT_NE(answer.refusal.find(c.reason), std::string::npos) << answer.refusal;
+    }
+    EXPECT_EQ(send(m_server.messagePort(), "GET", "/KalvoriaSaas/Vendor?", "").refusal, "method GET instead of POST");
+    EXPECT_TRUE(m_server.uploads().empty());
+
+    int files = m_server.filePort();
+    const std::string file = "/kalvoria_saas/images/Demo/product/p1-1.png";
+    EXPECT_EQ(send(files, "POST", file, "").http, 200);
+    EXPECT_EQ(send(files, "GET", file, "").refusal, "method GET instead of POST");
+    EXPECT_EQ(send(files, "POST", file, "x").refusal, "a download with a body");
+    EXPECT_EQ(send(files, "POST", file, "", "application/octet-stream").refusal, "wrong Content-Type");
+    EXPECT_EQ(send(files, "POST", file + "?v=2", "").refusal, "a query after the file name");
+    EXPECT_EQ(send(files, "POST", "/kalvoria_saas/images/demo/product/p1-1.png", "").refusal, "not a file of the client's folders");
+    EXPECT_EQ(send(files, "POST", "/kalvoria_saas/images/Demo/kalvoria_lite.sqlite", "").http, 400);
 }
 
-TEST_F(SampleServerTest, ServesFullAndIncrementalTablesAndFaultsForTheFirstAttempts)
+TEST_F(SampleServerTest, AnswersAsTheHostedServerDoes)
 {
-    json sync = { { "methodName", "syncData" }, { "accountId", "rep1" }, { "clientId", "demo" }, { "deviceId", "d" }, { "syncType", "product" }, { "isFull", "true" } };
+    Answer typedInLowerCase = message("/KalvoriaSaas/Vendor?", body(login(kSecretDigest, "demo")));
+    EXPECT_EQ(typedInLowerCase.status, "200");
+    EXPECT_EQ(json::parse(typedInLowerCase.body)["content"]["vendor"]["clientId"], "Demo") << "the server's spelling";
+    json withoutDevice = login();
+    withoutDevice.erase("deviceId");
+    EXPECT_EQ(message("/KalvoriaSaas/Vendor?", body(withoutDevice)).status, "200") << "absent values are valid";
+    EXPECT_EQ(message("/KalvoriaSaas/Vendor?", body(login("00000000000000000000000000000000"))).status, "206");
+
+    std::string cookie = signIn();
+    EXPECT_EQ(message("/KalvoriaSaas/SyncServer;", body(sync()), kType, cookie).status, "200");
+    EXPECT_EQ(message("/KalvoriaSaas/SyncClient;", body(upload(R"({"order":[]})")), kType, cookie).status, "200");
+    EXPECT_EQ(m_server.uploads(), std::vector<std::string> { R"({"order":[]})" });
+
+    const auto& data = m_server.data();
+    auto full = data.tableContent("product", true)[0];
+    auto changes = data.tableContent("product", false)[0];
+    EXPECT_EQ(full.size(), std::size_t(sample::SampleData::kCatalogueProducts));
+    ASSERT_EQ(changes.size(), 2u);
+    EXPECT_EQ(changes[1]["publish"], -1) << "a removed product";
+    EXPECT_EQ(full[4]["price"], -1) << "a product without a price";
+    EXPECT_FALSE(full[4].contains("discountPrice"));
+    EXPECT_EQ(full[3]["images"][1]["imagePublish"], 0);
+    EXPECT_EQ(data.files().count("product/" + full[3]["images"][1]["fullAddress"].get<std::string>()), 0u) << "an unpublished image is not offered";
+    EXPECT_EQ(full[1]["images"][1]["fullAddress"], "Office Chair – side.png");
+    EXPECT_EQ(data.tableContent("file", false)[2]["keyIDS"], "2");
+    EXPECT_EQ(data.tableContent("file", true)[0][1]["info"], "195.3 KB,02:15");
+}
+
+TEST_F(SampleServerTest, KeepsConnectionsAliveAndAppliesFaultsForTheFirstAttempts)
+{
     m_server.setCommandFault("syncData:product", sample::Fault::withStatus("207").firstTimes(1));
-    EXPECT_EQ(post("/KalvoriaSaas/SyncServer;", sync).first, "207");
-    EXPECT_EQ(post("/KalvoriaSaas/SyncServer;", sync).first, "200");
-    EXPECT_EQ(m_server.data().tableContent("product", true)[0].size(), size_t(sample::SampleData::kCatalogueProducts));
-    EXPECT_EQ(m_server.data().tableContent("product", false)[0].size(), 1u);
-    EXPECT_EQ(m_server.data().tableContent("file", false)[2]["keyIDS"], "2");
+    httplib::Client client("127.0.0.1", m_server.messagePort());
+    client.set_keep_alive(true);
+    client.set_url_encode(false);
+    auto first = client.Post("/KalvoriaSaas/Vendor?", body(login()), kType);
+    ASSERT_TRUE(first);
+    std::string cookie = first->get_header_value("Set-Cookie");
+    httplib::Headers headers { { "Cookie", cookie.substr(0, cookie.find(';')) } };
+    auto faulted = client.Post("/KalvoriaSaas/SyncServer;", headers, body(sync()), kType);
+    auto normal = client.Post("/KalvoriaSaas/SyncServer;", headers, body(sync()), kType);
+    ASSERT_TRUE(faulted && normal);
+    EXPECT_EQ(json::parse(faulted->body)["results"][0]["status"], "207");
+    EXPECT_EQ(json::parse(normal->body)["results"][0]["status"], "200");
+    auto log = m_server.requestLog();
+    ASSERT_EQ(log.size(), 3u);
+    EXPECT_EQ(log[1].refusal, "");
+    EXPECT_EQ(log[0].connection, log[2].connection) << "one kept-alive connection";
 }
 
 }

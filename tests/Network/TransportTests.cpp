@@ -1,11 +1,15 @@
 #include "Classes/Services/ClientFiles.h"
 #include "Classes/Services/Language.h"
 #include "Network/HttpNetworkCtrl.h"
+#include "Network/RequestCheckVersion.h"
 #include "Network/RequestDownload.h"
+#include "Network/RequestSyncAllTable.h"
+#include "Network/RequestUploadQuoteOrder.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "tests/Network/NetworkFixture.h"
 
 #include "Platform/Foundation/Locations.h"
+#include "Platform/Foundation/UserDefaults.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -82,6 +86,19 @@ TEST_F(TransportTest, ABatchOfThreeNamesGivesThreeRepliesAndFinalProgress)
     auto entry = m_server.requestLog().back();
     EXPECT_EQ(entry.method, "POST");
     EXPECT_EQ(entry.contentType, "applicatioin/bin;charset=UTF-8");
+}
+
+TEST_F(TransportTest, NamesWithBlanksAndNonAsciiLettersArriveWhole)
+{
+    const std::vector<std::string> names = { "Office Chair – side.png", "笔记本.png" };
+    send(download(names, 1, 2));
+    ASSERT_TRUE(awaitReplies(2));
+    for (const auto& name : names) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(readFile(*ClientFiles::filePathWithName(name, 1)) == served("product/" + name));
+    }
+    for (const auto& entry : m_server.requestLog())
+        EXPECT_EQ(entry.refusal, "");
 }
 
 TEST_F(TransportTest, ASingleDownloadIsIssuedFourTimesBeforeItsFailureIsReported)
@@ -172,8 +189,8 @@ TEST_F(TransportTest, CancelByNameStopsEveryTransferOfThatNameSilently)
     m_server.setPathFault("p3-1.png", Fault::stall(0.3));
     send(download({ "p3-1.png" }, 1, 2));
     ASSERT_TRUE(pumpUntil([&] { return fileRequests("p3-1.png") == 1; }));
-    send(download({ "p3-1.png" }, 1, 1)); // the same destination is busy: not started
-    EXPECT_EQ(NetworkModel::sharedInstance()->pendingCount(), 1u);
+    send(download({ "p3-1.png" }, 1, 1)); // the same destination is busy: it waits for that transfer
+    EXPECT_EQ(NetworkModel::sharedInstance()->pendingCount(), 2u);
     NetworkModel::sharedInstance()->cancelDownloadReuest("p3-1.png");
     EXPECT_EQ(NetworkModel::sharedInstance()->pendingCount(), 0u);
     ASSERT_FALSE(m_receiver->batchProgress.empty()) << "emptying the batch still ends its progress";
@@ -183,14 +200,35 @@ TEST_F(TransportTest, CancelByNameStopsEveryTransferOfThatNameSilently)
     EXPECT_EQ(fileRequests("p3-1.png"), 1u);
 }
 
-TEST_F(TransportTest, ANameListedTwiceInABatchIsFetchedOnce)
+TEST_F(TransportTest, ANameWhoseDestinationIsBeingFetchedSharesThatTransfersReply)
 {
     send(download({ "p5-1.png", "p5-1.png" }, 1, 2));
+    ASSERT_TRUE(awaitReplies(2));
     ASSERT_TRUE(pumpUntil([&] { return !m_receiver->batchProgress.empty() && m_receiver->batchProgress.back() == 1.0f; }));
     pumpUntil([] { return false; }, 0.1);
-    EXPECT_EQ(m_receiver->replies.size(), 1u);
+    EXPECT_EQ(m_receiver->replies.size(), 2u) << "each name its one reply";
     EXPECT_EQ(fileRequests("p5-1.png"), 1u);
     EXPECT_EQ(reply(0)->status, "200");
+    EXPECT_EQ(reply(1)->status, "200");
+    EXPECT_EQ(reply(1)->fileName, "p5-1.png");
+    EXPECT_EQ(std::count(m_receiver->batchProgress.begin(), m_receiver->batchProgress.end(), 1.0f), 1);
+
+    // A batch made only of names that a single download is fetching ends when that one does,
+    // with its outcome.
+    m_receiver->replies.clear();
+    m_receiver->batchProgress.clear();
+    m_server.setPathFault("p6-1.png", Fault::httpError(500).firstTimes(1));
+    send(download({ "p6-1.png" }, 1, 1));
+    auto batch = download({ "p6-1.png" }, 1, 2);
+    send(batch);
+    ASSERT_TRUE(awaitReplies(2));
+    ASSERT_FALSE(m_receiver->batchProgress.empty());
+    EXPECT_FLOAT_EQ(m_receiver->batchProgress.back(), 1.0f);
+    for (std::size_t i = 0; i < 2; ++i)
+        EXPECT_EQ(reply(i)->status, "200");
+    EXPECT_EQ(reply(1)->downloadId, batch->downloadId);
+    EXPECT_EQ(fileRequests("p6-1.png"), 2u) << "the single download's re-issue answered both";
+    EXPECT_EQ(NetworkModel::sharedInstance()->pendingCount(), 0u);
 }
 
 TEST_F(TransportTest, ANameThatIsNoPlainFileNameFailsWithoutARequest)
@@ -226,6 +264,100 @@ TEST_F(TransportTest, AfterCancelAllARunningDocumentIsNotIssuedAgain)
     EXPECT_TRUE(m_receiver->replies.empty());
     EXPECT_EQ(fileRequests("guide.pdf"), 1u);
     EXPECT_EQ(HttpNetworkCtrl::sharedInstance()->workQueueDownloadCur()->operationCount(), 0u);
+}
+
+TEST_F(TransportTest, ADownloadAlwaysResetOnAKeptAliveConnectionIsSentExactlyFourTimes)
+{
+    send(download({ "p1-1.png" }, 1, 1));
+    ASSERT_TRUE(awaitReplies(1)); // leaves a kept-alive connection for the next one
+    m_server.setPathFault("guide.pdf", Fault::resetBeforeReply());
+    send(download({ "guide.pdf" }, 5, 1));
+    ASSERT_TRUE(awaitReplies(2));
+    EXPECT_EQ(reply(1)->status, "999");
+    EXPECT_EQ(fileRequests("guide.pdf"), 4u) << "one sending per attempt, none behind the application's back";
+}
+
+TEST_F(TransportTest, AnUploadResetAfterTheServerReadItReachesItOnce)
+{
+    signIn(); // the login's connection is kept alive for the upload
+    m_server.setCommandFault("syncData:orders", Fault::resetAfterRead());
+    auto upload = std::make_shared<RequestUploadQuoteOrder>();
+    upload->syncData = testing_support::kOrderPayload;
+    upload->setReceiveDelegete(m_receiver);
+    (void)NetworkModel::sharedInstance()->sendRequest(upload);
+    ASSERT_TRUE(awaitReplies(1));
+    EXPECT_EQ(m_receiver->replies[0]->status, "999") << "the client hears of the failure";
+    EXPECT_EQ(m_server.uploads().size(), 1u) << "and the server got the orders once";
+    EXPECT_EQ(m_server.requestLog().size(), 1u);
+}
+
+TEST_F(TransportTest, RepliesOverTheirLimitsFailAndADownloadIsNotIssuedAgain)
+{
+    auto& defaults = core::UserDefaults::standard();
+    defaults.set(HttpNetworkCtrl::kMessageReplyLimitKey, 1000);
+    defaults.set(HttpNetworkCtrl::kDownloadLimitKey, 100000);
+    fs::remove(*ClientFiles::filePathWithName("tour.mp4", 6));
+    signIn();
+    auto catalogue = std::make_shared<RequestSyncAllTable>();
+    catalogue->setReceiveDelegete(m_receiver);
+    (void)NetworkModel::sharedInstance()->sendRequest(catalogue);
+    send(download({ "tour.mp4" }, 6, 1));
+    ASSERT_TRUE(awaitReplies(2));
+    defaults.remove(HttpNetworkCtrl::kMessageReplyLimitKey);
+    defaults.remove(HttpNetworkCtrl::kDownloadLimitKey);
+    for (const auto& r : m_receiver->replies)
+        EXPECT_EQ(r->status, "999") << r->cmdCode;
+    EXPECT_EQ(fileRequests("tour.mp4"), 1u) << "the same file would be too large again";
+    EXPECT_FALSE(fs::exists(*HttpNetworkCtrl::temporaryPathFor("tour.mp4", 6)));
+    EXPECT_FALSE(fs::exists(*ClientFiles::filePathWithName("tour.mp4", 6)));
+}
+
+TEST_F(TransportTest, TricklingAndLyingMessageRepliesFail)
+{
+    m_server.setCommandFault("checkAppVersion", Fault::trickle(1, 20));
+    auto slow = std::make_shared<RequestCheckVersion>();
+    slow->setReceiveDelegete(m_receiver);
+    (void)NetworkModel::sharedInstance()->sendRequest(slow);
+    // A byte or two each second, never fifteen seconds of silence.
+    for (int second = 0; second < 40 && m_receiver->replies.empty(); ++second) {
+        pumpUntil([&] { return !m_receiver->replies.empty(); }, 0.05);
+        m_clock->advance(1);
+    }
+    ASSERT_TRUE(awaitReplies(1));
+    EXPECT_EQ(m_receiver->replies[0]->status, "999");
+    EXPECT_EQ(m_receiver->replies[0]->httpRsp, 2);
+
+    m_server.setCommandFault("checkAppVersion", Fault::lyingLength(50));
+    auto lying = std::make_shared<RequestCheckVersion>();
+    lying->setReceiveDelegete(m_receiver);
+    (void)NetworkModel::sharedInstance()->sendRequest(lying);
+    ASSERT_TRUE(awaitReplies(2));
+    EXPECT_EQ(m_receiver->replies[1]->status, "999");
+}
+
+TEST_F(TransportTest, ADownloadNamedLikeTheDatabaseLeavesItAloneWhateverItsType)
+{
+    auto database = *ClientFiles::clientFolder() / "kalvoria_lite.sqlite";
+    fs::create_directories(database.parent_path());
+    std::ofstream(database) << "the database";
+    for (const char* folder : { "product", "CatalogImages", "icon", "library/cover_image" })
+        m_server.setFile(std::string(folder) + "/kalvoria_lite.sqlite", "served bytes");
+    std::vector<int> types = { -1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 769 };
+    for (int type : types)
+        send(download({ "kalvoria_lite.sqlite" }, type, 1));
+    ASSERT_TRUE(awaitReplies(types.size()));
+    EXPECT_EQ(readFile(database), "the database") << "neither replaced nor deleted by a 404";
+    EXPECT_EQ(readFile(*ClientFiles::filePathWithName("kalvoria_lite.sqlite", 1)), "served bytes");
+}
+
+TEST_F(TransportTest, ALocalFailureIsReportedAtOnce)
+{
+    auto temporary = *HttpNetworkCtrl::temporaryPathFor("guide.pdf", 5);
+    fs::create_directories(temporary / "in the way");
+    send(download({ "guide.pdf" }, 5, 1));
+    ASSERT_TRUE(awaitReplies(1));
+    EXPECT_EQ(reply(0)->status, "999");
+    EXPECT_EQ(fileRequests("guide.pdf"), 1u) << "not retried as a network failure";
 }
 
 }

@@ -444,14 +444,18 @@ TEST_F(ShellScreens, HomeOffersASyncAfterAnOnlineLoginWhenFilesNeverSyncedOrData
 TEST_F(ShellScreens, HomeSyncNowSelectsTheSyncTabAndStartsSoonAfter)
 {
     auto shell = showShell("1,1,1,1,1,1,1", 1, false);
-    auto alert = onlyAlert();
-    ASSERT_TRUE(alert);
-    m_driver->tap(alert->buttonAtIndex(1));
+    std::weak_ptr<ui::AlertView> alert = onlyAlert();
+    ASSERT_TRUE(alert.lock());
+    std::weak_ptr<ui::AlertViewDelegate> answer = alert.lock()->delegate();
+    m_driver->tap(alert.lock()->buttonAtIndex(1));
     EXPECT_EQ(shell->selectedIndex(), UITabBarControllerExt::kTabSync);
     EXPECT_TRUE(shell->itmeButtonArray()[6]->isSelected());
     EXPECT_EQ(SyncModel::sharedInstance()->syncStarts(), 0);
     m_driver->advance(0.1);
     EXPECT_EQ(SyncModel::sharedInstance()->syncStarts(), 1);
+    m_driver->advance(1);
+    EXPECT_TRUE(alert.expired()) << "nothing keeps a dismissed alert";
+    EXPECT_TRUE(answer.expired()) << "nor the object that answered it";
 }
 
 TEST(HomeLink, OnlyWebLinksOpen)

@@ -1,5 +1,6 @@
 #include "UITestSupport.h"
 
+#include "Platform/Foundation/RunLoop.h"
 #include "Platform/UI/ActivityIndicatorView.h"
 #include "Platform/UI/AlertView.h"
 #include "Platform/UI/Button.h"
@@ -170,6 +171,27 @@ TEST_F(AlertTest, AlertBlocksTouchesBeneathAndCodeDismissalActsAsCancel)
     EXPECT_EQ(recorder->events, (std::vector<std::string>{"dismissed 0:0"}));
     driver->tap({100, 100});
     EXPECT_EQ(presses, 1);
+}
+
+TEST_F(AlertTest, AnAlertWhoseDismissalIsCutShortKeepsNothingAlive)
+{
+    auto recorder = std::make_shared<AlertRecorder>();
+    std::weak_ptr<AlertView> weak;
+    {
+        auto alert = std::make_shared<AlertView>("Title", "", recorder, "OK");
+        alert->show();
+        weak = alert;
+    }
+    driver->advance(0.3);
+    driver->tap(driver->findByText("OK"));
+    driver->advance(0.05); // the dismissal is still running when the screen goes
+    driver.reset();
+    window.reset();
+    root.reset();
+    core::RunLoop::main().cancelAll();
+    EXPECT_TRUE(weak.expired());
+    window = std::make_shared<Window>();
+    driver = std::make_unique<TestDriver>(window);
 }
 
 TEST_F(AlertTest, ButtonlessAlertHoldsCustomContent)

@@ -37,7 +37,9 @@ int main(int argc, char** argv)
     setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
     setenv("XDG_CONFIG_HOME", (home / "xdg-config").c_str(), 1);
     setenv("XDG_CACHE_HOME", (home / "xdg-cache").c_str(), 1);
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    // SDL's offscreen driver stands in for a display; the sanitizer stage asks for the dummy one.
+    const char* videoDriver = std::getenv("KALVORIA_TEST_VIDEO_DRIVER");
+    setenv("SDL_VIDEODRIVER", videoDriver && *videoDriver ? videoDriver : "offscreen", 1);
 
     testing::InitGoogleMock(&argc, argv);
     int result = RUN_ALL_TESTS();

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -45,7 +46,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The same bytes as the "content" of a successful reply, so that the decoders' own paths are
     // reached without the fuzzer having to find the envelope first.
     if (parsed) {
-        net::Json wrapped = { { "results", net::Json::array({ { { "status", "200" } } }) }, { "content", *parsed } };
+        // Moved, not copied: a deep input would otherwise cost a recursive copy per run.
+        net::Json wrapped = net::Json::object();
+        wrapped["results"] = net::Json::array({ { { "status", "200" } } });
+        wrapped["content"] = std::move(*parsed);
         for (const auto& request : requests)
             (void)request->RequestDecode(&wrapped);
     }

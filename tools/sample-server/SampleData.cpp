@@ -31,7 +31,7 @@ void appendChunk(std::string& out, const char* type, const std::string& data)
 }
 
 // A valid RGB PNG of one colour with a lighter diagonal band, so that images differ visibly.
-std::string makePng(int width, int height, std::uint8_t r, std::uint8_t g, std::uint8_t b)
+std::string makePngBytes(int width, int height, std::uint8_t r, std::uint8_t g, std::uint8_t b)
 {
     std::string raw;
     for (int y = 0; y < height; ++y) {
@@ -208,79 +208,213 @@ std::string makePresentation(const std::vector<std::pair<std::string, std::strin
     return makeZip(parts);
 }
 
-json product(int id, const std::string& sku, const std::string& name, double price, json parents, json images)
-{
-    return {
-        { "productID", id },
-        { "productSKU", sku },
-        { "productName", name },
-        { "productShortDesc", name + ", short description" },
-        { "productDesc", "<p>" + name + " in detail.</p>" },
-        { "publish", 1 },
-        { "productOrdering", id },
-        { "productStock", 100 + id },
-        { "productSale", id % 2 },
-        { "productBuy", 1 },
-        { "productTag", id % 2 ? "new,sale" : "new" },
-        { "attributes", json::array({
-            { { "attributeId", id * 10 + 1 }, { "attributeFieldsId", 1 }, { "attributeValue", "Red,Blue" }, { "defaultValue", "Red" } },
-            { { "attributeId", id * 10 + 2 }, { "attributeFieldsId", 2 }, { "attributeValue", "S,M,L" }, { "defaultValue", "M" } },
-        }) },
-        { "productParentList", parents },
-        { "priceID", 500 + id },
-        { "vendor_group_id_list", "" },
-        { "vendor_state_id_list", "" },
-        { "vendor_id_list", "" },
-        { "customer_id_list", "" },
-        { "price", price },
-        { "currency", id % 3 ? "USD" : "CNY" },
-        { "discountPrice", price * 0.9 },
-        { "discountIdentifier", "SPRING" },
-        { "discountStartDate", 1356998400 },
-        { "discountEndDate", 1924905600 },
-        { "discountPublish", id % 2 },
-        { "tierStartDate", 0 },
-        { "tierEndDate", 0 },
-        { "tierQuantityPrice", "" },
-        { "tierPublish", 0 },
-        { "discount_percentage", 10 },
-        { "relatedSKUList", id > 1 ? "SKU-1" : "SKU-2" },
-        { "images", images },
-    };
-}
-
 std::string thumbnailName(const std::string& name)
 {
     auto dot = name.rfind('.');
     return name.substr(0, dot) + "-thumb" + name.substr(dot);
 }
 
-json image(int id, int productId, const std::string& name, int isDefault)
+ProductImage productImage(int id, const std::string& name, bool isDefault, bool published = true)
 {
-    return {
-        { "imageID", id }, { "keyID", productId }, { "keyType", "product" },
-        { "thumbAddress", thumbnailName(name) }, { "fullAddress", name }, { "isDefault", isDefault },
-        { "imageShortDesc", "View " + std::to_string(id) }, { "imageDesc", "" },
-        { "imagePublish", 1 }, { "imageOrdering", id },
-    };
+    return { id, name, thumbnailName(name), isDefault, published };
 }
 
+json productJson(const Product& p)
+{
+    json attributes = json::array({
+        { { "attributeId", p.id * 10 + 1 }, { "attributeFieldsId", 1 }, { "attributeValue", "Red,Blue" }, { "defaultValue", "Red" } },
+        { { "attributeId", p.id * 10 + 2 }, { "attributeFieldsId", 2 }, { "attributeValue", "S,M,L" }, { "defaultValue", "M" } },
+    });
+    json images = json::array();
+    for (const auto& image : p.images)
+        images.push_back({
+            { "imageID", image.id }, { "keyID", p.id }, { "keyType", "product" },
+            { "thumbAddress", image.thumb }, { "fullAddress", image.full }, { "isDefault", image.isDefault ? 1 : 0 },
+            { "imageShortDesc", "View " + std::to_string(image.id) }, { "imageDesc", "" },
+            { "imagePublish", image.published ? 1 : 0 }, { "imageOrdering", image.id },
+        });
+    std::string tags;
+    for (int tag : p.tags)
+        tags += (tags.empty() ? "" : ",") + std::to_string(tag);
+    json product = {
+        { "productID", p.id },
+        { "productSKU", p.sku },
+        { "productName", p.name },
+        { "productShortDesc", p.name + ", short description" },
+        { "productDesc", "<p>" + p.name + " in detail.</p>" },
+        { "publish", p.publish },
+        { "productOrdering", p.id },
+        { "productStock", 100 + p.id },
+        { "productSale", p.id % 2 },
+        { "productBuy", 1 },
+        { "productTag", tags },
+        { "attributes", attributes },
+        { "productParentList", p.categories },
+        { "priceID", 500 + p.id },
+        { "vendor_group_id_list", "" },
+        { "vendor_state_id_list", "" },
+        { "vendor_id_list", "" },
+        { "customer_id_list", "" },
+        { "price", p.price ? *p.price : -1.0 },
+        { "currency", p.currency },
+        { "relatedSKUList", p.relatedSkus },
+        { "images", images },
+    };
+    if (p.price) {
+        product["discountPrice"] = *p.price * 0.9;
+        product["discountIdentifier"] = "SPRING";
+        product["discountStartDate"] = 1356998400;
+        product["discountEndDate"] = p.discountEnded ? 1388534400 : 1924905600;
+        product["discountPublish"] = p.discountEnded ? 1 : p.id % 2;
+        product["tierStartDate"] = 0;
+        product["tierEndDate"] = 0;
+        product["tierQuantityPrice"] = "";
+        product["tierPublish"] = 0;
+        product["discount_percentage"] = 10;
+    }
+    return product;
+}
+
+Client sampleClient()
+{
+    Client c;
+    c.clientId = SampleData::kClientId;
+    c.accounts = {
+        { "rep1", "secret", false },
+        { "rep2", "pa ss", false },
+        { "blocked", "secret", true },
+    };
+    c.categories = {
+        { 1, "Office", "OFF", 0 },
+        { 2, "Travel", "TRV", 0 },
+        { 3, "Audio & Café", "AUD", 2 },
+        // A third level: Office > Desks > Standing desks.
+        { 4, "Desks", "DSK", 1 },
+        { 5, "Standing desks", "STD", 4 },
+    };
+    // Two tags share a name; the store keeps the one of the higher id.
+    c.tags = { { 1, "new" }, { 2, "sale" }, { 3, "new" } };
+    struct Seed {
+        const char* name;
+        std::optional<double> price;
+        const char* currency;
+    };
+    const Seed seeds[] = {
+        { "Desk Lamp", 10.5, "CNY" },
+        { "Office Chair", 21.0, "USD" },
+        { "Notebook", 31.5, "USD" },
+        { "Water Bottle", 42.0, "CNY" },
+        { "Backpack", std::nullopt, "USD" },
+        { "Headphones", 63.0, "USD" },
+    };
+    const char* more[] = { "Oak Desk", "Standing Desk", "Mesh Chair", "Travel Case", "Earbuds", "Monitor Arm", "Bookshelf", "Pen Set" };
+    for (int id = 1; id <= SampleData::kCatalogueProducts; ++id) {
+        Product p;
+        p.id = id;
+        p.sku = "SKU-" + std::to_string(id);
+        if (id <= 6) {
+            p.name = seeds[id - 1].name;
+            p.price = seeds[id - 1].price;
+            p.currency = seeds[id - 1].currency;
+            p.categories = { 1 + (id - 1) % 3 };
+        } else {
+            p.name = std::string(more[id % 8]) + " " + std::to_string(id);
+            if (id % 10 != 0)
+                p.price = 10.5 * id;
+            p.categories = { id == SampleData::kCatalogueProducts ? 0 : 1 + id % 5 };
+            p.discountEnded = id % 4 == 0;
+        }
+        p.tags = id % 2 ? std::vector<int> { 1, 2 } : std::vector<int> { 1 };
+        p.relatedSkus = id > 1 ? "SKU-1" : "SKU-2";
+        p.images = { productImage(id * 10 + 1, "p" + std::to_string(id) + "-1.png", true),
+            productImage(id * 10 + 2, "p" + std::to_string(id) + "-2.png", false) };
+        c.products.push_back(std::move(p));
+    }
+    c.products[0].categories.push_back(3);
+    // File names as real catalogues have them, blanks and non-ASCII letters included.
+    c.products[1].images[1] = productImage(22, "Office Chair – side.png", false);
+    c.products[2].images[1] = productImage(32, "笔记本.png", false);
+    // An image the server holds back: its row comes, its file is not offered.
+    c.products[3].images[1].published = false;
+    // Incremental replies: a changed product and one removed on the server.
+    c.products[1].changed = true;
+    c.products[5].publish = -1;
+    c.products[5].changed = true;
+
+    c.libraryCategories = { { 1, "Documents" }, { 2, "Media" } };
+    c.libraryFiles = {
+        { 1, "Product Guide", "guide.pdf", "PDF", 1, "2013-04-05 06:07:08", "The product guide", "guide.png", "1.2 KB", 1, false },
+        { 2, "Showroom Tour", "tour.mp4", "VEDIO", 2, "2013-05-06 07:08:09", "A walk through the showroom", "tour.png", "195.3 KB,02:15", 1, true },
+        { 3, "Season Slides", "season slides.pptx", "PPT", 1, "2013-06-07 08:09:10", "Slides of the season", "season.png", "0.3 KB", 1, false },
+    };
+    c.customers = {
+        { 1, "C1001", "Harbour Supplies", 5, "Retail", "1 Market Street", "Springfield", "CA", "90001", "Alex", "Lee", "buyer1@example.com", false },
+        { 2, "C1002", "Northwind Office", 10, "Wholesale", "2 Market Street", "Springfield", "CA", "90002", "Sam", "Ng", "buyer2@example.com", false },
+        { 3, "C1003", "Blue Sky Retail – Zürich", 15, "Retail", "3 Bahnhofstrasse", "Zürich", "ZH", "8001", "Léa", "Müller", "buyer3@example.com", true },
+    };
+
+    const std::uint8_t colours[][3] = { { 200, 60, 50 }, { 50, 120, 200 }, { 60, 160, 90 }, { 220, 160, 40 }, { 120, 80, 170 }, { 80, 80, 80 } };
+    for (const auto& p : c.products) {
+        const auto* colour = colours[(p.id - 1) % 6];
+        bool tall = false;
+        for (const auto& image : p.images) {
+            if (!image.published)
+                continue;
+            int width = tall ? 220 : 320;
+            int height = tall ? 320 : 220;
+            c.files["product/" + image.full] = SampleData::makePng(width, height, colour[0], colour[1], colour[2]);
+            c.files["product/" + image.thumb] = SampleData::makePng(width / 2, height / 2, colour[0], colour[1], colour[2]);
+            tall = !tall;
+        }
+    }
+    for (int id = 1; id <= 3; ++id)
+        c.files["CatalogImages/category" + std::to_string(id) + ".png"] = SampleData::makePng(120, 90, colours[id][0], colours[id][1], colours[id][2]);
+    c.files["icon/icon1.png"] = SampleData::makePng(64, 64, 30, 30, 30);
+    c.files["library/cover_image/guide.png"] = SampleData::makePng(180, 240, 200, 60, 50);
+    c.files["library/cover_image/tour.png"] = SampleData::makePng(180, 240, 50, 120, 200);
+    c.files["library/cover_image/season.png"] = SampleData::makePng(180, 240, 60, 160, 90);
+    c.files["library/pdf/guide.pdf"] = makePdf("Product Guide");
+    c.files["library/vedio/tour.mp4"] = makeVideo(128, 72, 14);
+    c.files["library/keynote/season slides.pptx"] = makePresentation({ { "Season Slides", "2F6AA3" }, { "New oak range", "E8A33D" },
+                                                                       { "Showroom opening in May", "3C9A5A" } });
+    c.files["SkinImages.zip"] = makeZip({
+        { "SkinImages/Button-default_H30.png", SampleData::makePng(40, 30, 40, 90, 160) },
+        { "SkinImages/Button-default_H34.png", SampleData::makePng(40, 34, 40, 90, 160) },
+        { "SkinImages/background.png", SampleData::makePng(64, 48, 230, 230, 235) },
+    });
+    return c;
+}
+
+std::string lowerAscii(std::string text)
+{
+    for (char& ch : text)
+        if (ch >= 'A' && ch <= 'Z')
+            ch = char(ch - 'A' + 'a');
+    return text;
+}
+}
+
+std::string SampleData::makePng(int width, int height, std::uint8_t r, std::uint8_t g, std::uint8_t b)
+{
+    return makePngBytes(width, height, r, g, b);
 }
 
 SampleData::SampleData()
+    : m_client(sampleClient())
 {
-    m_accounts = {
-        { kClientId, "rep1", "secret", false },
-        { kClientId, "rep2", "pa ss", false },
-        { kClientId, "blocked", "secret", true },
-    };
-    makeFiles();
+}
+
+bool SampleData::isClient(const std::string& clientId) const
+{
+    return lowerAscii(clientId) == lowerAscii(m_client.clientId);
 }
 
 const Account* SampleData::findAccount(const std::string& clientId, const std::string& accountId) const
 {
-    for (const auto& account : m_accounts)
-        if (account.clientId == clientId && account.accountId == accountId)
+    if (!isClient(clientId))
+        return nullptr;
+    for (const auto& account : m_client.accounts)
+        if (account.accountId == accountId)
             return &account;
     return nullptr;
 }
@@ -296,14 +430,15 @@ json SampleData::loginContent(const Account& account, const std::string& session
         { "company_name", "Sample Trading Co." },
         { "link", "http://www.example.com" },
         { "user_access", 1 },
-        { "vendor", { { "clientId", account.clientId }, { "vendor_id", 7 } } },
+        { "vendor", { { "clientId", m_client.clientId }, { "vendor_id", 7 } } },
     };
 }
 
 json SampleData::configurationContent() const
 {
+    const auto& m = m_client.modules;
     return {
-        { "configuration", { { "home", 1 }, { "category", 1 }, { "customer", 1 }, { "inventory", 1 }, { "library", 1 }, { "order", 1 }, { "sync", 1 } } },
+        { "configuration", { { "home", m[0] }, { "category", m[1] }, { "customer", m[2] }, { "inventory", m[3] }, { "library", m[4] }, { "order", m[5] }, { "sync", m[6] } } },
         { "appConfiguration", { { "dateformat", "MM/dd/yy" }, { "modifyprice", "1" } } },
         { "settings", { { "view_type", "normal" }, { "order_method", "1" } } },
     };
@@ -330,87 +465,61 @@ json SampleData::versionContent() const
 
 json SampleData::tableContent(const std::string& syncType, bool full) const
 {
+    const Client& c = m_client;
     if (syncType == "product") {
         json products = json::array();
-        int count = full ? kCatalogueProducts : 1;
-        const char* names[] = { "Desk Lamp", "Office Chair", "Notebook", "Water Bottle", "Backpack", "Headphones" };
-        const char* more[] = { "Oak Desk", "Standing Desk", "Mesh Chair", "Travel Case", "Earbuds", "Monitor Arm", "Bookshelf", "Pen Set" };
-        for (int id = 1; id <= count; ++id) {
-            int productId = full ? id : 2;
-            json parents = json::array({ 1 + (productId - 1) % 3 });
-            if (productId == 1)
-                parents.push_back("3");
-            if (productId > 6)
-                parents = json::array({ productId == kCatalogueProducts ? 0 : 1 + productId % 5 });
-            json images = json::array({
-                image(productId * 10 + 1, productId, "p" + std::to_string(productId) + "-1.png", 1),
-                image(productId * 10 + 2, productId, "p" + std::to_string(productId) + "-2.png", 0),
-            });
-            std::string name = productId <= 6 ? names[productId - 1] : std::string(more[productId % 8]) + " " + std::to_string(productId);
-            auto entry = product(productId, "SKU-" + std::to_string(productId), name, 10.5 * productId, parents, images);
-            if (productId > 6 && productId % 10 == 0)
-                entry["price"] = -1;
-            if (productId > 6 && productId % 4 == 0) {
-                entry["discountPublish"] = 1;
-                entry["discountEndDate"] = 1388534400;
-            }
-            products.push_back(entry);
+        json tagLinks = json::array();
+        for (const auto& p : c.products) {
+            if (!full && !p.changed)
+                continue;
+            products.push_back(productJson(p));
+            for (int tag : p.tags)
+                tagLinks.push_back({ { "tagId", tag }, { "productId", p.id } });
         }
         json categories = json::array();
+        json tags = json::array();
         if (full) {
-            categories.push_back({ { "categoryID", 1 }, { "categoryName", "Office" }, { "categoryCode", "OFF" }, { "categoryType", "product" }, { "categoryPublish", 1 }, { "categoryOrdering", 1 }, { "categoryParentID", 0 } });
-            categories.push_back({ { "categoryID", 2 }, { "categoryName", "Travel" }, { "categoryCode", "TRV" }, { "categoryType", "product" }, { "categoryPublish", 1 }, { "categoryOrdering", 2 }, { "categoryParentID", 0 } });
-            categories.push_back({ { "categoryID", 3 }, { "categoryName", "Audio" }, { "categoryCode", "AUD" }, { "categoryType", "product" }, { "categoryPublish", 1 }, { "categoryOrdering", 3 }, { "categoryParentID", 2 } });
-            // A third level: Office > Desks > Standing desks.
-            categories.push_back({ { "categoryID", 4 }, { "categoryName", "Desks" }, { "categoryCode", "DSK" }, { "categoryType", "product" }, { "categoryPublish", 1 }, { "categoryOrdering", 4 }, { "categoryParentID", 1 } });
-            categories.push_back({ { "categoryID", 5 }, { "categoryName", "Standing desks" }, { "categoryCode", "STD" }, { "categoryType", "product" }, { "categoryPublish", 1 }, { "categoryOrdering", 5 }, { "categoryParentID", 4 } });
+            for (const auto& category : c.categories)
+                categories.push_back({ { "categoryID", category.id }, { "categoryName", category.name }, { "categoryCode", category.code }, { "categoryType", "product" }, { "categoryPublish", 1 }, { "categoryOrdering", category.id }, { "categoryParentID", category.parent } });
+            for (const auto& tag : c.tags)
+                tags.push_back({ { "id", tag.id }, { "tagName", tag.name } });
         }
         json fields = json::array({
             { { "attributeFieldsId", 1 }, { "attributeName", "Colour" }, { "description", "Colour" }, { "attributeValue", "Red,Blue,Green" }, { "display", 1 }, { "published", 1 } },
             { { "attributeFieldsId", 2 }, { "attributeName", "Size" }, { "description", "Size" }, { "attributeValue", "S,M,L" }, { "display", 1 }, { "published", 1 } },
         });
         json relatedFiles = json::array({ { { "productId", 1 }, { "productSku", "SKU-1" }, { "fileId", 1 } } });
-        // Two tags share a name; the store keeps the one of the higher id.
-        json tags = json::array({ { { "id", 1 }, { "tagName", "new" } }, { { "id", 2 }, { "tagName", "sale" } }, { { "id", 3 }, { "tagName", "new" } } });
-        json tagLinks = json::array();
-        for (const auto& p : products) {
-            tagLinks.push_back({ { "tagId", 1 }, { "productId", p["productID"] } });
-            if (p["productID"].get<int>() % 2)
-                tagLinks.push_back({ { "tagId", 2 }, { "productId", p["productID"] } });
-        }
         return json::array({ products, categories, fields, relatedFiles, tags, tagLinks });
     }
     if (syncType == "file") {
-        json files = json::array({
-            { { "id", 1 }, { "title", "Product Guide" }, { "fileName", "guide.pdf" }, { "category", 1 }, { "type", "PDF" }, { "date", "2013-04-05 06:07:08" }, { "description", "The product guide" }, { "ordering", 1 }, { "publish", 1 }, { "coverImage", "guide.png" }, { "info", "PDF" } },
-            { { "id", 2 }, { "title", "Showroom Tour" }, { "fileName", "tour.mp4" }, { "category", 2 }, { "type", "VEDIO" }, { "date", "2013-05-06 07:08:09" }, { "description", "A walk through the showroom" }, { "ordering", 2 }, { "publish", 1 }, { "coverImage", "tour.png" }, { "info", "Video,02:15" } },
-            { { "id", 3 }, { "title", "Season Slides" }, { "fileName", "season.pptx" }, { "category", 1 }, { "type", "PPT" }, { "date", "2013-06-07 08:09:10" }, { "description", "Slides of the season" }, { "ordering", 3 }, { "publish", 1 }, { "coverImage", "season.png" }, { "info", "Presentation" } },
-        });
-        if (!full)
-            files = json::array({ files[1] });
-        json categories = json::array({
-            { { "cateID", 1 }, { "cateName", "Documents" }, { "cateOrdering", 1 }, { "catePublished", 1 } },
-            { { "cateID", 2 }, { "cateName", "Media" }, { "cateOrdering", 2 }, { "catePublished", 1 } },
-        });
-        return json::array({ files, categories, { { "keyIDS", full ? "" : "2" } } });
+        json files = json::array();
+        std::string changedIds;
+        for (const auto& f : c.libraryFiles) {
+            if (f.changed)
+                changedIds += (changedIds.empty() ? "" : ",") + std::to_string(f.id);
+            if (!full && !f.changed)
+                continue;
+            files.push_back({ { "id", f.id }, { "title", f.title }, { "fileName", f.fileName }, { "category", f.category }, { "type", f.type }, { "date", f.date }, { "description", f.description }, { "ordering", f.id }, { "publish", f.publish }, { "coverImage", f.coverImage }, { "info", f.info } });
+        }
+        json categories = json::array();
+        for (const auto& category : c.libraryCategories)
+            categories.push_back({ { "cateID", category.id }, { "cateName", category.name }, { "cateOrdering", category.id }, { "catePublished", 1 } });
+        return json::array({ files, categories, { { "keyIDS", full ? "" : changedIds } } });
     }
     if (syncType == "customer") {
         json customers = json::array();
-        int count = full ? 3 : 1;
-        const char* names[] = { "Harbour Supplies", "Northwind Office", "Blue Sky Retail" };
-        for (int i = 1; i <= count; ++i) {
-            int id = full ? i : 3;
-            customers.push_back({ { "customerId", id }, { "customerInfoId", "C" + std::to_string(1000 + id) }, { "customerName", names[id - 1] }, { "customerPublish", 1 }, { "customerOrdering", id }, { "customerDiscount", 5.0 * id },
-                { "attributes", json::array({ { { "attributeId", id * 10 }, { "attributeFieldsId", 1 }, { "attributeValue", id % 2 ? "Retail" : "Wholesale" } } }) } });
-        }
-        json fields = json::array({ { { "attributeFieldsId", 1 }, { "attributeName", "Channel" }, { "description", "Sales channel" }, { "data_type", "select" }, { "selection_list", "Retail,Wholesale" }, { "display", 1 }, { "published", 1 } } });
         json addresses = json::array();
         json contacts = json::array();
-        for (const auto& c : customers) {
-            int id = c["customerId"];
-            addresses.push_back({ { "id", id * 100 }, { "customer_id", id }, { "address", std::to_string(id) + " Market Street" }, { "city", "Springfield" }, { "state", "CA" }, { "zip_code", "9000" + std::to_string(id) } });
-            contacts.push_back({ { "customerId", id }, { "contactId", id * 100 }, { "firstName", "Alex" }, { "lastName", "Lee" }, { "jobTitle", "Buyer" }, { "workPhone", "555-010" + std::to_string(id) }, { "mobilePhone", "555-020" + std::to_string(id) }, { "email", "buyer" + std::to_string(id) + "@example.com" }, { "im", "" }, { "note", "" } });
+        for (const auto& customer : c.customers) {
+            if (!full && !customer.changed)
+                continue;
+            int id = customer.id;
+            customers.push_back({ { "customerId", id }, { "customerInfoId", customer.infoId }, { "customerName", customer.name }, { "customerPublish", 1 }, { "customerOrdering", id }, { "customerDiscount", customer.discount },
+                { "attributes", json::array({ { { "attributeId", id * 10 }, { "attributeFieldsId", 1 }, { "attributeValue", customer.channel } } }) } });
+            addresses.push_back({ { "id", id * 100 }, { "customer_id", id }, { "address", customer.street }, { "city", customer.city }, { "state", customer.state }, { "zip_code", customer.zip } });
+            contacts.push_back({ { "customerId", id }, { "contactId", id * 100 }, { "firstName", customer.firstName }, { "lastName", customer.lastName }, { "jobTitle", "Buyer" }, { "workPhone", "555-010" + std::to_string(id) }, { "mobilePhone", "555-020" + std::to_string(id) }, { "email", customer.email }, { "im", "" }, { "note", "" } });
         }
+        json fields = json::array({ { { "attributeFieldsId", 1 }, { "attributeName", "Channel" }, { "description", "Sales channel" }, { "data_type", "select" }, { "selection_list", "Retail,Wholesale" }, { "display", 1 }, { "published", 1 } } });
         return json::array({ customers, fields, addresses, contacts });
     }
     return json::array();
@@ -420,44 +529,23 @@ json SampleData::largeCatalogue(int products)
 {
     json list = json::array();
     for (int id = 1; id <= products; ++id) {
-        json images = json::array({ image(id * 10 + 1, id, "p" + std::to_string(id) + ".png", 1) });
-        list.push_back(product(id, "SKU-" + std::to_string(id), "Product " + std::to_string(id), 1.25 * id, json::array({ 1 + id % 5 }), images));
+        Product p;
+        p.id = id;
+        p.sku = "SKU-" + std::to_string(id);
+        p.name = "Product " + std::to_string(id);
+        p.price = 1.25 * id;
+        p.categories = { 1 + id % 5 };
+        p.images = { productImage(id * 10 + 1, "p" + std::to_string(id) + ".png", true) };
+        list.push_back(productJson(p));
     }
     return json::array({ list, json::array(), json::array(), json::array(), json::array(), json::array() });
-}
-
-void SampleData::makeFiles()
-{
-    const std::uint8_t colours[][3] = { { 200, 60, 50 }, { 50, 120, 200 }, { 60, 160, 90 }, { 220, 160, 40 }, { 120, 80, 170 }, { 80, 80, 80 } };
-    for (int id = 1; id <= kCatalogueProducts; ++id) {
-        const auto* c = colours[(id - 1) % 6];
-        m_files["product/p" + std::to_string(id) + "-1.png"] = makePng(320, 220, c[0], c[1], c[2]);
-        m_files["product/p" + std::to_string(id) + "-2.png"] = makePng(220, 320, c[2], c[1], c[0]);
-        m_files["product/p" + std::to_string(id) + "-1-thumb.png"] = makePng(160, 110, c[0], c[1], c[2]);
-        m_files["product/p" + std::to_string(id) + "-2-thumb.png"] = makePng(76, 110, c[2], c[1], c[0]);
-    }
-    for (int id = 1; id <= 3; ++id)
-        m_files["CatalogImages/category" + std::to_string(id) + ".png"] = makePng(120, 90, colours[id][0], colours[id][1], colours[id][2]);
-    m_files["icon/icon1.png"] = makePng(64, 64, 30, 30, 30);
-    m_files["library/cover_image/guide.png"] = makePng(180, 240, 200, 60, 50);
-    m_files["library/cover_image/tour.png"] = makePng(180, 240, 50, 120, 200);
-    m_files["library/cover_image/season.png"] = makePng(180, 240, 60, 160, 90);
-    m_files["library/pdf/guide.pdf"] = makePdf("Product Guide");
-    m_files["library/vedio/tour.mp4"] = makeVideo(128, 72, 14);
-    m_files["library/keynote/season.pptx"] = makePresentation({ { "Season Slides", "2F6AA3" }, { "New oak range", "E8A33D" },
-                                                                { "Showroom opening in May", "3C9A5A" } });
-    m_files["SkinImages.zip"] = makeZip({
-        { "SkinImages/Button-default_H30.png", makePng(40, 30, 40, 90, 160) },
-        { "SkinImages/Button-default_H34.png", makePng(40, 34, 40, 90, 160) },
-        { "SkinImages/background.png", makePng(64, 48, 230, 230, 235) },
-    });
 }
 
 bool SampleData::write(const fs::path& folder) const
 {
     std::error_code ec;
-    fs::path root = folder / "images" / kClientId;
-    for (const auto& [relative, bytes] : m_files) {
+    fs::path root = folder / "images" / m_client.clientId;
+    for (const auto& [relative, bytes] : m_client.files) {
         fs::path path = root / relative;
         fs::create_directories(path.parent_path(), ec);
         std::ofstream out(path, std::ios::binary | std::ios::trunc);

@@ -2,9 +2,15 @@
 
 #include <httplib.h>
 #include <openssl/evp.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <set>
 #include <thread>
 
@@ -15,6 +21,41 @@ using nlohmann::json;
 namespace {
 
 constexpr const char* kContentType = "applicatioin/bin;charset=UTF-8";
+
+// The connection socket of the request that this listener thread handles, for resets and
+// replies written by hand.
+thread_local int t_socket = -1;
+
+int portOf(const sockaddr_storage& address)
+{
+    if (address.ss_family == AF_INET)
+        return ntohs(reinterpret_cast<const sockaddr_in&>(address).sin_port);
+    if (address.ss_family == AF_INET6)
+        return ntohs(reinterpret_cast<const sockaddr_in6&>(address).sin6_port);
+    return -1;
+}
+
+// The connected sockets of this process whose local port is `port` and, when given, whose
+// peer's port is `peerPort`: the connections of one listener (httplib does not show them).
+std::vector<int> connectionSockets(int port, int peerPort = -1)
+{
+    std::vector<int> sockets;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", ec)) {
+        int fd = std::atoi(entry.path().filename().c_str());
+        sockaddr_storage local {};
+        sockaddr_storage peer {};
+        socklen_t localLength = sizeof local;
+        socklen_t peerLength = sizeof peer;
+        if (::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &localLength) != 0 || portOf(local) != port)
+            continue;
+        if (::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerLength) != 0)
+            continue;
+        if (peerPort < 0 || portOf(peer) == peerPort)
+            sockets.push_back(fd);
+    }
+    return sockets;
+}
 
 std::string md5Hex(const std::string& text)
 {
@@ -40,9 +81,9 @@ bool isLowerHexDigest(const std::string& text)
     return true;
 }
 
-json envelope(const std::string& status, const std::string& message, json content = "")
+json envelope(const std::string& status, const std::string& message, json content = "", const std::string& detail = "")
 {
-    return { { "content", std::move(content) }, { "results", json::array({ { { "status", status }, { "detail", "" }, { "message", message } } }) } };
+    return { { "content", std::move(content) }, { "results", json::array({ { { "status", status }, { "detail", detail }, { "message", message } } }) } };
 }
 
 long long toInt(const json& value)
@@ -70,37 +111,257 @@ std::string toText(const json& value)
     return value.dump();
 }
 
+// JSON written without blanks between its tokens.
+bool isCompact(const std::string& text)
+{
+    bool inString = false;
+    bool escaped = false;
+    for (char c : text) {
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::optional<json> parseCompact(const std::string& text)
+{
+    if (!isCompact(text))
+        return std::nullopt;
+    json value = json::parse(text, nullptr, false);
+    if (value.is_discarded())
+        return std::nullopt;
+    return value;
+}
+
 struct Command {
     const char* head;
     const char* methodName;
-    std::set<std::string> parameters;
+    std::set<std::string> parameters; // every parameter it may carry, "methodName" among them
+    std::set<std::string> required;   // those it cannot do without
+    bool needsSession;                // 513-520: only after a login, by its cookie
 };
 
 const std::vector<Command>& commands()
 {
     static const std::vector<Command> table = {
-        { "Vendor?", "login", { "methodName", "version", "accountId", "deviceId", "password", "clientId" } },
-        { "Component?", "loadConfigurationData", { "methodName", "clientId" } },
-        { "Vendor?", "checkDeviceStatus", { "methodName", "accountId", "deviceId", "clientId" } },
-        { "SyncServer?", "checkAppVersion", { "methodName", "version" } },
-        { "Vendor?", "getuserinfo", { "methodName", "accountId", "clientId" } },
-        { "SyncServer;", "syncData", { "methodName", "accountId", "clientId", "deviceId", "syncType", "isFull" } },
-        { "SyncServer;", "syncDataFinished", { "methodName", "accountId", "clientId", "tableType" } },
-        { "SyncServer;", "syncFileFinished", { "methodName", "accountId", "clientId", "fileIds" } },
-        { "SyncClient;", "syncData", { "methodName", "accountId", "clientId", "syncData" } },
+        { "Vendor?", "login", { "methodName", "version", "accountId", "deviceId", "password", "clientId" }, { "methodName" }, false },
+        { "Component?", "loadConfigurationData", { "methodName", "clientId" }, { "methodName" }, false },
+        { "Vendor?", "checkDeviceStatus", { "methodName", "accountId", "deviceId", "clientId" }, { "methodName" }, false },
+        { "SyncServer?", "checkAppVersion", { "methodName", "version" }, { "methodName" }, false },
+        { "Vendor?", "getuserinfo", { "methodName", "accountId", "clientId" }, { "methodName" }, false },
+        { "SyncServer;", "syncData", { "methodName", "accountId", "clientId", "deviceId", "syncType", "isFull" }, { "methodName", "syncType", "isFull" }, true },
+        { "SyncServer;", "syncDataFinished", { "methodName", "accountId", "clientId", "tableType" }, { "methodName", "tableType" }, true },
+        { "SyncServer;", "syncFileFinished", { "methodName", "accountId", "clientId", "fileIds" }, { "methodName", "fileIds" }, true },
+        { "SyncClient;", "syncData", { "methodName", "accountId", "clientId", "syncData" }, { "methodName", "syncData" }, true },
     };
     return table;
 }
 
+// The members of one row object of an upload payload and their JSON kinds: 'i' integer,
+// 'n' number, 's' text, 'b' boolean, 'v' text or integer, 'o' the order's line list.
+using Shape = std::map<std::string, char>;
+
+const Shape& orderShape()
+{
+    static const Shape shape = {
+        { "order_id", 'i' }, { "customer_id", 'i' }, { "customer_info_id", 's' }, { "customer_name", 's' },
+        { "vendor_id", 'i' }, { "order_number", 's' }, { "order_total", 'n' }, { "order_subtotal", 'n' },
+        { "order_tax", 'n' }, { "order_tax_details", 's' }, { "order_shipping", 'n' }, { "order_shipping_tax", 'n' },
+        { "coupon_discount", 'n' }, { "coupon_code", 's' }, { "order_discount", 'n' }, { "order_currency", 's' },
+        { "order_status", 'i' }, { "cdate", 's' }, { "mdate", 's' }, { "ship_method", 's' }, { "customer_note", 's' },
+        { "ip_address", 's' }, { "uploaded", 'b' }, { "discount_rats", 'n' }, { "order_item", 'o' },
+    };
+    return shape;
 }
+
+const Shape& orderLineShape()
+{
+    static const Shape shape = {
+        { "order_item_id", 'i' }, { "order_id", 'i' }, { "customer_info_id", 's' }, { "vendor_id", 'i' },
+        { "product_id", 'i' }, { "order_item_sku", 's' }, { "order_item_name", 's' }, { "product_quantity", 'i' },
+        { "product_item_price", 'n' }, { "product_final_price", 'n' }, { "order_item_currency", 's' },
+        { "order_item_subtotal", 'n' }, { "order_status", 'i' }, { "cdate", 's' }, { "mdate", 's' },
+        { "product_attribute", 's' }, { "discount_rat", 'n' },
+    };
+    return shape;
+}
+
+const std::map<std::string, Shape>& customerShapes()
+{
+    static const std::map<std::string, Shape> shapes = {
+        { "kalvoria_customer", { { "customer_id", 'i' }, { "customer_name", 's' }, { "customer_info_id", 's' }, { "customer_publish", 'i' }, { "customer_ordering", 'i' }, { "discount", 'n' } } },
+        { "kalvoria_customer_address", { { "id", 'i' }, { "customer_id", 'i' }, { "address", 's' }, { "city", 's' }, { "state", 's' }, { "zip_code", 's' } } },
+        { "kalvoria_customer_attribute", { { "attribute_id", 'i' }, { "customer_id", 'i' }, { "attribute_fields_id", 'i' }, { "attribute_value", 'v' } } },
+        { "kalvoria_customer_contact", { { "customer_id", 'i' }, { "contact_id", 'i' }, { "first_name", 's' }, { "last_name", 's' }, { "job_title", 's' },
+                                           { "work_phone", 's' }, { "mobile_phone", 's' }, { "email", 's' }, { "im", 's' }, { "note", 's' } } },
+    };
+    return shapes;
+}
+
+bool hasKind(const json& value, char kind)
+{
+    switch (kind) {
+    case 'i':
+        return value.is_number_integer();
+    case 'n':
+        return value.is_number();
+    case 's':
+        return value.is_string();
+    case 'b':
+        return value.is_boolean();
+    case 'v':
+        return value.is_string() || value.is_number_integer();
+    default:
+        return false;
+    }
+}
+
+// Why the object does not have exactly the members of the shape, or "".
+std::string shapeError(const json& object, const Shape& shape, const std::string& what)
+{
+    if (!object.is_object())
+        return what + " is not an object";
+    for (const auto& [key, value] : object.items()) {
+        auto it = shape.find(key);
+        if (it == shape.end())
+            return what + " has the unknown member " + key;
+        if (it->second != 'o' && !hasKind(value, it->second))
+            return what + " member " + key + " is of the wrong kind";
+    }
+    for (const auto& [key, kind] : shape)
+        if (!object.contains(key))
+            return what + " lacks the member " + key;
+    return "";
+}
+
+std::string orderPayloadError(const json& payload)
+{
+    if (!payload.is_object() || payload.size() != 1 || !payload.contains("order") || !payload["order"].is_array())
+        return "the order payload is not {\"order\":[...]}";
+    for (const auto& order : payload["order"]) {
+        if (auto error = shapeError(order, orderShape(), "an order"); !error.empty())
+            return error;
+        const json& item = order["order_item"];
+        if (!item.is_object() || item.size() != 1 || !item.contains("order_items") || !item["order_items"].is_array())
+            return "an order's order_item is not {\"order_items\":[...]}";
+        for (const auto& line : item["order_items"])
+            if (auto error = shapeError(line, orderLineShape(), "an order line"); !error.empty())
+                return error;
+    }
+    return "";
+}
+
+std::string customerPayloadError(const json& payload)
+{
+    const auto& shapes = customerShapes();
+    if (!payload.is_object() || payload.size() != shapes.size())
+        return "the customer payload does not hold exactly its four arrays";
+    for (const auto& [member, shape] : shapes) {
+        if (!payload.contains(member) || !payload[member].is_array())
+            return "the customer payload lacks the array " + member;
+        for (const auto& row : payload[member])
+            if (auto error = shapeError(row, shape, "a row of " + member); !error.empty())
+                return error;
+    }
+    return "";
+}
+
+std::string sessionOfCookie(const std::string& cookie)
+{
+    static const std::string name = "JSESSIONID=";
+    auto at = cookie.find(name);
+    if (at == std::string::npos || (at > 0 && cookie[at - 1] != ' ' && cookie[at - 1] != ';'))
+        return {};
+    auto start = at + name.size();
+    auto end = cookie.find(';', start);
+    return cookie.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+// Ends the connection of the current request with a reset, before any byte of a reply.
+void resetConnection()
+{
+    if (t_socket < 0)
+        return;
+    linger hard { 1, 0 };
+    ::setsockopt(t_socket, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+    // Disconnecting a TCP socket resets an established connection and leaves the descriptor
+    // to the listener, which closes it when the handler returns.
+    sockaddr none {};
+    none.sa_family = AF_UNSPEC;
+    ::connect(t_socket, &none, sizeof none);
+}
+
+// Writes a reply head and body of our own making, then ends the connection.
+void writeRaw(const std::string& bytes)
+{
+    if (t_socket < 0)
+        return;
+    const char* data = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+        ssize_t written = ::send(t_socket, data, left, MSG_NOSIGNAL);
+        if (written <= 0)
+            break;
+        data += written;
+        left -= std::size_t(written);
+    }
+    ::shutdown(t_socket, SHUT_WR);
+}
+
+const char* reasonPhrase(int status)
+{
+    switch (status) {
+    case 200:
+        return "OK";
+    case 400:
+        return "Bad Request";
+    case 404:
+        return "Not Found";
+    default:
+        return "Error";
+    }
+}
+
+}
+
+// A listener over kept-alive connections that it can end when it stops.
+class SampleServer::Listener : public httplib::Server {
+public:
+    Listener()
+    {
+        new_task_queue = [] { return new httplib::ThreadPool(32); };
+        set_keep_alive_max_count(100);
+        set_keep_alive_timeout(5);
+    }
+
+    int port() const { return m_port; }
+    void setPort(int port) { m_port = port; }
+
+    void closeConnections() const
+    {
+        for (int sock : connectionSockets(m_port))
+            ::shutdown(sock, SHUT_RDWR);
+    }
+
+private:
+    int m_port { 0 };
+};
 
 struct SampleServer::Reply {
     int httpStatus { 200 };
     std::string body;
     std::string contentType { "application/json;charset=UTF-8" };
     std::string setCookie;
-    bool hasFault { false };
-    Fault fault;
 };
 
 SampleServer::SampleServer()
@@ -111,7 +372,6 @@ SampleServer::SampleServer()
 SampleServer::SampleServer(Options options)
     : m_options(std::move(options))
 {
-    m_files = m_data.files();
 }
 
 SampleServer::~SampleServer()
@@ -141,13 +401,13 @@ void SampleServer::clearFaults()
 void SampleServer::setFile(const std::string& relativePath, std::string bytes)
 {
     std::lock_guard lock(m_mutex);
-    m_files[relativePath] = std::move(bytes);
+    m_data.client().files[relativePath] = std::move(bytes);
 }
 
 void SampleServer::removeFile(const std::string& relativePath)
 {
     std::lock_guard lock(m_mutex);
-    m_files.erase(relativePath);
+    m_data.client().files.erase(relativePath);
 }
 
 std::vector<LoggedRequest> SampleServer::requestLog() const
@@ -176,19 +436,21 @@ void SampleServer::setNextCustomerId(int id)
 
 void SampleServer::log(LoggedRequest entry)
 {
+    if (!entry.refusal.empty() && m_options.logLine)
+        m_options.logLine("refused " + entry.method + " " + entry.target + ": " + entry.refusal);
     std::lock_guard lock(m_mutex);
     m_log.push_back(std::move(entry));
 }
 
-bool SampleServer::takeFault(std::map<std::string, Fault>& faults, const std::string& key, Fault& out)
+std::optional<Fault> SampleServer::takeFault(std::map<std::string, Fault>& faults, const std::string& key)
 {
     auto it = faults.find(key);
     if (it == faults.end() || it->second.times == 0)
-        return false;
-    out = it->second;
+        return std::nullopt;
+    Fault fault = it->second;
     if (it->second.times > 0)
         --it->second.times;
-    return true;
+    return fault;
 }
 
 void SampleServer::wait(double seconds)
@@ -197,57 +459,136 @@ void SampleServer::wait(double seconds)
     m_wake.wait_for(lock, std::chrono::duration<double>(seconds), [this] { return m_stopping; });
 }
 
-SampleServer::Reply SampleServer::handleMessage(LoggedRequest& entry, const std::string& body)
+bool SampleServer::stopping() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_stopping;
+}
+
+SampleServer::Reply SampleServer::handleMessage(LoggedRequest& entry, const std::string& body, std::optional<Fault>& fault)
 {
     Reply reply;
+    auto answer = [&](const std::string& status, const std::string& message, json content = "") {
+        reply.body = envelope(status, message, std::move(content)).dump();
+        return reply;
+    };
     auto refuse = [&](const std::string& why) {
         entry.refusal = why;
-        reply.body = envelope("400", "Bad request").dump();
+        reply.httpStatus = 400;
+        reply.body = envelope("400", "Bad request", "", why).dump();
         return reply;
     };
 
+    if (entry.method != "POST")
+        return refuse("method " + entry.method + " instead of POST");
     std::string prefix = "/" + m_options.messageSite + "/";
-    if (entry.path.rfind(prefix, 0) != 0)
+    if (entry.target.rfind(prefix, 0) != 0)
         return refuse("unknown site path");
-    entry.head = entry.path.substr(prefix.size());
-    if (entry.target.find('?') != std::string::npos)
-        entry.head += "?";
+    entry.head = entry.target.substr(prefix.size());
+    bool knownHead = false;
+    for (const auto& command : commands())
+        knownHead = knownHead || entry.head == command.head;
+    if (!knownHead)
+        return refuse("the target does not end with one of the protocol's heads");
+    if (entry.contentType != kContentType)
+        return refuse("wrong Content-Type");
+    auto request = parseCompact(body);
+    if (!request)
+        return refuse("the body is not compact JSON");
+    if (!request->is_object() || request->size() != 1 || !request->contains("root"))
+        return refuse("the body is not {\"root\":{\"parameters\":{...}}}");
+    const json& root = (*request)["root"];
+    if (!root.is_object() || root.size() != 1 || !root.contains("parameters") || !root["parameters"].is_object())
+        return refuse("the body is not {\"root\":{\"parameters\":{...}}}");
+    const json& parameters = root["parameters"];
+    for (const auto& [key, value] : parameters.items())
+        entry.parameters[key] = value.is_string() ? value.get<std::string>() : value.dump();
+    for (const auto& [key, value] : parameters.items())
+        if (!value.is_string())
+            return refuse("parameter " + key + " is not a text");
+    if (!parameters.contains("methodName"))
+        return refuse("no methodName");
+    entry.methodName = parameters["methodName"];
 
-    json request = json::parse(body, nullptr, false);
-    json parameters;
-    if (request.is_object() && request.contains("root") && request["root"].is_object() && request["root"].contains("parameters"))
-        parameters = request["root"]["parameters"];
-    if (parameters.is_object()) {
-        for (const auto& [key, value] : parameters.items())
-            entry.parameters[key] = value.is_string() ? value.get<std::string>() : value.dump();
-        if (parameters.contains("methodName") && parameters["methodName"].is_string())
-            entry.methodName = parameters["methodName"];
-    }
+    const Command* command = nullptr;
+    for (const auto& candidate : commands())
+        if (entry.head == candidate.head && entry.methodName == candidate.methodName)
+            command = &candidate;
+    if (!command)
+        return refuse("methodName " + entry.methodName + " does not go with the head " + entry.head);
+    auto& p = entry.parameters;
+    for (const auto& [key, value] : p)
+        if (!command->parameters.count(key))
+            return refuse("parameter " + key + " is not one of the command's");
+    for (const auto& key : command->required)
+        if (!p.count(key))
+            return refuse("parameter " + key + " is missing");
 
-    std::string syncType = entry.parameters.count("syncType") ? entry.parameters["syncType"] : "";
-    std::string uploadKind;
-    json upload;
-    if (entry.head == "SyncClient;" && entry.parameters.count("syncData")) {
-        upload = json::parse(entry.parameters["syncData"], nullptr, false);
-        uploadKind = upload.is_object() && upload.contains("kalvoria_customer") ? "customers" : "orders";
-    }
+    std::optional<Session> session;
     {
         std::lock_guard lock(m_mutex);
-        Fault fault;
-        std::string specific = entry.methodName + ":" + (uploadKind.empty() ? syncType : uploadKind);
-        if (takeFault(m_commandFaults, specific, fault) || takeFault(m_commandFaults, entry.methodName, fault)) {
-            reply.hasFault = true;
-            reply.fault = fault;
-        }
+        auto it = m_sessions.find(sessionOfCookie(entry.cookie));
+        if (it != m_sessions.end())
+            session = it->second;
     }
-    if (reply.hasFault) {
-        switch (reply.fault.kind) {
-        case Fault::Kind::Status:
-            reply.body = envelope(reply.fault.status, "Scripted status").dump();
+    if (command->needsSession && !session)
+        return refuse("no cookie of a login");
+    if (session) {
+        if (p.count("accountId") && p["accountId"] != session->accountId)
+            return refuse("accountId differs from the login's");
+        if (p.count("clientId") && p["clientId"] != session->clientId)
+            return refuse("clientId differs from the login's");
+    }
+
+    std::string method = entry.methodName;
+    bool upload = entry.head == "SyncClient;";
+    std::string syncType = p.count("syncType") ? p["syncType"] : "";
+    std::string uploadKind;
+    json payload;
+    if (upload) {
+        auto parsed = parseCompact(p["syncData"]);
+        if (!parsed)
+            return refuse("syncData is not compact JSON");
+        payload = std::move(*parsed);
+        uploadKind = payload.is_object() && payload.contains("order") ? "orders" : "customers";
+        std::string error = uploadKind == "orders" ? orderPayloadError(payload) : customerPayloadError(payload);
+        if (!error.empty())
+            return refuse(error);
+    }
+    if (method == "syncData" && !upload) {
+        if (p["isFull"] != "true" && p["isFull"] != "false")
+            return refuse("isFull is neither true nor false");
+        if (syncType != "product" && syncType != "file" && syncType != "customer")
+            return refuse("unknown syncType");
+    }
+    if (method == "syncDataFinished") {
+        const std::string& type = p["tableType"];
+        if (type != "product" && type != "file" && type != "customer" && type != "skin")
+            return refuse("unknown tableType");
+    }
+    if (method == "syncFileFinished") {
+        const std::string& ids = p["fileIds"];
+        if (ids.empty() || ids.find_first_not_of("0123456789") != std::string::npos)
+            return refuse("fileIds is not a decimal id");
+    }
+    if (method == "login" && p.count("password") && !isLowerHexDigest(p["password"]))
+        return refuse("password is not a lower-case MD5 digest");
+
+    {
+        std::lock_guard lock(m_mutex);
+        fault = takeFault(m_commandFaults, method + ":" + (upload ? uploadKind : syncType));
+        if (!fault)
+            fault = takeFault(m_commandFaults, method);
+    }
+    if (fault) {
+        switch (fault->kind) {
+        case Fault::Kind::ResetBeforeReply:
             return reply;
+        case Fault::Kind::Status:
+            return answer(fault->status, "Scripted status");
         case Fault::Kind::HttpStatus:
-            reply.httpStatus = reply.fault.httpStatus;
-            reply.body = reply.fault.body;
+            reply.httpStatus = fault->httpStatus;
+            reply.body = fault->body;
             reply.contentType = "text/html";
             return reply;
         case Fault::Kind::NonJson:
@@ -262,90 +603,43 @@ SampleServer::Reply SampleServer::handleMessage(LoggedRequest& entry, const std:
         }
     }
 
-    if (entry.contentType != kContentType)
-        return refuse("wrong Content-Type");
-    if (!parameters.is_object())
-        return refuse("no root.parameters object");
-    for (const auto& [key, value] : parameters.items())
-        if (!value.is_string())
-            return refuse("parameter " + key + " is not a text");
-    const Command* command = nullptr;
-    for (const auto& candidate : commands())
-        if (entry.head == candidate.head && entry.methodName == candidate.methodName)
-            command = &candidate;
-    if (!command)
-        return refuse("unknown head and methodName");
-    std::set<std::string> keys;
-    for (const auto& [key, value] : entry.parameters)
-        keys.insert(key);
-    if (keys != command->parameters)
-        return refuse("parameter set differs");
-
-    auto& p = entry.parameters;
-    const Account* account = nullptr;
-    if (p.count("accountId")) {
-        account = m_data.findAccount(p["clientId"], p["accountId"]);
-        if (!account) {
-            reply.body = envelope("201", "Unknown account").dump();
-            return reply;
-        }
-    }
-    if (p.count("clientId") && p["clientId"] != SampleData::kClientId) {
-        reply.body = envelope("201", "Unknown client").dump();
-        return reply;
-    }
-    std::string method = entry.methodName;
+    const Account* account = p.count("accountId") ? m_data.findAccount(p.count("clientId") ? p["clientId"] : "", p["accountId"]) : nullptr;
     if (method == "login") {
-        if (!isLowerHexDigest(p["password"]))
-            return refuse("password is not a lower-case MD5 digest");
-        if (p["password"] != md5Hex(account->password)) {
-            reply.body = envelope("201", "Wrong password").dump();
-            return reply;
-        }
-        std::string session;
+        if (!account || !p.count("password") || p["password"] != md5Hex(account->password))
+            return answer("206", "Wrong user name or password");
+        std::string id;
         {
             std::lock_guard lock(m_mutex);
-            session = "S" + std::to_string(m_nextSession++);
+            id = "S" + std::to_string(m_nextSession++);
+            m_sessions[id] = Session { m_data.client().clientId, account->accountId };
         }
-        reply.setCookie = "JSESSIONID=" + session + "; Path=/";
-        reply.body = envelope("200", "OK", m_data.loginContent(*account, session)).dump();
-    } else if (method == "loadConfigurationData") {
-        reply.body = envelope("200", "OK", m_data.configurationContent()).dump();
-    } else if (method == "checkDeviceStatus") {
-        reply.body = envelope(account->blocked ? "11411" : "200", "OK").dump();
-    } else if (method == "checkAppVersion") {
-        reply.body = envelope("200", "OK", m_data.versionContent()).dump();
-    } else if (method == "getuserinfo") {
-        reply.body = envelope("200", "OK", m_data.userInfoContent(*account)).dump();
-    } else if (method == "syncData" && entry.head == "SyncServer;") {
-        if (p["isFull"] != "true" && p["isFull"] != "false")
-            return refuse("isFull is neither true nor false");
-        if (syncType != "product" && syncType != "file" && syncType != "customer")
-            return refuse("unknown syncType");
-        reply.body = envelope("200", "OK", m_data.tableContent(syncType, p["isFull"] == "true")).dump();
-    } else if (method == "syncDataFinished") {
-        const std::string& type = p["tableType"];
-        if (type != "product" && type != "file" && type != "customer" && type != "skin")
-            return refuse("unknown tableType");
-        reply.body = envelope("200", "OK").dump();
-    } else if (method == "syncFileFinished") {
-        const std::string& ids = p["fileIds"];
-        if (ids.empty() || ids.find_first_not_of("0123456789") != std::string::npos)
-            return refuse("fileIds is not a decimal id");
-        reply.body = envelope("200", "OK").dump();
-    } else if (method == "syncData") {
-        if (upload.is_discarded())
-            return refuse("syncData is not JSON");
-        {
-            std::lock_guard lock(m_mutex);
-            m_uploads.push_back(p["syncData"]);
-        }
-        if (uploadKind == "customers")
-            reply.body = envelope("200", "OK", customerUploadContent(upload)).dump();
-        else
-            reply.body = envelope("200", "OK").dump();
+        reply.setCookie = "JSESSIONID=" + id + "; Path=/";
+        return answer("200", "OK", m_data.loginContent(*account, id));
     }
-    return reply;
+    if (method == "checkAppVersion")
+        return answer("200", "OK", m_data.versionContent());
+    if (method == "loadConfigurationData") {
+        if (!p.count("clientId") || !m_data.isClient(p["clientId"]))
+            return answer("206", "Unknown client");
+        return answer("200", "OK", m_data.configurationContent());
+    }
+    if (!account)
+        return answer("206", "Unknown account");
+    if (method == "checkDeviceStatus")
+        return answer(account->blocked ? "11411" : "200", "OK");
+    if (method == "getuserinfo")
+        return answer("200", "OK", m_data.userInfoContent(*account));
+    if (method == "syncData" && !upload)
+        return answer("200", "OK", m_data.tableContent(syncType, p["isFull"] == "true"));
+    if (method == "syncDataFinished" || method == "syncFileFinished")
+        return answer("200", "OK");
+    {
+        std::lock_guard lock(m_mutex);
+        m_uploads.push_back(p["syncData"]);
+    }
+    if (uploadKind == "customers")
+        return answer("200", "OK", customerUploadContent(payload));
+    return answer("200", "OK");
 }
 
 json SampleServer::customerUploadContent(const json& payload)
@@ -353,19 +647,14 @@ json SampleServer::customerUploadContent(const json& payload)
     std::lock_guard lock(m_mutex);
     std::map<long long, long long> customerIds;
     json customers = json::array();
-    auto rows = [&](const char* name) {
-        return payload.contains(name) && payload[name].is_array() ? payload[name] : json::array();
-    };
-    for (const auto& row : rows("kalvoria_customer")) {
-        if (!row.is_object())
-            continue;
-        long long pre = toInt(row.value("customer_id", json()));
+    for (const auto& row : payload["kalvoria_customer"]) {
+        long long pre = toInt(row["customer_id"]);
         long long id = pre < 0 ? m_nextCustomerId++ : pre;
         customerIds[pre] = id;
         customers.push_back({ { "customerId", id }, { "preId", pre } });
     }
     auto customerOf = [&](const json& row) {
-        long long pre = toInt(row.value("customer_id", json()));
+        long long pre = toInt(row["customer_id"]);
         auto it = customerIds.find(pre);
         return it == customerIds.end() ? pre : it->second;
     };
@@ -377,13 +666,11 @@ json SampleServer::customerUploadContent(const json& payload)
     // A row made on the device (negative id) gets the next row id; the others keep theirs.
     auto answerRows = [&](const char* table, const char* idColumn, const char* idKey, std::initializer_list<Column> columns) {
         json answered = json::array();
-        for (const auto& row : rows(table)) {
-            if (!row.is_object())
-                continue;
-            long long pre = toInt(row.value(idColumn, json()));
+        for (const auto& row : payload[table]) {
+            long long pre = toInt(row[idColumn]);
             json entry = { { "preId", pre }, { idKey, pre < 0 ? m_nextRowId++ : pre }, { "customerId", customerOf(row) } };
             for (const auto& column : columns) {
-                const json value = row.value(column.name, json());
+                const json& value = row[column.name];
                 entry[column.key] = column.number ? json(toInt(value)) : json(toText(value));
             }
             answered.push_back(std::move(entry));
@@ -403,120 +690,190 @@ json SampleServer::customerUploadContent(const json& payload)
 
 namespace {
 
-// Sends `bytes` through the response, shaped by a trickle or drop fault.
-void respondWith(httplib::Response& res, int status, std::string bytes, const std::string& contentType, const Fault* fault, std::function<void(double)> wait)
+// Sends `bytes` through the response, shaped by the fault when it shapes replies.
+void respondWith(httplib::Response& res, int status, std::string bytes, const std::string& contentType, const std::optional<Fault>& fault,
+    const std::function<void(double)>& wait, const std::function<bool()>& stopping)
 {
-    // Left unset for 200 so that httplib answers a Range request with 206 and Content-Range.
-    if (status != 200)
-        res.status = status;
-    if (!fault || (fault->kind != Fault::Kind::Trickle && fault->kind != Fault::Kind::Drop && fault->kind != Fault::Kind::Chunked)) {
+    using Kind = Fault::Kind;
+    res.status = status;
+    Kind kind = fault ? fault->kind : Kind::Status;
+    if (kind == Kind::ResetBeforeReply || kind == Kind::ResetAfterRead) {
+        resetConnection();
+        return;
+    }
+    if (kind == Kind::LyingLength || kind == Kind::BadLength) {
+        std::string length = kind == Kind::BadLength ? fault->lengthText : std::to_string(long(bytes.size()) + fault->lengthDelta);
+        writeRaw("HTTP/1.1 " + std::to_string(status) + " " + reasonPhrase(status) + "\r\nContent-Type: " + contentType
+            + "\r\nContent-Length: " + length + "\r\n\r\n" + bytes);
+        return;
+    }
+    if (kind != Kind::Trickle && kind != Kind::Drop && kind != Kind::Chunked && kind != Kind::Endless) {
+        // Left at 200 with a Range request, httplib answers 206 and Content-Range itself.
+        if (status == 200)
+            res.status = -1;
         res.set_content(std::move(bytes), contentType.c_str());
         return;
     }
     auto data = std::make_shared<std::string>(std::move(bytes));
     Fault shape = *fault;
-    if (shape.kind == Fault::Kind::Chunked) {
-        res.set_chunked_content_provider(contentType.c_str(), [data, shape](size_t offset, httplib::DataSink& sink) {
+    std::size_t chunk = std::max<std::size_t>(1, shape.chunk);
+    if (kind == Kind::Chunked || kind == Kind::Endless) {
+        res.set_chunked_content_provider(contentType.c_str(), [data, kind, chunk, stopping](size_t offset, httplib::DataSink& sink) {
+            if (kind == Kind::Endless) {
+                static const std::string filler(65536, 'x');
+                return !stopping() && sink.write(filler.data(), std::min(chunk, filler.size()));
+            }
             if (offset >= data->size()) {
                 sink.done();
                 return true;
             }
-            sink.write(data->data() + offset, std::min(data->size() - offset, std::max<size_t>(1, shape.chunk)));
-            return true;
+            return sink.write(data->data() + offset, std::min(data->size() - offset, chunk));
         });
         return;
     }
-    res.set_content_provider(data->size(), contentType.c_str(), [data, shape, wait](size_t offset, size_t length, httplib::DataSink& sink) {
-        if (shape.kind == Fault::Kind::Drop) {
+    if (status == 200)
+        res.status = -1;
+    res.set_content_provider(data->size(), contentType.c_str(), [data, shape, chunk, wait, stopping](size_t offset, size_t length, httplib::DataSink& sink) {
+        if (shape.kind == Kind::Drop) {
             size_t half = length / 2;
             if (half > 0)
                 sink.write(data->data() + offset, half);
             return false;
         }
-        size_t piece = std::min(length, std::max<size_t>(1, shape.chunk));
-        sink.write(data->data() + offset, piece);
+        if (stopping())
+            return false;
+        size_t piece = std::min(length, chunk);
+        if (!sink.write(data->data() + offset, piece))
+            return false;
         wait(shape.delayMs / 1000.0);
         return true;
     });
+}
+
+// The local folders of the file server below the client's folder (Part of the file types).
+bool isServedFolder(const std::string& relative)
+{
+    static const char* folders[] = { "product/", "CatalogImages/", "icon/", "library/cover_image/", "library/pdf/", "library/vedio/", "library/keynote/" };
+    if (relative == "SkinImages.zip")
+        return true;
+    for (const char* folder : folders) {
+        std::string prefix = folder;
+        if (relative.rfind(prefix, 0) == 0) {
+            std::string name = relative.substr(prefix.size());
+            return !name.empty() && name.find('/') == std::string::npos && name != "." && name != "..";
+        }
+    }
+    return false;
 }
 
 }
 
 bool SampleServer::start()
 {
-    m_stopping = false;
-    m_messageServer = std::make_unique<httplib::Server>();
-    m_fileServer = std::make_unique<httplib::Server>();
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopping = false;
+    }
+    m_messageServer = std::make_unique<Listener>();
+    m_fileServer = std::make_unique<Listener>();
     auto waiter = [this](double seconds) { wait(seconds); };
-    // One request per connection: a client that keeps its connections would otherwise hold
-    // stop() for the keep-alive time-out.
-    m_messageServer->set_keep_alive_max_count(1);
-    m_fileServer->set_keep_alive_max_count(1);
-
-    m_messageServer->Post(".*", [this, waiter](const httplib::Request& req, httplib::Response& res) {
+    auto isStopping = [this] { return stopping(); };
+    auto describe = [](const httplib::Request& req, const char* listener, const Listener& server) {
+        auto sockets = connectionSockets(server.port(), req.remote_port);
+        t_socket = sockets.size() == 1 ? sockets.front() : -1;
         LoggedRequest entry;
-        entry.listener = "message";
-        entry.method = req.method;
-        entry.target = req.target;
-        entry.path = req.path;
-        entry.contentType = req.get_header_value("Content-Type");
-        entry.cookie = req.get_header_value("Cookie");
-        entry.body = req.body;
-        Reply reply = handleMessage(entry, req.body);
-        log(entry);
-        if (reply.hasFault && reply.fault.kind == Fault::Kind::Stall)
-            wait(reply.fault.seconds);
-        if (!reply.setCookie.empty())
-            res.set_header("Set-Cookie", reply.setCookie);
-        respondWith(res, reply.httpStatus, std::move(reply.body), reply.contentType, reply.hasFault ? &reply.fault : nullptr, waiter);
-    });
-
-    auto serveFile = [this, waiter](const httplib::Request& req, httplib::Response& res) {
-        LoggedRequest entry;
-        entry.listener = "file";
+        entry.listener = listener;
         entry.method = req.method;
         entry.target = req.target;
         entry.path = req.path;
         entry.contentType = req.get_header_value("Content-Type");
         entry.cookie = req.get_header_value("Cookie");
         entry.range = req.get_header_value("Range");
-        std::string prefix = "/" + m_options.fileSite + "/images/" + SampleData::kClientId + "/";
+        entry.body = req.body;
+        // The client's port names its connection.
+        entry.connection = req.remote_port;
+        return entry;
+    };
+
+    auto message = [this, waiter, isStopping, describe](const httplib::Request& req, httplib::Response& res) {
+        LoggedRequest entry = describe(req, "message", *m_messageServer);
+        std::optional<Fault> fault;
+        Reply reply = handleMessage(entry, req.body, fault);
+        log(entry);
+        if (fault && fault->kind == Fault::Kind::Stall)
+            wait(fault->seconds);
+        if (!reply.setCookie.empty())
+            res.set_header("Set-Cookie", reply.setCookie);
+        respondWith(res, reply.httpStatus, std::move(reply.body), reply.contentType, fault, waiter, isStopping);
+    };
+
+    auto file = [this, waiter, isStopping, describe](const httplib::Request& req, httplib::Response& res) {
+        LoggedRequest entry = describe(req, "file", *m_fileServer);
+        std::string prefix = "/" + m_options.fileSite + "/images/" + m_data.client().clientId + "/";
         std::string relative = req.path.rfind(prefix, 0) == 0 ? req.path.substr(prefix.size()) : std::string();
-        if (relative.find("..") != std::string::npos)
-            relative.clear();
-        Fault fault;
-        bool hasFault = false;
+        if (req.method != "POST")
+            entry.refusal = "method " + req.method + " instead of POST";
+        else if (entry.contentType != kContentType)
+            entry.refusal = "wrong Content-Type";
+        else if (!req.body.empty())
+            entry.refusal = "a download with a body";
+        else if (req.target.find('?') != std::string::npos)
+            entry.refusal = "a query after the file name";
+        else if (!isServedFolder(relative))
+            entry.refusal = "not a file of the client's folders";
+        std::optional<Fault> fault;
         std::string bytes;
         bool found = false;
-        {
+        if (entry.refusal.empty()) {
             std::lock_guard lock(m_mutex);
-            for (auto& [key, candidate] : m_pathFaults) {
-                if (relative.size() >= key.size() && relative.compare(relative.size() - key.size(), key.size(), key) == 0 && takeFault(m_pathFaults, key, fault)) {
-                    hasFault = true;
-                    break;
+            for (const auto& [key, candidate] : m_pathFaults) {
+                if (relative.size() >= key.size() && relative.compare(relative.size() - key.size(), key.size(), key) == 0) {
+                    fault = takeFault(m_pathFaults, key);
+                    if (fault)
+                        break;
                 }
             }
-            auto it = m_files.find(relative);
-            if (it != m_files.end()) {
+            const auto& files = m_data.files();
+            auto it = files.find(relative);
+            if (it != files.end()) {
                 found = true;
                 bytes = it->second;
             }
         }
-        log(entry);
-        if (hasFault && fault.kind == Fault::Kind::Stall)
-            wait(fault.seconds);
-        if (hasFault && fault.kind == Fault::Kind::HttpStatus) {
-            respondWith(res, fault.httpStatus, fault.body, "text/html", nullptr, waiter);
+        std::string refusal = entry.refusal;
+        log(std::move(entry));
+        if (!refusal.empty()) {
+            respondWith(res, 400, refusal, "text/plain", std::nullopt, waiter, isStopping);
+            return;
+        }
+        if (fault && fault->kind == Fault::Kind::Stall)
+            wait(fault->seconds);
+        if (fault && (fault->kind == Fault::Kind::ResetBeforeReply || fault->kind == Fault::Kind::ResetAfterRead)) {
+            resetConnection();
+            return;
+        }
+        if (fault && fault->kind == Fault::Kind::HttpStatus) {
+            respondWith(res, fault->httpStatus, fault->body, "text/html", std::nullopt, waiter, isStopping);
             return;
         }
         if (!found) {
-            respondWith(res, 404, "File is not exist", "text/html", nullptr, waiter);
+            respondWith(res, 404, "File is not exist", "text/html", std::nullopt, waiter, isStopping);
             return;
         }
-        respondWith(res, 200, std::move(bytes), "application/octet-stream", hasFault ? &fault : nullptr, waiter);
+        respondWith(res, 200, std::move(bytes), "application/octet-stream", fault, waiter, isStopping);
     };
-    m_fileServer->Post(".*", serveFile);
-    m_fileServer->Get(".*", serveFile);
+
+    // Every method reaches the handlers, which refuse all but POST with their reason.
+    auto route = [](Listener& server, const httplib::Server::Handler& handler) {
+        server.Post(".*", handler);
+        server.Get(".*", handler);
+        server.Put(".*", handler);
+        server.Patch(".*", handler);
+        server.Delete(".*", handler);
+        server.Options(".*", handler);
+    };
+    route(*m_messageServer, message);
+    route(*m_fileServer, file);
 
     m_messagePort = m_options.messagePort ? (m_messageServer->bind_to_port(m_options.host.c_str(), m_options.messagePort) ? m_options.messagePort : -1)
                                           : m_messageServer->bind_to_any_port(m_options.host.c_str());
@@ -524,6 +881,8 @@ bool SampleServer::start()
                                     : m_fileServer->bind_to_any_port(m_options.host.c_str());
     if (m_messagePort <= 0 || m_filePort <= 0)
         return false;
+    m_messageServer->setPort(m_messagePort);
+    m_fileServer->setPort(m_filePort);
     m_messageThread = std::thread([this] { m_messageServer->listen_after_bind(); });
     m_fileThread = std::thread([this] { m_fileServer->listen_after_bind(); });
     // The listener marks itself running on its own thread, and a stop() before that is lost,
@@ -541,10 +900,13 @@ void SampleServer::stop()
         m_stopping = true;
     }
     m_wake.notify_all();
-    if (m_messageServer)
-        m_messageServer->stop();
-    if (m_fileServer)
-        m_fileServer->stop();
+    for (auto* server : { m_messageServer.get(), m_fileServer.get() }) {
+        if (!server)
+            continue;
+        server->stop();
+        // Kept-alive connections would otherwise hold the listener for their idle time-out.
+        server->closeConnections();
+    }
     if (m_messageThread.joinable())
         m_messageThread.join();
     if (m_fileThread.joinable())

@@ -1,41 +1,54 @@
 #pragma once
 
-// The stand-in for the client's hosted server, on loopback: a message listener that speaks the
-// JSON protocol (checking the head, "methodName", the exact parameter set, that every value is
-// a text, the Content-Type header and the password digest) and a file listener that serves the
-// data set's files with Content-Length and Range. Tests script faults per command or per file
-// and read the request log; the command tools/sample-server runs the same server for trying the
-// application. Thread-safe: the listeners run on threads of their own.
+// The stand-in for the client's hosted server, on loopback, as strict as the real peer: a
+// message listener that speaks the JSON protocol and a file listener that serves the client's
+// files with Content-Length and Range, both over kept-alive connections. Rules:
+// - whatever the protocol rules out is refused with "400" (an HTTP 400 whose envelope carries
+//   status "400" and the reason as "detail") and the reason in the request log: a method other
+//   than POST; a target other than the site path and the command's head with nothing after it;
+//   a Content-Type other than "applicatioin/bin;charset=UTF-8"; a download with a body; a body
+//   that is not compact JSON of the command's shape (the upload payloads included), or a
+//   parameter that the command does not carry; an account or client id other than the login's;
+//   a table request or upload (513-520) without the cookie of a login. Absent parameters are
+//   valid: the server answers them as the hosted one would.
+// - the client id is the server's spelling ("Demo"); a login typed in another case is accepted
+//   and answered with the server's form, which every later request must then carry.
+// - faults are scripted per command or per file (the fault table), for the first N requests
+//   or always; they shape valid requests only, a refusal wins.
+// - thread-safe: the listeners run on threads of their own; stop() ends kept-alive
+//   connections and stalled replies at once.
 
 #include "tools/sample-server/SampleData.h"
 
 #include <nlohmann/json.hpp>
 
-#include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
-
-namespace httplib {
-class Server;
-}
 
 namespace sample {
 
 struct Fault {
     enum class Kind {
-        Status,         // a reply with this status code
-        HttpStatus,     // this HTTP status with body
-        NonJson,        // a body that is not JSON
-        MissingResults, // a JSON object without "results"
-        Stall,          // say nothing for `seconds`, then answer normally
-        Drop,           // send the headers and part of the body, then close the connection
-        Trickle,        // answer normally, `chunk` bytes at a time with `delayMs` between them
-        Chunked,        // answer with chunked transfer coding, so the length is unknown
+        Status,           // a reply with this status code
+        HttpStatus,       // this HTTP status with body
+        NonJson,          // a body that is not JSON
+        MissingResults,   // a JSON object without "results"
+        Stall,            // say nothing for `seconds`, then answer normally
+        Drop,             // send the headers and part of the body, then close the connection
+        Trickle,          // answer normally, `chunk` bytes at a time with `delayMs` between them
+        Chunked,          // answer with chunked transfer coding, so the length is unknown
+        ResetBeforeReply, // read the request, do nothing with it, reset the connection
+        ResetAfterRead,   // act on the request (an upload is kept), then reset before replying
+        Endless,          // a chunked body that never ends
+        LyingLength,      // a Content-Length of the body's size + `lengthDelta`, then close
+        BadLength,        // a Content-Length header of `lengthText`, then the body and close
     };
     Kind kind { Kind::Status };
     std::string status;
@@ -44,6 +57,8 @@ struct Fault {
     double seconds { 0 };
     std::size_t chunk { 1024 };
     int delayMs { 5 };
+    long lengthDelta { 0 };
+    std::string lengthText;
     int times { -1 }; // apply to the first N matching requests only; -1 always
 
     static Fault withStatus(std::string code) { Fault f; f.kind = Kind::Status; f.status = std::move(code); return f; }
@@ -54,6 +69,11 @@ struct Fault {
     static Fault drop() { Fault f; f.kind = Kind::Drop; return f; }
     static Fault trickle(std::size_t chunk, int delayMs) { Fault f; f.kind = Kind::Trickle; f.chunk = chunk; f.delayMs = delayMs; return f; }
     static Fault chunked(std::size_t chunk = 16384) { Fault f; f.kind = Kind::Chunked; f.chunk = chunk; return f; }
+    static Fault resetBeforeReply() { Fault f; f.kind = Kind::ResetBeforeReply; return f; }
+    static Fault resetAfterRead() { Fault f; f.kind = Kind::ResetAfterRead; return f; }
+    static Fault endless(std::size_t chunk = 16384) { Fault f; f.kind = Kind::Endless; f.chunk = chunk; return f; }
+    static Fault lyingLength(long delta) { Fault f; f.kind = Kind::LyingLength; f.lengthDelta = delta; return f; }
+    static Fault badLength(std::string text) { Fault f; f.kind = Kind::BadLength; f.lengthText = std::move(text); return f; }
     Fault firstTimes(int count) const { Fault f = *this; f.times = count; return f; }
 };
 
@@ -69,7 +89,8 @@ struct LoggedRequest {
     std::string cookie;
     std::string range;
     std::string body;
-    std::string refusal;  // why the request checks failed; empty when it passed
+    std::string refusal;  // why the request was refused; empty when it passed
+    int connection { 0 }; // requests on one kept-alive connection share this number (its port)
 };
 
 class SampleServer {
@@ -80,6 +101,8 @@ public:
         int filePort { 0 };
         std::string messageSite { "KalvoriaSaas" };
         std::string fileSite { "kalvoria_saas" };
+        // Gets one line per refused request, for the command's own log.
+        std::function<void(const std::string&)> logLine;
     };
 
     SampleServer();
@@ -93,6 +116,8 @@ public:
     int messagePort() const { return m_messagePort; }
     int filePort() const { return m_filePort; }
     const Options& options() const { return m_options; }
+    // Change the data before start().
+    SampleData& data() { return m_data; }
     const SampleData& data() const { return m_data; }
 
     // Key: "methodName", or "methodName:syncType" for table requests, or "syncData:orders" /
@@ -102,7 +127,8 @@ public:
     void setPathFault(const std::string& key, Fault fault);
     void clearFaults();
 
-    // A file the file listener offers, path below the client's folder ("product/x.png").
+    // A file the file listener offers, path below the client's folder ("product/x.png"); the
+    // data's own files, changed at any time.
     void setFile(const std::string& relativePath, std::string bytes);
     void removeFile(const std::string& relativePath);
 
@@ -113,18 +139,25 @@ public:
     // The next server id that a customer upload hands out.
     void setNextCustomerId(int id);
 
+    class Listener;
+
 private:
     struct Reply;
-    Reply handleMessage(LoggedRequest& entry, const std::string& body);
+    struct Session {
+        std::string clientId;
+        std::string accountId;
+    };
+    Reply handleMessage(LoggedRequest& entry, const std::string& body, std::optional<Fault>& fault);
     nlohmann::json customerUploadContent(const nlohmann::json& payload);
-    bool takeFault(std::map<std::string, Fault>& faults, const std::string& key, Fault& out);
+    std::optional<Fault> takeFault(std::map<std::string, Fault>& faults, const std::string& key);
     void wait(double seconds);
+    bool stopping() const;
     void log(LoggedRequest entry);
 
     Options m_options;
     SampleData m_data;
-    std::unique_ptr<httplib::Server> m_messageServer;
-    std::unique_ptr<httplib::Server> m_fileServer;
+    std::unique_ptr<Listener> m_messageServer;
+    std::unique_ptr<Listener> m_fileServer;
     std::thread m_messageThread;
     std::thread m_fileThread;
     int m_messagePort { 0 };
@@ -135,7 +168,7 @@ private:
     bool m_stopping { false };
     std::map<std::string, Fault> m_commandFaults;
     std::map<std::string, Fault> m_pathFaults;
-    std::map<std::string, std::string> m_files;
+    std::map<std::string, Session> m_sessions;
     std::vector<LoggedRequest> m_log;
     std::vector<std::string> m_uploads;
     int m_nextSession { 1 };

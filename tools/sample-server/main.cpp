@@ -1,8 +1,9 @@
 // Runs the stand-in server until interrupted: kv-sample-server [--message-port N] [--file-port N]
-// [--host H]. Prints the two ports it listens on.
+// [--host H]. Prints the two addresses it listens on, then one line per refused request.
 #include "tools/sample-server/SampleServer.h"
 
 #include <csignal>
+#include <string>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -27,6 +28,10 @@ int main(int argc, char** argv)
             return 2;
         }
     }
+    options.logLine = [](const std::string& line) {
+        std::printf("%s\n", line.c_str());
+        std::fflush(stdout);
+    };
     sample::SampleServer server(options);
     if (!server.start()) {
         std::fprintf(stderr, "cannot listen on %s\n", options.host.c_str());
