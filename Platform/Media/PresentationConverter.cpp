@@ -149,10 +149,14 @@ fs::path PresentationConverter::cachedPDF(const fs::path& file)
 
 PresentationConverter::Result PresentationConverter::convertNow(const fs::path& file)
 {
+    return convertInto(file, cachedPDF(file));
+}
+
+PresentationConverter::Result PresentationConverter::convertInto(const fs::path& file, const fs::path& cached)
+{
     std::error_code error;
     if (!fs::is_regular_file(file, error))
         return {{}, "the file does not exist", false};
-    fs::path cached = cachedPDF(file);
     if (fs::exists(cached, error) && PDFDocumentAccess::isPDFFile(cached))
         return {cached, {}, true};
     if (!core::FileManager::createPrivateFolder(cacheFolder()))
@@ -218,8 +222,9 @@ void PresentationConverter::startNext()
     m_running = true;
     std::weak_ptr<PresentationConverter> weak = sharedInstance();
     auto busy = std::make_shared<MediaActivity::Scope>();
+    // The cache key is worked out here: workers keep no digest state of their own.
     (void)core::WorkQueue::shared()->submit(
-        [file = request.file] { return convertNow(file); },
+        [file = request.file, cached = cachedPDF(request.file)] { return convertInto(file, cached); },
         [weak, request, busy](Result result) {
             if (!request.token.isCancelled() && request.completion)
                 request.completion(result);

@@ -50,6 +50,8 @@ public:
     static Result convertNow(const std::filesystem::path& file);
 
 private:
+    static Result convertInto(const std::filesystem::path& file, const std::filesystem::path& cached);
+
     struct Request {
         std::filesystem::path file;
         Completion completion;
