@@ -151,7 +151,8 @@ TEST_F(BarsTest, TheToolbarShowsMailAndPrintOnlyWhenTheyCanWork)
         std::optional<testing_support::RecordingMailer> mailer;
         if (c.mailer)
             mailer.emplace();
-        printers->available = c.printer;
+        printers->printers = c.printer ? std::vector<services::PrintDestination>{{"Office", {}}}
+                                       : std::vector<services::PrintDestination>{};
         auto toolbar = PagedPDFToolbar::make({0, 0, width, 44}, document);
         EXPECT_EQ(bool(toolbar->emailButton()), c.mailer);
         EXPECT_EQ(bool(toolbar->printButton()), c.printer);

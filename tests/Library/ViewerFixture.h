@@ -12,25 +12,6 @@
 #include "tests/support/DesktopServices.h"
 #include "tests/support/RecordingUrlOpener.h"
 
-#include <mutex>
-
-// Stands for the printers of the desktop.
-class ViewerPrinters : public services::PrintBackend {
-public:
-    bool available = true;
-    std::vector<services::PrintDestination> destinations() override
-    {
-        return available ? std::vector<services::PrintDestination>{{"Office", {}}} : std::vector<services::PrintDestination>{};
-    }
-    services::PrintOutcome submit(const services::PrintJobRequest& job) override
-    {
-        std::lock_guard lock(mutex);
-        jobs.push_back(job);
-        return {true, std::nullopt};
-    }
-    std::mutex mutex;
-    std::vector<services::PrintJobRequest> jobs;
-};
 
 // A window whose root is a navigation controller with its bar hidden, as after login; work runs
 // when a test drains the manual work queue.
@@ -44,7 +25,7 @@ protected:
         media::PagedPDFDocument::setStorageFolder(folder.path() / "PDFthumbimages");
         queue = std::make_shared<core::WorkQueue>(core::WorkQueue::Mode::Manual);
         core::WorkQueue::setShared(queue);
-        printers = std::make_shared<ViewerPrinters>();
+        printers = std::make_shared<testing_support::RecordingPrintBackend>();
         services::PrintInteractionController::setBackend(printers);
         opener = std::make_shared<core::RecordingUrlOpener>();
         core::UrlOpener::setShared(opener);
@@ -78,7 +59,7 @@ protected:
 
     testing_support::TempFolder folder;
     std::shared_ptr<core::WorkQueue> queue;
-    std::shared_ptr<ViewerPrinters> printers;
+    std::shared_ptr<testing_support::RecordingPrintBackend> printers;
     std::shared_ptr<core::RecordingUrlOpener> opener;
     std::shared_ptr<ui::ViewController> home;
     std::shared_ptr<ui::NavigationController> navigation;
