@@ -523,6 +523,11 @@ std::map<int, std::shared_ptr<CustomerListEntry>> DataAccessManager::getAllCusto
     return forward(m_customerModel, &CustomerModel::getAllCustomers, showAll);
 }
 
+std::map<int, std::shared_ptr<CustomerListEntry>> DataAccessManager::getLocalCustomers()
+{
+    return forward(m_customerModel, &CustomerModel::getLocalCustomers);
+}
+
 RecordList<customer_attribute_cell_Entity> DataAccessManager::getAllAttributes()
 {
     return forward(m_customerModel, &CustomerModel::getAllAttributes);
@@ -616,6 +621,11 @@ bool DataAccessManager::updateCustomerAttributeTable(const std::optional<RecordL
 bool DataAccessManager::updateContactIdAfterUpload(const std::optional<RecordList<kalvoria_customer_contact_entity>>& records)
 {
     return forward(m_customerModel, &CustomerModel::updateContactIdAfterUpload, records);
+}
+
+bool DataAccessManager::updateCustomerRowsAfterUpload(const std::optional<RecordList<kalvoria_customer_Entity>>& records)
+{
+    return forward(m_customerModel, &CustomerModel::updateCustomerRowsAfterUpload, records);
 }
 
 RecordList<QuoteOrderEntity> DataAccessManager::fetchQuoteOrders(int kind, const std::optional<std::string>& search)

@@ -162,6 +162,7 @@ public:
     // none when its read fails; so does the order upload text. An order is saved whole or not at
     // all (see QuoteOrderModel), its ids 64-bit.
     std::map<int, std::shared_ptr<CustomerListEntry>> getAllCustomers(bool showAll);
+    std::map<int, std::shared_ptr<CustomerListEntry>> getLocalCustomers();
     RecordList<customer_attribute_cell_Entity> getAllAttributes();
     RecordList<kalvoria_customer_attribute_Entity> getCustomerAttributes(int customerId);
     [[nodiscard]] std::optional<int> getLastLocalCustomerId();
@@ -181,6 +182,7 @@ public:
     [[nodiscard]] bool updateCustomerAddressTable(const std::optional<RecordList<kalvoria_customer_address_Entity>>& records);
     [[nodiscard]] bool updateCustomerAttributeTable(const std::optional<RecordList<kalvoria_customer_attribute_Entity>>& records);
     [[nodiscard]] bool updateContactIdAfterUpload(const std::optional<RecordList<kalvoria_customer_contact_entity>>& records);
+    [[nodiscard]] bool updateCustomerRowsAfterUpload(const std::optional<RecordList<kalvoria_customer_Entity>>& records);
     RecordList<QuoteOrderEntity> fetchQuoteOrders(int kind, const std::optional<std::string>& search);
     std::optional<RecordList<QuoteOrderItemEntity>> fetchQuoteOrderItemsWithQuoteOrder(std::int64_t orderId);
     [[nodiscard]] std::int64_t saveQuoteOrder(const std::shared_ptr<QuoteOrderEntity>& order);

@@ -428,6 +428,12 @@ std::vector<std::string> SampleServer::uploads() const
     return m_uploads;
 }
 
+void SampleServer::setCustomerIdsAsText(bool asText)
+{
+    std::lock_guard lock(m_mutex);
+    m_customerIdsAsText = asText;
+}
+
 void SampleServer::setNextCustomerId(int id)
 {
     std::lock_guard lock(m_mutex);
@@ -646,12 +652,13 @@ json SampleServer::customerUploadContent(const json& payload)
 {
     std::lock_guard lock(m_mutex);
     std::map<long long, long long> customerIds;
+    auto id = [&](long long value) { return m_customerIdsAsText ? json(std::to_string(value)) : json(value); };
     json customers = json::array();
     for (const auto& row : payload["kalvoria_customer"]) {
         long long pre = toInt(row["customer_id"]);
-        long long id = pre < 0 ? m_nextCustomerId++ : pre;
-        customerIds[pre] = id;
-        customers.push_back({ { "customerId", id }, { "preId", pre } });
+        long long serverId = pre < 0 ? m_nextCustomerId++ : pre;
+        customerIds[pre] = serverId;
+        customers.push_back({ { "customerId", id(serverId) }, { "preId", id(pre) } });
     }
     auto customerOf = [&](const json& row) {
         long long pre = toInt(row["customer_id"]);
@@ -668,7 +675,7 @@ json SampleServer::customerUploadContent(const json& payload)
         json answered = json::array();
         for (const auto& row : payload[table]) {
             long long pre = toInt(row[idColumn]);
-            json entry = { { "preId", pre }, { idKey, pre < 0 ? m_nextRowId++ : pre }, { "customerId", customerOf(row) } };
+            json entry = { { "preId", id(pre) }, { idKey, id(pre < 0 ? m_nextRowId++ : pre) }, { "customerId", id(customerOf(row)) } };
             for (const auto& column : columns) {
                 const json& value = row[column.name];
                 entry[column.key] = column.number ? json(toInt(value)) : json(toText(value));

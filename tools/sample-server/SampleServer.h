@@ -138,6 +138,8 @@ public:
     std::vector<std::string> uploads() const;
     // The next server id that a customer upload hands out.
     void setNextCustomerId(int id);
+    // Customer upload replies write their ids as numeric texts ("901") rather than numbers.
+    void setCustomerIdsAsText(bool asText);
 
     class Listener;
 
@@ -173,6 +175,7 @@ private:
     std::vector<std::string> m_uploads;
     int m_nextSession { 1 };
     int m_nextCustomerId { 900 };
+    bool m_customerIdsAsText { false };
     int m_nextRowId { 9000 };
 };
 

@@ -1,24 +1,32 @@
 // Scenes of the catalogue tab over the sample catalogue, in English and Chinese ("-cn").
+#include "Classes/Catalogue/CatalogNotifications.h"
 #include "Classes/Catalogue/CatalogViewController.h"
 #include "Classes/Catalogue/DetailCell.h"
 #include "Classes/Catalogue/DetailViewController.h"
 #include "Classes/Catalogue/DropdownView.h"
 #include "Classes/Catalogue/MasterViewController.h"
+#include "Classes/Catalogue/ProductAttributeView.h"
+#include "Classes/Catalogue/ProductDetailController.h"
 #include "Classes/Catalogue/SwitchButton.h"
 #include "Classes/Common/PublicFunction.h"
 #include "Classes/Config/ConfigManager.h"
 #include "Classes/Services/CurrentSession.h"
+#include "Classes/Services/KalvoriaApplication.h"
 #include "Classes/Services/LanguageManager.h"
 #include "Classes/Shell/UITabBarControllerExt.h"
 #include "Database/DataManager/DataAccessManager.h"
 #include "tools/sample-catalogue/SampleCatalogue.h"
 #include "tools/screenshot/Scenes.h"
 
+#include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/Foundation/RunLoop.h"
+#include "Platform/UI/Button.h"
 #include "Platform/UI/NavigationController.h"
 #include "Platform/UI/TableView.h"
 #include "Platform/UI/TestDriver.h"
 #include "Platform/UI/Window.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -48,6 +56,31 @@ void useSceneFolders()
     setenv("KALVORIA_DEFAULTS_DIR", (home / "config").c_str(), 1);
 }
 
+// What the catalogue asks of the application: the window, whose root navigation controller
+// holds the shell and takes the full-screen panels.
+class SceneApplication : public KalvoriaApplication {
+public:
+    explicit SceneApplication(std::shared_ptr<ui::Window> window) : m_window(std::move(window)) { }
+    const std::shared_ptr<ui::Window>& window() const override { return m_window; }
+    void showMainController() override { }
+    void showLoginPage() override { }
+    void showSyncController() override { }
+    void logoutWithLockedUser(const std::string&, const std::optional<std::string>&) override { }
+    const std::string& currentVersion() const override { return m_text; }
+    const std::string& deviceStatus() const override { return m_text; }
+    bool isDisplayFiveColum() const override { return m_five; }
+    void setIsDisplayFiveColum(bool value) override { m_five = value; }
+    bool isFileDisPlayTwoColumn() const override { return false; }
+    void setIsFileDisPlayTwoColumn(bool) override { }
+    bool EditStatus() const override { return false; }
+    void setEditStatus(bool) override { }
+
+private:
+    std::shared_ptr<ui::Window> m_window;
+    std::string m_text;
+    bool m_five = false;
+};
+
 std::shared_ptr<CatalogViewController> showCatalogue(ui::Window& window, ui::TestDriver& driver, int language)
 {
     useSceneFolders();
@@ -61,7 +94,11 @@ std::shared_ptr<CatalogViewController> showCatalogue(ui::Window& window, ui::Tes
     }
     ConfigManager::sharedInstance()->setModelDescArray(ConfigManager::splitModules("1,1,1,1,1,1,1"));
     auto shell = UITabBarControllerExt::create();
-    window.setRootViewController(shell);
+    auto root = std::make_shared<ui::NavigationController>(shell);
+    root->setNavigationBarHidden(true);
+    window.setRootViewController(root);
+    KalvoriaApplication::setShared(std::make_shared<SceneApplication>(
+        std::static_pointer_cast<ui::Window>(window.sharedFromThis())));
     window.makeKeyAndVisible();
     shell->view();
     shell->selectTab(UITabBarControllerExt::kTabCatalog);
@@ -70,6 +107,21 @@ std::shared_ptr<CatalogViewController> showCatalogue(ui::Window& window, ui::Tes
 }
 
 using Step = std::function<void(CatalogViewController&, ui::TestDriver&)>;
+
+// Opens a product of the catalogue as another panel would, with every product as browse list.
+std::shared_ptr<ProductDetailController> openProduct(int id, ui::TestDriver& driver)
+{
+    auto products = DataAccessManager::sharedDataModel()->getAllProducts();
+    auto found = std::find_if(products.begin(), products.end(), [id](const auto& p) { return p->product_id == id; });
+    if (found == products.end())
+        return nullptr;
+    core::NotificationCenter::defaultCenter().post("setCatalogLayOut", catalog::LayOutRequest{int(found - products.begin()), products});
+    driver.advance(1);
+    auto root = std::dynamic_pointer_cast<ui::NavigationController>(driver.window().rootViewController());
+    auto shell = root ? std::dynamic_pointer_cast<UITabBarControllerExt>(root->viewControllers().front()) : nullptr;
+    auto catalog = shell ? std::dynamic_pointer_cast<CatalogViewController>(shell->rootOfTab(UITabBarControllerExt::kTabCatalog)) : nullptr;
+    return catalog ? std::dynamic_pointer_cast<ProductDetailController>(catalog->detailController()->topViewController()) : nullptr;
+}
 
 void add(const std::string& name, Step step)
 {
@@ -105,6 +157,40 @@ const bool registered = [] {
     add("catalog-product", [](CatalogViewController& catalog, ui::TestDriver& driver) {
         if (auto tile = catalog.grid()->tileAt(1))
             tile->onClickImage();
+        driver.advance(1);
+    });
+    add("product-detail", [](CatalogViewController&, ui::TestDriver& driver) { openProduct(3, driver); });
+    add("product-nodescription", [](CatalogViewController&, ui::TestDriver& driver) { openProduct(4, driver); });
+    add("product-missing-attribute", [](CatalogViewController&, ui::TestDriver& driver) {
+        auto detail = openProduct(3, driver);
+        if (!detail)
+            return;
+        detail->attributeView()->cellClick(*detail->attributeView()->buttonAt(0));
+        detail->attributeView()->selectChoice(1);
+        // Added a moment before the picture, so that the box stands in it.
+        core::RunLoop::main().after(1.4, std::weak_ptr<ProductDetailController>(detail), &ProductDetailController::addToOrder);
+    });
+    add("product-compare", [](CatalogViewController& catalog, ui::TestDriver& driver) {
+        auto store = DataAccessManager::sharedDataModel();
+        for (int id : {1, 2, 3, 4, 5, 6}) {
+            auto product = store->getProductByProductId(id);
+            (void)store->saveToDatabaseCompare(id, product->product_sku, product->product_name);
+        }
+        catalog.btnCompareClicked();
+        driver.advance(1);
+    });
+    add("product-favorites", [](CatalogViewController& catalog, ui::TestDriver& driver) {
+        auto store = DataAccessManager::sharedDataModel();
+        for (int id = 1; id <= 7; ++id) {
+            auto product = store->getProductByProductId(id);
+            (void)store->saveToDatabaseFavorite(id, product->product_sku, product->product_name);
+        }
+        catalog.btnFavoritesClicked();
+        driver.advance(1);
+    });
+    add("product-related", [](CatalogViewController&, ui::TestDriver& driver) {
+        if (auto detail = openProduct(3, driver))
+            detail->RelatedBtnClicked();
         driver.advance(1);
     });
     return true;
