@@ -180,7 +180,6 @@ void ProductDetailController::viewDidLoad()
     m_addBtn->addTarget(me, &ProductDetailController::addCount, ui::TouchUpInside);
     view()->addSubview(m_addBtn);
 
-    m_productImageView->removeAllAnimations();
     if (auto image = DataAccessManager::sharedDataModel()->getImageByKeyId(m_productEntity->product_id))
         PublicFunction::ImageViewSetImg(m_productImageView, PublicFunction::getLocalImage(fullImageOf(*image), PublicFunction::ProductImage));
     else

@@ -4,7 +4,10 @@
 #include "Classes/Catalogue/DetailCell.h"
 #include "Classes/Catalogue/DetailViewController.h"
 #include "Classes/Catalogue/DropdownView.h"
+#include "Classes/Catalogue/InventoryViewController.h"
 #include "Classes/Catalogue/MasterViewController.h"
+#include "Classes/Catalogue/ProductBigImageView.h"
+#include "Classes/Catalogue/ProductDetailImageController.h"
 #include "Classes/Catalogue/ProductAttributeView.h"
 #include "Classes/Catalogue/ProductDetailController.h"
 #include "Classes/Catalogue/SwitchButton.h"
@@ -20,6 +23,7 @@
 
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/RunLoop.h"
+#include "Platform/Foundation/WorkQueue.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/NavigationController.h"
 #include "Platform/UI/TableView.h"
@@ -81,6 +85,19 @@ private:
     bool m_five = false;
 };
 
+std::shared_ptr<ProductDetailController> openProduct(int id, ui::TestDriver& driver);
+
+// The viewer over product 3 (two images), as a tap on the detail screen's large image opens it.
+std::shared_ptr<ProductDetailImageController> openViewer(ui::TestDriver& driver)
+{
+    auto detail = openProduct(3, driver);
+    if (!detail)
+        return nullptr;
+    detail->onClickImage();
+    driver.advance(1);
+    return detail->imageController();
+}
+
 std::shared_ptr<CatalogViewController> showCatalogue(ui::Window& window, ui::TestDriver& driver, int language)
 {
     useSceneFolders();
@@ -108,6 +125,24 @@ std::shared_ptr<CatalogViewController> showCatalogue(ui::Window& window, ui::Tes
 
 using Step = std::function<void(CatalogViewController&, ui::TestDriver&)>;
 
+std::shared_ptr<UITabBarControllerExt> shellOf(ui::TestDriver& driver)
+{
+    auto root = std::dynamic_pointer_cast<ui::NavigationController>(driver.window().rootViewController());
+    return root ? std::dynamic_pointer_cast<UITabBarControllerExt>(root->viewControllers().front()) : nullptr;
+}
+
+std::shared_ptr<InventoryViewController> showInventory(ui::TestDriver& driver)
+{
+    auto shell = shellOf(driver);
+    if (!shell)
+        return nullptr;
+    shell->selectTab(UITabBarControllerExt::kTabInventory);
+    driver.advance(1);
+    core::WorkQueue::shared()->drain();
+    driver.advance(0.5);
+    return std::dynamic_pointer_cast<InventoryViewController>(shell->rootOfTab(UITabBarControllerExt::kTabInventory));
+}
+
 // Opens a product of the catalogue as another panel would, with every product as browse list.
 std::shared_ptr<ProductDetailController> openProduct(int id, ui::TestDriver& driver)
 {
@@ -117,8 +152,7 @@ std::shared_ptr<ProductDetailController> openProduct(int id, ui::TestDriver& dri
         return nullptr;
     core::NotificationCenter::defaultCenter().post("setCatalogLayOut", catalog::LayOutRequest{int(found - products.begin()), products});
     driver.advance(1);
-    auto root = std::dynamic_pointer_cast<ui::NavigationController>(driver.window().rootViewController());
-    auto shell = root ? std::dynamic_pointer_cast<UITabBarControllerExt>(root->viewControllers().front()) : nullptr;
+    auto shell = shellOf(driver);
     auto catalog = shell ? std::dynamic_pointer_cast<CatalogViewController>(shell->rootOfTab(UITabBarControllerExt::kTabCatalog)) : nullptr;
     return catalog ? std::dynamic_pointer_cast<ProductDetailController>(catalog->detailController()->topViewController()) : nullptr;
 }
@@ -187,6 +221,28 @@ const bool registered = [] {
         }
         catalog.btnFavoritesClicked();
         driver.advance(1);
+    });
+    add("inventory", [](CatalogViewController&, ui::TestDriver& driver) { showInventory(driver); });
+    add("inventory-product", [](CatalogViewController&, ui::TestDriver& driver) {
+        auto inventory = showInventory(driver);
+        if (!inventory)
+            return;
+        if (auto cell = inventory->tblView()->cellViewAt({0, 2}, 1); cell && !cell->subviews().empty())
+            inventory->tapImage(static_cast<ui::Control&>(*cell->subviews().front()));
+        driver.advance(1);
+    });
+    add("viewer", [](CatalogViewController&, ui::TestDriver& driver) { openViewer(driver); });
+    add("viewer-hidden", [](CatalogViewController&, ui::TestDriver& driver) {
+        if (auto viewer = openViewer(driver))
+            viewer->toggleChromeDisplay();
+    });
+    add("viewer-zoomed", [](CatalogViewController&, ui::TestDriver& driver) {
+        if (auto viewer = openViewer(driver); viewer && viewer->pageAt(0))
+            viewer->pageAt(0)->zoomToLocation({400, 300});
+    });
+    add("viewer-info", [](CatalogViewController&, ui::TestDriver& driver) {
+        if (auto viewer = openViewer(driver))
+            viewer->btnProductInfoClick();
     });
     add("product-related", [](CatalogViewController&, ui::TestDriver& driver) {
         if (auto detail = openProduct(3, driver))
