@@ -75,13 +75,10 @@ void PagedPDFPagebar::build()
     addSubview(m_pageNumberView);
 
     m_trackControl = std::make_shared<media::PagedPDFTrackControl>(gfx::Rect{0, 0, width, kHeight});
-    std::weak_ptr<PagedPDFPagebar> weak = std::static_pointer_cast<PagedPDFPagebar>(sharedFromThis());
-    m_trackControl->addTarget(std::static_pointer_cast<PagedPDFPagebar>(sharedFromThis()), &PagedPDFPagebar::trackViewTouchDown,
-                              ui::TouchDown);
-    m_trackControl->addTarget(std::static_pointer_cast<PagedPDFPagebar>(sharedFromThis()),
-                              &PagedPDFPagebar::trackViewValueChanged, ui::ValueChanged);
-    m_trackControl->addTarget(std::static_pointer_cast<PagedPDFPagebar>(sharedFromThis()), &PagedPDFPagebar::trackViewTouchUp,
-                              ui::TouchUpInside | ui::TouchUpOutside);
+    auto self = std::static_pointer_cast<PagedPDFPagebar>(sharedFromThis());
+    m_trackControl->addTarget(self, &PagedPDFPagebar::trackViewTouchDown, ui::TouchDown);
+    m_trackControl->addTarget(self, &PagedPDFPagebar::trackViewValueChanged, ui::ValueChanged);
+    m_trackControl->addTarget(self, &PagedPDFPagebar::trackViewTouchUp, ui::TouchUpInside | ui::TouchUpOutside);
     addSubview(m_trackControl);
     updatePageNumberText(m_document->pageNumber());
 }

@@ -4,6 +4,8 @@
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Graphics/Image.h"
 #include "Platform/Media/MoviePlayerView.h"
+#include "Platform/Media/MovieSeekSlider.h"
+#include "Platform/UI/Button.h"
 
 #include <mpv/client.h>
 #include <mpv/render.h>
@@ -55,14 +57,16 @@ int MoviePlayerController::liveHandles()
 void MoviePlayerController::start()
 {
     std::weak_ptr<MoviePlayerController> weak = weak_from_this();
-    m_view->onTogglePlayback = [weak] {
+    m_view->playButton()->addAction(ui::TouchUpInside, [weak](ui::Control&) {
         if (auto player = weak.lock())
             player->togglePlayback();
-    };
-    m_view->onSeek = [weak](double fraction) {
-        if (auto player = weak.lock(); player && player->m_duration > 0)
-            player->seek(fraction * player->m_duration);
-    };
+    });
+    m_view->slider()->addAction(ui::ValueChanged, [weak](ui::Control& sender) {
+        auto player = weak.lock();
+        auto* slider = dynamic_cast<MovieSeekSlider*>(&sender);
+        if (player && slider && player->m_duration > 0)
+            player->seek(slider->value() * player->m_duration);
+    });
 
     m_mpv = mpv_create();
     if (!m_mpv) {

@@ -25,10 +25,6 @@ MoviePlayerView::MoviePlayerView(gfx::Rect frame) : ui::View(frame)
     m_play = std::make_shared<ui::Button>();
     m_play->setTitleColor(gfx::Color::white(), ui::StateNormal);
     m_play->titleLabel()->setFont(gfx::Font::boldSystemFont(18));
-    m_play->addAction(ui::TouchUpInside, [this](ui::Control&) {
-        if (onTogglePlayback)
-            onTogglePlayback();
-    });
     m_elapsed = std::make_shared<ui::Label>();
     m_total = std::make_shared<ui::Label>();
     for (const auto& label : {m_elapsed, m_total}) {
@@ -38,10 +34,6 @@ MoviePlayerView::MoviePlayerView(gfx::Rect frame) : ui::View(frame)
         label->setTextAlignment(ui::TextAlignment::Center);
     }
     m_slider = std::make_shared<MovieSeekSlider>(gfx::Rect{});
-    m_slider->addAction(ui::ValueChanged, [this](ui::Control&) {
-        if (onSeek)
-            onSeek(m_slider->value());
-    });
     for (const auto& view : std::initializer_list<std::shared_ptr<ui::View>>{m_play, m_elapsed, m_slider, m_total})
         m_bar->addSubview(view);
 

@@ -2,7 +2,6 @@
 
 #include "Platform/UI/View.h"
 
-#include <functional>
 #include <memory>
 
 namespace gfx {
@@ -20,6 +19,7 @@ class MovieSeekSlider;
 
 // The movie player's view: the current frame fitted into the area, and a control bar with play or
 // pause, the elapsed time, a seek slider and the total time. A failure shows its text instead.
+// The player wires the controls to itself.
 class MoviePlayerView : public ui::View {
 public:
     static constexpr double kBarHeight = 44;
@@ -38,9 +38,6 @@ public:
     std::shared_ptr<ui::Label> elapsedLabel() const { return m_elapsed; }
     std::shared_ptr<ui::Label> totalLabel() const { return m_total; }
     std::shared_ptr<ui::Label> errorLabel() const { return m_errorLabel; }
-
-    std::function<void()> onTogglePlayback;
-    std::function<void(double fraction)> onSeek;
 
     void layoutSubviews() override;
     static std::string timeText(double seconds);
