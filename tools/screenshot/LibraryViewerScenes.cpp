@@ -96,6 +96,7 @@ public:
 
 std::shared_ptr<PagedPDFViewController> showPdf(ui::Window& window, ui::TestDriver& driver, int language)
 {
+    useShowcaseServices();
     auto scene = startViewerScene(window, driver, language);
     auto record = media::PagedPDFDocument::withDocumentFilePath(writeCatalogue(sceneFolder() / "Spring Collection.pdf", 12));
     record->setPageNumber(4);

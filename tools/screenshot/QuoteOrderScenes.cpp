@@ -26,13 +26,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Stands for a print queue, so that the options show without a printer.
-class ShowcasePrinters : public services::PrintBackend {
-public:
-    std::vector<services::PrintDestination> destinations() override { return {{"Office_LaserJet", {}}}; }
-    services::PrintOutcome submit(const services::PrintJobRequest&) override { return {true, std::nullopt}; }
-};
-
 std::shared_ptr<QuoteOrderPDFViewController> showForm(ui::Window& window, ui::TestDriver& driver, int language, int lines)
 {
     useLanguage(language);
@@ -77,7 +70,7 @@ void signaturePad(ui::Window& window, ui::TestDriver& driver, int language)
 
 void printOptions(ui::Window& window, ui::TestDriver& driver, int language)
 {
-    services::PrintInteractionController::setBackend(std::make_shared<ShowcasePrinters>());
+    useShowcaseServices();
     auto form = showForm(window, driver, language, 1);
     driver.tap(form->btnPrintPdf());
 }

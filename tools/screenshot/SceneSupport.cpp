@@ -4,6 +4,7 @@
 
 #include "Classes/Services/Language.h"
 #include "Classes/Services/LanguageManager.h"
+#include "Platform/Services/PrintInteractionController.h"
 #include "Platform/Services/ServiceTexts.h"
 
 #include <cstdlib>
@@ -43,6 +44,12 @@ private:
     fs::path m_root;
 };
 
+class ShowcasePrinters : public services::PrintBackend {
+public:
+    std::vector<services::PrintDestination> destinations() override { return {{"Office_LaserJet", {}}}; }
+    services::PrintOutcome submit(const services::PrintJobRequest&) override { return {true, std::nullopt}; }
+};
+
 }
 
 const std::filesystem::path& sceneFolder()
@@ -55,6 +62,12 @@ void registerInBothLanguages(const std::string& name, void (*build)(ui::Window&,
 {
     registerScene(name + "-en", [build](ui::Window& window, ui::TestDriver& driver) { build(window, driver, 1); });
     registerScene(name + "-cn", [build](ui::Window& window, ui::TestDriver& driver) { build(window, driver, 2); });
+}
+
+void useShowcaseServices()
+{
+    services::PrintInteractionController::setBackend(std::make_shared<ShowcasePrinters>());
+    ::setenv("MAILER", "/bin/true", 1);
 }
 
 void useLanguage(int language)
