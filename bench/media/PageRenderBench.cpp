@@ -100,6 +100,6 @@ int main(int argc, char** argv)
         std::printf("scale %.0f: median %.2f ms per page, ratio to a 16.7 ms frame %.3f (goal at most 1)\n", scale, median,
                     median / kFrameMs);
     }
-    if (!std::getenv("KV_BENCH_KEEP")) std::filesystem::remove(file);
+    std::filesystem::remove(file);
     return 0;
 }
