@@ -5,6 +5,7 @@
 #include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/PathComponent.h"
 #include "Platform/Media/PDFDocumentAccess.h"
+#include "Platform/Media/PagedPDFThumbCache.h"
 
 #include <nlohmann/json.hpp>
 
@@ -74,6 +75,12 @@ std::shared_ptr<PagedPDFDocument> PagedPDFDocument::withDocumentFilePath(const s
                 auto opened = saved.find("lastOpen");
                 if (opened != saved.end() && opened->is_number_integer())
                     document->m_lastOpen = opened->get<std::int64_t>();
+                auto size = saved.find("fileSize");
+                auto date = saved.find("fileDate");
+                if (size != saved.end() && size->is_number_unsigned() && date != saved.end() && date->is_number_integer()) {
+                    document->m_fileSize = size->get<std::uintmax_t>();
+                    document->m_fileDate = date->get<std::int64_t>();
+                }
             } else {
                 core::Log::printf("PagedPDFDocument: the record of %s does not read; starting afresh",
                                   document->fileName().c_str());
@@ -94,12 +101,21 @@ void PagedPDFDocument::updateProperties()
     if (auto access = PDFDocumentAccess::open(m_file, m_password))
         m_pageCount = std::max(access->pageCount(), 1);
     std::error_code error;
-    m_fileSize = std::filesystem::file_size(m_file, error);
+    std::uintmax_t size = std::filesystem::file_size(m_file, error);
     if (error)
-        m_fileSize = 0;
+        size = 0;
     auto time = std::filesystem::last_write_time(m_file, error);
-    m_fileDate = error ? 0
-                       : std::chrono::duration_cast<std::chrono::seconds>(time.time_since_epoch()).count();
+    std::int64_t date = error ? 0 : std::chrono::duration_cast<std::chrono::seconds>(time.time_since_epoch()).count();
+    // The thumbnails kept under the identifier show the file as it was: a new version gets a new
+    // identifier, and the old pictures go.
+    bool known = m_fileSize != 0 || m_fileDate != 0;
+    if (known && (size != m_fileSize || date != m_fileDate)) {
+        if (auto folder = PagedPDFThumbCache::thumbFolder(m_guid); !folder.empty())
+            std::filesystem::remove_all(folder, error);
+        m_guid = core::Crypto::uuid();
+    }
+    m_fileSize = size;
+    m_fileDate = date;
     // A shorter new version of a file must not open on a page it no longer has.
     setPageNumber(m_pageNumber);
 }

@@ -88,12 +88,17 @@ TEST_F(PagedPDFTest, ARecordReopensOnItsPageAndAShorterFileClampsIt)
     ASSERT_TRUE(record->archiveDocument());
     auto again = PagedPDFDocument::withDocumentFilePath(file);
     EXPECT_EQ(again->pageNumber(), 7);
-    EXPECT_EQ(again->guid(), record->guid());
+    EXPECT_EQ(again->guid(), record->guid()) << "the same file keeps its thumbnails";
 
+    fs::path thumbs = PagedPDFThumbCache::thumbFolder(record->guid());
+    fs::create_directories(thumbs);
+    std::ofstream(thumbs / "p1-22x28@1.png") << "a picture of the old version";
     media_testing::writePdf(file, 3);
     auto shorter = PagedPDFDocument::withDocumentFilePath(file);
     EXPECT_EQ(shorter->pageCount(), 3);
     EXPECT_EQ(shorter->pageNumber(), 3) << "a page the new version still has";
+    EXPECT_NE(shorter->guid(), record->guid()) << "a new version gets thumbnails of its own";
+    EXPECT_FALSE(fs::exists(thumbs));
 
     std::ofstream(folder.path() / "PDFthumbimages" / "catalogue.pdf.json") << "{\"pageNumber\": \"seven\"";
     EXPECT_EQ(PagedPDFDocument::withDocumentFilePath(file)->pageNumber(), 1) << "a broken record starts afresh";
