@@ -7,19 +7,13 @@
 #include "Platform/Media/PresentationConverter.h"
 #include "Platform/UI/ImageView.h"
 #include "Platform/UI/ScrollView.h"
+#include "Platform/UI/Window.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 
 namespace media {
-
-namespace {
-
-// Pages are rendered at twice the points, sharp on a double-resolution screen.
-constexpr double kRenderScale = 2;
-
-}
 
 PresentationView::PresentationView(gfx::Rect frame) : ui::View(frame)
 {
@@ -97,13 +91,16 @@ void PresentationView::showPDF(const std::filesystem::path& pdf)
     std::vector<gfx::Size> sizes;
     for (const auto& page : m_pages)
         sizes.push_back(page->frame().size);
+    // Drawn for the screen's pixels and no more: every page is held at once, and the view never zooms.
+    const ui::Window* screen = window() ? window() : ui::Window::keyWindow();
+    double scale = screen ? screen->scale() : 1;
     std::weak_ptr<PresentationView> weak = std::static_pointer_cast<PresentationView>(sharedFromThis());
     auto busy = std::make_shared<MediaActivity::Scope>();
     (void)core::WorkQueue::shared()->submit(
-        [document, sizes](const core::CancelToken& token) {
+        [document, sizes, scale](const core::CancelToken& token) {
             Rendered rendered;
             for (size_t i = 0; i < sizes.size() && !token.isCancelled(); ++i)
-                rendered.images.push_back(document->render(int(i) + 1, sizes[i], kRenderScale));
+                rendered.images.push_back(document->render(int(i) + 1, sizes[i], scale));
             return rendered;
         },
         [weak, busy](Rendered rendered) {

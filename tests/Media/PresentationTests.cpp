@@ -81,6 +81,7 @@ TEST_F(PresentationTest, PptxAndPptShowOnePagePerSlideFittedToTheWidth)
         EXPECT_GT(view->pageViews()[1]->frame().y(), view->pageViews()[0]->frame().maxY());
         auto first = view->pageViews()[0]->image();
         ASSERT_TRUE(first);
+        EXPECT_EQ(first->pixelWidth(), 1024) << "drawn for the screen's pixels, one per point here";
         gfx::Color red = first->pixel(first->pixelWidth() / 2, first->pixelHeight() / 2);
         EXPECT_GT(red.red, 0.7);
         EXPECT_LT(red.green, 0.3);
