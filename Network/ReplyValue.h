@@ -1,50 +1,92 @@
 #pragma once
 
 #include "Platform/Foundation/Date.h"
-#include "Platform/Net/Json.h"
+#include "Platform/Net/JsonReader.h"
 
+#include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
+#include <string_view>
 
-// Reading members of a parsed reply, through the platform's value conversions, so that no
-// reply shape can throw: a number where a text is expected gives its decimal text; null, arrays
-// and objects where a scalar is expected count as absent; a non-numeric text reads as 0.
+// Reading the values of a reply through the platform's value conversions, so that no reply shape
+// can throw: a number where a text is expected gives its decimal text; null, arrays and objects
+// where a scalar is expected count as absent; a non-numeric text reads as 0.
 class ReplyValue {
 public:
-    // The member, or nullptr when the value is no object or lacks it.
-    static const net::Json* member(const net::Json& object, const char* key);
-    // The value as an array / object, or nullptr.
-    static const net::Json* array(const net::Json* value);
-    static const net::Json* object(const net::Json* value);
-    // The element at a position of an array, or nullptr beyond the end.
-    static const net::Json* at(const net::Json* array, std::size_t index);
+    using Scalar = net::JsonScalar;
 
-    static std::optional<std::string> text(const net::Json* value);
-    static std::string textOrEmpty(const net::Json* value);
-    static std::int32_t integer(const net::Json* value);
-    static double number(const net::Json* value);
-    static float floatValue(const net::Json* value);
+    static std::optional<std::string> text(const Scalar& value);
+    static std::string textOrEmpty(const Scalar& value);
+    static std::int32_t integer(const Scalar& value);
+    static double number(const Scalar& value);
+    static float floatValue(const Scalar& value);
     // Seconds since 1970; an absent value gives that very moment.
-    static core::Date date(const net::Json* value);
+    static core::Date date(const Scalar& value);
     // Whether the value is a number or a decimal text (the elements of id lists).
-    static bool isNumeric(const net::Json* value);
+    static bool isNumeric(const Scalar& value);
+    // The value written as a text: "(null)" when absent, "<null>" for null, containers as
+    // compact JSON (give scalar() keepContainerText for them).
+    static std::string describe(const Scalar& value);
+};
 
-    // Calls visit with every object element of the value when it is an array; anything else
-    // visits nothing.
-    template<class Visit>
-    static void forEachObject(const net::Json* value, Visit visit)
+// The members of one kind of reply object that a decoder reads, looked up by name in one pass
+// over the object's members: a decoder keeps the value of the last member of each name, as a
+// parsed tree would.
+class ReplyFields {
+public:
+    static constexpr int kNone = -1;
+
+    ReplyFields(std::initializer_list<const char*> names);
+    // Reads an object's members into v by their positions here; a member that the list does
+    // not name is checked and skipped. container(index, value) may take a member itself (a
+    // nested array, say) and answer true; the others are read as scalars.
+    template<std::size_t N, class Container>
+    void read(net::JsonValue& object, std::array<net::JsonScalar, N>& v, Container&& container) const
     {
-        if (const net::Json* list = array(value))
-            for (const auto& entry : *list)
-                if (entry.is_object())
-                    visit(entry);
+        object.forEachField([&](std::string_view key, net::JsonValue& value) {
+            int index = indexOf(key);
+            if (index != kNone && !container(index, value))
+                v[std::size_t(index)] = value.scalar();
+        });
+    }
+    template<std::size_t N>
+    void read(net::JsonValue& object, std::array<net::JsonScalar, N>& v) const
+    {
+        read(object, v, [](int, net::JsonValue&) { return false; });
     }
 
-    static std::optional<std::string> text(const net::Json& object, const char* key) { return text(member(object, key)); }
-    static std::string textOrEmpty(const net::Json& object, const char* key) { return textOrEmpty(member(object, key)); }
-    static std::int32_t integer(const net::Json& object, const char* key) { return integer(member(object, key)); }
-    static double number(const net::Json& object, const char* key) { return number(member(object, key)); }
-    static float floatValue(const net::Json& object, const char* key) { return floatValue(member(object, key)); }
-    static core::Date date(const net::Json& object, const char* key) { return date(member(object, key)); }
+    // The position of the name in the list, or kNone.
+    int indexOf(std::string_view key) const
+    {
+        for (std::size_t slot = hash(key) & kMask;; slot = (slot + 1) & kMask) {
+            const Entry& entry = m_slots[slot];
+            if (entry.index == kNone)
+                return kNone;
+            if (entry.name == key)
+                return entry.index;
+        }
+    }
+
+private:
+    static constexpr std::size_t kSlots = 128;
+    static constexpr std::size_t kMask = kSlots - 1;
+    struct Entry {
+        std::string_view name;
+        int index = kNone;
+    };
+    static std::size_t hash(std::string_view key)
+    {
+        if (key.empty())
+            return 0;
+        return key.size() * 131 + std::size_t(static_cast<unsigned char>(key[0])) * 31
+            + std::size_t(static_cast<unsigned char>(key[key.size() / 2])) * 7 + static_cast<unsigned char>(key.back());
+    }
+
+    std::array<Entry, kSlots> m_slots {};
 };
+
+// The scalar values of one reply object, by the positions of a ReplyFields list.
+template<std::size_t N>
+using ReplyScalars = std::array<net::JsonScalar, N>;

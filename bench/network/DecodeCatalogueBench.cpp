@@ -19,10 +19,9 @@ int main(int argc, char** argv)
     using Clock = std::chrono::steady_clock;
     for (int round = 0; round < 3; ++round) {
         auto start = Clock::now();
-        auto parsed = net::parseJson(text);
         auto parsedAt = Clock::now();
         RequestSyncAllTable request;
-        auto result = std::dynamic_pointer_cast<SyncAllTableRst>(request.RequestDecode(parsed ? &*parsed : nullptr));
+        auto result = std::dynamic_pointer_cast<SyncAllTableRst>(request.RequestDecode(text));
         auto end = Clock::now();
         if (!result || result->productTable.size() != std::size_t(products)) {
             std::fprintf(stderr, "decoding lost rows\n");

@@ -10,6 +10,7 @@
 #include "Network/RequestSyncDataFinish.h"
 #include "Network/RequestSyncFileTable.h"
 #include "Network/RequestUploadCustomer.h"
+#include "Platform/Net/Json.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +25,7 @@ template<class Request, class Reply>
 std::shared_ptr<Reply> decode(const net::Json& reply)
 {
     Request request;
-    auto result = std::dynamic_pointer_cast<Reply>(request.RequestDecode(&reply));
+    auto result = std::dynamic_pointer_cast<Reply>(request.RequestDecode(reply.dump()));
     EXPECT_TRUE(result);
     // As the dispatcher does before a receiver sees the reply.
     if (result)
@@ -282,8 +283,7 @@ TEST(AcknowledgementDecoderTest, TableTypeOnlyFor517)
 {
     RequestSyncDataFinish request;
     request.tableType = "file";
-    auto parsed = net::Json::parse(R"({"results":[{"status":"200"}]})");
-    auto reply = std::dynamic_pointer_cast<SyncDataFinishRst>(request.RequestDecode(&parsed));
+    auto reply = std::dynamic_pointer_cast<SyncDataFinishRst>(request.RequestDecode(R"({"results":[{"status":"200"}]})"));
     ASSERT_TRUE(reply);
     EXPECT_EQ(reply->tableType, "file");
 }

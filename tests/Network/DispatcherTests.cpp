@@ -13,6 +13,7 @@
 #include "Network/RequestUploadCustomer.h"
 #include "Network/RequestUploadQuoteOrder.h"
 #include "Platform/Foundation/Crypto.h"
+#include "Platform/Net/Json.h"
 #include "tests/Network/NetworkFixture.h"
 
 #include <set>

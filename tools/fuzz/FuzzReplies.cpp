@@ -1,5 +1,5 @@
-// Feeds arbitrary bytes through reply parsing, the results decoding and every decoder: no
-// input may crash, throw or read out of bounds.
+// Feeds arbitrary bytes through every decoder, as the dispatcher does (one pass over the text,
+// no tree): no input may crash, throw or read out of bounds.
 #include "Network/RequestCheckDeviceStatus.h"
 #include "Network/RequestCheckVersion.h"
 #include "Network/RequestConfig.h"
@@ -13,12 +13,12 @@
 #include "Network/RequestSyncFileTable.h"
 #include "Network/RequestUploadCustomer.h"
 #include "Network/RequestUploadQuoteOrder.h"
-#include "Platform/Net/Json.h"
+#include "Platform/Net/JsonReader.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <string_view>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -39,19 +39,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::make_shared<RequestUploadCustomer>(),
         std::make_shared<RequestDownload>(),
     };
-    auto parsed = net::parseJson(std::string_view(reinterpret_cast<const char*>(data), size));
-    const net::Json* reply = parsed ? &*parsed : nullptr;
+    // The text as the HTTP client hands it over: with spare capacity past its end.
+    std::string text(reinterpret_cast<const char*>(data), size);
+    text.reserve(size + net::kJsonPadding);
     for (const auto& request : requests)
-        (void)request->RequestDecode(reply);
+        (void)request->decodeReply(text);
     // The same bytes as the "content" of a successful reply, so that the decoders' own paths are
     // reached without the fuzzer having to find the envelope first.
-    if (parsed) {
-        // Moved, not copied: a deep input would otherwise cost a recursive copy per run.
-        net::Json wrapped = net::Json::object();
-        wrapped["results"] = net::Json::array({ { { "status", "200" } } });
-        wrapped["content"] = std::move(*parsed);
-        for (const auto& request : requests)
-            (void)request->RequestDecode(&wrapped);
-    }
+    std::string wrapped = R"({"results":[{"status":"200"}],"content":)" + text + "}";
+    wrapped.reserve(wrapped.size() + net::kJsonPadding);
+    for (const auto& request : requests)
+        (void)request->decodeReply(wrapped);
     return 0;
 }
