@@ -6,6 +6,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 namespace net {
 
@@ -99,15 +100,13 @@ std::string JsonReader::kernelName()
 
 std::string_view JsonReader::keyOf(simdjson::ondemand::field& field, JsonReader& reader)
 {
-    // The raw key runs to its closing quote, which the first pass has found; only a key with
-    // an escape needs unescaping.
+    // The first pass has found the key's closing quote (and no raw control character comes
+    // before it); a quote with no backslash before it is that one, and only a key with an
+    // escape needs unescaping.
     const char* raw = field.key().raw();
-    for (const char* p = raw;; ++p) {
-        if (*p == '"')
-            return std::string_view(raw, std::size_t(p - raw));
-        if (*p == '\\')
-            break;
-    }
+    const char* quote = std::strchr(raw, '"');
+    if (quote && !std::memchr(raw, '\\', std::size_t(quote - raw)))
+        return std::string_view(raw, std::size_t(quote - raw));
     std::string_view key;
     reader.take(field.unescaped_key().get(key));
     return key;
