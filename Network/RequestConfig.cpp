@@ -2,6 +2,7 @@
 
 #include "Classes/Services/Formatting.h"
 #include "Network/NetworkSession.h"
+#include "Network/ReplyFields.h"
 #include "Network/ReplyValue.h"
 
 RequestConfig::RequestConfig()

@@ -1,6 +1,7 @@
 #include "Network/RequestInterfaceBase.h"
 
 #include "Classes/Services/Language.h"
+#include "Network/ReplyFields.h"
 #include "Network/ReplyValue.h"
 #include "Network/RequestBody.h"
 
@@ -11,19 +12,21 @@ std::optional<std::string> RequestInterfaceBase::RequestEncode()
 
 std::shared_ptr<NetBaseRst> RequestInterfaceBase::decodeReply(const std::string& text, const core::CancelToken* stop) const
 {
+    // The members come in any order and may come twice: the last of each name counts, so the
+    // payload is read as it comes and kept only if the last status lets it count.
     auto envelope = newReply();
     std::shared_ptr<NetBaseRst> payload;
-    bool json = net::JsonReader::read(text, [&](net::JsonValue& root) {
-        root.forEachField([&](std::string_view key, net::JsonValue& value) {
-            if (key == "results") {
-                envelope->status.reset();
-                envelope->detail.reset();
-                decodeResults(*envelope, value);
-            } else if (key == "content") {
-                payload = newReply();
-                decodeContent(*payload, value);
-            }
-        }); }, stop);
+    auto member = [&](std::string_view key, net::JsonValue& value) {
+        if (key == "results") {
+            envelope->status.reset();
+            envelope->detail.reset();
+            decodeResults(*envelope, value);
+        } else if (key == "content") {
+            payload = newReply();
+            decodeContent(*payload, value);
+        }
+    };
+    bool json = net::JsonReader::read(text, [&](net::JsonValue& root) { root.forEachField(member); }, stop);
     if (!json)
         return newReply();
     if (!payload || !(envelope->isSuccess() || readsContentWhateverStatus()))

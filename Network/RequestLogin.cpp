@@ -1,6 +1,7 @@
 #include "Network/RequestLogin.h"
 
 #include "Network/NetworkSession.h"
+#include "Network/ReplyFields.h"
 #include "Network/ReplyValue.h"
 #include "Platform/Foundation/Crypto.h"
 

@@ -1,5 +1,6 @@
 #include "Network/RequestSyncAllTable.h"
 
+#include "Network/ReplyFields.h"
 #include "Network/ReplyValue.h"
 
 RequestSyncAllTable::RequestSyncAllTable()

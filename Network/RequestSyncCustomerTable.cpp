@@ -1,5 +1,6 @@
 #include "Network/RequestSyncCustomerTable.h"
 
+#include "Network/ReplyFields.h"
 #include "Network/ReplyValue.h"
 
 RequestSyncCustomerTable::RequestSyncCustomerTable()

@@ -1,6 +1,7 @@
 #include "Network/RequestSyncFileTable.h"
 
 #include "Database/Records/CommaList.h"
+#include "Network/ReplyFields.h"
 #include "Network/ReplyValue.h"
 
 RequestSyncFileTable::RequestSyncFileTable()

@@ -1,6 +1,7 @@
 #include "Network/RequestUploadCustomer.h"
 
 #include "Network/NetworkSession.h"
+#include "Network/ReplyFields.h"
 #include "Network/ReplyValue.h"
 
 RequestUploadCustomer::RequestUploadCustomer()
