@@ -7,10 +7,8 @@
 #include "Classes/Common/BundleImage.h"
 #include "Classes/Common/PublicFunction.h"
 #include "Classes/Common/PullUpRefreshView.h"
-#include "Classes/Common/UIToast.h"
 #include "Classes/Config/ConfigManager.h"
-#include "Classes/QuoteOrders/AddToOrderController.h"
-#include "Classes/QuoteOrders/QuoteOrderStore.h"
+#include "Classes/Catalogue/OrderAdder.h"
 #include "Classes/Services/KalvoriaApplication.h"
 #include "Classes/Services/Language.h"
 #include "Classes/Services/UpdatedProducts.h"
@@ -24,7 +22,6 @@
 #include "Platform/UI/Label.h"
 #include "Platform/UI/NavigationController.h"
 #include "Platform/UI/PanGestureRecognizer.h"
-#include "Platform/UI/PopoverController.h"
 #include "Platform/UI/ScrollView.h"
 
 #include <algorithm>
@@ -72,7 +69,10 @@ std::pair<int, double> priceKey(int productId)
 
 }
 
-DetailViewController::DetailViewController() = default;
+DetailViewController::DetailViewController()
+    : m_orderAdder(OrderAdder::make({}))
+{
+}
 
 DetailViewController::~DetailViewController()
 {
@@ -539,73 +539,25 @@ void DetailViewController::addToOrder(DetailCell& cell)
     if (index < 0 || size_t(index) >= m_productArray.size())
         return;
     m_selectTag = index;
-    const auto& product = m_productArray[size_t(index)];
-    if (QuoteOrderStore::sharedQuoteOrderStore()->diffItemCYExist(*product)) {
-        auto alert = std::make_shared<ui::AlertView>("", Language::stringWithName("NOTTHESAMEMONEYCY"),
-            std::static_pointer_cast<ui::AlertViewDelegate>(self()), Language::stringWithName("DONTSAVE"),
-            std::vector<std::string>{Language::stringWithName("SAVE")});
-        alert->setTag(kCurrencyAlertTag);
-        alert->show();
-        return;
-    }
-    addProductToOrder(product, cell);
-}
-
-void DetailViewController::clickedButtonAtIndex(ui::AlertView& alert, int buttonIndex)
-{
-    if (alert.tag() != kCurrencyAlertTag)
-        return;
-    auto store = QuoteOrderStore::sharedQuoteOrderStore();
-    if (buttonIndex == 0) {
-        store->removeCurrentQuoteOrder();
-    } else if (buttonIndex == 1 && !store->saveCurrentQuoteOrder()) {
-        auto failed = std::make_shared<ui::AlertView>(Language::stringWithName("NOTIFICATION"), Language::stringWithName("FAILED"),
-                                                      std::weak_ptr<ui::AlertViewDelegate>{}, Language::stringWithName("OK"));
-        failed->show();
-        return;
-    }
-    if (m_selectTag < 0 || size_t(m_selectTag) >= m_productArray.size())
-        return;
-    if (auto cell = tileAt(m_selectTag))
-        addProductToOrder(m_productArray[size_t(m_selectTag)], *cell);
-}
-
-void DetailViewController::showToastFor(bool added)
-{
-    std::make_shared<UIToast>()->show(Language::stringWithName(added ? "ADDTOORDERSUCCESS" : "FAILED"));
-}
-
-void DetailViewController::addProductToOrder(const std::shared_ptr<kalvoria_product_Entity>& product, DetailCell& cell)
-{
-    // The order gets a record of its own: a later add never changes a line already added.
-    auto record = std::make_shared<kalvoria_product_Entity>(*product);
-    record->count = 1;
-    bool choices = false;
-    for (const auto& attribute : DataAccessManager::sharedDataModel()->getProductAttributeByProductId(record->product_id)) {
-        if (attribute->attributeList && !attribute->attributeList->empty())
-            choices = true;
-    }
-    if (!choices) {
-        showToastFor(QuoteOrderStore::sharedQuoteOrderStore()->addToOrder(record));
-        return;
-    }
-    auto panel = std::make_shared<AddToOrderController>();
-    panel->setDelegate(std::static_pointer_cast<AddToOrderControllerDelegate>(self()));
-    panel->setProduct_Entity(record);
-    m_addToOrderPopController = std::make_shared<ui::PopoverController>(panel);
-    m_addToOrderPopController->setPopoverContentSize({400, 250});
-    auto tile = cell.frame();
-    auto scroll = m_productShowView->frame();
-    gfx::Rect anchor{tile.origin.x + scroll.origin.x, tile.origin.y - m_productShowView->contentOffset().y, tile.size.width,
-                     tile.size.height};
-    m_addToOrderPopController->presentPopoverFromRect(anchor, view(), ui::PopoverArrowAny, true);
-}
-
-void DetailViewController::addProductToOrderWithProduct(const std::shared_ptr<kalvoria_product_Entity>& product)
-{
-    if (m_addToOrderPopController)
-        m_addToOrderPopController->dismissPopoverAnimated(true);
-    showToastFor(QuoteOrderStore::sharedQuoteOrderStore()->addToOrder(product));
+    std::weak_ptr<DetailViewController> weak = self();
+    // After the currency question the product and tile at the chosen index are taken again.
+    m_orderAdder->add(
+        [weak, index]() -> std::shared_ptr<kalvoria_product_Entity> {
+            auto grid = weak.lock();
+            if (!grid || size_t(index) >= grid->m_productArray.size() || !grid->tileAt(index))
+                return nullptr;
+            return grid->m_productArray[size_t(index)];
+        },
+        [weak, index]() -> std::pair<gfx::Rect, std::shared_ptr<ui::View>> {
+            auto grid = weak.lock();
+            auto tile = grid ? grid->tileAt(index) : nullptr;
+            if (!tile)
+                return {};
+            auto frame = tile->frame();
+            auto scroll = grid->m_productShowView;
+            return {{frame.origin.x + scroll->frame().origin.x, frame.origin.y - scroll->contentOffset().y, frame.size.width, frame.size.height},
+                    grid->view()};
+        });
 }
 
 void DetailViewController::pullUpRefreshViewDidTriggerRefresh(PullUpRefreshView&)

@@ -4,12 +4,10 @@
 #include "Classes/Catalogue/DetailViewDelegate.h"
 #include "Classes/Common/BaseViewController.h"
 #include "Classes/Common/PullUpRefreshViewDelegate.h"
-#include "Classes/QuoteOrders/AddToOrderControllerDelegate.h"
 #include "Database/Records/RecordList.h"
 #include "Database/Records/kalvoria_product_Entity.h"
 
 #include "Platform/Foundation/Notification.h"
-#include "Platform/UI/AlertView.h"
 #include "Platform/UI/GestureRecognizer.h"
 #include "Platform/UI/ScrollViewDelegate.h"
 
@@ -18,6 +16,7 @@
 #include <string>
 
 class DetailCell;
+class OrderAdder;
 class PullUpRefreshView;
 namespace gfx {
 class Image;
@@ -43,10 +42,8 @@ class SearchBar;
 // - Main thread only, apart from the decoding.
 class DetailViewController : public BaseViewController,
                              public DetailCellDelegate,
-                             public AddToOrderControllerDelegate,
                              public PullUpRefreshViewDelegate,
-                             public ui::ScrollViewDelegate,
-                             public ui::AlertViewDelegate {
+                             public ui::ScrollViewDelegate {
 public:
     static constexpr int kTileTagBase = 2000;
     static constexpr int kRowsPerPage = 9;
@@ -54,7 +51,6 @@ public:
     static constexpr double kCellHeight = 212;
     static constexpr double kFooterHeight = 80;
     static constexpr double kLaterPageOffset = 5;
-    static constexpr int kCurrencyAlertTag = 8801;
     static constexpr double kSwipeThreshold = 100;
 
     DetailViewController();
@@ -88,11 +84,8 @@ public:
 
     void didSelectedImage(DetailCell& cell) override;
     void addToOrder(DetailCell& cell) override;
-    void addProductToOrderWithProduct(const std::shared_ptr<kalvoria_product_Entity>& product) override;
-    void addProductToOrder(const std::shared_ptr<kalvoria_product_Entity>& product, DetailCell& cell);
     void pullUpRefreshViewDidTriggerRefresh(PullUpRefreshView& view) override;
     void scrollViewDidScroll(ui::ScrollView& scrollView) override;
-    void clickedButtonAtIndex(ui::AlertView& alert, int buttonIndex) override;
 
     void setDetailViewDelegate(std::weak_ptr<DetailViewDelegate> delegate) { m_detailViewDelegate = std::move(delegate); }
     void setBtnBack(std::shared_ptr<ui::Button> button) { m_btnBack = std::move(button); }
@@ -114,7 +107,7 @@ public:
     const std::string& tagTitle() const { return m_tagTitle; }
     bool isTagsALL() const { return m_isTagsALL; }
     double panDistance() const { return m_panDistance; }
-    const std::shared_ptr<ui::PopoverController>& addToOrderPopController() const { return m_addToOrderPopController; }
+    const std::shared_ptr<OrderAdder>& orderAdder() const { return m_orderAdder; }
 
 private:
     std::shared_ptr<DetailViewController> self();
@@ -124,7 +117,6 @@ private:
     void fillRows(int firstRow, int endRow, double y, int page);
     void finishPages(double rowsBottom, bool footerShown);
     void setImageforCell(int productId, const std::weak_ptr<DetailCell>& cell, std::shared_ptr<gfx::Image> image);
-    void showToastFor(bool added);
     void attachTile(const std::shared_ptr<DetailCell>& cell, const std::shared_ptr<kalvoria_product_Entity>& product);
 
     std::shared_ptr<ui::ScrollView> m_productShowView;
@@ -145,7 +137,7 @@ private:
     std::weak_ptr<DetailViewDelegate> m_detailViewDelegate;
     int m_sortType = 0;
     unsigned m_currentShowColumnNum = 4;
-    std::shared_ptr<ui::PopoverController> m_addToOrderPopController;
+    std::shared_ptr<OrderAdder> m_orderAdder;
     double m_panDistance = 0;
     int m_selectTag = 0;
 };

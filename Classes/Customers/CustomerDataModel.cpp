@@ -1,21 +1,59 @@
 #include "Classes/Customers/CustomerDataModel.h"
 
+#include "Classes/Common/MessageBox.h"
 #include "Classes/Config/ConfigManager.h"
+#include "Classes/Customers/CustomerFieldNames.h"
+#include "Classes/QuoteOrders/QuoteOrderStore.h"
+#include "Classes/Services/KalvoriaApplication.h"
+#include "Classes/Services/Language.h"
 #include "Database/DataManager/DataAccessManager.h"
-
+#include "Network/NetworkModel.h"
+#include "Network/RequestUploadCustomer.h"
+#include "Network/SubmitCustomerRst.h"
+#include "Platform/Foundation/Log.h"
+#include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/SharedInstance.h"
+#include "Platform/Foundation/TextCase.h"
+#include "Platform/UI/AlertView.h"
 
-#include <set>
+#include <nlohmann/json.hpp>
 
 namespace {
 
 constinit core::SharedInstance<CustomerDataModel> g_shared;
 
+// The texts a search looks in, case-folded and joined by NUL, which no typed text holds.
+std::string searchText(const PersonInfo& person)
+{
+    std::string joined = person.name;
+    auto add = [&](const std::optional<std::string>& text) {
+        joined += '\0';
+        joined += text.value_or("");
+    };
+    for (const auto& cell : person.attribute) {
+        if (cell)
+            add(cell->attributeValue);
+    }
+    for (const auto& address : person.address) {
+        if (!address)
+            continue;
+        add(address->customerAddress);
+        add(address->customerCity);
+        add(address->customerState);
+        add(address->customerZipCode);
+    }
+    return core::foldedCase(joined);
+}
+
 }
 
 std::shared_ptr<CustomerDataModel> CustomerDataModel::sharedInstance()
 {
-    return g_shared.get([] { return std::make_shared<CustomerDataModel>(Key{}); });
+    return g_shared.get([] {
+        auto model = std::make_shared<CustomerDataModel>(Key{});
+        model->reloadCustomerData();
+        return model;
+    });
 }
 
 void CustomerDataModel::freeInstance()
@@ -23,35 +61,243 @@ void CustomerDataModel::freeInstance()
     g_shared.set(nullptr);
 }
 
-std::map<std::string, std::string> CustomerDataModel::getDefaultAddressByCustomer(int customerId)
+void CustomerDataModel::reloadCustomerData()
 {
-    std::map<std::string, std::string> found;
+    auto store = DataAccessManager::sharedDataModel();
+    bool showAll = ConfigManager::sharedInstance()->isShowAllCustomer();
+    setCustomerInfoDic(store ? store->getAllCustomers(showAll) : CustomerDictionary {});
+    m_allAttributes = store ? store->getAllAttributes() : RecordList<customer_attribute_cell_Entity> {};
+}
+
+void CustomerDataModel::setCustomerInfoDic(CustomerDictionary customers)
+{
+    m_customerInfoDic = std::move(customers);
+    m_allSearchPersonList.clear();
+    m_searchTexts.clear();
+    m_allSearchPersonList.reserve(m_customerInfoDic.size());
+    m_searchTexts.reserve(m_customerInfoDic.size());
+    for (const auto& [id, entry] : m_customerInfoDic) {
+        if (!entry)
+            continue;
+        auto person = std::make_shared<PersonInfo>();
+        person->pid = id;
+        person->name = entry->customer_name;
+        person->customer_info_id = entry->customer_info_id;
+        person->discount = entry->discount;
+        person->attribute = entry->attribute;
+        person->address = entry->address;
+        person->contact = entry->contact;
+        person->hidden = entry->hidden;
+        m_searchTexts.push_back(searchText(*person));
+        m_allSearchPersonList.push_back(std::move(person));
+    }
+}
+
+CustomerDataModel::PersonList CustomerDataModel::customerSearch(const std::optional<std::string>& text) const
+{
+    PersonList found;
+    if (!text || text->empty())
+        return found;
+    std::string wanted = core::foldedCase(*text);
+    if (wanted.find('\0') != std::string::npos)
+        return found;
+    for (size_t i = 0; i < m_allSearchPersonList.size(); ++i) {
+        if (m_searchTexts[i].find(wanted) != std::string::npos)
+            found.push_back(m_allSearchPersonList[i]);
+    }
+    return found;
+}
+
+void CustomerDataModel::updateCustomerInfoDic(int customerId, bool hidden)
+{
+    auto entry = m_customerInfoDic.find(customerId);
+    if (entry != m_customerInfoDic.end() && entry->second)
+        entry->second->hidden = hidden;
+}
+
+std::vector<int> CustomerDataModel::allLocalCustomers() const
+{
+    std::vector<int> ids;
     auto store = DataAccessManager::sharedDataModel();
     if (!store)
-        return found;
-    auto customers = store->getAllCustomers(ConfigManager::sharedInstance()->isShowAllCustomer());
-    auto entry = customers.find(customerId);
-    if (entry == customers.end() || !entry->second)
+        return ids;
+    for (const auto& [id, entry] : store->getLocalCustomers())
+        ids.push_back(id);
+    return ids;
+}
+
+std::map<std::string, std::string> CustomerDataModel::getDefaultAddressByCustomer(int customerId) const
+{
+    using namespace customer_fields;
+    std::map<std::string, std::string> found;
+    auto entry = m_customerInfoDic.find(customerId);
+    if (entry == m_customerInfoDic.end() || !entry->second)
         return found;
     bool hasDefault = false;
     for (const auto& address : entry->second->address) {
         if (!address || !address->isDefault)
             continue;
-        found["Address"] = address->customerAddress.value_or("");
-        found["City"] = address->customerCity.value_or("");
-        found["State/Province/Region"] = address->customerState.value_or("");
-        found["Zip Code"] = address->customerZipCode.value_or("");
+        found[std::string(kAddress)] = address->customerAddress.value_or("");
+        found[std::string(kCity)] = address->customerCity.value_or("");
+        found[std::string(kState)] = address->customerState.value_or("");
+        found[std::string(kZipCode)] = address->customerZipCode.value_or("");
         hasDefault = true;
         break;
     }
-    static const std::set<std::string> kAlways = {"Phone", "Bank Account", "Active"};
-    static const std::set<std::string> kPrimaryAddress = {"Address", "City", "State/Province/Region", "Zip Code"};
     for (const auto& cell : entry->second->attribute) {
-        if (!cell || !cell->fieldName)
-            continue;
-        const std::string& name = *cell->fieldName;
-        if (kAlways.count(name) || (!hasDefault && kPrimaryAddress.count(name)))
-            found[name] = cell->attributeValue.value_or("");
+        const auto* known = cell ? knownField(cell->fieldName.value_or("")) : nullptr;
+        if (known && (!known->address || !hasDefault))
+            found[std::string(known->name)] = cell->attributeValue.value_or("");
     }
     return found;
+}
+
+void CustomerDataModel::submitCustomer(int customerId)
+{
+    submitCustomerInfo(getCustomerInfoById({customerId}));
+}
+
+void CustomerDataModel::submitAllLocalCustomer()
+{
+    submitCustomerInfo(getCustomerInfoById(allLocalCustomers()));
+}
+
+std::string CustomerDataModel::getCustomerInfoById(const std::vector<int>& customerIds) const
+{
+    using json = nlohmann::json;
+    json customers = json::array();
+    json addresses = json::array();
+    json attributes = json::array();
+    json contacts = json::array();
+    auto store = DataAccessManager::sharedDataModel();
+    auto local = store ? store->getLocalCustomers() : CustomerDictionary {};
+    // Only the field of an "Active" definition holds a switch; without one no value is one.
+    std::optional<int> activeField;
+    for (const auto& field : m_allAttributes) {
+        if (field && field->fieldName == customer_fields::kActive) {
+            activeField = field->field_id;
+            break;
+        }
+    }
+    auto text = [](const std::optional<std::string>& value) { return value.value_or(""); };
+    for (int id : customerIds) {
+        auto found = local.find(id);
+        if (found == local.end() || !found->second)
+            continue;
+        const auto& entry = *found->second;
+        customers.push_back({{"customer_id", id}, {"customer_info_id", ""}, {"customer_name", entry.customer_name},
+            {"customer_publish", 1}, {"customer_ordering", 0}, {"discount", 0}});
+        for (const auto& a : entry.address) {
+            if (a)
+                addresses.push_back({{"id", a->indexId}, {"customer_id", a->customerId}, {"address", text(a->customerAddress)},
+                    {"city", text(a->customerCity)}, {"state", text(a->customerState)}, {"zip_code", text(a->customerZipCode)}});
+        }
+        for (const auto& a : store->getCustomerAttributes(id)) {
+            if (!a)
+                continue;
+            json value = text(a->attribute_value);
+            if (activeField && a->attribute_fields_id == *activeField)
+                value = a->attribute_value == "NO" ? 0 : 1;
+            attributes.push_back({{"attribute_id", a->attribute_id}, {"customer_id", a->customer_id},
+                {"attribute_fields_id", a->attribute_fields_id}, {"attribute_value", value}});
+        }
+        for (const auto& c : entry.contact) {
+            if (c)
+                contacts.push_back({{"customer_id", c->customerID}, {"contact_id", c->contactID}, {"first_name", text(c->first_name)},
+                    {"last_name", text(c->last_name)}, {"job_title", text(c->job_title)}, {"work_phone", text(c->work_phone)},
+                    {"mobile_phone", text(c->mobile_phone)}, {"email", text(c->email)}, {"im", text(c->im)}, {"note", text(c->note)}});
+        }
+    }
+    json payload = {{"kalvoria_customer", customers}, {"kalvoria_customer_address", addresses},
+        {"kalvoria_customer_attribute", attributes}, {"kalvoria_customer_contact", contacts}};
+    // A stored text that is not UTF-8 is sent with replacement characters rather than not at all.
+    return payload.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+void CustomerDataModel::submitCustomerInfo(const std::string& payload)
+{
+    auto request = std::make_shared<RequestUploadCustomer>();
+    request->syncData = payload;
+    request->setReceiveDelegete(shared_from_this());
+    int waitBox = MessageBox::sharedInstance()->waitMsgBoxtag();
+    int tag = NetworkModel::sharedInstance()->sendRequest(request);
+    m_waitBoxOfUpload[tag] = waitBox;
+    core::Log::printf("submit customer rst is %d", tag);
+}
+
+void CustomerDataModel::ReciveHttpRespondInfo(const std::shared_ptr<NetBaseRst>& reply)
+{
+    if (!reply)
+        return;
+    endWaitFor(*reply);
+    if (reply->status == "207") {
+        if (auto application = KalvoriaApplication::shared())
+            application->logoutWithLockedUser(*reply->status, reply->message);
+        // Every caller waiting for the upload's end hears of it, without a second notice.
+        postUploadOutcome(false);
+        return;
+    }
+    if (reply->cmdCode != kUploadCommand)
+        return;
+    auto submitted = std::dynamic_pointer_cast<SubmitCustomerRst>(reply);
+    if (!reply->isSuccess() || !submitted) {
+        postUploadOutcome(false);
+        // A reply without a status carries no text of its own.
+        showAlert(reply->message.value_or(Language::stringWithName("FAILED")));
+        return;
+    }
+    if (!applyServerIds(*submitted)) {
+        core::Log::write("customer upload: the server's ids could not be stored; nothing was changed");
+        postUploadOutcome(false);
+        showAlert(Language::stringWithName("FAILED"));
+        return;
+    }
+    postUploadOutcome(true);
+}
+
+void CustomerDataModel::ReplyWithheld(const std::shared_ptr<NetBaseRst>& reply)
+{
+    if (!reply)
+        return;
+    endWaitFor(*reply);
+    postUploadOutcome(false);
+}
+
+bool CustomerDataModel::applyServerIds(const SubmitCustomerRst& reply)
+{
+    auto store = DataAccessManager::sharedDataModel();
+    auto orders = QuoteOrderStore::sharedQuoteOrderStore();
+    if (!store)
+        return false;
+    auto unit = store->transaction();
+    bool stored = unit.isActive() && store->updateCustomerTable(reply.customerArry) && store->updateCustomerAddressTable(reply.customerAddress)
+        && store->updateCustomerAttributeTable(reply.customerAttributes) && store->updateContactIdAfterUpload(reply.customerContacts)
+        && store->updateCustomerRowsAfterUpload(reply.customerArry) && orders->updateOrderTable(reply.customerArry) && unit.commit();
+    if (stored)
+        orders->updateOpenOrders(reply.customerArry);
+    return stored;
+}
+
+void CustomerDataModel::endWaitFor(const NetBaseRst& reply)
+{
+    auto sent = m_waitBoxOfUpload.find(reply.requestCode);
+    if (sent == m_waitBoxOfUpload.end())
+        return;
+    int waitBox = sent->second;
+    m_waitBoxOfUpload.erase(sent);
+    auto box = MessageBox::sharedInstance();
+    if (waitBox != 0 && box->waitMsgBoxtag() == waitBox)
+        box->EndBlockWait();
+}
+
+void CustomerDataModel::postUploadOutcome(bool applied)
+{
+    core::NotificationCenter::defaultCenter().post(kUploadNotification, applied);
+}
+
+void CustomerDataModel::showAlert(const std::string& message)
+{
+    auto alert = std::make_shared<ui::AlertView>(Language::stringWithName("NOTIFICATION"), message, std::weak_ptr<ui::AlertViewDelegate> {},
+        Language::stringWithName("OK"));
+    alert->show();
 }

@@ -1,23 +1,93 @@
 #pragma once
 
-// Stand-in until the customer model is built; it answers the default-address look-up from the
-// store directly, as the customer model's loaded customers would.
+#include "Classes/Customers/PersonInfo.h"
+#include "Database/Records/CustomerListEntry.h"
+#include "Database/Records/RecordList.h"
+#include "Database/Records/customer_attribute_cell_Entity.h"
+#include "Network/NetworkRecDelegate.h"
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
-class CustomerDataModel {
+class SubmitCustomerRst;
+
+// The signed-in client's customers in memory: the published customers by id as the store lists
+// them (the show-all switch decides whether hidden ones are in), one PersonInfo per customer for
+// the lists and the search, and the definitions of the server's customer fields. It also uploads
+// the customers made on the device and, once the server's ids are stored in their place, posts
+// "UPLOADCUSTOMERRESPOND" (a bool: YES when the ids were applied, NO otherwise) to every observer
+// after every reply.
+//
+// Rules:
+// - One instance per session: sharedInstance() makes and loads it, freeInstance() (logout) drops
+//   it. It reloads only when told (reloadCustomerData); a store change made elsewhere is seen
+//   after that.
+// - Uploads read the customers made on the device from the store, hidden or not; the reply's
+//   ids are stored in one unit of work (customer, address, attribute and contact rows and the
+//   stored orders), all or nothing.
+// - The wait box open when an upload was sent is closed when its reply arrives, and only when it
+//   is still the current one.
+// - Main thread only.
+class CustomerDataModel : public NetworkRecDelegate, public std::enable_shared_from_this<CustomerDataModel> {
     struct Key { };
 
 public:
+    using CustomerDictionary = std::map<int, std::shared_ptr<CustomerListEntry>>;
+    using PersonList = std::vector<std::shared_ptr<PersonInfo>>;
+
+    static constexpr const char* kUploadNotification = "UPLOADCUSTOMERRESPOND";
+    static constexpr int kUploadCommand = 520;
+
     static std::shared_ptr<CustomerDataModel> sharedInstance();
     static void freeInstance();
 
     explicit CustomerDataModel(Key) { }
 
+    void reloadCustomerData();
+    const CustomerDictionary& customerInfoDic() const { return m_customerInfoDic; }
+    // Replaces the customers and rebuilds the person list from them.
+    void setCustomerInfoDic(CustomerDictionary customers);
+    const PersonList& allSearchPersonList() const { return m_allSearchPersonList; }
+    const RecordList<customer_attribute_cell_Entity>& allAttributes() const { return m_allAttributes; }
+
+    // The customers whose name, an attribute value, or the street, city, state or zip code of an
+    // address contains the text, letter case ignored; none for an empty text.
+    PersonList customerSearch(const std::optional<std::string>& text) const;
+    // Sets the hidden flag of the customer's entry; the person list follows at the next reload.
+    void updateCustomerInfoDic(int customerId, bool hidden);
+    // The ids of the customers made on the device, hidden or not, from the store.
+    std::vector<int> allLocalCustomers() const;
     // Field name -> text: the default address ("Address", "City", "State/Province/Region",
-    // "Zip Code"), else the primary address from the attributes, and "Phone", "Bank Account" and
+    // "Zip Code"), else the primary address of the attributes, and "Phone", "Bank Account" and
     // "Active"; empty for a customer that is not loaded.
-    std::map<std::string, std::string> getDefaultAddressByCustomer(int customerId);
+    std::map<std::string, std::string> getDefaultAddressByCustomer(int customerId) const;
+
+    // Uploads one customer made on the device, or all of them in one request.
+    void submitCustomer(int customerId);
+    void submitAllLocalCustomer();
+    // The upload payload of those customers made on the device; other ids are left out.
+    std::string getCustomerInfoById(const std::vector<int>& customerIds) const;
+    void submitCustomerInfo(const std::string& payload);
+
+    void ReciveHttpRespondInfo(const std::shared_ptr<NetBaseRst>& reply) override;
+    // A "114" reply went to the locked-user handler: the upload ends with NO.
+    void ReplyWithheld(const std::shared_ptr<NetBaseRst>& reply) override;
+
+private:
+    // Stores the reply's ids in place of the device's, all or nothing.
+    bool applyServerIds(const SubmitCustomerRst& reply);
+    void endWaitFor(const NetBaseRst& reply);
+    static void postUploadOutcome(bool applied);
+    static void showAlert(const std::string& message);
+
+    CustomerDictionary m_customerInfoDic;
+    PersonList m_allSearchPersonList;
+    // Per person, in the same order: its searched texts case-folded, joined by NUL.
+    std::vector<std::string> m_searchTexts;
+    RecordList<customer_attribute_cell_Entity> m_allAttributes;
+    // Request tag -> the wait box that was open when the upload was sent (0: none).
+    std::map<int, int> m_waitBoxOfUpload;
 };

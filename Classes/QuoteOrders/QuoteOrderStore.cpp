@@ -113,3 +113,21 @@ bool QuoteOrderStore::saveCurrentQuoteOrder()
     removeCurrentQuoteOrder();
     return stored;
 }
+
+bool QuoteOrderStore::updateOrderTable(const RecordList<kalvoria_customer_Entity>& customers)
+{
+    auto store = DataAccessManager::sharedDataModel();
+    return store && store->updateOrderTable(customers);
+}
+
+void QuoteOrderStore::updateOpenOrders(const RecordList<kalvoria_customer_Entity>& customers)
+{
+    for (const auto& customer : customers) {
+        if (!customer)
+            continue;
+        for (const auto* order : {&m_newQuoteOrder, &m_currentQuoteOrder}) {
+            if (*order && (*order)->customer && (*order)->customer->customer_id == customer->pid)
+                (*order)->customer->customer_id = customer->customer_id;
+        }
+    }
+}

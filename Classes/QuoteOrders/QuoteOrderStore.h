@@ -1,9 +1,12 @@
 #pragma once
 
 // Stand-in until the quote order store is built: the operations by which the catalogue adds
-// products to the order being edited, over an order held in memory.
+// products to the order being edited, over an order held in memory, and the move of orders to
+// their customers' server ids after a customer upload.
 
 #include "Database/Records/QuoteOrderEntity.h"
+#include "Database/Records/RecordList.h"
+#include "Database/Records/kalvoria_customer_Entity.h"
 #include "Database/Records/kalvoria_product_Entity.h"
 
 #include <memory>
@@ -29,6 +32,12 @@ public:
     bool addToOrder(const std::shared_ptr<kalvoria_product_Entity>& product);
     void removeCurrentQuoteOrder();
     [[nodiscard]] bool saveCurrentQuoteOrder();
+
+    // The stored orders of each device-side customer (pid) take its server id (customer_id); a
+    // unit of work that the caller has open decides whether that stays.
+    [[nodiscard]] bool updateOrderTable(const RecordList<kalvoria_customer_Entity>& customers);
+    // Once that unit has committed: the waiting and the current order follow their customer.
+    void updateOpenOrders(const RecordList<kalvoria_customer_Entity>& customers);
 
     const std::shared_ptr<QuoteOrderEntity>& currentQuoteOrder() const { return m_currentQuoteOrder; }
     const std::shared_ptr<QuoteOrderEntity>& waitingQuoteOrder() const { return m_newQuoteOrder; }

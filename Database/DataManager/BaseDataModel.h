@@ -118,6 +118,14 @@ protected:
         return transaction.commit();
     }
 
+    // The same where every write must stand: the first write that fails undoes the others and
+    // answers NO.
+    template <class Record, class Write>
+    static bool writeAll(const RecordList<Record>& records, Write write)
+    {
+        return replaceAll(records, [](DataBaseConnection&) { return true; }, write);
+    }
+
     // The shape of every save that deletes rows and writes their replacements: one unit of work
     // in which clear(db) runs first and then write(db, record) for each record in order. All or
     // nothing: when a step fails the old rows stay as they were.

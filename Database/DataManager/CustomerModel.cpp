@@ -2,6 +2,7 @@
 
 #include "Database/DataManager/DataBaseResultSet.h"
 
+#include <algorithm>
 #include <limits>
 
 bool CustomerModel::updateVersion()
@@ -31,9 +32,63 @@ std::shared_ptr<kalvoria_customer_Entity> readCustomer(const DataBaseResultSet& 
     return customer;
 }
 
+void readAddress(const DataBaseResultSet& row, kalvoria_customer_address_Entity& address)
+{
+    address.indexId = row.intForColumn("id");
+    address.customerId = row.intForColumn("customer_id");
+    address.customerAddress = row.stringForColumn("address");
+    address.customerCity = row.stringForColumn("city");
+    address.customerState = row.stringForColumn("state");
+    address.customerZipCode = row.stringForColumn("zip_code");
+    address.isDefault = row.boolForColumn("isDefault");
+}
+
+void readContact(const DataBaseResultSet& row, kalvoria_customer_contact_entity& contact)
+{
+    contact.contactID = row.intForColumn("contact_id");
+    contact.customerID = row.intForColumn("customer_id");
+    contact.first_name = row.stringForColumn("first_name");
+    contact.last_name = row.stringForColumn("last_name");
+    contact.job_title = row.stringForColumn("job_title");
+    contact.work_phone = row.stringForColumn("work_phone");
+    contact.mobile_phone = row.stringForColumn("mobile_phone");
+    contact.email = row.stringForColumn("email");
+    contact.im = row.stringForColumn("im");
+    contact.note = row.stringForColumn("note");
+    contact.isDeful = row.boolForColumn("isDefault");
+}
+
+// The rows of a whole table by customer, each customer's in the order getCustomerAddress and
+// getCustomerContact give them: ascending ids for a server customer, descending (oldest first)
+// for one made on the device. None when the read failed.
+template <class Record, class CustomerOf>
+std::optional<std::map<int, RecordList<Record>>> rowsByCustomer(const std::optional<RecordList<Record>>& rows, CustomerOf customerOf)
+{
+    if (!rows)
+        return std::nullopt;
+    std::map<int, RecordList<Record>> grouped;
+    for (const auto& row : *rows)
+        grouped[customerOf(*row)].push_back(row);
+    for (auto& [customerId, list] : grouped) {
+        if (customerId < 0)
+            std::reverse(list.begin(), list.end());
+    }
+    return grouped;
+}
+
 }
 
 std::map<int, std::shared_ptr<CustomerListEntry>> CustomerModel::getAllCustomers(bool showAll)
+{
+    return readCustomers(showAll ? "" : " and ifnull(c.hidden, 0) <> 1");
+}
+
+std::map<int, std::shared_ptr<CustomerListEntry>> CustomerModel::getLocalCustomers()
+{
+    return readCustomers(" and c.customer_id < 0");
+}
+
+std::map<int, std::shared_ptr<CustomerListEntry>> CustomerModel::readCustomers(const char* condition)
 {
     std::map<int, std::shared_ptr<CustomerListEntry>> customers;
     auto db = database();
@@ -42,16 +97,16 @@ std::map<int, std::shared_ptr<CustomerListEntry>> CustomerModel::getAllCustomers
     std::string sql =
         "select c.customer_id as customer_id, c.customer_info_id as customer_info_id, c.customer_name as customer_name, "
         "c.customer_publish as customer_publish, c.customer_ordering as customer_ordering, c.discount as discount, c.hidden as hidden, "
-        "v.field_name as field_name, v.attribute_value as attribute_value, v.customer_id as value_customer "
+        "v.field_id as field_id, v.field_name as field_name, v.attribute_value as attribute_value, v.customer_id as value_customer "
         "from kalvoria_customer c left join (select a.customer_id as customer_id, a.attribute_value as attribute_value, f.field_name as field_name, "
         "f.field_id as field_id from kalvoria_customer_attribute a join kalvoria_fields_customer_attribute f on f.field_id = a.attribute_fields_id "
         "where f.published = 1 and f.display = 1) v on v.customer_id = c.customer_id where c.customer_publish = 1";
-    if (!showAll)
-        sql += " and ifnull(c.hidden, 0) <> 1";
+    sql += condition;
     sql += " order by c.customer_ordering, c.customer_id, v.field_id";
     bool readAll = forEachRow(db->executeQuery(sql), [&](DataBaseResultSet& row) {
         int customerId = row.intForColumn("customer_id");
         auto cell = std::make_shared<customer_attribute_cell_Entity>();
+        cell->field_id = row.intForColumn("field_id");
         cell->fieldName = row.stringForColumn("field_name").value_or("");
         cell->attributeValue = row.stringForColumn("attribute_value").value_or("");
         auto& entry = customers[customerId];
@@ -67,11 +122,22 @@ std::map<int, std::shared_ptr<CustomerListEntry>> CustomerModel::getAllCustomers
         entry->discount = float(row.doubleForColumn("discount"));
         entry->hidden = row.boolForColumn("hidden");
         entry->attribute.push_back(cell);
-        entry->address = getCustomerAddress(customerId);
-        entry->contact = getCustomerContact(customerId);
     });
-    if (!readAll)
-        customers.clear();
+    // Two reads for every customer's addresses and contacts, not two for each customer.
+    auto addresses = rowsByCustomer<kalvoria_customer_address_Entity>(
+        tryReadRecords<kalvoria_customer_address_Entity>(db->executeQuery("select * from kalvoria_customer_address order by id"), readAddress),
+        [](const kalvoria_customer_address_Entity& a) { return a.customerId; });
+    auto contacts = rowsByCustomer<kalvoria_customer_contact_entity>(
+        tryReadRecords<kalvoria_customer_contact_entity>(db->executeQuery("select * from kalvoria_customer_contact order by contact_id"), readContact),
+        [](const kalvoria_customer_contact_entity& c) { return c.customerID; });
+    if (!readAll || !addresses || !contacts)
+        return {};
+    for (auto& [customerId, entry] : customers) {
+        if (auto found = addresses->find(customerId); found != addresses->end())
+            entry->address = std::move(found->second);
+        if (auto found = contacts->find(customerId); found != contacts->end())
+            entry->contact = std::move(found->second);
+    }
     return customers;
 }
 
@@ -97,38 +163,18 @@ RecordList<kalvoria_customer_attribute_Entity> CustomerModel::getCustomerAttribu
 
 RecordList<kalvoria_customer_address_Entity> CustomerModel::getCustomerAddress(int customerId)
 {
-    auto rows = query(customerId < 0 ? "select * from kalvoria_customer_address where customer_id = ? order by id desc"
-                                     : "select * from kalvoria_customer_address where customer_id = ?",
-        {customerId});
-    return readRecords<kalvoria_customer_address_Entity>(rows, [](const DataBaseResultSet& row, kalvoria_customer_address_Entity& address) {
-        address.indexId = row.intForColumn("id");
-        address.customerId = row.intForColumn("customer_id");
-        address.customerAddress = row.stringForColumn("address");
-        address.customerCity = row.stringForColumn("city");
-        address.customerState = row.stringForColumn("state");
-        address.customerZipCode = row.stringForColumn("zip_code");
-        address.isDefault = row.boolForColumn("isDefault");
-    });
+    return readRecords<kalvoria_customer_address_Entity>(query(customerId < 0 ? "select * from kalvoria_customer_address where customer_id = ? order by id desc"
+                                                                              : "select * from kalvoria_customer_address where customer_id = ?",
+                                                             {customerId}),
+        readAddress);
 }
 
 RecordList<kalvoria_customer_contact_entity> CustomerModel::getCustomerContact(int customerId)
 {
-    auto rows = query(customerId < 0 ? "select * from kalvoria_customer_contact where customer_id = ? order by contact_id desc"
-                                     : "select * from kalvoria_customer_contact where customer_id = ? order by contact_id",
-        {customerId});
-    return readRecords<kalvoria_customer_contact_entity>(rows, [](const DataBaseResultSet& row, kalvoria_customer_contact_entity& contact) {
-        contact.contactID = row.intForColumn("contact_id");
-        contact.customerID = row.intForColumn("customer_id");
-        contact.first_name = row.stringForColumn("first_name");
-        contact.last_name = row.stringForColumn("last_name");
-        contact.job_title = row.stringForColumn("job_title");
-        contact.work_phone = row.stringForColumn("work_phone");
-        contact.mobile_phone = row.stringForColumn("mobile_phone");
-        contact.email = row.stringForColumn("email");
-        contact.im = row.stringForColumn("im");
-        contact.note = row.stringForColumn("note");
-        contact.isDeful = row.boolForColumn("isDefault");
-    });
+    return readRecords<kalvoria_customer_contact_entity>(query(customerId < 0 ? "select * from kalvoria_customer_contact where customer_id = ? order by contact_id desc"
+                                                                              : "select * from kalvoria_customer_contact where customer_id = ? order by contact_id",
+                                                             {customerId}),
+        readContact);
 }
 
 std::shared_ptr<kalvoria_customer_Entity> CustomerModel::getCustomerByCustomerName(const std::optional<std::string>& name)
@@ -271,7 +317,7 @@ bool CustomerModel::updateContactToDefault(int customerId, int contactId)
 
 bool CustomerModel::updateCustomerTable(const std::optional<RecordList<kalvoria_customer_Entity>>& customers)
 {
-    return saveInTransaction(customers.value_or(RecordList<kalvoria_customer_Entity> {}), [](DataBaseConnection& db, const kalvoria_customer_Entity& c) {
+    return writeAll(customers.value_or(RecordList<kalvoria_customer_Entity> {}), [](DataBaseConnection& db, const kalvoria_customer_Entity& c) {
         return db.executeUpdate("update kalvoria_customer set customer_id = ? where customer_id = ?", {c.customer_id, c.pid});
     });
 }
@@ -280,7 +326,7 @@ bool CustomerModel::updateCustomerAddressTable(const std::optional<RecordList<ka
 {
     if (!checkedDatabase())
         return false;
-    return saveInTransaction(addresses.value_or(RecordList<kalvoria_customer_address_Entity> {}), [](DataBaseConnection& db, const kalvoria_customer_address_Entity& a) {
+    return writeAll(addresses.value_or(RecordList<kalvoria_customer_address_Entity> {}), [](DataBaseConnection& db, const kalvoria_customer_address_Entity& a) {
         return db.executeUpdate("update kalvoria_customer_address set id = ?, customer_id = ? where id = ?", {a.indexId, a.customerId, a.pID});
     });
 }
@@ -289,14 +335,29 @@ bool CustomerModel::updateCustomerAttributeTable(const std::optional<RecordList<
 {
     if (!checkedDatabase())
         return false;
-    return saveInTransaction(attributes.value_or(RecordList<kalvoria_customer_attribute_Entity> {}), [](DataBaseConnection& db, const kalvoria_customer_attribute_Entity& a) {
+    return writeAll(attributes.value_or(RecordList<kalvoria_customer_attribute_Entity> {}), [](DataBaseConnection& db, const kalvoria_customer_attribute_Entity& a) {
         return db.executeUpdate("update kalvoria_customer_attribute set attribute_id = ?, customer_id = ? where attribute_id = ?", {a.attribute_id, a.customer_id, a.pID});
     });
 }
 
 bool CustomerModel::updateContactIdAfterUpload(const std::optional<RecordList<kalvoria_customer_contact_entity>>& contacts)
 {
-    return saveBatch(contacts, [](DataBaseConnection& db, const kalvoria_customer_contact_entity& c) {
+    if (!contacts)
+        return false;
+    return writeAll(*contacts, [](DataBaseConnection& db, const kalvoria_customer_contact_entity& c) {
         return db.executeUpdate("update kalvoria_customer_contact set contact_id = ?, customer_id = ? where contact_id = ?", {c.contactID, c.customerID, c.pID});
+    });
+}
+
+bool CustomerModel::updateCustomerRowsAfterUpload(const std::optional<RecordList<kalvoria_customer_Entity>>& customers)
+{
+    return writeAll(customers.value_or(RecordList<kalvoria_customer_Entity> {}), [](DataBaseConnection& db, const kalvoria_customer_Entity& c) {
+        for (const char* sql : {"update kalvoria_customer_address set customer_id = ? where customer_id = ?",
+                 "update kalvoria_customer_attribute set customer_id = ? where customer_id = ?",
+                 "update kalvoria_customer_contact set customer_id = ? where customer_id = ?"}) {
+            if (!db.executeUpdate(sql, {c.customer_id, c.pid}))
+                return false;
+        }
+        return true;
     });
 }

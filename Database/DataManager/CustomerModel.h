@@ -23,6 +23,8 @@ public:
 
     // With showAll NO, customers whose hidden is 1 are left out.
     std::map<int, std::shared_ptr<CustomerListEntry>> getAllCustomers(bool showAll);
+    // The shown customers made on the device, hidden or not, in the shape of getAllCustomers.
+    std::map<int, std::shared_ptr<CustomerListEntry>> getLocalCustomers();
     RecordList<customer_attribute_cell_Entity> getAllAttributes();
     RecordList<kalvoria_customer_attribute_Entity> getCustomerAttributes(int customerId);
     RecordList<kalvoria_customer_address_Entity> getCustomerAddress(int customerId);
@@ -50,11 +52,17 @@ public:
     [[nodiscard]] bool updateAddressToDefault(int customerId, int addressId);
     [[nodiscard]] bool updateContactToDefault(int customerId, int contactId);
 
+    // The renumbering after an upload: each is all or nothing, so that no customer is left half
+    // renumbered.
     [[nodiscard]] bool updateCustomerTable(const std::optional<RecordList<kalvoria_customer_Entity>>& customers);
     [[nodiscard]] bool updateCustomerAddressTable(const std::optional<RecordList<kalvoria_customer_address_Entity>>& addresses);
     [[nodiscard]] bool updateCustomerAttributeTable(const std::optional<RecordList<kalvoria_customer_attribute_Entity>>& attributes);
     [[nodiscard]] bool updateContactIdAfterUpload(const std::optional<RecordList<kalvoria_customer_contact_entity>>& contacts);
+    // Moves the address, attribute and contact rows that still name a renumbered customer's
+    // device-side id (pid) to its server id (customer_id).
+    [[nodiscard]] bool updateCustomerRowsAfterUpload(const std::optional<RecordList<kalvoria_customer_Entity>>& customers);
 
 private:
+    std::map<int, std::shared_ptr<CustomerListEntry>> readCustomers(const char* condition);
     std::optional<int> smallestNegative(const char* sql);
 };

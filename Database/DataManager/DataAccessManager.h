@@ -84,6 +84,13 @@ public:
     // Documents / the client id in lower case / "kalvoria_lite.sqlite"; empty when the client id
     // cannot name a folder.
     static std::filesystem::path dataFilePath();
+    // A full resynchronisation: replaces the signed-in client's folder by a fresh one (the
+    // ready-made database, upgraded) that keeps the work the server does not have yet: quote
+    // orders not uploaded, with their lines, and customers made on the device (negative ids) with
+    // their addresses, attributes and contacts, each row with its id and values. The fresh folder
+    // is built beside the old one and swapped in only when complete; on any failure the old
+    // folder stays as it was and the answer is NO. Releases the facade first; no folder is YES.
+    [[nodiscard]] static bool renewClientFolderKeepingDeviceWork();
 
     explicit DataAccessManager(Key);
     ~DataAccessManager();
@@ -162,6 +169,7 @@ public:
     // none when its read fails; so does the order upload text. An order is saved whole or not at
     // all (see QuoteOrderModel), its ids 64-bit.
     std::map<int, std::shared_ptr<CustomerListEntry>> getAllCustomers(bool showAll);
+    std::map<int, std::shared_ptr<CustomerListEntry>> getLocalCustomers();
     RecordList<customer_attribute_cell_Entity> getAllAttributes();
     RecordList<kalvoria_customer_attribute_Entity> getCustomerAttributes(int customerId);
     [[nodiscard]] std::optional<int> getLastLocalCustomerId();
@@ -181,6 +189,7 @@ public:
     [[nodiscard]] bool updateCustomerAddressTable(const std::optional<RecordList<kalvoria_customer_address_Entity>>& records);
     [[nodiscard]] bool updateCustomerAttributeTable(const std::optional<RecordList<kalvoria_customer_attribute_Entity>>& records);
     [[nodiscard]] bool updateContactIdAfterUpload(const std::optional<RecordList<kalvoria_customer_contact_entity>>& records);
+    [[nodiscard]] bool updateCustomerRowsAfterUpload(const std::optional<RecordList<kalvoria_customer_Entity>>& records);
     RecordList<QuoteOrderEntity> fetchQuoteOrders(int kind, const std::optional<std::string>& search);
     std::optional<RecordList<QuoteOrderItemEntity>> fetchQuoteOrderItemsWithQuoteOrder(std::int64_t orderId);
     [[nodiscard]] std::int64_t saveQuoteOrder(const std::shared_ptr<QuoteOrderEntity>& order);
@@ -214,6 +223,9 @@ private:
     // deleted.
     static bool moveAside(const std::filesystem::path& file);
     void createModels();
+    // Copies the device's unsent rows from the database file into the open one, in one unit of
+    // work.
+    static bool carryOverDeviceWork(const std::filesystem::path& oldDatabase);
 
     std::shared_ptr<ProductModel> m_productmodel;
     std::shared_ptr<ImageModel> m_imagemodel;

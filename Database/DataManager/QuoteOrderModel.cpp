@@ -360,7 +360,9 @@ bool QuoteOrderModel::setQuoteOrdersToUploaded(std::int64_t orderId)
 
 bool QuoteOrderModel::updateOrderTable(const std::optional<RecordList<kalvoria_customer_Entity>>& customers)
 {
-    return saveInTransaction(customers.value_or(RecordList<kalvoria_customer_Entity> {}), [](DataBaseConnection& db, const kalvoria_customer_Entity& c) {
+    // All or nothing, as the customers' own renumbering: an order left on a device-side id that
+    // no customer has any more would lose its customer.
+    return writeAll(customers.value_or(RecordList<kalvoria_customer_Entity> {}), [](DataBaseConnection& db, const kalvoria_customer_Entity& c) {
         return db.executeUpdate("update kalvoria_quote_order set customer_id = ? where customer_id = ?", {c.customer_id, c.pid});
     });
 }

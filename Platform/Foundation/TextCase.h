@@ -15,4 +15,10 @@ std::string trimmedWhitespaceAndNewlines(std::string_view text);
 // Whether the bytes are well-formed UTF-8 (no stray, overlong or surrogate sequences).
 bool isValidUtf8(std::string_view text);
 
+// Unicode case folding of UTF-8 text (ICU's default folding), for comparing texts with letter
+// case ignored: two texts that differ only in case fold to the same bytes, and a text contains
+// another, case ignored, when its folded form contains the other's. ASCII text takes a fast path
+// with the same result. Bytes that are not valid UTF-8 come back as U+FFFD.
+std::string foldedCase(std::string_view text);
+
 }

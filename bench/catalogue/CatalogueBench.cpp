@@ -1,12 +1,15 @@
 // Fills 100,000 products (prices, images, tags, thumbnail files) and times, headless, what a
 // representative waits for in the catalogue tab: a search keystroke up to the pop-over's first
 // frame (a narrow and a broad search), and a page of the grid laid out and rendered (the first
-// page and the next). Each time is printed with its ratio to one 16.7 ms frame.
+// page and the next); and in the inventory tab, the tab coming on screen (rows read, grid reloaded,
+// first frame) and a scroll of one screenful (rows filled, reads queued, frame rendered). Each
+// time is printed with its ratio to one 16.7 ms frame.
 #include "bench/database/BenchSupport.h"
 
 #include "Classes/Catalogue/CatalogNotifications.h"
 #include "Classes/Catalogue/CatalogViewController.h"
 #include "Classes/Catalogue/DetailViewController.h"
+#include "Classes/Catalogue/InventoryViewController.h"
 #include "Classes/Common/PublicFunction.h"
 #include "Classes/Common/ShellPanelHost.h"
 #include "Classes/Config/ConfigManager.h"
@@ -19,6 +22,7 @@
 #include "Platform/Graphics/Context.h"
 #include "Platform/Graphics/Image.h"
 #include "Platform/UI/NavigationController.h"
+#include "Platform/UI/GridView.h"
 #include "Platform/UI/ScrollView.h"
 #include "Platform/UI/TabBarController.h"
 #include "Platform/UI/TestDriver.h"
@@ -127,24 +131,48 @@ int main()
     // The built list: every published product, shown as one tag's products.
     auto products = store->getAllProducts();
     core::NotificationCenter::defaultCenter().post("refushRightData", catalog::TagProducts{{"all", products}});
-    auto grid = catalog->grid();
+    auto productGrid = catalog->grid();
     double firstPage = median([&] {
-        grid->showAllImageCell(false);
+        productGrid->showAllImageCell(false);
         (void)driver.render();
     });
-    report("grid first page laid out and rendered", firstPage, size_t(grid->productArray().size()));
+    report("grid first page laid out and rendered", firstPage, size_t(productGrid->productArray().size()));
     double nextPage = median([&] {
-        grid->showAllImageCell(false);
+        productGrid->showAllImageCell(false);
         (void)driver.render();
-        grid->doneLoadingTableViewData();
-        grid->productShowView()->setContentOffset({0, 9 * 212});
+        productGrid->doneLoadingTableViewData();
+        productGrid->productShowView()->setContentOffset({0, 9 * 212});
         (void)driver.render();
     });
     double firstAgain = median([&] {
-        grid->showAllImageCell(false);
+        productGrid->showAllImageCell(false);
         (void)driver.render();
     });
-    report("grid next page laid out and rendered", std::max(0.0, nextPage - firstAgain), size_t(grid->productArray().size()));
+    report("grid next page laid out and rendered", std::max(0.0, nextPage - firstAgain), size_t(productGrid->productArray().size()));
+
+    // The inventory: a tab of its own beside the catalogue.
+    auto inventory = std::make_shared<InventoryViewController>();
+    shell->setViewControllers({std::make_shared<ui::ViewController>(), navigation, std::make_shared<ui::NavigationController>(inventory)});
+    shell->setSelectedIndex(1);
+    driver.advance(1);
+    auto queue = core::WorkQueue::shared();
+    double appear = median([&] {
+        shell->setSelectedIndex(0);
+        driver.advance(0.1);
+        queue->drain();
+        shell->setSelectedIndex(2);
+        (void)driver.render();
+    });
+    report("inventory on screen: rows read, grid, first frame", appear, inventory->multiColumnTableData().size());
+    auto grid = inventory->tblView();
+    double offset = 0;
+    double scroll = median([&] {
+        offset += grid->bounds().size.height;
+        grid->setContentOffset({0, offset});
+        (void)driver.render();
+    });
+    report("inventory scroll of one screenful", scroll, inventory->multiColumnTableData().size());
+    queue->drain();
 
     window->setRootViewController(nullptr);
     core::WorkQueue::setShared(nullptr);

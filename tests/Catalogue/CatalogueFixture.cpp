@@ -97,7 +97,10 @@ void CatalogueFixture::setUpCatalogue()
     auto navigation = std::make_shared<ui::NavigationController>(m_catalog);
     navigation->setNavigationBarHidden(true);
     m_shell->setViewControllers({std::make_shared<ui::ViewController>(), navigation});
-    m_window->setRootViewController(m_shell);
+    // As in the application: full-screen panels are pushed above the shell.
+    m_root = std::make_shared<ui::NavigationController>(m_shell);
+    m_root->setNavigationBarHidden(true);
+    m_window->setRootViewController(m_root);
     m_window->makeKeyAndVisible();
     m_shell->setSelectedIndex(1);
     m_catalog->view();
@@ -115,6 +118,7 @@ void CatalogueFixture::TearDown()
     m_driver.reset();
     m_catalog.reset();
     m_shell.reset();
+    m_root.reset();
     if (m_window)
         m_window->setRootViewController(nullptr);
     m_window.reset();

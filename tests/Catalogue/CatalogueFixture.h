@@ -8,6 +8,7 @@
 
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/WorkQueue.h"
+#include "Platform/UI/NavigationController.h"
 #include "Platform/UI/TabBarController.h"
 #include "Platform/UI/TestDriver.h"
 #include "Platform/UI/Window.h"
@@ -95,6 +96,7 @@ protected:
     std::shared_ptr<ui::Window> m_window;
     std::unique_ptr<ui::TestDriver> m_driver;
     std::shared_ptr<FakeShell> m_shell;
+    std::shared_ptr<ui::NavigationController> m_root;
     std::shared_ptr<CatalogViewController> m_catalog;
     std::string m_clientID;
 };

@@ -4,6 +4,7 @@
 #include "Classes/Catalogue/DetailCell.h"
 #include "Classes/Catalogue/DetailViewController.h"
 #include "Classes/Catalogue/MasterViewController.h"
+#include "Classes/Catalogue/OrderAdder.h"
 #include "Classes/Common/BundleImage.h"
 #include "Classes/Common/IconButton.h"
 #include "Classes/Common/PullUpRefreshView.h"
@@ -279,7 +280,7 @@ TEST_F(ProductGrid, AProductWithChoicesOpensTheAddToOrderPopoverAtItsTile)
     ASSERT_NE(it, products.end());
     auto tile = grid()->tileAt(int(it - products.begin()));
     tile->addOrderBtnTapped();
-    auto popover = grid()->addToOrderPopController();
+    auto popover = grid()->orderAdder()->addToOrderPopController();
     ASSERT_TRUE(popover && popover->isPopoverVisible());
     EXPECT_EQ(popover->popoverContentSize(), (gfx::Size{400, 250}));
     auto panel = std::dynamic_pointer_cast<AddToOrderController>(popover->contentViewController());
@@ -309,10 +310,10 @@ TEST_F(ProductGrid, AnotherCurrencyAsksToDropOrSaveTheOrderFirst)
     grid()->tileAt(indexOf(2))->addOrderBtnTapped();
     auto alerts = ui::AlertView::visibleAlerts();
     ASSERT_EQ(alerts.size(), 1u);
-    EXPECT_EQ(alerts[0]->tag(), DetailViewController::kCurrencyAlertTag);
+    EXPECT_EQ(alerts[0]->tag(), OrderAdder::kCurrencyAlertTag);
     EXPECT_EQ(alerts[0]->message(), Language::stringWithName("NOTTHESAMEMONEYCY"));
     alerts[0]->dismissWithClickedButtonIndex(0, false);
-    grid()->clickedButtonAtIndex(*alerts[0], 0);
+    alerts[0]->delegate()->clickedButtonAtIndex(*alerts[0], 0);
     ASSERT_TRUE(store->currentQuoteOrder());
     EXPECT_NE(store->currentQuoteOrder(), first) << "DONTSAVE drops the order and starts a new one";
     EXPECT_EQ(store->currentQuoteOrder()->items.size(), 1u);
@@ -322,7 +323,7 @@ TEST_F(ProductGrid, AnotherCurrencyAsksToDropOrSaveTheOrderFirst)
     grid()->tileAt(indexOf(1))->addOrderBtnTapped();
     auto ask = ui::AlertView::visibleAlerts().at(0);
     ask->dismissWithClickedButtonIndex(1, false);
-    grid()->clickedButtonAtIndex(*ask, 1);
+    ask->delegate()->clickedButtonAtIndex(*ask, 1);
     EXPECT_EQ(store->currentQuoteOrder()->items[0]->currency, "USD");
     EXPECT_EQ(store_testing::column(DataAccessManager::dataFilePath(), "select count(*) from kalvoria_quote_order"),
               std::vector<std::string>{"1"});
@@ -331,7 +332,7 @@ TEST_F(ProductGrid, AnotherCurrencyAsksToDropOrSaveTheOrderFirst)
     grid()->tileAt(indexOf(2))->addOrderBtnTapped();
     ask = ui::AlertView::visibleAlerts().at(0);
     ask->dismissWithClickedButtonIndex(1, false);
-    grid()->clickedButtonAtIndex(*ask, 1);
+    ask->delegate()->clickedButtonAtIndex(*ask, 1);
     auto failed = ui::AlertView::visibleAlerts();
     ASSERT_EQ(failed.size(), 1u);
     EXPECT_EQ(failed[0]->message(), Language::stringWithName("FAILED"));

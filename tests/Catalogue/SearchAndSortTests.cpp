@@ -122,7 +122,10 @@ TEST_F(SearchAndSort, ResultRowsShowTheListPriceAndOpenTheProduct)
     ASSERT_TRUE(detail);
     EXPECT_EQ(detail->productID(), 4);
     EXPECT_EQ(detail->_currentTag(), Language::stringWithName("TAG"));
-    EXPECT_EQ(detail->_dataArray(), DataAccessManager::sharedDataModel()->getAllTagsByProductID(4));
+    // The tag row shows the current tag first, then the product's own.
+    auto tags = DataAccessManager::sharedDataModel()->getAllTagsByProductID(4);
+    tags.insert(tags.begin(), Language::stringWithName("TAG"));
+    EXPECT_EQ(detail->_dataArray(), tags);
     EXPECT_EQ(log.names(), std::vector<std::string>{"switchProductStyle"});
     EXPECT_FALSE(m_catalog->serchController()->isPopoverVisible());
     EXPECT_TRUE(m_catalog->dropDownView()->isHidden());

@@ -93,8 +93,10 @@ TEST_F(CustomerTests, TheListCarriesShownValuesAddressesAndContacts)
     EXPECT_FLOAT_EQ(harbour.discount, 0.3f);
     EXPECT_FALSE(harbour.hidden);
     ASSERT_EQ(harbour.attribute.size(), 2u);
+    EXPECT_EQ(harbour.attribute[0]->field_id, 1);
     EXPECT_EQ(harbour.attribute[0]->fieldName, "Segment");
     EXPECT_EQ(harbour.attribute[0]->attributeValue, "");
+    EXPECT_EQ(harbour.attribute[1]->field_id, 2);
     EXPECT_EQ(harbour.attribute[1]->fieldName, "Region");
     EXPECT_EQ(harbour.attribute[1]->attributeValue, "North");
     ASSERT_EQ(harbour.address.size(), 2u);
@@ -111,6 +113,13 @@ TEST_F(CustomerTests, TheListCarriesShownValuesAddressesAndContacts)
     ASSERT_EQ(local.address.size(), 2u);
     EXPECT_EQ(local.address[0]->indexId, -1);
     EXPECT_EQ(local.contact[0]->contactID, -1);
+
+    // The customers made on the device, hidden or not.
+    ASSERT_TRUE(m_store->updateCustomerTableHiddenWithCustomerId(-2, 1));
+    auto locals = m_store->getLocalCustomers();
+    ASSERT_EQ(locals.size(), 2u);
+    EXPECT_EQ(locals.at(-2)->customer_name, "Local Two");
+    EXPECT_EQ(locals.at(-1)->address.size(), 2u);
 }
 
 TEST_F(CustomerTests, HiddenCustomersAreLeftOutUntilTheSyncSavesThemAgain)
@@ -177,6 +186,42 @@ TEST_F(CustomerTests, DeviceSideIdsAndTheirRenumbering)
     EXPECT_FALSE(m_store->getLastLocalCustomerAddressId());
     EXPECT_FALSE(m_store->getLastLocalCustomerAttributesId());
     EXPECT_FALSE(m_store->getLastLocalCustomerContactsId());
+}
+
+TEST_F(CustomerTests, ARenumberingIsAllOrNothing)
+{
+    ASSERT_TRUE(DataBaseConnection::sharedDataBase()->executeUpdate(
+        "create trigger refuse_ids before update on kalvoria_customer_address when new.id = 666 begin select raise(abort, 'refused'); end"));
+    auto good = address(501, 900, "");
+    good->pID = -1;
+    auto refused = address(666, 900, "");
+    refused->pID = -2;
+    EXPECT_FALSE(m_store->updateCustomerAddressTable(RecordList<kalvoria_customer_address_Entity> {good, refused}));
+    EXPECT_EQ(rows("select id from kalvoria_customer_address where customer_id = -1 order by id"), (std::vector<std::string> {"-2", "-1"}));
+
+    // A server id that another customer holds already refuses the whole list.
+    auto mapped = [](int pid, int serverId) {
+        auto c = std::make_shared<kalvoria_customer_Entity>();
+        c->pid = pid;
+        c->customer_id = serverId;
+        return c;
+    };
+    EXPECT_FALSE(m_store->updateCustomerTable(RecordList<kalvoria_customer_Entity> {mapped(-1, 900), mapped(-2, 10)}));
+    EXPECT_EQ(rows("select customer_id from kalvoria_customer where customer_id < 0 order by customer_id"), (std::vector<std::string> {"-2", "-1"}));
+    EXPECT_FALSE(DataBaseConnection::sharedDataBase()->inTransaction());
+}
+
+TEST_F(CustomerTests, RowsLeftOnARenumberedCustomersDeviceIdFollowIt)
+{
+    auto mapped = std::make_shared<kalvoria_customer_Entity>();
+    mapped->pid = -1;
+    mapped->customer_id = 900;
+    ASSERT_TRUE(m_store->updateCustomerRowsAfterUpload(RecordList<kalvoria_customer_Entity> {mapped}));
+    EXPECT_EQ(rows("select id || ':' || customer_id from kalvoria_customer_address where id < 0 order by id"), (std::vector<std::string> {"-2:900", "-1:900"}));
+    EXPECT_EQ(rows("select attribute_id || ':' || customer_id from kalvoria_customer_attribute where attribute_id < 0"), std::vector<std::string> {"-1:900"});
+    EXPECT_EQ(rows("select contact_id || ':' || customer_id from kalvoria_customer_contact where contact_id < 0 order by contact_id"),
+        (std::vector<std::string> {"-2:900", "-1:900"}));
+    EXPECT_TRUE(m_store->updateCustomerRowsAfterUpload(std::nullopt));
 }
 
 TEST_F(CustomerTests, DefaultsAreSetPerCustomer)

@@ -167,7 +167,7 @@ TEST_F(TransportTest, NoProgressWhileTheLengthIsUnknown)
 
 TEST_F(TransportTest, NetworkLossCancelsOnlyTheBatch)
 {
-    m_server.setPathFault("p1-1.png", Fault::stall(0.5));
+    m_server.setPathFault("p1-1.png", Fault::stall(30));
     m_server.setPathFault("guide.pdf", Fault::stall(0.3));
     send(download({ "p1-1.png" }, 1, 2));
     send(download({ "guide.pdf" }, 5, 1));
@@ -186,7 +186,7 @@ TEST_F(TransportTest, NetworkLossCancelsOnlyTheBatch)
 
 TEST_F(TransportTest, CancelByNameStopsEveryTransferOfThatNameSilently)
 {
-    m_server.setPathFault("p3-1.png", Fault::stall(0.3));
+    m_server.setPathFault("p3-1.png", Fault::stall(30));
     send(download({ "p3-1.png" }, 1, 2));
     ASSERT_TRUE(pumpUntil([&] { return fileRequests("p3-1.png") == 1; }));
     send(download({ "p3-1.png" }, 1, 1)); // the same destination is busy: it waits for that transfer
@@ -256,7 +256,7 @@ TEST_F(TransportTest, ABatchTransferSilentForTwentySecondsFails)
 
 TEST_F(TransportTest, AfterCancelAllARunningDocumentIsNotIssuedAgain)
 {
-    m_server.setPathFault("guide.pdf", Fault::stall(0.3));
+    m_server.setPathFault("guide.pdf", Fault::stall(30));
     send(download({ "guide.pdf" }, 5, 1));
     ASSERT_TRUE(pumpUntil([&] { return fileRequests("guide.pdf") == 1; }));
     NetworkModel::sharedInstance()->cancelAllRequests();

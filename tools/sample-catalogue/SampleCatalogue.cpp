@@ -25,6 +25,11 @@ int categoryOf(int id)
     return categories[size_t(id % 7)];
 }
 
+std::string skuOf(int id)
+{
+    return "KV-" + std::to_string(1000 + id * 7 % 100);
+}
+
 std::shared_ptr<kalvoria_category_Entity> category(int id, const char* name, int parent, int ordering)
 {
     auto record = std::make_shared<kalvoria_category_Entity>();
@@ -56,9 +61,14 @@ bool fill(DataAccessManager& store)
     for (int id = 1; id <= kProducts; ++id) {
         auto product = std::make_shared<kalvoria_product_Entity>();
         product->product_id = id;
-        product->product_sku = "KV-" + std::to_string(1000 + id * 7 % 100);
+        product->product_sku = skuOf(id);
         product->product_name = std::string(kNames[size_t(id - 1) % kNames.size()]) + " " + std::to_string((id - 1) / 12 + 1);
         product->product_s_desc = *product->product_name + ", in stock";
+        if (id % 4 != 0)
+            product->product_l_desc = "Made to last, with a two-year warranty. " + *product->product_name
+                + " comes assembled and ships within three working days.";
+        else
+            product->product_s_desc.reset();
         product->product_publish = 1;
         product->product_ordering = id;
         product->product_stock = (id * 13) % 40 - 3;
@@ -93,6 +103,15 @@ bool fill(DataAccessManager& store)
         image->image_isdault = 1;
         image->image_publis = 1;
         images.push_back(image);
+        if (id % 2) {
+            auto second = std::make_shared<kalvoria_image_Entity>(*image);
+            second->image_id = kProducts + id;
+            second->image_thumb_address = "p" + std::to_string(id) + "-b-thumb.png";
+            second->image_full_address = "p" + std::to_string(id) + "-b.png";
+            second->image_isdault = 0;
+            second->image_ordering = 2;
+            images.push_back(second);
+        }
 
         tagLinks.push_back(std::make_shared<kalvoria_product_related_tag_Entity>(kalvoria_product_related_tag_Entity{id, id % 2 ? 1 : 3}));
         if (id % 3 == 0)
@@ -110,11 +129,26 @@ bool fill(DataAccessManager& store)
     field->field_name = "Colour";
     field->display = 1;
     field->published = 1;
+    auto size = std::make_shared<kalvoria_fields_product_attribute_Entity>(*field);
+    size->field_id = 2;
+    size->field_name = "Size";
     auto attribute = std::make_shared<kalvoria_product_attribute_Entity>();
     attribute->attribute_id = 1;
     attribute->product_id = 3;
     attribute->attribute_fields_id = 1;
     attribute->default_value = "Black,Grey,Blue";
+    auto sizes = std::make_shared<kalvoria_product_attribute_Entity>(*attribute);
+    sizes->attribute_id = 2;
+    sizes->attribute_fields_id = 2;
+    sizes->default_value = "S,M,L";
+
+    // Products 2 to 4 are related to products 5 to 12.
+    RecordList<kalvoria_product_related_Entity> related;
+    std::string skus;
+    for (int id = 5; id <= 12; ++id)
+        skus += (skus.empty() ? "" : ",") + skuOf(id);
+    for (int id = 2; id <= 4; ++id)
+        related.push_back(std::make_shared<kalvoria_product_related_Entity>(kalvoria_product_related_Entity{id, skus}));
 
     bool saved = store.saveToDatabaseCategory(categories);
     saved = store.saveToDatabaseProduct(products) && saved;
@@ -123,8 +157,9 @@ bool fill(DataAccessManager& store)
     saved = store.saveToDatabaseImage(images) && saved;
     saved = store.saveToDatabaseProductTag(tags) && saved;
     saved = store.saveToDatabaseProductRelatedTag(tagLinks) && saved;
-    saved = store.saveToDatabaseFieldsProductAttribute(RecordList<kalvoria_fields_product_attribute_Entity>{field}) && saved;
-    saved = store.saveToDatabaseProductAttribute(RecordList<kalvoria_product_attribute_Entity>{attribute}) && saved;
+    saved = store.saveToDatabaseFieldsProductAttribute(RecordList<kalvoria_fields_product_attribute_Entity>{field, size}) && saved;
+    saved = store.saveToDatabaseProductAttribute(RecordList<kalvoria_product_attribute_Entity>{attribute, sizes}) && saved;
+    saved = store.saveToDatabaseProductrelated(related) && saved;
     return saved;
 }
 
@@ -132,16 +167,26 @@ void writeThumbnails(const std::filesystem::path& folder, int count)
 {
     std::error_code error;
     std::filesystem::create_directories(folder, error);
-    for (int id = 1; id <= count; ++id) {
-        auto image = gfx::Image::create({160, 110});
+    auto write = [&](gfx::Size size, const std::string& name, int id, bool second) {
+        auto image = gfx::Image::create(size);
         {
             gfx::Context context(image->surface());
-            context.setFillColor(gfx::Color((id * 37 % 255) / 255.0, (id * 91 % 255) / 255.0, (id * 53 % 255) / 255.0));
-            context.fillRect({0, 0, 160, 110});
+            gfx::Color colour((id * 37 % 255) / 255.0, (id * 91 % 255) / 255.0, (id * 53 % 255) / 255.0);
+            context.setFillColor(second ? gfx::Color(colour.blue, colour.red, colour.green) : colour);
+            context.fillRect({0, 0, size.width, size.height});
             context.setFillColor(gfx::Color::white(1, 0.6));
-            context.fillRect({20, 20, 120, 70});
+            context.fillRect({size.width / 8, size.height / 5, size.width * 3 / 4, size.height * 3 / 5});
         }
-        (void)image->writePNG(folder / ("p" + std::to_string(id) + "-thumb.png"));
+        (void)image->writePNG(folder / name);
+    };
+    for (int id = 1; id <= count; ++id) {
+        std::string base = "p" + std::to_string(id);
+        write({160, 110}, base + "-thumb.png", id, false);
+        write({640, 440}, base + ".png", id, false);
+        if (id % 2) {
+            write({76, 110}, base + "-b-thumb.png", id, true);
+            write({300, 440}, base + "-b.png", id, true);
+        }
     }
 }
 

@@ -293,11 +293,48 @@ Client sampleClient()
         { 2, "Showroom Tour", "tour.mp4", "VEDIO", 2, "2013-05-06 07:08:09", "A walk through the showroom", "tour.png", "195.3 KB,02:15", 1, true },
         { 3, "Season Slides", "season slides.pptx", "PPT", 1, "2013-06-07 08:09:10", "Slides of the season", "season.png", "0.3 KB", 1, false },
     };
-    c.customers = {
-        { 1, "C1001", "Harbour Supplies", 5, "Retail", "1 Market Street", "Springfield", "CA", "90001", "Alex", "Lee", "buyer1@example.com", false },
-        { 2, "C1002", "Northwind Office", 10, "Wholesale", "2 Market Street", "Springfield", "CA", "90002", "Sam", "Ng", "buyer2@example.com", false },
-        { 3, "C1003", "Blue Sky Retail – Zürich", 15, "Retail", "3 Bahnhofstrasse", "Zürich", "ZH", "8001", "Léa", "Müller", "buyer3@example.com", true },
+    // Customers over several initials, cities and states: names with accents, in Chinese, with a
+    // leading digit; one without a city and state; one whose city and state are in lower case.
+    auto customer = [](int id, std::string name, std::string channel, std::string phone, std::string active, std::string street,
+                        std::string city, std::string state, std::string zip, std::string firstName, std::string lastName) {
+        Customer made;
+        made.id = id;
+        made.infoId = "C" + std::to_string(1000 + id);
+        made.name = std::move(name);
+        made.channel = std::move(channel);
+        made.phone = std::move(phone);
+        made.active = std::move(active);
+        made.street = std::move(street);
+        made.city = std::move(city);
+        made.state = std::move(state);
+        made.zip = std::move(zip);
+        made.firstName = std::move(firstName);
+        made.lastName = std::move(lastName);
+        made.email = "buyer" + std::to_string(id) + "@example.com";
+        return made;
     };
+    c.customers = {
+        customer(1, "Harbour Supplies", "Retail", "555-0101", "YES", "1 Market Street", "Springfield", "CA", "90001", "Alex", "Lee"),
+        customer(2, "Northwind Office", "Wholesale", "555-0102", "NO", "2 Harbor Drive", "Portland", "OR", "97201", "Sam", "Ng"),
+        customer(3, "Blue Sky Retail – Zürich", "Retail", "+41 44 000 00 03", "YES", "3 Bahnhofstrasse", "Zürich", "ZH", "8001", "Léa", "Müller"),
+        customer(4, "Atlas Hardware", "Wholesale", "555-0104", "YES", "40 Congress Avenue", "Austin", "TX", "78701", "Maria", "Garcia"),
+        customer(5, "北京华通贸易有限公司", "Retail", "010-6500-0005", "YES", "朝阳区建国路 5 号", "北京", "北京市", "100022", "伟", "王"),
+        customer(6, "Émile & Fils", "Retail", "+33 4 00 00 00 06", "YES", "6 Rue de la République", "Lyon", "Auvergne-Rhône-Alpes", "69002", "Émile", "Roux"),
+        customer(7, "7 Seas Trading", "Wholesale", "555-0107", "", "7 Ocean Boulevard", "Miami", "FL", "33139", "Nia", "Brooks"),
+        customer(8, "Cedar Grove Market", "Retail", "555-0108", "YES", "8 Cedar Lane", "", "", "", "Tom", "Hill"),
+        customer(9, "anna's Bakery", "Retail", "555-0109", "YES", "9 Elm Street", "salem", "or", "97301", "Anna", "Novak"),
+        customer(10, "Delta Marine Supply", "Wholesale", "555-0110", "YES", "10 Pier Way", "Seattle", "WA", "98101", "Omar", "Haddad"),
+    };
+    for (int i = 0; i < 3; ++i)
+        c.customers[size_t(i)].discount = 5.0 * (i + 1);
+    c.customers[0].bankAccount = "US12 3456 7890";
+    c.customers[1].bankAccount = "US98 7654 3210";
+    c.customers[9].bankAccount = "US55 0000 1010";
+    c.customers[0].addresses = { { "Pier 9 Warehouse", "Oakland", "CA", "94607" } };
+    c.customers[3].addresses = { { "12 Depot Road", "Dallas", "TX", "75201" }, { "3 Mill Street", "Houston", "TX", "77002" } };
+    c.customers[4].email = "buyer5@example.cn";
+    // The incremental reply's changed customer.
+    c.customers[2].changed = true;
 
     const std::uint8_t colours[][3] = { { 200, 60, 50 }, { 50, 120, 200 }, { 60, 160, 90 }, { 220, 160, 40 }, { 120, 80, 170 }, { 80, 80, 80 } };
     for (const auto& p : c.products) {
@@ -368,9 +405,9 @@ json SampleData::loginContent(const Account& account, const std::string& session
 {
     return {
         { "sessionId", sessionId },
-        { "dataUpdated", 1 },
-        { "skinUpdated", 1 },
-        { "syncAll", 0 },
+        { "dataUpdated", m_client.dataUpdated ? 1 : 0 },
+        { "skinUpdated", m_client.skinUpdated ? 1 : 0 },
+        { "syncAll", m_client.syncAll ? 1 : 0 },
         { "email", account.accountId + "@example.com" },
         { "company_name", "Sample Trading Co." },
         { "link", "http://www.example.com" },
@@ -452,6 +489,14 @@ json SampleData::tableContent(const std::string& syncType, bool full) const
         return json::array({ files, categories, { { "keyIDS", full ? "" : changedIds } } });
     }
     if (syncType == "customer") {
+        // Field 1 is the client's own; the others are the fields the application knows by name.
+        const char* const names[] = { "Channel", "Phone", "Active", "Address", "City", "State/Province/Region", "Zip Code", "Bank Account" };
+        json fields = json::array();
+        for (int i = 0; i < int(std::size(names)); ++i) {
+            fields.push_back({ { "attributeFieldsId", i + 1 }, { "attributeName", names[i] }, { "description", names[i] },
+                { "data_type", i == 0 || i == 2 ? "select" : "text" }, { "selection_list", i == 0 ? "Retail,Wholesale" : i == 2 ? "YES,NO" : "" },
+                { "display", 1 }, { "published", 1 } });
+        }
         json customers = json::array();
         json addresses = json::array();
         json contacts = json::array();
@@ -459,12 +504,21 @@ json SampleData::tableContent(const std::string& syncType, bool full) const
             if (!full && !customer.changed)
                 continue;
             int id = customer.id;
+            const std::string* values[] = { &customer.channel, &customer.phone, &customer.active, &customer.street, &customer.city,
+                &customer.state, &customer.zip, &customer.bankAccount };
+            json attributes = json::array();
+            for (int i = 0; i < int(std::size(values)); ++i) {
+                if (!values[i]->empty())
+                    attributes.push_back({ { "attributeId", id * 10 + i }, { "attributeFieldsId", i + 1 }, { "attributeValue", *values[i] } });
+            }
             customers.push_back({ { "customerId", id }, { "customerInfoId", customer.infoId }, { "customerName", customer.name }, { "customerPublish", 1 }, { "customerOrdering", id }, { "customerDiscount", customer.discount },
-                { "attributes", json::array({ { { "attributeId", id * 10 }, { "attributeFieldsId", 1 }, { "attributeValue", customer.channel } } }) } });
-            addresses.push_back({ { "id", id * 100 }, { "customer_id", id }, { "address", customer.street }, { "city", customer.city }, { "state", customer.state }, { "zip_code", customer.zip } });
+                { "attributes", attributes } });
+            for (size_t i = 0; i < customer.addresses.size(); ++i) {
+                const auto& address = customer.addresses[i];
+                addresses.push_back({ { "id", id * 100 + int(i) }, { "customer_id", id }, { "address", address.street }, { "city", address.city }, { "state", address.state }, { "zip_code", address.zip } });
+            }
             contacts.push_back({ { "customerId", id }, { "contactId", id * 100 }, { "firstName", customer.firstName }, { "lastName", customer.lastName }, { "jobTitle", "Buyer" }, { "workPhone", "555-010" + std::to_string(id) }, { "mobilePhone", "555-020" + std::to_string(id) }, { "email", customer.email }, { "im", "" }, { "note", "" } });
         }
-        json fields = json::array({ { { "attributeFieldsId", 1 }, { "attributeName", "Channel" }, { "description", "Sales channel" }, { "data_type", "select" }, { "selection_list", "Retail,Wholesale" }, { "display", 1 }, { "published", 1 } } });
         return json::array({ customers, fields, addresses, contacts });
     }
     return json::array();

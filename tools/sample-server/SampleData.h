@@ -79,16 +79,30 @@ struct LibraryCategory {
     std::string name;
 };
 
+struct CustomerAddress {
+    std::string street;
+    std::string city;
+    std::string state;
+    std::string zip;
+};
+
+// A customer with a value for each of the client's fields: the seven the application knows by
+// name (the primary address among them) and the client's own "Channel"; further addresses are
+// address rows.
 struct Customer {
     int id { 0 };
     std::string infoId;
     std::string name;
     double discount { 0 };
     std::string channel;
+    std::string phone;
+    std::string active;  // "YES", "NO" or empty
     std::string street;
     std::string city;
     std::string state;
     std::string zip;
+    std::string bankAccount;
+    std::vector<CustomerAddress> addresses;
     std::string firstName;
     std::string lastName;
     std::string email;
@@ -98,6 +112,11 @@ struct Customer {
 struct Client {
     std::string clientId; // the server's spelling; logins may type it in any case
     std::vector<Account> accounts;
+    // What every login answers: the server holds new data, the skin changed, the device must
+    // synchronise everything afresh.
+    bool dataUpdated { true };
+    bool skinUpdated { true };
+    bool syncAll { false };
     // home, category, customer, inventory, library, order, sync
     std::array<int, 7> modules { 1, 1, 1, 1, 1, 1, 1 };
     std::vector<Category> categories;

@@ -404,6 +404,15 @@ void SampleServer::setFile(const std::string& relativePath, std::string bytes)
     m_data.client().files[relativePath] = std::move(bytes);
 }
 
+void SampleServer::setLoginFlags(bool dataUpdated, bool skinUpdated, bool syncAll)
+{
+    std::lock_guard lock(m_mutex);
+    auto& client = m_data.client();
+    client.dataUpdated = dataUpdated;
+    client.skinUpdated = skinUpdated;
+    client.syncAll = syncAll;
+}
+
 void SampleServer::removeFile(const std::string& relativePath)
 {
     std::lock_guard lock(m_mutex);
@@ -426,6 +435,12 @@ std::vector<std::string> SampleServer::uploads() const
 {
     std::lock_guard lock(m_mutex);
     return m_uploads;
+}
+
+void SampleServer::setCustomerIdsAsText(bool asText)
+{
+    std::lock_guard lock(m_mutex);
+    m_customerIdsAsText = asText;
 }
 
 void SampleServer::setNextCustomerId(int id)
@@ -608,13 +623,15 @@ SampleServer::Reply SampleServer::handleMessage(LoggedRequest& entry, const std:
         if (!account || !p.count("password") || p["password"] != md5Hex(account->password))
             return answer("206", "Wrong user name or password");
         std::string id;
+        json content;
         {
             std::lock_guard lock(m_mutex);
             id = "S" + std::to_string(m_nextSession++);
             m_sessions[id] = Session { m_data.client().clientId, account->accountId };
+            content = m_data.loginContent(*account, id);
         }
         reply.setCookie = "JSESSIONID=" + id + "; Path=/";
-        return answer("200", "OK", m_data.loginContent(*account, id));
+        return answer("200", "OK", content);
     }
     if (method == "checkAppVersion")
         return answer("200", "OK", m_data.versionContent());
@@ -646,12 +663,13 @@ json SampleServer::customerUploadContent(const json& payload)
 {
     std::lock_guard lock(m_mutex);
     std::map<long long, long long> customerIds;
+    auto id = [&](long long value) { return m_customerIdsAsText ? json(std::to_string(value)) : json(value); };
     json customers = json::array();
     for (const auto& row : payload["kalvoria_customer"]) {
         long long pre = toInt(row["customer_id"]);
-        long long id = pre < 0 ? m_nextCustomerId++ : pre;
-        customerIds[pre] = id;
-        customers.push_back({ { "customerId", id }, { "preId", pre } });
+        long long serverId = pre < 0 ? m_nextCustomerId++ : pre;
+        customerIds[pre] = serverId;
+        customers.push_back({ { "customerId", id(serverId) }, { "preId", id(pre) } });
     }
     auto customerOf = [&](const json& row) {
         long long pre = toInt(row["customer_id"]);
@@ -668,7 +686,7 @@ json SampleServer::customerUploadContent(const json& payload)
         json answered = json::array();
         for (const auto& row : payload[table]) {
             long long pre = toInt(row[idColumn]);
-            json entry = { { "preId", pre }, { idKey, pre < 0 ? m_nextRowId++ : pre }, { "customerId", customerOf(row) } };
+            json entry = { { "preId", id(pre) }, { idKey, id(pre < 0 ? m_nextRowId++ : pre) }, { "customerId", id(customerOf(row)) } };
             for (const auto& column : columns) {
                 const json& value = row[column.name];
                 entry[column.key] = column.number ? json(toInt(value)) : json(toText(value));

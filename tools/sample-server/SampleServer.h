@@ -131,6 +131,8 @@ public:
     // data's own files, changed at any time.
     void setFile(const std::string& relativePath, std::string bytes);
     void removeFile(const std::string& relativePath);
+    // What the next logins answer (the data's flags until then), changed at any time.
+    void setLoginFlags(bool dataUpdated, bool skinUpdated, bool syncAll);
 
     std::vector<LoggedRequest> requestLog() const;
     void clearLog();
@@ -138,6 +140,8 @@ public:
     std::vector<std::string> uploads() const;
     // The next server id that a customer upload hands out.
     void setNextCustomerId(int id);
+    // Customer upload replies write their ids as numeric texts ("901") rather than numbers.
+    void setCustomerIdsAsText(bool asText);
 
     class Listener;
 
@@ -173,6 +177,7 @@ private:
     std::vector<std::string> m_uploads;
     int m_nextSession { 1 };
     int m_nextCustomerId { 900 };
+    bool m_customerIdsAsText { false };
     int m_nextRowId { 9000 };
 };
 

@@ -1,24 +1,36 @@
 // Scenes of the catalogue tab over the sample catalogue, in English and Chinese ("-cn").
+#include "Classes/Catalogue/CatalogNotifications.h"
 #include "Classes/Catalogue/CatalogViewController.h"
 #include "Classes/Catalogue/DetailCell.h"
 #include "Classes/Catalogue/DetailViewController.h"
 #include "Classes/Catalogue/DropdownView.h"
+#include "Classes/Catalogue/InventoryViewController.h"
 #include "Classes/Catalogue/MasterViewController.h"
+#include "Classes/Catalogue/ProductBigImageView.h"
+#include "Classes/Catalogue/ProductDetailImageController.h"
+#include "Classes/Catalogue/ProductAttributeView.h"
+#include "Classes/Catalogue/ProductDetailController.h"
 #include "Classes/Catalogue/SwitchButton.h"
 #include "Classes/Common/PublicFunction.h"
 #include "Classes/Config/ConfigManager.h"
 #include "Classes/Services/CurrentSession.h"
+#include "Classes/Services/KalvoriaApplication.h"
 #include "Classes/Services/LanguageManager.h"
 #include "Classes/Shell/UITabBarControllerExt.h"
 #include "Database/DataManager/DataAccessManager.h"
 #include "tools/sample-catalogue/SampleCatalogue.h"
 #include "tools/screenshot/Scenes.h"
 
+#include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/Foundation/RunLoop.h"
+#include "Platform/Foundation/WorkQueue.h"
+#include "Platform/UI/Button.h"
 #include "Platform/UI/NavigationController.h"
 #include "Platform/UI/TableView.h"
 #include "Platform/UI/TestDriver.h"
 #include "Platform/UI/Window.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -29,23 +41,42 @@ namespace screenshot {
 
 namespace {
 
-std::filesystem::path g_sceneHome;
+// What the catalogue asks of the application: the window, whose root navigation controller
+// holds the shell and takes the full-screen panels.
+class SceneApplication : public KalvoriaApplication {
+public:
+    explicit SceneApplication(std::shared_ptr<ui::Window> window) : m_window(std::move(window)) { }
+    const std::shared_ptr<ui::Window>& window() const override { return m_window; }
+    void showMainController() override { }
+    void showLoginPage() override { }
+    void showSyncController() override { }
+    void logoutWithLockedUser(const std::string&, const std::optional<std::string>&) override { }
+    const std::string& currentVersion() const override { return m_text; }
+    const std::string& deviceStatus() const override { return m_text; }
+    bool isDisplayFiveColum() const override { return m_five; }
+    void setIsDisplayFiveColum(bool value) override { m_five = value; }
+    bool isFileDisPlayTwoColumn() const override { return false; }
+    void setIsFileDisPlayTwoColumn(bool) override { }
+    bool EditStatus() const override { return false; }
+    void setEditStatus(bool) override { }
 
-// The scenes' own documents and settings, removed at exit, unless the caller chose folders.
-void useSceneFolders()
+private:
+    std::shared_ptr<ui::Window> m_window;
+    std::string m_text;
+    bool m_five = false;
+};
+
+std::shared_ptr<ProductDetailController> openProduct(int id, ui::TestDriver& driver);
+
+// The viewer over product 3 (two images), as a tap on the detail screen's large image opens it.
+std::shared_ptr<ProductDetailImageController> openViewer(ui::TestDriver& driver)
 {
-    if (std::getenv("KALVORIA_DOCUMENTS_DIR"))
-        return;
-    g_sceneHome = std::filesystem::temp_directory_path() / ("kalvoria-scenes-" + std::to_string(getpid()));
-    std::atexit([] {
-        std::error_code error;
-        std::filesystem::remove_all(g_sceneHome, error);
-    });
-    const auto& home = g_sceneHome;
-    std::filesystem::create_directories(home / "documents");
-    std::filesystem::create_directories(home / "config");
-    setenv("KALVORIA_DOCUMENTS_DIR", (home / "documents").c_str(), 1);
-    setenv("KALVORIA_DEFAULTS_DIR", (home / "config").c_str(), 1);
+    auto detail = openProduct(3, driver);
+    if (!detail)
+        return nullptr;
+    detail->onClickImage();
+    driver.advance(1);
+    return detail->imageController();
 }
 
 std::shared_ptr<CatalogViewController> showCatalogue(ui::Window& window, ui::TestDriver& driver, int language)
@@ -61,7 +92,11 @@ std::shared_ptr<CatalogViewController> showCatalogue(ui::Window& window, ui::Tes
     }
     ConfigManager::sharedInstance()->setModelDescArray(ConfigManager::splitModules("1,1,1,1,1,1,1"));
     auto shell = UITabBarControllerExt::create();
-    window.setRootViewController(shell);
+    auto root = std::make_shared<ui::NavigationController>(shell);
+    root->setNavigationBarHidden(true);
+    window.setRootViewController(root);
+    KalvoriaApplication::setShared(std::make_shared<SceneApplication>(
+        std::static_pointer_cast<ui::Window>(window.sharedFromThis())));
     window.makeKeyAndVisible();
     shell->view();
     shell->selectTab(UITabBarControllerExt::kTabCatalog);
@@ -70,6 +105,38 @@ std::shared_ptr<CatalogViewController> showCatalogue(ui::Window& window, ui::Tes
 }
 
 using Step = std::function<void(CatalogViewController&, ui::TestDriver&)>;
+
+std::shared_ptr<UITabBarControllerExt> shellOf(ui::TestDriver& driver)
+{
+    auto root = std::dynamic_pointer_cast<ui::NavigationController>(driver.window().rootViewController());
+    return root ? std::dynamic_pointer_cast<UITabBarControllerExt>(root->viewControllers().front()) : nullptr;
+}
+
+std::shared_ptr<InventoryViewController> showInventory(ui::TestDriver& driver)
+{
+    auto shell = shellOf(driver);
+    if (!shell)
+        return nullptr;
+    shell->selectTab(UITabBarControllerExt::kTabInventory);
+    driver.advance(1);
+    core::WorkQueue::shared()->drain();
+    driver.advance(0.5);
+    return std::dynamic_pointer_cast<InventoryViewController>(shell->rootOfTab(UITabBarControllerExt::kTabInventory));
+}
+
+// Opens a product of the catalogue as another panel would, with every product as browse list.
+std::shared_ptr<ProductDetailController> openProduct(int id, ui::TestDriver& driver)
+{
+    auto products = DataAccessManager::sharedDataModel()->getAllProducts();
+    auto found = std::find_if(products.begin(), products.end(), [id](const auto& p) { return p->product_id == id; });
+    if (found == products.end())
+        return nullptr;
+    core::NotificationCenter::defaultCenter().post("setCatalogLayOut", catalog::LayOutRequest{int(found - products.begin()), products});
+    driver.advance(1);
+    auto shell = shellOf(driver);
+    auto catalog = shell ? std::dynamic_pointer_cast<CatalogViewController>(shell->rootOfTab(UITabBarControllerExt::kTabCatalog)) : nullptr;
+    return catalog ? std::dynamic_pointer_cast<ProductDetailController>(catalog->detailController()->topViewController()) : nullptr;
+}
 
 void add(const std::string& name, Step step)
 {
@@ -105,6 +172,62 @@ const bool registered = [] {
     add("catalog-product", [](CatalogViewController& catalog, ui::TestDriver& driver) {
         if (auto tile = catalog.grid()->tileAt(1))
             tile->onClickImage();
+        driver.advance(1);
+    });
+    add("product-detail", [](CatalogViewController&, ui::TestDriver& driver) { openProduct(3, driver); });
+    add("product-nodescription", [](CatalogViewController&, ui::TestDriver& driver) { openProduct(4, driver); });
+    add("product-missing-attribute", [](CatalogViewController&, ui::TestDriver& driver) {
+        auto detail = openProduct(3, driver);
+        if (!detail)
+            return;
+        detail->attributeView()->cellClick(*detail->attributeView()->buttonAt(0));
+        detail->attributeView()->selectChoice(1);
+        // Added a moment before the picture, so that the box stands in it.
+        core::RunLoop::main().after(1.4, std::weak_ptr<ProductDetailController>(detail), &ProductDetailController::addToOrder);
+    });
+    add("product-compare", [](CatalogViewController& catalog, ui::TestDriver& driver) {
+        auto store = DataAccessManager::sharedDataModel();
+        for (int id : {1, 2, 3, 4, 5, 6}) {
+            auto product = store->getProductByProductId(id);
+            (void)store->saveToDatabaseCompare(id, product->product_sku, product->product_name);
+        }
+        catalog.btnCompareClicked();
+        driver.advance(1);
+    });
+    add("product-favorites", [](CatalogViewController& catalog, ui::TestDriver& driver) {
+        auto store = DataAccessManager::sharedDataModel();
+        for (int id = 1; id <= 7; ++id) {
+            auto product = store->getProductByProductId(id);
+            (void)store->saveToDatabaseFavorite(id, product->product_sku, product->product_name);
+        }
+        catalog.btnFavoritesClicked();
+        driver.advance(1);
+    });
+    add("inventory", [](CatalogViewController&, ui::TestDriver& driver) { showInventory(driver); });
+    add("inventory-product", [](CatalogViewController&, ui::TestDriver& driver) {
+        auto inventory = showInventory(driver);
+        if (!inventory)
+            return;
+        if (auto cell = inventory->tblView()->cellViewAt({0, 2}, 1); cell && !cell->subviews().empty())
+            inventory->tapImage(static_cast<ui::Control&>(*cell->subviews().front()));
+        driver.advance(1);
+    });
+    add("viewer", [](CatalogViewController&, ui::TestDriver& driver) { openViewer(driver); });
+    add("viewer-hidden", [](CatalogViewController&, ui::TestDriver& driver) {
+        if (auto viewer = openViewer(driver))
+            viewer->toggleChromeDisplay();
+    });
+    add("viewer-zoomed", [](CatalogViewController&, ui::TestDriver& driver) {
+        if (auto viewer = openViewer(driver); viewer && viewer->pageAt(0))
+            viewer->pageAt(0)->zoomToLocation({400, 300});
+    });
+    add("viewer-info", [](CatalogViewController&, ui::TestDriver& driver) {
+        if (auto viewer = openViewer(driver))
+            viewer->btnProductInfoClick();
+    });
+    add("product-related", [](CatalogViewController&, ui::TestDriver& driver) {
+        if (auto detail = openProduct(3, driver))
+            detail->RelatedBtnClicked();
         driver.advance(1);
     });
     return true;

@@ -1,0 +1,207 @@
+#include "tests/Catalogue/CatalogueFixture.h"
+
+#include "Classes/Catalogue/AttributedStringView.h"
+#include "Classes/Catalogue/NODescriptionView.h"
+#include "Classes/Catalogue/ProductAttributeView.h"
+#include "Classes/Catalogue/ProductDescView.h"
+#include "Classes/Services/Language.h"
+#include "Classes/Services/LanguageManager.h"
+
+#include "Platform/UI/Button.h"
+#include "Platform/UI/Label.h"
+#include "Platform/UI/TableView.h"
+
+namespace {
+
+std::shared_ptr<product_attribute_cell_Entity> attribute(const char* name, std::optional<std::string> choices)
+{
+    auto cell = std::make_shared<product_attribute_cell_Entity>();
+    cell->fieldName = name;
+    cell->attributeList = std::move(choices);
+    return cell;
+}
+
+// A chooser inside a plain parent view, as the screens hold it.
+struct Chooser {
+    Chooser()
+    {
+        parent->addSubview(view);
+    }
+    std::shared_ptr<ui::View> parent = std::make_shared<ui::View>(gfx::Rect{0, 0, 1024, 768});
+    std::shared_ptr<ProductAttributeView> view = std::make_shared<ProductAttributeView>(gfx::Rect{620, 392, 365, 178});
+};
+
+std::vector<gfx::Rect> framesOf(ui::View& chooser, bool buttons)
+{
+    std::vector<gfx::Rect> frames;
+    for (const auto& view : chooser.subviews()) {
+        bool isButton = bool(std::dynamic_pointer_cast<ui::Button>(view));
+        if (isButton == buttons && (isButton || std::dynamic_pointer_cast<ui::Label>(view)))
+            frames.push_back(view->frame());
+    }
+    return frames;
+}
+
+}
+
+TEST(AttributeChooser, TwoColumnsOfLabelsAndButtonsWithARowPerPair)
+{
+    struct Case {
+        size_t count;
+        double height;
+    };
+    for (const auto& c : std::vector<Case>{{3, 160}, {4, 160}, {5, 240}, {1, 80}}) {
+        Chooser chooser;
+        RecordList<product_attribute_cell_Entity> list;
+        for (size_t i = 0; i < c.count; ++i)
+            list.push_back(attribute("A", std::string("x,y")));
+        chooser.view->setAttributeAry(list);
+        EXPECT_EQ(chooser.view->contentSize().height, c.height) << c.count;
+        if (c.count == 3) {
+            EXPECT_EQ(framesOf(*chooser.view, false), (std::vector<gfx::Rect>{{0, 10, 150, 27}, {200, 10, 150, 27}, {0, 90, 150, 27}}));
+            EXPECT_EQ(framesOf(*chooser.view, true), (std::vector<gfx::Rect>{{0, 45, 150, 27}, {200, 45, 150, 27}, {0, 125, 150, 27}}));
+            EXPECT_EQ(chooser.view->buttonAt(2)->tag(), ProductAttributeView::kButtonTagBase + 2);
+            EXPECT_EQ(chooser.view->buttonAt(0)->titleForState(ui::StateNormal), Language::stringWithName("PLEASESELECT"));
+        }
+    }
+}
+
+TEST(AttributeChooser, ChoicesGiveTheResultTextAndTheListClosesEachWay)
+{
+    Chooser chooser;
+    chooser.view->setAttributeColor(gfx::Color(1, 0, 0));
+    chooser.view->setAttributeAry({attribute("Colour", std::string("Red,Blue")), attribute("Size", std::string("S, L")),
+                                   attribute("Finish", std::nullopt)});
+    EXPECT_EQ(chooser.view->btnBG()->superview(), chooser.parent);
+    EXPECT_EQ(chooser.view->btnBG()->frame().origin.x, 1024) << "parked off screen";
+    EXPECT_EQ(chooser.view->attributes(), "");
+
+    auto size = chooser.view->buttonAt(1);
+    chooser.view->cellClick(*size);
+    EXPECT_TRUE(chooser.view->showList());
+    EXPECT_EQ(chooser.view->currentArry(), (std::vector<std::string>{"S", " L"})) << "the blank after the comma stays";
+    EXPECT_EQ(chooser.view->btnBG()->frame(), (gfx::Rect{0, 0, 1024, 786}));
+    EXPECT_TRUE(size->isSelected());
+    chooser.view->selectChoice(1);
+    EXPECT_FALSE(chooser.view->showList());
+    EXPECT_EQ(size->titleForState(ui::StateNormal), " L");
+    EXPECT_EQ(size->titleColorForState(ui::StateNormal), gfx::Color(1, 0, 0));
+    EXPECT_EQ(chooser.view->attributes(), "Size: L");
+
+    chooser.view->cellClick(*chooser.view->buttonAt(0));
+    chooser.view->selectChoice(0);
+    EXPECT_EQ(chooser.view->attributes(), "Colour:Red,Size: L");
+
+    chooser.view->cellClick(*chooser.view->buttonAt(0));
+    chooser.view->btnBGClicked();
+    EXPECT_FALSE(chooser.view->showList());
+    EXPECT_EQ(chooser.view->btnBG()->frame().origin.x, 1024);
+
+    // An attribute without a choices text opens no list.
+    chooser.view->cellClick(*chooser.view->buttonAt(2));
+    EXPECT_FALSE(chooser.view->showList());
+    EXPECT_FALSE(chooser.view->buttonAt(2)->isSelected());
+}
+
+TEST(AttributeChooser, GivenValuesMatchByNameAndReadOnlyLocksTheButtons)
+{
+    Chooser chooser;
+    RecordList<product_attribute_cell_Entity> list{attribute("Colour", std::string("Red,Blue")), attribute("Size", std::string("S,M"))};
+    chooser.view->setAttributeAry(list);
+    auto red = std::make_shared<product_attribute_cell_Entity>();
+    red->fieldName = "Colour";
+    red->attributeValue = "Red";
+    auto unknown = std::make_shared<product_attribute_cell_Entity>();
+    unknown->fieldName = "Weight";
+    unknown->attributeValue = "2kg";
+    auto blank = std::make_shared<product_attribute_cell_Entity>();
+    blank->fieldName = "Size";
+    blank->attributeValue = "";
+    chooser.view->setAttributeValues({red, unknown, blank});
+    EXPECT_EQ(list[0]->attributeValue, "Red") << "the caller's records take the value";
+    EXPECT_FALSE(list[1]->attributeValue);
+    EXPECT_EQ(chooser.view->buttonAt(0)->titleForState(ui::StateNormal), "Red");
+    EXPECT_EQ(chooser.view->buttonAt(1)->titleForState(ui::StateNormal), Language::stringWithName("PLEASESELECT"));
+    EXPECT_EQ(chooser.view->attributes(), "Colour:Red");
+
+    chooser.view->setReadOnly(true);
+    EXPECT_FALSE(chooser.view->buttonAt(0)->isEnabled());
+    chooser.view->setAttributeAry(list);
+    EXPECT_FALSE(chooser.view->buttonAt(1)->isEnabled()) << "rebuilt buttons stay locked";
+    chooser.view->setReadOnly(false);
+    EXPECT_TRUE(chooser.view->buttonAt(1)->isEnabled());
+}
+
+TEST(DescriptionBlock, ComposesTheDescriptionsUnderTheirHeaders)
+{
+    LanguageManager::sharedInstance()->setCurrentLanguage(1);
+    auto header = Language::stringWithName("DESCRIPTION") + ":\n";
+    auto details = "\n" + Language::stringWithName("DETAILS") + ":\n";
+    struct Case {
+        std::optional<std::string> shortDesc;
+        std::optional<std::string> longDesc;
+        std::string text;
+    };
+    for (const auto& c : std::vector<Case>{{"Short", "Long", header + "Short\n" + details + "Long"},
+                                           {std::nullopt, "Long", details + "Long"},
+                                           {"Short", "", header + "Short\n"},
+                                           {"", std::nullopt, ""}}) {
+        ProductDescView block({0, 0, 352, 137});
+        block.setShortDesc(c.shortDesc);
+        block.setLongDesc(c.longDesc);
+        ASSERT_TRUE(block.getAttributedDesc());
+        EXPECT_EQ(block.getAttributedDesc()->string(), c.text);
+    }
+    ProductDescView never({0, 0, 352, 137});
+    EXPECT_FALSE(never.getAttributedDesc()) << "never set: no text";
+}
+
+TEST(DescriptionBlock, BuildsItsInnerViewOnceAndAgainOnlyAfterALanguageChange)
+{
+    LanguageManager::sharedInstance()->setCurrentLanguage(1);
+    auto block = std::make_shared<ProductDescView>(gfx::Rect{0, 0, 352, 137});
+    block->setShortDesc(std::string("Short"));
+    block->layoutIfNeeded();
+    auto inner = block->contentView();
+    ASSERT_TRUE(std::dynamic_pointer_cast<AttributedStringView>(inner));
+    EXPECT_FALSE(block->isScrollEnabled());
+    for (int i = 0; i < 3; ++i) {
+        block->setNeedsLayout();
+        block->layoutIfNeeded();
+    }
+    size_t inners = 0;
+    for (const auto& view : block->subviews())
+        inners += bool(std::dynamic_pointer_cast<AttributedStringView>(view));
+    EXPECT_EQ(inners, 1u);
+    EXPECT_EQ(block->contentView(), inner);
+    block->updateLanguage();
+    block->layoutIfNeeded();
+    EXPECT_NE(block->contentView(), inner);
+    EXPECT_FALSE(inner->superview());
+
+    // A text taller than the block scrolls over its whole height.
+    auto tall = std::make_shared<ProductDescView>(gfx::Rect{0, 0, 352, 117});
+    tall->setLongDesc(std::string(3000, 'x'));
+    tall->layoutIfNeeded();
+    EXPECT_TRUE(tall->isScrollEnabled());
+    EXPECT_GT(tall->contentSize().height, 117);
+    EXPECT_EQ(tall->contentSize().height, tall->contentView()->frame().size.height);
+}
+
+TEST(DescriptionBlock, WithoutDescriptionsThePlaceholderFollowsTheLanguage)
+{
+    auto manager = LanguageManager::sharedInstance();
+    manager->setCurrentLanguage(1);
+    auto block = std::make_shared<ProductDescView>(gfx::Rect{0, 0, 352, 137});
+    block->setShortDesc(std::nullopt);
+    block->layoutIfNeeded();
+    auto placeholder = std::dynamic_pointer_cast<NODescriptionView>(block->contentView());
+    ASSERT_TRUE(placeholder);
+    EXPECT_EQ(placeholder->frame(), (gfx::Rect{2, 2, 348, 133}));
+    EXPECT_EQ(placeholder->noDescriptionLabel()->text(), Language::stringWithName("NODESCRIPTION"));
+    EXPECT_EQ(placeholder->noDescriptionLabel()->font(), gfx::Font::named("Zapfino", 25));
+    manager->setCurrentLanguage(2);
+    EXPECT_EQ(placeholder->noDescriptionLabel()->font(), gfx::Font::named("Zapfino", 35));
+    EXPECT_EQ(placeholder->noDescriptionLabel()->text(), Language::stringWithName("NODESCRIPTION"));
+    manager->setCurrentLanguage(1);
+}

@@ -1,0 +1,207 @@
+#include "tests/Customers/CustomerFixture.h"
+
+#include "Database/DataManager/DataBaseConnection.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+
+using namespace customer_testing;
+
+namespace {
+
+class CustomerModelTests : public CustomerFixture {
+protected:
+    void SetUp() override
+    {
+        CustomerFixture::SetUp();
+        fillSample();
+    }
+
+    std::vector<int> dictionaryIds()
+    {
+        std::vector<int> ids;
+        for (const auto& [id, entry] : model()->customerInfoDic())
+            ids.push_back(id);
+        return ids;
+    }
+
+    std::shared_ptr<PersonInfo> person(int id)
+    {
+        for (const auto& person : model()->allSearchPersonList()) {
+            if (person->pid == id)
+                return person;
+        }
+        return nullptr;
+    }
+};
+
+}
+
+TEST_F(CustomerModelTests, LoadingFollowsTheShowAllSwitch)
+{
+    // -2 is hidden (1), 13 was hidden and shown again (0), the others were never set (NULL).
+    struct Case {
+        std::optional<bool> showAll;
+        std::vector<int> ids;
+    };
+    for (const auto& c : {Case {std::nullopt, {-2, -1, 10, 11, 12, 13}}, Case {true, {-2, -1, 10, 11, 12, 13}}, Case {false, {-1, 10, 11, 12, 13}}}) {
+        setShowAll(c.showAll);
+        model()->reloadCustomerData();
+        EXPECT_EQ(dictionaryIds(), c.ids) << (c.showAll ? (*c.showAll ? "on" : "off") : "absent");
+        EXPECT_EQ(model()->allSearchPersonList().size(), c.ids.size());
+    }
+}
+
+TEST_F(CustomerModelTests, PersonsCarryTheEntriesAndFieldsTheDefinitions)
+{
+    auto cabot = person(10);
+    ASSERT_TRUE(cabot);
+    EXPECT_EQ(cabot->name, "Cabot Trading");
+    EXPECT_EQ(cabot->customer_info_id, "C10");
+    EXPECT_FLOAT_EQ(float(cabot->discount), 0.25f);
+    EXPECT_FALSE(cabot->hidden);
+    EXPECT_TRUE(person(-2)->hidden);
+    // Displayed, published fields only, by field id, each cell with its field id.
+    std::vector<std::string> cells;
+    for (const auto& cell : cabot->attribute)
+        cells.push_back(std::to_string(cell->field_id) + " " + cell->fieldName.value_or("?") + "=" + cell->attributeValue.value_or("?"));
+    EXPECT_EQ(cells, (std::vector<std::string> {"1 Phone=555-1234", "2 Active=YES", "4 City=Boston", "8 Segment=Retail"}));
+    EXPECT_EQ(cabot->attribute, model()->customerInfoDic().at(10)->attribute);
+    ASSERT_EQ(person(13)->attribute.size(), 1u);
+    EXPECT_EQ(person(13)->attribute[0]->fieldName, "");
+    EXPECT_EQ(person(13)->attribute[0]->attributeValue, "");
+    // A local customer lists its rows oldest first.
+    ASSERT_EQ(person(-1)->address.size(), 2u);
+    EXPECT_EQ(person(-1)->address[0]->indexId, -1);
+    EXPECT_EQ(person(-1)->contact[0]->contactID, -1);
+
+    // Every published field is defined, displayed or not.
+    std::vector<std::string> fields;
+    for (const auto& field : model()->allAttributes())
+        fields.push_back(std::to_string(field->field_id) + " " + field->fieldName.value_or("?"));
+    EXPECT_EQ(fields, (std::vector<std::string> {"1 Phone", "2 Active", "3 Address", "4 City", "5 State/Province/Region", "6 Zip Code",
+                          "7 Bank Account", "8 Segment", "9 Internal"}));
+}
+
+TEST_F(CustomerModelTests, SearchFindsNamesValuesAndAddressesIgnoringCase)
+{
+    struct Case {
+        std::optional<std::string> text;
+        std::vector<std::string> found;
+    };
+    const Case cases[] = {
+        {"ab", {"Cabot Trading"}},
+        {"CABOT", {"Cabot Trading"}},
+        // An attribute value, and one that is also in an address: each customer once.
+        {"555-12", {"Cabot Trading"}},
+        {"boston", {"Cabot Trading"}},
+        {"Denver", {"Local Outfitters"}},
+        {"80301", {"Local Outfitters"}},
+        {"elm st", {"Cabot Trading"}},
+        {"retail", {"Hidden Local", "Cabot Trading"}},
+        // "Active" values are searched too.
+        {"yes", {"Cabot Trading"}},
+        // Contacts and codes are not.
+        {"Alex", {}},
+        {"Morgan", {}},
+        {"C10", {}},
+        // A value of a field that is not displayed is not in the list, so not searched.
+        {"internal", {}},
+        {"", {}},
+        {std::nullopt, {}},
+        {"émile", {"Émile Zola SARL"}},
+        {"ÉMILE ZOLA", {"Émile Zola SARL"}},
+        {"RUE LAFAYETTE", {"Émile Zola SARL"}},
+        {"北京", {"北京贸易有限公司"}},
+        {"\"goods\"", {"Harbour \"Goods\""}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(names(model()->customerSearch(c.text)), c.found) << c.text.value_or("(none)");
+}
+
+TEST_F(CustomerModelTests, SearchResultsAreTheModelsOwnPersons)
+{
+    auto found = model()->customerSearch(std::string("cabot"));
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0], person(10));
+}
+
+TEST_F(CustomerModelTests, CaseFoldingIsUnicodeNotBytes)
+{
+    addCustomer({20, "STRASSE Meyer", {}, 7}, 500);
+    addCustomer({21, "ΣΟΦΙΑΣ Trade", {}, 8}, 501);
+    model()->reloadCustomerData();
+    // Folding, unlike lower-casing: ß matches "ss", and a final sigma the plain one.
+    EXPECT_EQ(names(model()->customerSearch(std::string("straße"))), std::vector<std::string> {"STRASSE Meyer"});
+    EXPECT_EQ(names(model()->customerSearch(std::string("σοφιασ"))), std::vector<std::string> {"ΣΟΦΙΑΣ Trade"});
+}
+
+TEST_F(CustomerModelTests, DefaultAddresses)
+{
+    addCustomer({30, "Twin Defaults", {{3, "Primary St"}, {7, "DE12"}}, 9}, 600);
+    addAddress(301, 30, "First Default", "A", "B", "C", true);
+    addAddress(302, 30, "Second Default", "D", "E", "F", true);
+    model()->reloadCustomerData();
+    using Map = std::map<std::string, std::string>;
+    struct Case {
+        int id;
+        Map expected;
+    };
+    const Case cases[] = {
+        {999, {}},
+        // The default address record, then Phone and Active from the values.
+        {10, {{"Address", "12 Elm Street"}, {"City", "Salem"}, {"State/Province/Region", "MA"}, {"Zip Code", "01970"}, {"Phone", "555-1234"}, {"Active", "YES"}}},
+        // No default record: the primary address of the values stands in.
+        {11, {{"Active", "NO"}, {"Address", "1 Rue Lafayette"}, {"City", "Paris"}, {"Zip Code", "75009"}}},
+        {12, {{"Phone", "010-8888"}}},
+        {13, {}},
+        // Of two defaults the first in the store's order.
+        {30, {{"Address", "First Default"}, {"City", "A"}, {"State/Province/Region", "B"}, {"Zip Code", "C"}, {"Bank Account", "DE12"}}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(model()->getDefaultAddressByCustomer(c.id), c.expected) << c.id;
+}
+
+TEST_F(CustomerModelTests, AHiddenChangeShowsInTheDictionaryAtOnceAndInThePersonsAfterAReload)
+{
+    model()->updateCustomerInfoDic(10, true);
+    EXPECT_TRUE(model()->customerInfoDic().at(10)->hidden);
+    EXPECT_FALSE(person(10)->hidden);
+    model()->updateCustomerInfoDic(4242, true);
+    ASSERT_TRUE(m_store->updateCustomerTableHiddenWithCustomerId(10, 1));
+    model()->reloadCustomerData();
+    EXPECT_TRUE(person(10)->hidden);
+}
+
+TEST_F(CustomerModelTests, LocalCustomersComeFromTheStoreHiddenOrNot)
+{
+    setShowAll(false);
+    model()->reloadCustomerData();
+    EXPECT_EQ(model()->customerInfoDic().count(-2), 0u);
+    EXPECT_EQ(model()->allLocalCustomers(), (std::vector<int> {-2, -1}));
+    ASSERT_TRUE(m_store->deleteCustomerTableWithID(-1));
+    ASSERT_TRUE(m_store->deleteCustomerTableWithID(-2));
+    EXPECT_TRUE(model()->allLocalCustomers().empty());
+}
+
+TEST_F(CustomerModelTests, NothingLoadsWithoutADatabase)
+{
+    DataBaseConnection::sharedDataBase()->close();
+    model()->reloadCustomerData();
+    EXPECT_TRUE(model()->customerInfoDic().empty());
+    EXPECT_TRUE(model()->allSearchPersonList().empty());
+    EXPECT_TRUE(model()->allAttributes().empty());
+    EXPECT_TRUE(model()->customerSearch(std::string("a")).empty());
+    EXPECT_TRUE(model()->allLocalCustomers().empty());
+}
+
+TEST_F(CustomerModelTests, AFreedModelIsMadeAnewFromTheStore)
+{
+    auto first = model();
+    addCustomer({40, "Newcomer", {}, 10}, 700);
+    EXPECT_EQ(first->customerInfoDic().count(40), 0u);
+    CustomerDataModel::freeInstance();
+    EXPECT_NE(model(), first);
+    EXPECT_EQ(model()->customerInfoDic().count(40), 1u);
+}
