@@ -131,11 +131,20 @@ JsonScalar JsonValue::scalar(bool keepContainerText)
     if (m_reader->failed())
         return out;
     switch (kind) {
-    case json_type::string:
+    case json_type::string: {
         m_read = true;
-        if (m_reader->take(m_value.get_string().get(out.text)))
+        // A text without escapes is taken where it lies in the reply (the first pass has checked
+        // its encoding and that no raw control character is in it), which spares copying it
+        // into the parser's string buffer; only one with escapes is unescaped there.
+        std::string_view token = trimmed(m_value.raw_json_token());
+        if (token.size() >= 2 && token.back() == '"' && !std::memchr(token.data(), '\\', token.size())) {
+            out.text = token.substr(1, token.size() - 2);
             out.kind = JsonScalar::Kind::Text;
+        } else if (m_reader->take(m_value.get_string().get(out.text))) {
+            out.kind = JsonScalar::Kind::Text;
+        }
         break;
+    }
     case json_type::number:
         m_read = true;
         if (!readNumber(m_value, out))

@@ -9,8 +9,8 @@
 // - values are read as a parsed tree would hold them: numbers keep nlohmann's kinds (a
 //   non-negative integer is unsigned, an integer too large for 64 bits a double), and a key
 //   with escapes is compared in its unescaped form.
-// - texts that a JsonScalar holds point into the reader's buffers: they live until read()
-//   returns.
+// - texts that a JsonScalar holds point into the text read (a text without escapes) or the
+//   reader's buffers: they live until read() returns.
 // - the text needs kJsonPadding spare bytes of capacity after its end, which the HTTP client's
 //   bodies have; a text without them is copied once into a padded buffer.
 // - the first pass picks its kernel at run time from what the processor has (AVX2, SSE4.2 or

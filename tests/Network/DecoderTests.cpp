@@ -16,6 +16,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -352,6 +353,33 @@ TEST(ReplyTextTest, MembersReadAsAParsedTreeHoldsThem)
     auto lastNotArray = decodeCatalogueText(R"({"results":[{"status":"200"}],"results":{"status":"200"},"content":[[{"productID":1}]]})");
     EXPECT_FALSE(lastNotArray->status) << "a last \"results\" that is no array leaves no status";
     EXPECT_TRUE(lastNotArray->productTable.empty());
+}
+
+TEST(ReplyTextTest, TextsAreTheirUnescapedForm)
+{
+    // Texts without escapes are read where they lie, the others unescaped: both as a tree holds them.
+    const std::pair<const char*, const char*> cases[] = {
+        { R"("plain")", "plain" },
+        { R"("")", "" },
+        { "\"spaced\" \n\t", "spaced" },
+        { R"("a\"b")", "a\"b" },
+        { R"("\\")", "\\" },
+        { R"("caf\u00e9 \/ \n")", "caf\xc3\xa9 / \n" },
+        { "\"\xe4\xb8\xad\"", "\xe4\xb8\xad" },
+    };
+    for (const auto& [json, expected] : cases) {
+        SCOPED_TRACE(json);
+        auto reply = decodeCatalogueText(std::string(R"({"results":[{"status":"200"}],"content":[[{"productID":1,"productName":)") + json
+            + R"(,"productSKU":"after"}]]})");
+        ASSERT_EQ(reply->productTable.size(), 1u);
+        EXPECT_EQ(reply->productTable[0]->product_name, expected);
+        EXPECT_EQ(reply->productTable[0]->product_sku, "after");
+    }
+    for (const char* fault : { "\"a\x01" "b\"", "\"a\xff" "b\"", R"("a\x")" }) {
+        SCOPED_TRACE(fault);
+        auto reply = decodeCatalogueText(std::string(R"({"results":[{"status":"200"}],"content":[[{"productID":1,"productName":)") + fault + "}]]}");
+        EXPECT_FALSE(reply->status) << "a raw control character, a broken encoding or a bad escape refuses the text";
+    }
 }
 
 TEST(ReplyTextTest, LargeTextsAndStopping)
