@@ -3,7 +3,8 @@
 //   - the application's whole decode path: the reply body, as the HTTP client hands it over,
 //     decoded on the worker queue into the records, ready on the main loop;
 //   - a minimal on-demand simdjson decode of the same body into the same records (the reference);
-//   - the path's peak memory with the body, and the resident size once the records are freed;
+//   - the path's peak memory with the body, beside the records' own size and the resident size
+//     once the records are freed;
 //   - the longest gap of a 1 ms main-loop timer while the path runs;
 //   - unchanged neighbours: the save benchmark and the launch to the first frame.
 //   build/bin/kv_bench_decoding [products]
@@ -64,6 +65,13 @@ double statusMegabytes(const char* name)
         if (line.compare(0, length, name) == 0 && line.size() > length && line[length] == ':')
             return std::atof(line.c_str() + length + 1) / 1024.0;
     return 0;
+}
+
+// What the heap has handed out and not had back, in every arena, in MB.
+double heapMegabytes()
+{
+    struct mallinfo2 info = mallinfo2();
+    return double(info.uordblks + info.hblkhd) / (1 << 20);
 }
 
 void resetPeak()
@@ -168,12 +176,14 @@ int main(int argc, char** argv)
     // Memory first, in a heap that no other decode has shaped yet.
     std::string body = arrivedBody(text);
     double start = statusMegabytes("VmRSS");
+    double heapStart = heapMegabytes();
     resetPeak();
     PathRun first = runPath(std::move(body));
     double peak = statusMegabytes("VmHWM");
-    // The records alone, with the body and the parser gone.
+    // The records alone, with the body and the parser gone: what the heap hands out, since the
+    // resident size still holds pages that the workers' arenas keep.
     core::WorkQueue::shared()->drain();
-    double records = statusMegabytes("VmRSS") - (start - replyMb);
+    double records = heapMegabytes() - (heapStart - replyMb);
     if (!first.reply || first.reply->productTable.size() != std::size_t(products)) {
         std::fprintf(stderr, "the application's decoding lost rows\n");
         return 1;
@@ -224,6 +234,7 @@ int main(int argc, char** argv)
         (peak - beforeBody) / replyMb);
     std::printf("%-44s %6.0f MB = %.2fx the reply\n", "  the same for the reference", referencePeak, referencePeak / replyMb);
     std::printf("%-44s %6.0f MB = %.2fx the reply\n", "  the records alone", records, records / replyMb);
+    std::printf("%-44s %6.0f MB = %.2fx the reply\n", "  the body and the records together", replyMb + records, 1 + records / replyMb);
     std::printf("%-44s %+6.0f MB from before the body arrived\n", "resident once the records are freed", after - beforeBody);
     std::printf("%-44s %6.1f ms longest, %.1f ms median of runs   (goal at most 50 ms)\n", "main-loop timer gap while decoding",
         *std::max_element(gaps.begin(), gaps.end()), median(gaps));
