@@ -135,11 +135,16 @@ JsonScalar JsonValue::scalar(bool keepContainerText)
         m_read = true;
         // A text without escapes is taken where it lies in the reply (the first pass has checked
         // its encoding and that no raw control character is in it), which spares copying it
-        // into the parser's string buffer; only one with escapes is unescaped there.
+        // into the parser's string buffer; only one with escapes is unescaped there. Either way
+        // the value is consumed: one left unconsumed is skipped loosely, and what follows it
+        // would go unchecked.
         std::string_view token = trimmed(m_value.raw_json_token());
         if (token.size() >= 2 && token.back() == '"' && !std::memchr(token.data(), '\\', token.size())) {
-            out.text = token.substr(1, token.size() - 2);
-            out.kind = JsonScalar::Kind::Text;
+            simdjson::ondemand::raw_json_string raw;
+            if (m_reader->take(m_value.get_raw_json_string().get(raw))) {
+                out.text = token.substr(1, token.size() - 2);
+                out.kind = JsonScalar::Kind::Text;
+            }
         } else if (m_reader->take(m_value.get_string().get(out.text))) {
             out.kind = JsonScalar::Kind::Text;
         }
