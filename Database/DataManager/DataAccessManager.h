@@ -199,6 +199,9 @@ public:
     [[nodiscard]] bool removeQuoteOrderItemsByQuoteOrderID(std::int64_t orderId);
     [[nodiscard]] std::optional<std::string> fetchQuoteOrdersDicString(std::int64_t orderId);
     [[nodiscard]] bool setQuoteOrdersToUploaded(std::int64_t orderId);
+    // Marks exactly the orders of those ids, in one statement.
+    [[nodiscard]] bool setQuoteOrderListToUploaded(const std::vector<std::int64_t>& orderIds);
+    [[nodiscard]] std::optional<std::int64_t> retriveMaxOrderItemID();
     [[nodiscard]] bool updateOrderTable(const std::optional<RecordList<kalvoria_customer_Entity>>& records);
 
     // Configuration.

@@ -358,6 +358,18 @@ bool QuoteOrderModel::setQuoteOrdersToUploaded(std::int64_t orderId)
     return db->executeUpdate("update kalvoria_quote_order set uploaded = 1 where order_id = ?", {orderId});
 }
 
+bool QuoteOrderModel::setQuoteOrderListToUploaded(const std::vector<std::int64_t>& orderIds)
+{
+    auto db = database();
+    if (!db)
+        return false;
+    if (orderIds.empty())
+        return true;
+    // The ids go in as one JSON array, so that no list is too long for the statement's parameters.
+    return db->executeUpdate("update kalvoria_quote_order set uploaded = 1 where order_id in (select value from json_each(?))",
+        {nlohmann::json(orderIds).dump()});
+}
+
 bool QuoteOrderModel::updateOrderTable(const std::optional<RecordList<kalvoria_customer_Entity>>& customers)
 {
     // All or nothing, as the customers' own renumbering: an order left on a device-side id that
