@@ -197,6 +197,8 @@ public:
     [[nodiscard]] std::int64_t saveQuoteOrderReplacingItems(const std::shared_ptr<QuoteOrderEntity>& order);
     [[nodiscard]] bool removeQuoteOrder(std::int64_t orderId);
     [[nodiscard]] bool removeQuoteOrderItem(const std::shared_ptr<QuoteOrderItemEntity>& item);
+    // The stored line goes and its order's totals follow the lines left, in one transaction.
+    [[nodiscard]] bool removeQuoteOrderItemKeepingTotals(const std::shared_ptr<QuoteOrderItemEntity>& item);
     [[nodiscard]] bool removeQuoteOrderItemsByQuoteOrderID(std::int64_t orderId);
     [[nodiscard]] std::optional<std::string> fetchQuoteOrdersDicString(std::int64_t orderId);
     [[nodiscard]] bool setQuoteOrdersToUploaded(std::int64_t orderId);
