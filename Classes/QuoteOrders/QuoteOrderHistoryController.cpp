@@ -11,6 +11,7 @@
 #include "Classes/Services/Language.h"
 
 #include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/Foundation/RunLoop.h"
 #include "Platform/Graphics/Font.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/ImageView.h"
@@ -163,10 +164,19 @@ void QuoteOrderHistoryController::viewWillAppear(bool animated)
     auto store = QuoteOrderStore::sharedQuoteOrderStore();
     store->setDelegate(std::weak_ptr<QuoteOrderStoreDelegate>(self()));
     refreshData();
-    if (store->addQuoteOrder()) {
-        openOrder(store->createNewQuoteOrder(), QuoteOrderViewController::kStateNew, true, true);
-        store->setAddQuoteOrder(nullptr);
-    }
+    // Opened at the next pass: a screen pushed while the tab itself is still appearing would miss
+    // its own appearance, and with it the store's current order.
+    if (store->addQuoteOrder())
+        core::RunLoop::main().after(0, std::weak_ptr<QuoteOrderHistoryController>(self()), &QuoteOrderHistoryController::openWaitingOrder);
+}
+
+void QuoteOrderHistoryController::openWaitingOrder()
+{
+    auto store = QuoteOrderStore::sharedQuoteOrderStore();
+    if (!store->addQuoteOrder())
+        return;
+    openOrder(store->createNewQuoteOrder(), QuoteOrderViewController::kStateNew, true, true);
+    store->setAddQuoteOrder(nullptr);
 }
 
 bool QuoteOrderHistoryController::canSubmit(const QuoteOrderEntity& order) const

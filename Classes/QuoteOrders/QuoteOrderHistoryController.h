@@ -61,6 +61,8 @@ public:
     bool isNeedSubmit() const { return m_isNeedSubmit; }
     bool isSubmitAll() const { return m_isSubmitAll; }
 
+    // Opens the order screen for the store's waiting new order, if there is one.
+    void openWaitingOrder();
     void btnNewOrderClick();
     void btnSubmitAllClick();
     void btnSubmitClick(ui::Control& sender);
