@@ -134,6 +134,20 @@ TEST_F(CustomerTabTests, AnEditKeepsTheIdTheHiddenFlagTheUnshownValuesAndTheOrde
     EXPECT_EQ(form()->personInfo()->pid, -1);
 }
 
+TEST_F(CustomerTabTests, ARowOfAFieldNoLongerDefinedIsNotStoredButUsesUpItsId)
+{
+    edit(-1);
+    // A synchronisation withdrew the client's own field while the form showed its row.
+    runSql("update kalvoria_fields_customer_attribute set published = 0 where field_id = 1");
+    model()->reloadCustomerData();
+    m_driver->tap(form()->doneButton());
+    advance(0.5);
+
+    // -2's -9 is the smallest id left: NAME takes -10, the withdrawn Channel row -11.
+    EXPECT_EQ(rows("select attribute_id || ' ' || attribute_fields_id from kalvoria_customer_attribute where customer_id = -1 order by attribute_id desc"),
+        (std::vector<std::string> {"-12 2", "-13 3", "-14 4", "-15 5", "-16 6", "-17 7"}));
+}
+
 TEST_F(CustomerTabTests, AFailedStoreChangesNothingAndKeepsTheEntry)
 {
     runSql("create trigger refuse before insert on kalvoria_customer_contact begin select raise(abort, 'refused'); end");
