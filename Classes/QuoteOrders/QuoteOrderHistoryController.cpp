@@ -36,8 +36,8 @@ QuoteOrderHistoryController::QuoteOrderHistoryController(std::string nibName) : 
 QuoteOrderHistoryController::~QuoteOrderHistoryController()
 {
     core::NotificationCenter::defaultCenter().removeObserver(this);
-    auto store = QuoteOrderStore::sharedQuoteOrderStore();
-    if (auto listener = store->delegate(); !listener || listener.get() == static_cast<QuoteOrderStoreDelegate*>(this))
+    auto store = QuoteOrderStore::existingInstance();
+    if (auto listener = store ? store->delegate() : nullptr; store && (!listener || listener.get() == static_cast<QuoteOrderStoreDelegate*>(this)))
         store->setDelegate({});
 }
 

@@ -66,6 +66,11 @@ std::shared_ptr<QuoteOrderStore> QuoteOrderStore::sharedQuoteOrderStore()
     });
 }
 
+std::shared_ptr<QuoteOrderStore> QuoteOrderStore::existingInstance()
+{
+    return g_shared.existing();
+}
+
 void QuoteOrderStore::freeInstance()
 {
     g_shared.set(nullptr);

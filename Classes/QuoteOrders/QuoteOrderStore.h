@@ -43,6 +43,8 @@ public:
     static constexpr int kWaitsForLogin = 2;
 
     static std::shared_ptr<QuoteOrderStore> sharedQuoteOrderStore();
+    // The store if one was made, without making one (for screens going away after a logout).
+    static std::shared_ptr<QuoteOrderStore> existingInstance();
     static void freeInstance();
 
     explicit QuoteOrderStore(Key) { }

@@ -104,8 +104,8 @@ QuoteOrderViewController::~QuoteOrderViewController()
 {
     core::NotificationCenter::defaultCenter().removeObserver(this);
     m_timer.cancel();
-    auto store = QuoteOrderStore::sharedQuoteOrderStore();
-    if (auto listener = store->delegate(); !listener || listener.get() == static_cast<QuoteOrderStoreDelegate*>(this))
+    auto store = QuoteOrderStore::existingInstance();
+    if (auto listener = store ? store->delegate() : nullptr; store && (!listener || listener.get() == static_cast<QuoteOrderStoreDelegate*>(this)))
         store->setDelegate({});
 }
 
@@ -500,10 +500,8 @@ void QuoteOrderViewController::clickedButtonAtIndex(ui::AlertView& box, int butt
             return;
         // The zero is taken back: the cell processes its old quantity again and reports it.
         field->setText(cell->editingFieldOldValue());
-        if (field->becomeFirstResponder()) {
-            field->setText(cell->editingFieldOldValue());
+        if (field->becomeFirstResponder())
             (void)field->resignFirstResponder();
-        }
         return;
     }
     switch (tag) {

@@ -320,11 +320,14 @@ TEST_F(OrderScreens, AZeroQuantityAsksAndCancelBringsTheOldQuantityBack)
     auto order = newOrder({1});
     auto screen = open(order, QuoteOrderViewController::kStateNew);
     auto cell = lineCell(0);
+    edit(*cell->quantityTextField(), "1500");
     edit(*cell->quantityTextField(), "0");
     EXPECT_EQ(answer(0), "6500: " + text("DELETE_PRODUCT_FROM_ORDER"));
+    EXPECT_TRUE(ui::AlertView::visibleAlerts().empty()) << "the old quantity is taken back without a refusal";
     EXPECT_EQ(order->items.size(), 1u);
-    EXPECT_EQ(order->items[0]->quantity, 2);
-    EXPECT_EQ(cell->quantityTextField()->text(), "2");
+    EXPECT_EQ(order->items[0]->quantity, 1500);
+    EXPECT_EQ(cell->quantityTextField()->text(), "1,500");
+    EXPECT_EQ(screen->txtDiscount()->text(), Formatting::doubleFormate(order->discount()));
 }
 
 TEST_F(OrderScreens, ADeletedLineLeavesTheStoreAtOnceWithItsOrdersTotals)
@@ -566,6 +569,19 @@ TEST_F(OrderScreens, AFailedUploadReportsTheServersMessageAndLeavesTheOrderUnsub
     EXPECT_NE(shown, "1006: " + text("SUCCESSFULLYSUBMIT"));
     EXPECT_GT(shown.size(), 6u);
     EXPECT_TRUE(onTop(m_list));
+    EXPECT_EQ(rows("select uploaded from kalvoria_quote_order"), std::vector<std::string>{"0"});
+}
+
+TEST_F(OrderScreens, ALockedReplyLeavesTheWaitBoxToItsTimeOut)
+{
+    m_server.setCommandFault("syncData:orders", sample::Fault::withStatus("207"));
+    auto screen = open(storedOrder({1}, 4, "Atlas Hardware"), QuoteOrderViewController::kStateSaved);
+    m_driver->tap(screen->btnSubmit());
+    ASSERT_TRUE(pumpUntil([&] { return !m_application->lockedUser.empty(); }));
+    EXPECT_NE(MessageBox::sharedInstance()->waitMsgBoxtag(), 0);
+    advance(QuoteOrderViewController::kSubmitWaitSeconds + 1);
+    EXPECT_EQ(MessageBox::sharedInstance()->waitMsgBoxtag(), 0);
+    EXPECT_TRUE(onTop(screen)) << "no report, so no alert to leave by";
     EXPECT_EQ(rows("select uploaded from kalvoria_quote_order"), std::vector<std::string>{"0"});
 }
 
