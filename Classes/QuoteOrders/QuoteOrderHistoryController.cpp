@@ -11,7 +11,6 @@
 #include "Classes/Services/Language.h"
 
 #include "Platform/Foundation/NotificationCenter.h"
-#include "Platform/Foundation/RunLoop.h"
 #include "Platform/Graphics/Font.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/ImageView.h"
@@ -164,10 +163,7 @@ void QuoteOrderHistoryController::viewWillAppear(bool animated)
     auto store = QuoteOrderStore::sharedQuoteOrderStore();
     store->setDelegate(std::weak_ptr<QuoteOrderStoreDelegate>(self()));
     refreshData();
-    // Opened at the next pass: a screen pushed while the tab itself is still appearing would miss
-    // its own appearance, and with it the store's current order.
-    if (store->addQuoteOrder())
-        core::RunLoop::main().after(0, std::weak_ptr<QuoteOrderHistoryController>(self()), &QuoteOrderHistoryController::openWaitingOrder);
+    openWaitingOrder();
 }
 
 void QuoteOrderHistoryController::openWaitingOrder()

@@ -468,8 +468,6 @@ std::shared_ptr<kalvoria_customer_Entity> QuoteOrderViewController::customerOfFi
     return found && found->customer_id != 0 ? found : nullptr;
 }
 
-// Alerts ------------------------------------------------------------------------------------------
-
 void QuoteOrderViewController::alert(const std::string& message, int tag, bool answered, const std::string& cancelKey,
                                      const std::string& otherKey)
 {
@@ -527,8 +525,6 @@ void QuoteOrderViewController::clickedButtonAtIndex(ui::AlertView& box, int butt
         break;
     }
 }
-
-// Save, submit, leave -----------------------------------------------------------------------------
 
 bool QuoteOrderViewController::closeEditing()
 {
@@ -697,8 +693,6 @@ void QuoteOrderViewController::popSelf()
     (void)navigation->popViewController(false);
 }
 
-// Header fields and the whole-order discount --------------------------------------------------------
-
 bool QuoteOrderViewController::shouldChangeCharactersInRange(ui::TextField& field, ui::TextRange range, const std::string& replacement)
 {
     if (field.tag() != kCustomerFieldTag || !m_isCustomerOnShow)
@@ -816,8 +810,6 @@ void QuoteOrderViewController::btnViewAsPDFClick()
         navigation->pushViewController(form, true);
 }
 
-// Keyboard ----------------------------------------------------------------------------------------
-
 void QuoteOrderViewController::startTimer()
 {
     if (m_timer.isActive())
@@ -880,8 +872,6 @@ void QuoteOrderViewController::keyboardWillHidden(const core::Notification&)
     table->setFrame(kTableFrame);
     ui::Animation::commitAnimations();
 }
-
-// Lines -------------------------------------------------------------------------------------------
 
 bool QuoteOrderViewController::linesEditable() const
 {

@@ -157,8 +157,6 @@ protected:
     std::shared_ptr<QuoteOrderViewController> m_screen;
 };
 
-// Enable and hidden matrix of the screen --------------------------------------------------------
-
 TEST_F(OrderScreens, WhatCanBeTouchedFollowsStateEditLinesPriceEditingAndTheCustomersModule)
 {
     struct Case {
@@ -223,8 +221,6 @@ TEST_F(OrderScreens, TheAddressLineFollowsTheInterfaceLanguage)
     EXPECT_EQ(screen->txtAddress()->text(), "WI Milwaukee 77 Lake Avenue 53202");
     EXPECT_EQ(screen->btnSave()->titleForState(ui::StateNormal), text("EDIT"));
 }
-
-// The whole-order discount ------------------------------------------------------------------------
 
 TEST_F(OrderScreens, ATypedAmountSetsTheRateAndARefusedOneChangesNothing)
 {
@@ -295,8 +291,6 @@ TEST_F(OrderScreens, TheFooterRidesAboveTheKeyboardOfEitherInputLanguage)
         EXPECT_EQ(screen->tblItems()->frame(), QuoteOrderViewController::kTableFrame);
     }
 }
-
-// Lines -------------------------------------------------------------------------------------------
 
 TEST_F(OrderScreens, LineCellsAreTaggedFittedAndAChangeDropsAFixedAmount)
 {
@@ -418,8 +412,6 @@ TEST_F(OrderScreens, TheProductOfALineOpensAsViewerOrAsLineEditor)
     EXPECT_EQ(order->items[0]->attributes, "Colour:Red");
     EXPECT_EQ(order->items[0]->quantity, 4);
 }
-
-// Saving, submitting, leaving ---------------------------------------------------------------------
 
 TEST_F(OrderScreens, SaveStoresTheOrderAndLeavesOnTheAnswer)
 {
@@ -584,8 +576,6 @@ TEST_F(OrderScreens, ALockedReplyLeavesTheWaitBoxToItsTimeOut)
     EXPECT_TRUE(onTop(screen)) << "no report, so no alert to leave by";
     EXPECT_EQ(rows("select uploaded from kalvoria_quote_order"), std::vector<std::string>{"0"});
 }
-
-// The list ----------------------------------------------------------------------------------------
 
 class OrderList : public OrderScreens {
 protected:
