@@ -4,6 +4,7 @@
 #include "Classes/QuoteOrders/DiscountPopController.h"
 #include "Classes/QuoteOrders/QuoteOrderItemsTableViewCell.h"
 #include "Database/DataManager/DataAccessManager.h"
+#include "tools/screenshot/SceneSupport.h"
 #include "tools/screenshot/Scenes.h"
 
 #include "Platform/UI/Label.h"
@@ -100,15 +101,9 @@ void discountPopover(ui::Window& window, ui::TestDriver& driver, int language)
     driver.settle();
 }
 
-void registerBoth(const std::string& name, void (*build)(ui::Window&, ui::TestDriver&, int))
-{
-    registerScene(name + "-en", [build](ui::Window& window, ui::TestDriver& driver) { build(window, driver, 1); });
-    registerScene(name + "-cn", [build](ui::Window& window, ui::TestDriver& driver) { build(window, driver, 2); });
-}
-
 const bool registered = [] {
-    registerBoth("order-lines", orderLines);
-    registerBoth("discount-popover", discountPopover);
+    registerInBothLanguages("order-lines", orderLines);
+    registerInBothLanguages("discount-popover", discountPopover);
     return true;
 }();
 
