@@ -29,13 +29,6 @@ constexpr int kOnline = 1;
 constexpr int kOffline = 2;
 constexpr int kSignedOut = -1;
 
-// Quantities never wrap: a sum past the largest int stays at it.
-int addQuantities(int quantity, int more)
-{
-    long long sum = static_cast<long long>(quantity) + more;
-    return static_cast<int>(std::clamp<long long>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-}
-
 bool sameText(const std::optional<std::string>& a, const std::optional<std::string>& b)
 {
     return a.value_or("") == b.value_or("");
@@ -55,6 +48,12 @@ std::vector<std::int64_t> orderIdsOf(const std::string& text)
     return ids;
 }
 
+}
+
+int QuoteOrderStore::addQuantities(int quantity, int more)
+{
+    long long sum = static_cast<long long>(quantity) + more;
+    return static_cast<int>(std::clamp<long long>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 std::shared_ptr<QuoteOrderStore> QuoteOrderStore::sharedQuoteOrderStore()

@@ -42,6 +42,9 @@ public:
     static constexpr const char* kDeviceFailureStatus = "-1";
     static constexpr int kWaitsForLogin = 2;
 
+    // Quantities never wrap: a sum past the largest int stays at it.
+    static int addQuantities(int quantity, int more);
+
     static std::shared_ptr<QuoteOrderStore> sharedQuoteOrderStore();
     // The store if one was made, without making one (for screens going away after a logout).
     static std::shared_ptr<QuoteOrderStore> existingInstance();

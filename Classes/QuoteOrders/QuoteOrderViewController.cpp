@@ -89,12 +89,6 @@ std::shared_ptr<ui::Button> makeButton(gfx::Rect frame, void (*style)(ui::Button
     return button;
 }
 
-// Quantities never wrap: a sum past the largest int stays at it.
-int addQuantities(int quantity, int more)
-{
-    long long sum = static_cast<long long>(quantity) + more;
-    return static_cast<int>(std::clamp<long long>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-}
 
 }
 
@@ -1041,7 +1035,7 @@ void QuoteOrderViewController::saveOrderItem(const std::shared_ptr<kalvoria_prod
         const auto& line = items[i];
         if (int(i) == index || line->attributes.value_or("") != product->attributes.value_or("") || line->sku != product->product_sku)
             continue;
-        line->quantity = addQuantities(line->quantity, product->count);
+        line->quantity = QuoteOrderStore::addQuantities(line->quantity, product->count);
         if (line->product)
             line->product->count = line->quantity;
         items.erase(items.begin() + index);
