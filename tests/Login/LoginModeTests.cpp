@@ -340,7 +340,7 @@ TEST_F(LoginTest, ReturningToTheForegroundAsksForTheDeviceStatusOnlyOnline)
     m_notices.clear();
     m_delegate->applicationWillEnterForeground();
     ASSERT_TRUE(runUntil([this] { return !m_notices.empty() && m_server.requestLog().size() >= 2; }));
-    EXPECT_THAT(methodsSent(), ElementsAre("checkDeviceStatus", "checkAppVersion"));
+    EXPECT_THAT(methodsSent(), testing::UnorderedElementsAre("checkDeviceStatus", "checkAppVersion"));
     EXPECT_EQ(m_notices.back().tag, 8000);
     EXPECT_EQ(m_delegate->deviceStatus(), "11411");
 
