@@ -320,6 +320,17 @@ void SyncModel::catalogueRespond(const SyncAllTableRst& reply)
     auto updated = UpdatedProducts::sharedInstance();
     for (const auto& product : reply.productTable)
         updated->add(product->product_id);
+    if (saveCatalogueTables(reply))
+        deleteImgThumb(reply);
+    auto& defaults = core::UserDefaults::standard();
+    defaults.set(clientKey("ProductSynced"), "synced");
+    ConfigManager::sharedInstance()->flagDic()["Needreloadcatelog"] = "YES";
+    (void)defaults.synchronize();
+    getProgressProduct();
+}
+
+bool SyncModel::saveCatalogueTables(const SyncAllTableRst& reply)
+{
     auto store = DataAccessManager::sharedDataModel();
     logSave(store->saveToDatabaseProduct(reply.productTable), "Error on product sync!");
     logSave(store->saveToDatabaseProductAttribute(reply.productAttributeTable), "Error on ProductAttribute sync!");
@@ -327,19 +338,13 @@ void SyncModel::catalogueRespond(const SyncAllTableRst& reply)
     logSave(store->saveToDatabasePxrefC(reply.productCategoryXrefTable), "Error on productAndcategoryTable sync!");
     logSave(store->saveToDatabasePrice(reply.productPriceTable), "Error on Price sync!");
     logSave(store->saveToDatabaseProductrelated(reply.productRelatedTable), "Error on productrelated sync!");
-    if (store->saveToDatabaseImage(reply.imagesTable))
-        deleteImgThumb(reply);
-    else
-        core::Log::write("Error on imageTable sync!");
+    bool images = store->saveToDatabaseImage(reply.imagesTable);
+    logSave(images, "Error on imageTable sync!");
     logSave(store->saveToDatabaseCategory(reply.categoryTable), "Error on category sync!");
     logSave(store->saveToDatabaseProductRelatedFile(reply.productRelatedFilesTable), "Error on productRelatedFilesTable sync!");
     logSave(store->saveToDatabaseProductTag(reply.productTagTable), "Error on productTagTable sync!");
     logSave(store->saveToDatabaseProductRelatedTag(reply.productRelateTagTable), "Error on productRelateTagTable sync!");
-    auto& defaults = core::UserDefaults::standard();
-    defaults.set(clientKey("ProductSynced"), "synced");
-    ConfigManager::sharedInstance()->flagDic()["Needreloadcatelog"] = "YES";
-    (void)defaults.synchronize();
-    getProgressProduct();
+    return images;
 }
 
 void SyncModel::deleteImgThumb(const SyncAllTableRst& reply)
@@ -370,11 +375,8 @@ void SyncModel::libraryRespond(const SyncFileTableRst& reply)
         if (path && core::FileManager::exists(*path))
             present[file->id] = {name, type};
     }
-    if (store->saveToDatabaseLibraryFiles(reply.libFileTable))
+    if (saveLibraryTables(reply))
         deleteCoverImages(reply);
-    else
-        core::Log::write("Error on Files sync!");
-    logSave(store->saveToDatabaseLibraryCategory(reply.libCategoryTable), "Error on libraryCategory sync!");
     if (!reply.libFileUpdateTable.empty() && m_libraryIsFull == "false") {
         for (const auto& idText : reply.libFileUpdateTable) {
             int id = std::atoi(idText.c_str());
@@ -390,6 +392,15 @@ void SyncModel::libraryRespond(const SyncFileTableRst& reply)
     }
     ConfigManager::sharedInstance()->flagDic()["Needreloadlibrary"] = "YES";
     getProgressFile();
+}
+
+bool SyncModel::saveLibraryTables(const SyncFileTableRst& reply)
+{
+    auto store = DataAccessManager::sharedDataModel();
+    bool files = store->saveToDatabaseLibraryFiles(reply.libFileTable);
+    logSave(files, "Error on Files sync!");
+    logSave(store->saveToDatabaseLibraryCategory(reply.libCategoryTable), "Error on libraryCategory sync!");
+    return files;
 }
 
 void SyncModel::deleteCoverImages(const SyncFileTableRst& reply)
@@ -628,12 +639,7 @@ void SyncModel::customerRespond(const SyncCustomerTableRst& reply)
         breakSync(text(reply.message));
         return;
     }
-    auto store = DataAccessManager::sharedDataModel();
-    logSave(store->saveToDatabaseCustomer(reply.customerTable), "Error on Customer sync!");
-    logSave(store->saveToDatabaseCustomerAttribute(reply.customerAttributeTable), "Error on CustomerAttribute sync!");
-    logSave(store->saveToDatabaseFieldsCustomerAttribute(reply.fieldsAttributeTable), "Error on fieldsCustomerAttribute sync!");
-    logSave(store->saveToDatabaseCustomerAddress(reply.customerAddressTable), "Error on customerAddressTable sync!");
-    logSave(store->saveToDatabaseCustomerContact(reply.customerContactTable), "Error on saveToDatabaseCustomerContact sync!");
+    saveCustomerTables(reply);
     if (reply.resultCount() != 0) {
         ConfigManager::sharedInstance()->flagDic()["Needreloadcustomer"] = "YES";
         CustomerDataModel::sharedInstance()->reloadCustomerData();
@@ -642,6 +648,16 @@ void SyncModel::customerRespond(const SyncCustomerTableRst& reply)
         delegate->getCustomerFinished();
     if (m_running)
         syncFinishedtype("product");
+}
+
+void SyncModel::saveCustomerTables(const SyncCustomerTableRst& reply)
+{
+    auto store = DataAccessManager::sharedDataModel();
+    logSave(store->saveToDatabaseCustomer(reply.customerTable), "Error on Customer sync!");
+    logSave(store->saveToDatabaseCustomerAttribute(reply.customerAttributeTable), "Error on CustomerAttribute sync!");
+    logSave(store->saveToDatabaseFieldsCustomerAttribute(reply.fieldsAttributeTable), "Error on fieldsCustomerAttribute sync!");
+    logSave(store->saveToDatabaseCustomerAddress(reply.customerAddressTable), "Error on customerAddressTable sync!");
+    logSave(store->saveToDatabaseCustomerContact(reply.customerContactTable), "Error on saveToDatabaseCustomerContact sync!");
 }
 
 void SyncModel::syncFinishedtype(const std::string& tableType)

@@ -103,6 +103,12 @@ public:
     // Thumbnails of 160 x 110 for the product images in `folder`, made on a worker.
     static void makeThumbnails(const std::filesystem::path& folder, const std::vector<std::pair<std::string, std::string>>& images);
 
+    // The saves of each table reply, in the order the store needs them; a failed table is logged
+    // and the next one saved. Answer whether the image rows (the library files) were saved.
+    static bool saveCatalogueTables(const SyncAllTableRst& reply);
+    static bool saveLibraryTables(const SyncFileTableRst& reply);
+    static void saveCustomerTables(const SyncCustomerTableRst& reply);
+
     const std::vector<std::string>& downloadList(int fileType) const;
     std::string clientKey(const std::string& suffix) const;
 
