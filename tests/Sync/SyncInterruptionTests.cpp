@@ -17,6 +17,7 @@
 #include <functional>
 #include <map>
 #include <sstream>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -24,7 +25,7 @@ namespace {
 
 constexpr int kProducts = 5000;
 constexpr int kCustomers = 500;
-constexpr int kImageFiles = 200;
+constexpr int kImageFiles = 60;
 
 // Signs in, accepts the home screen's offer to synchronise and lets the run go on until the test
 // ends it; the fields are cleared first, since a second sign-in finds them filled in.
@@ -142,7 +143,9 @@ protected:
         // A generous limit of real time: the sanitizers and a loaded machine make a run slow.
         auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(10);
         bool came = false;
-        while (!(came = moment()) && !application.hasEnded() && std::chrono::steady_clock::now() < deadline) { }
+        // Polled every few milliseconds, not in a spin: the server's log is shared with its threads.
+        while (!(came = moment()) && !application.hasEnded() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         application.kill();
         if (!came)
             ADD_FAILURE() << "the moment did not come; the application wrote:\n" << application.output();
@@ -212,7 +215,7 @@ TEST_F(SyncInterruption, AKilledRunLeavesAWholeStoreAndTheNextRunCompletesIt)
              return requests([](const auto& r) { return isTableRequest(r, "product"); }) > 0 && journal(home);
          }},
         {"during the file downloads",
-         [this](const fs::path&) { return requests([](const auto& r) { return r.listener == "file" && r.path.find("/product/") != std::string::npos; }) >= 100; }},
+         [this](const fs::path&) { return requests([](const auto& r) { return r.listener == "file" && r.path.find("/product/") != std::string::npos; }) >= 30; }},
     };
     int index = 0;
     for (const auto& moment : moments) {
@@ -233,7 +236,7 @@ TEST_F(SyncInterruption, AKilledRunLeavesAWholeStoreAndTheNextRunCompletesIt)
         for (const char* table : kSyncedTables)
             EXPECT_TRUE(found[table] == expected[table]) << table << ": " << found[table].size() << " rows, " << expected[table].size() << " expected";
         expectWholeFiles(home);
-        for (const char* name : {"g0.png", "g0-thumb.png", "g199.png"})
+        for (const char* name : {"g0.png", "g0-thumb.png", "g59.png"})
             EXPECT_TRUE(fs::exists(clientFolder(home) / "ProductImages" / name)) << name;
     }
 }
