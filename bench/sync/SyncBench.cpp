@@ -20,7 +20,7 @@
 #include "Platform/Foundation/Locations.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/UrlOpener.h"
-#include "Platform/Net/Json.h"
+#include "Platform/Net/HttpRequest.h"
 #include "Platform/UI/TestDriver.h"
 #include "tools/sample-server/SampleServer.h"
 
@@ -440,16 +440,16 @@ int main(int argc, char** argv)
         }
     }
 
+    // The bodies as the HTTP client hands them over: with spare capacity past their end.
+    for (auto& body : bodies)
+        body.reserve(body.size() + net::HttpRequest::kBodySpare);
     auto at = Clock::now();
-    auto parsed0 = net::parseJson(bodies[0]);
-    auto parsed1 = net::parseJson(bodies[1]);
-    auto parsed2 = net::parseJson(bodies[2]);
     RequestSyncAllTable catalogueRequest;
     RequestSyncFileTable libraryRequest;
     RequestSyncCustomerTable customerRequest;
-    auto catalogue = std::dynamic_pointer_cast<SyncAllTableRst>(catalogueRequest.RequestDecode(parsed0 ? &*parsed0 : nullptr));
-    auto library = std::dynamic_pointer_cast<SyncFileTableRst>(libraryRequest.RequestDecode(parsed1 ? &*parsed1 : nullptr));
-    auto customerTables = std::dynamic_pointer_cast<SyncCustomerTableRst>(customerRequest.RequestDecode(parsed2 ? &*parsed2 : nullptr));
+    auto catalogue = std::dynamic_pointer_cast<SyncAllTableRst>(catalogueRequest.RequestDecode(bodies[0]));
+    auto library = std::dynamic_pointer_cast<SyncFileTableRst>(libraryRequest.RequestDecode(bodies[1]));
+    auto customerTables = std::dynamic_pointer_cast<SyncCustomerTableRst>(customerRequest.RequestDecode(bodies[2]));
     double decode = since(at);
     if (!catalogue || !library || !customerTables)
         return std::fprintf(stderr, "a reply did not decode\n"), 1;

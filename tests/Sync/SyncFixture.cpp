@@ -9,8 +9,9 @@ namespace sync_testing {
 void SyncFixture::SetUp()
 {
     LoginFixture::SetUp();
-    // Thumbnails run when a test drains them.
-    core::WorkQueue::setShared(std::make_shared<core::WorkQueue>(core::WorkQueue::Mode::Manual));
+    // Threads, as the application has them: replies are decoded on them too; a test that looks at
+    // thumbnails drains the queue first.
+    core::WorkQueue::setShared(std::make_shared<core::WorkQueue>());
 }
 
 void SyncFixture::TearDown()

@@ -139,10 +139,10 @@ TEST_F(SyncTest, TheFirstRunFillsTheStoreTheFoldersTheFlagsAndTheLastSyncTime)
     EXPECT_EQ(flags["Needreloadcustomer"], "YES");
     EXPECT_EQ(UpdatedProducts::sharedInstance()->needUpdateProductIDs().size(), 45u);
 
-    // Thumbnails are made on the worker from the folder it was given.
+    // Thumbnails are made on the worker from the folder it was given: this one the server fails.
     fs::remove(clientFile("ProductImages", "p1-1-thumb.png"));
+    m_server.setPathFault("p1-1-thumb.png", sample::Fault::httpError(500));
     ASSERT_TRUE(runSync());
-    fs::remove(clientFile("ProductImages", "p1-1-thumb.png"));
     core::WorkQueue::shared()->drain();
     EXPECT_TRUE(fs::exists(clientFile("ProductImages", "p1-1-thumb.png")));
 }
