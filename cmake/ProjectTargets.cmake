@@ -29,9 +29,10 @@ endfunction()
 
 # A GoogleTest suite run by ctest; every test process gets its own fresh folders (tests/support).
 # THREAD_CHECKED suites also run in the ThreadSanitizer build: they are built by the target
-# kv_thread_checked and carry the label "thread-checked".
+# kv_thread_checked and carry the label "thread-checked". TIMEOUT gives a suite whose tests run
+# whole programs more time than the test scripts' default.
 function(kv_test name)
-  cmake_parse_arguments(ARG "THREAD_CHECKED" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "THREAD_CHECKED" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_compile_options(${name} PRIVATE ${KV_WARNINGS})
@@ -40,6 +41,9 @@ function(kv_test name)
   if(ARG_THREAD_CHECKED)
     add_dependencies(kv_thread_checked ${name})
     set(labels LABELS thread-checked)
+  endif()
+  if(ARG_TIMEOUT)
+    list(APPEND labels TIMEOUT ${ARG_TIMEOUT})
   endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "KALVORIA_BUNDLE_DIR=${PROJECT_BINARY_DIR}/bundle" ${labels})

@@ -36,6 +36,9 @@ public:
     static std::shared_ptr<gfx::Image> getLocalImage(std::string_view name, int fileType);
     // Makes a thumbnail of at most 160 x 110 beside a product image, once per thumbnail name.
     static void createImgThumbWithImgName(std::string_view imageName, std::string_view thumbName, int fileType);
+    // The same in a given product-image folder, for workers that must not read the session;
+    // names that are not one plain path component are skipped.
+    static void createImgThumb(const std::filesystem::path& folder, std::string_view imageName, std::string_view thumbName);
 
     // Skinned button styles: white bold 15-point centred title over a stretchable skin image.
     static void initializeToButtonHeight30(ui::Button& button);

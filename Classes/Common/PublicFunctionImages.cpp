@@ -1,5 +1,7 @@
 #include "Classes/Common/PublicFunction.h"
 
+#include "Platform/Foundation/PathComponent.h"
+
 #include "Classes/Common/BundleImage.h"
 #include "Classes/Common/SkinManager.h"
 #include "Platform/Foundation/FileManager.h"
@@ -46,12 +48,20 @@ std::shared_ptr<gfx::Image> PublicFunction::getLocalImage(std::string_view name,
 void PublicFunction::createImgThumbWithImgName(std::string_view imageName, std::string_view thumbName, int)
 {
     auto thumbPath = filePathWithName(thumbName, ProductImage);
-    auto imagePath = filePathWithName(imageName, ProductImage);
-    if (!thumbPath || !imagePath)
+    if (!thumbPath || !filePathWithName(imageName, ProductImage))
         return;
-    if (core::FileManager::exists(*thumbPath) && gfx::Image::load(*thumbPath))
+    createImgThumb(thumbPath->parent_path(), imageName, thumbName);
+}
+
+void PublicFunction::createImgThumb(const std::filesystem::path& folder, std::string_view imageName, std::string_view thumbName)
+{
+    if (!core::isPlainPathComponent(imageName) || !core::isPlainPathComponent(thumbName))
         return;
-    auto image = core::FileManager::exists(*imagePath) ? gfx::Image::load(*imagePath) : nullptr;
+    auto thumbPath = folder / std::string(thumbName);
+    auto imagePath = folder / std::string(imageName);
+    if (core::FileManager::exists(thumbPath) && gfx::Image::load(thumbPath))
+        return;
+    auto image = core::FileManager::exists(imagePath) ? gfx::Image::load(imagePath) : nullptr;
     if (!image)
         return;
     double w = std::trunc(image->size().width), h = std::trunc(image->size().height);
@@ -64,7 +74,7 @@ void PublicFunction::createImgThumbWithImgName(std::string_view imageName, std::
     }
     // Without a thumbnail the grid shows the placeholder; the next call tries again.
     if (thumb)
-        (void)thumb->writePNG(*thumbPath);
+        (void)thumb->writePNG(thumbPath);
 }
 
 void PublicFunction::initializeToButtonHeight30(ui::Button& button)

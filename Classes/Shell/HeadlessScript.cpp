@@ -140,8 +140,8 @@ std::optional<HeadlessScript> HeadlessScript::parse(const std::string& text, std
         } else if (verb == "wait-work") {
             step.kind = Kind::WaitWork;
             ok = parseNumber(argument, step.seconds) && step.seconds > 0;
-        } else if (verb == "await") {
-            step.kind = Kind::Await;
+        } else if (verb == "await" || verb == "await-gone") {
+            step.kind = verb == "await" ? Kind::Await : Kind::AwaitGone;
             auto [awaited, limit] = splitFirst(rest);
             step.argument = awaited;
             step.seconds = 30;
@@ -263,11 +263,12 @@ bool HeadlessScript::run(ui::TestDriver& driver, std::string* error) const
             if (!waitForWork(driver, step.seconds))
                 return fail(step, "background work still runs after " + argument(step.seconds) + " s");
             break;
-        case Kind::Await: {
+        case Kind::Await:
+        case Kind::AwaitGone: {
             double waited = 0;
-            while (shown(step.argument).empty()) {
+            while (shown(step.argument).empty() == (step.kind == Kind::Await)) {
                 if (waited >= step.seconds)
-                    return fail(step, "\"" + step.argument + "\" did not show");
+                    return fail(step, "\"" + step.argument + (step.kind == Kind::Await ? "\" did not show" : "\" did not go"));
                 // Replies come from the transfer thread in real time; timers follow the clock.
                 (void)core::RunLoop::main().runOnePass(0.01);
                 driver.advance(0.1);

@@ -23,6 +23,8 @@ class TestDriver;
 //   await TEXT [SECONDS]             move the clock on in tenths of a second, letting the
 //                                    server's replies in, until a view with the text shows
 //                                    (at most SECONDS of the clock, 30 by default)
+//   await-gone TEXT [SECONDS]        the same until no view with the text shows (a running
+//                                    synchronisation's remaining time, say)
 //   screenshot PATH                  save the screen as PNG
 //   expect TEXT | #TAG               a view with the text or tag shows on the screen
 //   expect-not TEXT | #TAG           no view with the text or tag shows
@@ -32,7 +34,7 @@ class TestDriver;
 class HeadlessScript {
 public:
     struct Step {
-        enum class Kind { Tap, LongPress, Drag, Type, Return, Advance, WaitWork, Await, Screenshot, Expect, ExpectNot, ExpectField };
+        enum class Kind { Tap, LongPress, Drag, Type, Return, Advance, WaitWork, Await, AwaitGone, Screenshot, Expect, ExpectNot, ExpectField };
         Kind kind = Kind::Tap;
         std::string argument;
         // What an expect-field step wants the field to hold.

@@ -27,7 +27,6 @@ void LoginFixture::SetUp()
     core::UrlOpener::setShared(m_opener);
     core::SecureStore::setShared(std::make_shared<core::MemorySecureStore>());
     m_reachability = std::make_shared<core::FakeReachability>();
-    ASSERT_TRUE(m_server.start());
 }
 
 void LoginFixture::TearDown()
@@ -45,6 +44,8 @@ void LoginFixture::TearDown()
 
 void LoginFixture::launch()
 {
+    if (m_server.messagePort() == 0)
+        ASSERT_TRUE(m_server.start());
     m_delegate = std::make_shared<KalvoriaAppDelegate>();
     KalvoriaAppDelegate::setShared(m_delegate);
     if (m_makeReachability)

@@ -28,6 +28,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // Starts the stand-in server (when not yet started: tests may change its data before) and the
+    // application pointed at it.
     void launch();
     std::shared_ptr<WeclomeViewController> welcome() const;
     std::shared_ptr<LoginCheckBox> panel() const;

@@ -418,8 +418,14 @@ TEST_F(ShellFixture, SyncStartsATenthOfASecondAfterItIsAsked)
     launch();
     signIn();
     m_delegate->showSyncController();
+    struct Starts : SyncModelDelegate {
+        void startSyncData() override { ++count; }
+        int count = 0;
+    };
+    auto starts = std::make_shared<Starts>();
+    SyncModel::sharedInstance()->setDelegate(starts);
     core::RunLoop::main().runUntilIdle();
-    EXPECT_EQ(SyncModel::sharedInstance()->syncStarts(), 0);
+    EXPECT_EQ(starts->count, 0);
     core::RunLoop::main().advance(0.1);
-    EXPECT_EQ(SyncModel::sharedInstance()->syncStarts(), 1);
+    EXPECT_EQ(starts->count, 1);
 }

@@ -112,6 +112,7 @@ TEST(HeadlessScript, ExpectStepsCheckWhatTheScreenShows)
              {"expect-not Secret", true}, {"expect-not \"Far away\"", true}, {"expect-not #7", false},
              {"expect-field #12 rep1", true}, {"expect-field Account \"rep1\"", true},
              {"expect-field #12 rep2", false}, {"expect-field #7 Settings", false},
+             {"await Settings 1", true}, {"await Secret 1", false}, {"await-gone Secret 1", true}, {"await-gone #7 1", false},
          }) {
         auto script = HeadlessScript::parse(std::string("# check\n") + c.step + "\n");
         ASSERT_TRUE(script) << c.step;

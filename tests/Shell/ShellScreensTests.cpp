@@ -37,6 +37,19 @@ using testing::ElementsAre;
 
 namespace {
 
+// Counts the engine's requests to start, in place of the Sync screen that would run them.
+struct SyncStarts : SyncModelDelegate {
+    void startSyncData() override { ++count; }
+    int count = 0;
+};
+
+std::shared_ptr<SyncStarts> countSyncStarts()
+{
+    auto starts = std::make_shared<SyncStarts>();
+    SyncModel::sharedInstance()->setDelegate(starts);
+    return starts;
+}
+
 struct PanelLog : CatalogViewDelegate, LibraryViewDelegate {
     void addCatologView() override { calls.push_back("addCatologView"); }
     void removeCalogView() override { calls.push_back("removeCalogView"); }
@@ -291,9 +304,10 @@ TEST_F(ShellScreens, FullSyncAlertStartsAFullSynchronisation)
     m_driver->tap(m_driver->findByText(Language::stringWithName("FULLSYNC")));
     m_driver->settle();
     m_driver->tap(onlyAlert()->buttonAtIndex(1));
-    EXPECT_EQ(SyncModel::sharedInstance()->syncStarts(), 0);
+    auto starts = countSyncStarts();
+    EXPECT_EQ(starts->count, 0);
     m_driver->advance(0.1);
-    EXPECT_EQ(SyncModel::sharedInstance()->syncStarts(), 1);
+    EXPECT_EQ(starts->count, 1);
     EXPECT_TRUE(SyncModel::sharedInstance()->isSyncAllData());
     EXPECT_TRUE(SyncModel::sharedInstance()->needUpdate());
     EXPECT_EQ(shell->selectedIndex(), UITabBarControllerExt::kTabSync);
@@ -450,9 +464,10 @@ TEST_F(ShellScreens, HomeSyncNowSelectsTheSyncTabAndStartsSoonAfter)
     m_driver->tap(alert.lock()->buttonAtIndex(1));
     EXPECT_EQ(shell->selectedIndex(), UITabBarControllerExt::kTabSync);
     EXPECT_TRUE(shell->itmeButtonArray()[6]->isSelected());
-    EXPECT_EQ(SyncModel::sharedInstance()->syncStarts(), 0);
+    auto starts = countSyncStarts();
+    EXPECT_EQ(starts->count, 0);
     m_driver->advance(0.1);
-    EXPECT_EQ(SyncModel::sharedInstance()->syncStarts(), 1);
+    EXPECT_EQ(starts->count, 1);
     m_driver->advance(1);
     EXPECT_TRUE(alert.expired()) << "nothing keeps a dismissed alert";
     EXPECT_TRUE(answer.expired()) << "nor the object that answered it";

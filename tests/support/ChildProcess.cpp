@@ -1,6 +1,7 @@
 #include "tests/support/ChildProcess.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -49,13 +50,27 @@ int ChildProcess::finish()
 {
     if (m_pid <= 0)
         return -1;
-    int status = 0;
-    pid_t waited = 0;
-    do
-        waited = waitpid(m_pid, &status, 0);
-    while (waited < 0 && errno == EINTR);
+    int status = m_status;
+    pid_t waited = m_ended ? m_pid : 0;
+    while (!m_ended && (waited = waitpid(m_pid, &status, 0)) < 0 && errno == EINTR) { }
     m_pid = -1;
+    m_ended = false;
     return waited > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool ChildProcess::hasEnded()
+{
+    if (m_pid <= 0 || m_ended)
+        return true;
+    m_ended = waitpid(m_pid, &m_status, WNOHANG) == m_pid;
+    return m_ended;
+}
+
+void ChildProcess::kill()
+{
+    if (m_pid > 0 && !m_ended)
+        ::kill(m_pid, SIGKILL);
+    finish();
 }
 
 std::string ChildProcess::output() const

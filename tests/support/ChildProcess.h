@@ -20,11 +20,17 @@ public:
     bool started() const { return m_pid > 0; }
     // The exit status (-1 when it did not start or did not exit normally).
     int finish();
+    // Whether it has ended by itself; then finish() answers at once.
+    bool hasEnded();
+    // Ends it at once (SIGKILL), as a power cut or a crash would, and waits for it.
+    void kill();
     // What the program wrote, once finished.
     std::string output() const;
 
 private:
     pid_t m_pid = -1;
+    bool m_ended = false;
+    int m_status = 0;
     std::filesystem::path m_outputFile;
 };
 

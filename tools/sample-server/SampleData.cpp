@@ -506,20 +506,21 @@ json SampleData::tableContent(const std::string& syncType, bool full) const
     if (syncType == "product") {
         json products = json::array();
         json tagLinks = json::array();
+        // The tag tables come whole in every reply, changes only or not: the store replaces them.
         for (const auto& p : c.products) {
+            for (int tag : p.tags)
+                tagLinks.push_back({ { "tagId", tag }, { "productId", p.id } });
             if (!full && !p.changed)
                 continue;
             products.push_back(productJson(p));
-            for (int tag : p.tags)
-                tagLinks.push_back({ { "tagId", tag }, { "productId", p.id } });
         }
         json categories = json::array();
         json tags = json::array();
+        for (const auto& tag : c.tags)
+            tags.push_back({ { "id", tag.id }, { "tagName", tag.name } });
         if (full) {
             for (const auto& category : c.categories)
                 categories.push_back({ { "categoryID", category.id }, { "categoryName", category.name }, { "categoryCode", category.code }, { "categoryType", "product" }, { "categoryPublish", 1 }, { "categoryOrdering", category.id }, { "categoryParentID", category.parent } });
-            for (const auto& tag : c.tags)
-                tags.push_back({ { "id", tag.id }, { "tagName", tag.name } });
         }
         json fields = json::array({
             { { "attributeFieldsId", 1 }, { "attributeName", "Colour" }, { "description", "Colour" }, { "attributeValue", "Red,Blue,Green" }, { "display", 1 }, { "published", 1 } },
@@ -593,6 +594,57 @@ json SampleData::largeCatalogue(int products)
         list.push_back(productJson(p));
     }
     return json::array({ list, json::array(), json::array(), json::array(), json::array(), json::array() });
+}
+
+void SampleData::grow(int products, int customers, int imageFiles)
+{
+    Client& c = m_client;
+    const std::uint8_t shades[][3] = { { 190, 70, 60 }, { 60, 110, 190 }, { 70, 150, 90 }, { 210, 150, 50 }, { 110, 80, 160 } };
+    auto picture = [&](int index) { return "g" + std::to_string(index) + ".png"; };
+    for (int index = 0; index < imageFiles; ++index) {
+        const auto* shade = shades[index % 5];
+        c.files["product/" + picture(index)] = makePngBytes(64 + index % 7 * 8, 48, shade[0], shade[1], shade[2]);
+        c.files["product/" + thumbnailName(picture(index))] = makePngBytes(32, 24, shade[0], shade[1], shade[2]);
+    }
+    for (int id = int(c.products.size()) + 1; id <= products; ++id) {
+        Product p;
+        p.id = id;
+        p.sku = "SKU-" + std::to_string(id);
+        p.name = "Item " + std::to_string(id);
+        p.price = 2.5 + id % 997;
+        p.categories = { 1 + id % 5 };
+        p.tags = { 1 + id % 3 };
+        p.relatedSkus = "SKU-" + std::to_string(1 + id % 45);
+        for (int n = 0; n < 2; ++n) {
+            auto name = imageFiles > 0 ? picture((id * 2 + n) % imageFiles) : "p" + std::to_string(id) + "-" + std::to_string(n + 1) + ".png";
+            p.images.push_back(productImage(id * 10 + n + 1, name, n == 0, imageFiles > 0));
+        }
+        c.products.push_back(std::move(p));
+    }
+    for (int id = int(c.libraryFiles.size()) + 1; id <= products / 100; ++id) {
+        std::string cover = imageFiles > 0 ? "cover" + std::to_string(id) + ".png" : "";
+        c.libraryFiles.push_back({ id, "Brochure " + std::to_string(id), "brochure" + std::to_string(id) + ".pdf", "PDF", 1 + id % 2,
+            "2013-04-05 06:07:08", "Brochure of range " + std::to_string(id), cover, "1.2 KB", 1, false });
+        if (!cover.empty())
+            c.files["library/cover_image/" + cover] = makePngBytes(45, 60, shades[id % 5][0], shades[id % 5][1], shades[id % 5][2]);
+    }
+    for (int id = int(c.customers.size()) + 1; id <= customers; ++id) {
+        Customer made;
+        made.id = id;
+        made.infoId = "C" + std::to_string(1000 + id);
+        made.name = "Customer " + std::to_string(id);
+        made.channel = id % 2 ? "Retail" : "Wholesale";
+        made.phone = "555-" + std::to_string(10000 + id);
+        made.active = "YES";
+        made.street = std::to_string(id) + " Main Street";
+        made.city = "Springfield";
+        made.state = "CA";
+        made.zip = "90001";
+        made.firstName = "Buyer";
+        made.lastName = std::to_string(id);
+        made.email = "buyer" + std::to_string(id) + "@example.com";
+        c.customers.push_back(std::move(made));
+    }
 }
 
 bool SampleData::write(const fs::path& folder) const

@@ -156,6 +156,12 @@ public:
     const std::map<std::string, std::string>& files() const { return m_client.files; }
     bool write(const std::filesystem::path& folder) const;
 
+    // Grows the client to `products` products (each with a price, two attributes and two images
+    // drawn from `imageFiles` generated pictures, each with its thumbnail), `customers` customers
+    // and one library document with its cover per hundred products. With no image files the image
+    // rows are held back and the documents have no cover, so that a sync fetches no files.
+    void grow(int products, int customers, int imageFiles);
+
     // A catalogue reply with this many products, for benchmarks and load tests.
     static nlohmann::json largeCatalogue(int products);
     static std::string makePng(int width, int height, std::uint8_t r, std::uint8_t g, std::uint8_t b);

@@ -1,5 +1,7 @@
 // Runs the stand-in server until interrupted: kv-sample-server [--message-port N] [--file-port N]
-// [--host H]. Prints the two addresses it listens on, then one line per refused request.
+// [--host H] [--products N] [--customers N] [--images N]. The last three grow the sample client
+// (see SampleData::grow; --images 0 leaves the files out). Prints the two addresses it listens on,
+// then one line per refused request.
 #include "tools/sample-server/SampleServer.h"
 
 #include <csignal>
@@ -16,6 +18,7 @@ volatile std::sig_atomic_t g_stop = 0;
 int main(int argc, char** argv)
 {
     sample::SampleServer::Options options;
+    int products = 0, customers = 0, images = 40;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (!std::strcmp(argv[i], "--message-port"))
             options.messagePort = std::atoi(argv[i + 1]);
@@ -23,8 +26,14 @@ int main(int argc, char** argv)
             options.filePort = std::atoi(argv[i + 1]);
         else if (!std::strcmp(argv[i], "--host"))
             options.host = argv[i + 1];
+        else if (!std::strcmp(argv[i], "--products"))
+            products = std::atoi(argv[i + 1]);
+        else if (!std::strcmp(argv[i], "--customers"))
+            customers = std::atoi(argv[i + 1]);
+        else if (!std::strcmp(argv[i], "--images"))
+            images = std::atoi(argv[i + 1]);
         else {
-            std::fprintf(stderr, "usage: %s [--message-port N] [--file-port N] [--host H]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--message-port N] [--file-port N] [--host H] [--products N] [--customers N] [--images N]\n", argv[0]);
             return 2;
         }
     }
@@ -33,6 +42,8 @@ int main(int argc, char** argv)
         std::fflush(stdout);
     };
     sample::SampleServer server(options);
+    if (products > 0 || customers > 0)
+        server.data().grow(products, customers, images);
     if (!server.start()) {
         std::fprintf(stderr, "cannot listen on %s\n", options.host.c_str());
         return 1;

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "Classes/Services/LanguageManagerDelegate.h"
+#include "Classes/Services/LanguageObserverToken.h"
+#include "Platform/UI/View.h"
+
+#include <memory>
+#include <string>
+
+namespace ui {
+class Label;
+class ProgressView;
+}
+
+// One progress row of the sync panel: title, last-sync date, bar and percent or state text.
+class SyncInfoItem final : public ui::View, public LanguageManagerDelegate {
+public:
+    static std::shared_ptr<SyncInfoItem> create(gfx::Rect frame);
+    explicit SyncInfoItem(gfx::Rect frame);
+
+    void setTitle(const std::string& title);
+    std::string title() const;
+    void setDateValue(const std::string& date);
+    std::string dateValue() const;
+    double progress() const;
+    // Exactly 1 also shows "COMPLETED".
+    void setProgress(double progress);
+    std::string lbprogressTxt() const;
+    void setLbprogressTxt(const std::string& text);
+
+    void notifiChangelanguage() override;
+
+private:
+    std::shared_ptr<ui::Label> m_lbTittle;
+    std::shared_ptr<ui::Label> m_lbDateTag;
+    std::shared_ptr<ui::Label> m_lbDatevalue;
+    std::shared_ptr<ui::ProgressView> m_progress;
+    std::shared_ptr<ui::Label> m_lbprogressTxt;
+    LanguageObserverToken m_language;
+};

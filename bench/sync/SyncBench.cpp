@@ -1,0 +1,497 @@
+// A full synchronisation of a large client from the stand-in server on loopback: 100,000 products
+// (with prices, attributes, category links and image rows), a library of 1,000 documents and
+// 10,000 customers; files left out. The application signs in headless and its engine runs the
+// sync; the same work is then timed stage by stage (transfer, decode, save, acknowledgements) and
+// against its bare cost: a minimal on-demand simdjson decode of the same reply bodies into plain
+// records of the same fields, and bare prepared inserts of those rows in one transaction.
+//   build/bin/kv_bench_sync [products] [customers]
+#include "Classes/Services/KalvoriaIdentity.h"
+#include "Classes/Shell/HeadlessScript.h"
+#include "Classes/Shell/HeadlessUrlOpener.h"
+#include "Classes/Shell/KalvoriaAppDelegate.h"
+#include "Classes/Sync/SyncModel.h"
+#include "Database/DataManager/DataAccessManager.h"
+#include "Network/RequestSyncAllTable.h"
+#include "Network/RequestSyncCustomerTable.h"
+#include "Network/RequestSyncFileTable.h"
+#include "Network/SyncAllTableRst.h"
+#include "Network/SyncCustomerTableRst.h"
+#include "Network/SyncFileTableRst.h"
+#include "Platform/Foundation/Locations.h"
+#include "Platform/Foundation/RunLoop.h"
+#include "Platform/Foundation/UrlOpener.h"
+#include "Platform/Net/HttpRequest.h"
+#include "Platform/UI/TestDriver.h"
+#include "tools/sample-server/SampleServer.h"
+
+#include <httplib.h>
+#include <simdjson.h>
+#include <sqlite3.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double since(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+constexpr const char* kSignIn = R"(tap 695,320
+type rep1
+return
+type secret
+return
+type demo
+return
+await "Not Now" 600
+tap "Not Now"
+advance 1
+)";
+
+class Recorder : public SyncModelDelegate {
+public:
+    void finishedSync() override { ended = finished = true; }
+    void breakSync(const std::string& text) override
+    {
+        ended = true;
+        why = text;
+    }
+    bool ended = false;
+    bool finished = false;
+    std::string why;
+};
+
+// The plain records of the bare path: the fields that the store writes.
+struct Product {
+    int64_t id, publish, ordering, stock, sale, buy;
+    std::string_view sku, name, shortDesc, desc, tags;
+};
+struct Attribute {
+    int64_t id, product, field;
+    std::string_view value;
+};
+struct Price {
+    int64_t id, product;
+    double price;
+    std::string_view currency;
+};
+struct Image {
+    int64_t id, key, isDefault, publish, ordering;
+    std::string_view thumb, full, shortDesc;
+};
+struct LibraryFile {
+    int64_t id, category, ordering, publish;
+    std::string_view title, fileName, type, date, description, cover, info;
+};
+struct Customer {
+    int64_t id, publish, ordering;
+    double discount;
+    std::string_view infoId, name;
+};
+struct Records {
+    std::vector<Product> products;
+    std::vector<Attribute> attributes;
+    std::vector<std::pair<int64_t, int64_t>> categoryLinks;
+    std::vector<Price> prices;
+    std::vector<Image> images;
+    std::vector<LibraryFile> files;
+    std::vector<Customer> customers;
+    std::vector<Attribute> customerAttributes;
+    size_t rows() const
+    {
+        return products.size() + attributes.size() + categoryLinks.size() + prices.size() + images.size() + files.size() +
+            customers.size() + customerAttributes.size();
+    }
+};
+
+using Value = simdjson::simdjson_result<simdjson::ondemand::value>;
+
+int64_t number(Value value)
+{
+    int64_t whole = 0;
+    if (value.get_int64().get(whole) == simdjson::SUCCESS)
+        return whole;
+    double real = 0;
+    return value.get_double().get(real) == simdjson::SUCCESS ? int64_t(real) : 0;
+}
+
+double real(Value value)
+{
+    double found = 0;
+    return value.get_double().get(found) == simdjson::SUCCESS ? found : 0;
+}
+
+std::string_view text(Value value)
+{
+    std::string_view found;
+    return value.get_string().get(found) == simdjson::SUCCESS ? found : std::string_view();
+}
+
+// The minimal on-demand decode: one pass over each body, fields read in document order. Texts
+// point into the parsers' buffers, which live as long as the records.
+bool bareDecode(const std::vector<simdjson::padded_string>& bodies, std::vector<simdjson::ondemand::parser>& parsers,
+                std::vector<simdjson::ondemand::document>& documents, Records& out)
+{
+    for (size_t i = 0; i < bodies.size(); ++i) {
+        if (parsers[i].iterate(bodies[i]).get(documents[i]) != simdjson::SUCCESS)
+            return false;
+    }
+    simdjson::ondemand::array tables;
+    if (documents[0]["content"].get_array().get(tables))
+        return false;
+    for (auto table : tables) {
+        for (auto element : table.get_array()) {
+            auto row = element.get_object();
+            Product p {};
+            Price price {};
+            // Members come in any order: the rows of the product get its id once it is read.
+            size_t attributes = out.attributes.size(), links = out.categoryLinks.size(), images = out.images.size();
+            for (auto field : row) {
+                std::string_view key;
+                if (field.unescaped_key().get(key))
+                    return false;
+                Value value = field.value();
+                if (key == "productID") p.id = number(value);
+                else if (key == "productSKU") p.sku = text(value);
+                else if (key == "productName") p.name = text(value);
+                else if (key == "productShortDesc") p.shortDesc = text(value);
+                else if (key == "productDesc") p.desc = text(value);
+                else if (key == "publish") p.publish = number(value);
+                else if (key == "productOrdering") p.ordering = number(value);
+                else if (key == "productStock") p.stock = number(value);
+                else if (key == "productSale") p.sale = number(value);
+                else if (key == "productBuy") p.buy = number(value);
+                else if (key == "productTag") p.tags = text(value);
+                else if (key == "attributes") {
+                    for (auto a : value.get_array())
+                        out.attributes.push_back({number(a["attributeId"]), p.id, number(a["attributeFieldsId"]), text(a["attributeValue"])});
+                } else if (key == "productParentList") {
+                    for (auto c : value.get_array())
+                        out.categoryLinks.emplace_back(number(c), p.id);
+                } else if (key == "priceID") price.id = number(value);
+                else if (key == "price") price.price = real(value);
+                else if (key == "currency") price.currency = text(value);
+                else if (key == "images") {
+                    for (auto image : value.get_array())
+                        out.images.push_back({number(image["imageID"]), number(image["keyID"]), number(image["isDefault"]),
+                                              number(image["imagePublish"]), number(image["imageOrdering"]), text(image["thumbAddress"]),
+                                              text(image["fullAddress"]), text(image["imageShortDesc"])});
+                }
+            }
+            for (size_t i = attributes; i < out.attributes.size(); ++i)
+                out.attributes[i].product = p.id;
+            for (size_t i = links; i < out.categoryLinks.size(); ++i)
+                out.categoryLinks[i].second = p.id;
+            for (size_t i = images; i < out.images.size(); ++i)
+                out.images[i].key = p.id;
+            price.product = p.id;
+            out.prices.push_back(price);
+            out.products.push_back(p);
+        }
+        break; // the catalogue's further tables are small
+    }
+    if (documents[1]["content"].get_array().get(tables))
+        return false;
+    for (auto table : tables) {
+        for (auto element : table.get_array()) {
+            auto f = element.get_object();
+            out.files.push_back({number(f["id"]), 0, 0, 0, text(f["title"]), text(f["fileName"]), {}, {}, {}, {}, {}});
+            auto& file = out.files.back();
+            file.category = number(f["category"]);
+            file.type = text(f["type"]);
+            file.date = text(f["date"]);
+            file.description = text(f["description"]);
+            file.ordering = number(f["ordering"]);
+            file.publish = number(f["publish"]);
+            file.cover = text(f["coverImage"]);
+            file.info = text(f["info"]);
+        }
+        break;
+    }
+    if (documents[2]["content"].get_array().get(tables))
+        return false;
+    for (auto table : tables) {
+        for (auto element : table.get_array()) {
+            auto c = element.get_object();
+            Customer customer {number(c["customerId"]), 0, 0, 0, {}, {}};
+            customer.infoId = text(c["customerInfoId"]);
+            customer.name = text(c["customerName"]);
+            customer.publish = number(c["customerPublish"]);
+            customer.ordering = number(c["customerOrdering"]);
+            customer.discount = real(c["customerDiscount"]);
+            for (auto a : c["attributes"].get_array())
+                out.customerAttributes.push_back({number(a["attributeId"]), customer.id, number(a["attributeFieldsId"]), text(a["attributeValue"])});
+            out.customers.push_back(customer);
+        }
+        break;
+    }
+    return true;
+}
+
+// Bare prepared inserts of the records into a copy of the ready-made store, in one transaction.
+bool bareInsert(const fs::path& file, const Records& r)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open(file.c_str(), &db) != SQLITE_OK)
+        return false;
+    bool ok = sqlite3_exec(db, "begin", nullptr, nullptr, nullptr) == SQLITE_OK;
+    auto each = [&](const char* sql, auto& rows, auto bind) {
+        sqlite3_stmt* statement = nullptr;
+        ok = ok && sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK;
+        for (const auto& row : rows) {
+            if (!ok)
+                break;
+            bind(statement, row);
+            ok = sqlite3_step(statement) == SQLITE_DONE && sqlite3_reset(statement) == SQLITE_OK;
+        }
+        sqlite3_finalize(statement);
+    };
+    auto t = [](sqlite3_stmt* s, int i, std::string_view v) { sqlite3_bind_text(s, i, v.data(), int(v.size()), SQLITE_STATIC); };
+    each("insert or replace into kalvoria_product (product_id, product_sku, product_name, product_s_desc, product_l_desc, product_publish, "
+         "product_ordering, product_stock, product_sale, product_buy, product_tags) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+         r.products, [&](sqlite3_stmt* s, const Product& p) {
+             sqlite3_bind_int64(s, 1, p.id);
+             t(s, 2, p.sku);
+             t(s, 3, p.name);
+             t(s, 4, p.shortDesc);
+             t(s, 5, p.desc);
+             sqlite3_bind_int64(s, 6, p.publish);
+             sqlite3_bind_int64(s, 7, p.ordering);
+             sqlite3_bind_int64(s, 8, p.stock);
+             sqlite3_bind_int64(s, 9, p.sale);
+             sqlite3_bind_int64(s, 10, p.buy);
+             t(s, 11, p.tags);
+         });
+    each("insert or replace into kalvoria_product_attribute (attribute_id, product_id, attribute_fields_id, attribute_value) values (?, ?, ?, ?)",
+         r.attributes, [&](sqlite3_stmt* s, const Attribute& a) {
+             sqlite3_bind_int64(s, 1, a.id);
+             sqlite3_bind_int64(s, 2, a.product);
+             sqlite3_bind_int64(s, 3, a.field);
+             t(s, 4, a.value);
+         });
+    each("insert into kalvoria_product_category_xref (category_id, product_id) values (?, ?)", r.categoryLinks,
+         [&](sqlite3_stmt* s, const std::pair<int64_t, int64_t>& link) {
+             sqlite3_bind_int64(s, 1, link.first);
+             sqlite3_bind_int64(s, 2, link.second);
+         });
+    each("insert or replace into kalvoria_product_price (price_id, product_id, price, currency) values (?, ?, ?, ?)", r.prices,
+         [&](sqlite3_stmt* s, const Price& p) {
+             sqlite3_bind_int64(s, 1, p.id);
+             sqlite3_bind_int64(s, 2, p.product);
+             sqlite3_bind_double(s, 3, p.price);
+             t(s, 4, p.currency);
+         });
+    each("insert or replace into kalvoria_image (image_id, key_id, key_type, image_thumb_address, image_full_address, image_isdault, "
+         "image_s_desc, image_publis, image_ordering) values (?, ?, 'product', ?, ?, ?, ?, ?, ?)",
+         r.images, [&](sqlite3_stmt* s, const Image& i) {
+             sqlite3_bind_int64(s, 1, i.id);
+             sqlite3_bind_int64(s, 2, i.key);
+             t(s, 3, i.thumb);
+             t(s, 4, i.full);
+             sqlite3_bind_int64(s, 5, i.isDefault);
+             t(s, 6, i.shortDesc);
+             sqlite3_bind_int64(s, 7, i.publish);
+             sqlite3_bind_int64(s, 8, i.ordering);
+         });
+    each("insert or replace into kalvoria_library_files (id, title, file_name, category, type, date, description, ordering, published, "
+         "cover_image, info) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+         r.files, [&](sqlite3_stmt* s, const LibraryFile& f) {
+             sqlite3_bind_int64(s, 1, f.id);
+             t(s, 2, f.title);
+             t(s, 3, f.fileName);
+             sqlite3_bind_int64(s, 4, f.category);
+             t(s, 5, f.type);
+             t(s, 6, f.date);
+             t(s, 7, f.description);
+             sqlite3_bind_int64(s, 8, f.ordering);
+             sqlite3_bind_int64(s, 9, f.publish);
+             t(s, 10, f.cover);
+             t(s, 11, f.info);
+         });
+    each("insert or replace into kalvoria_customer (customer_id, customer_info_id, customer_name, customer_publish, customer_ordering, discount) "
+         "values (?, ?, ?, ?, ?, ?)",
+         r.customers, [&](sqlite3_stmt* s, const Customer& c) {
+             sqlite3_bind_int64(s, 1, c.id);
+             t(s, 2, c.infoId);
+             t(s, 3, c.name);
+             sqlite3_bind_int64(s, 4, c.publish);
+             sqlite3_bind_int64(s, 5, c.ordering);
+             sqlite3_bind_double(s, 6, c.discount);
+         });
+    each("insert or replace into kalvoria_customer_attribute (attribute_id, customer_id, attribute_fields_id, attribute_value) values (?, ?, ?, ?)",
+         r.customerAttributes, [&](sqlite3_stmt* s, const Attribute& a) {
+             sqlite3_bind_int64(s, 1, a.id);
+             sqlite3_bind_int64(s, 2, a.product);
+             sqlite3_bind_int64(s, 3, a.field);
+             t(s, 4, a.value);
+         });
+    ok = ok && sqlite3_exec(db, "commit", nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return ok;
+}
+
+bool isTableRequest(const sample::LoggedRequest& request, const char* key, const char* value)
+{
+    auto found = request.parameters.find(key);
+    return found != request.parameters.end() && found->second == value;
+}
+
+}
+
+int main(int argc, char** argv)
+{
+    int products = argc > 1 ? std::atoi(argv[1]) : 100000;
+    int customers = argc > 2 ? std::atoi(argv[2]) : 10000;
+    KalvoriaIdentity::install();
+    fs::path home = fs::temp_directory_path() / ("kalvoria-sync-bench-" + std::to_string(getpid()));
+    for (const char* folder : {"documents", "config", "cache"})
+        fs::create_directories(home / folder);
+    setenv("KALVORIA_DOCUMENTS_DIR", (home / "documents").c_str(), 1);
+    setenv("KALVORIA_DEFAULTS_DIR", (home / "config").c_str(), 1);
+    setenv("KALVORIA_CACHE_DIR", (home / "cache").c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+
+    sample::SampleServer server;
+    server.data().grow(products, customers, 0);
+    // Files left out: no image row is published and no document has a cover.
+    for (auto& product : server.data().client().products) {
+        for (auto& image : product.images)
+            image.published = false;
+    }
+    for (auto& file : server.data().client().libraryFiles)
+        file.coverImage.clear();
+    if (!server.start()) {
+        std::fprintf(stderr, "the stand-in server did not start\n");
+        return 1;
+    }
+    auto delegate = std::make_shared<KalvoriaAppDelegate>();
+    KalvoriaAppDelegate::setShared(delegate);
+    core::UrlOpener::setShared(std::make_shared<HeadlessUrlOpener>());
+    ui::TestDriver driver(delegate->window());
+    KalvoriaAppDelegate::LaunchOptions options;
+    options.server = "http://127.0.0.1:" + std::to_string(server.messagePort()) + "/KalvoriaSaas/";
+    options.fileServer = "http://127.0.0.1:" + std::to_string(server.filePort()) + "/kalvoria_saas/";
+    delegate->didFinishLaunchingWithOptions(options);
+    driver.settle();
+    std::string error;
+    auto script = HeadlessScript::parse(kSignIn, &error);
+    if (!script || !script->run(driver, &error)) {
+        std::fprintf(stderr, "signing in failed: %s\n", error.c_str());
+        return 1;
+    }
+
+    // The whole: the engine's run, as the Sync button starts it.
+    auto engine = SyncModel::sharedInstance();
+    auto recorder = std::make_shared<Recorder>();
+    engine->setDelegate(recorder);
+    server.clearLog();
+    auto start = Clock::now();
+    engine->startSync();
+    while (!recorder->ended) {
+        // The clock follows real time at most, so that no time-out of the run fires early.
+        (void)core::RunLoop::main().runOnePass(0.005);
+        core::RunLoop::main().advance(0.005);
+    }
+    double whole = since(start);
+    if (!recorder->finished) {
+        std::fprintf(stderr, "the sync broke: %s\n", recorder->why.c_str());
+        return 1;
+    }
+    auto log = server.requestLog();
+
+    // The same work stage by stage: the table requests and acknowledgements sent again as they
+    // went, the project's decode and the engine's saves of the same bodies.
+    httplib::Client client("127.0.0.1", server.messagePort());
+    client.set_read_timeout(600, 0);
+    client.set_url_encode(false);
+    auto replay = [&](const sample::LoggedRequest& request, std::string& body) {
+        httplib::Headers headers {{"Cookie", request.cookie}};
+        auto reply = client.Post(request.target, headers, request.body, request.contentType);
+        body = reply ? reply->body : std::string();
+        return reply && reply->status == 200;
+    };
+    const char* types[] = {"product", "file", "customer"};
+    std::vector<std::string> bodies(3);
+    double transfer = 0, acknowledgements = 0;
+    for (const auto& request : log) {
+        for (int i = 0; i < 3; ++i) {
+            if (request.methodName == "syncData" && isTableRequest(request, "syncType", types[i])) {
+                auto at = Clock::now();
+                if (!replay(request, bodies[size_t(i)]))
+                    return std::fprintf(stderr, "the %s tables did not come again\n", types[i]), 1;
+                transfer += since(at);
+            } else if (request.methodName == "syncDataFinished" && isTableRequest(request, "tableType", types[i])) {
+                std::string ignored;
+                auto at = Clock::now();
+                if (!replay(request, ignored))
+                    return std::fprintf(stderr, "the %s acknowledgement failed\n", types[i]), 1;
+                acknowledgements += since(at);
+            }
+        }
+    }
+
+    // The bodies as the HTTP client hands them over: with spare capacity past their end.
+    for (auto& body : bodies)
+        body.reserve(body.size() + net::HttpRequest::kBodySpare);
+    auto at = Clock::now();
+    RequestSyncAllTable catalogueRequest;
+    RequestSyncFileTable libraryRequest;
+    RequestSyncCustomerTable customerRequest;
+    auto catalogue = std::dynamic_pointer_cast<SyncAllTableRst>(catalogueRequest.RequestDecode(bodies[0]));
+    auto library = std::dynamic_pointer_cast<SyncFileTableRst>(libraryRequest.RequestDecode(bodies[1]));
+    auto customerTables = std::dynamic_pointer_cast<SyncCustomerTableRst>(customerRequest.RequestDecode(bodies[2]));
+    double decode = since(at);
+    if (!catalogue || !library || !customerTables)
+        return std::fprintf(stderr, "a reply did not decode\n"), 1;
+
+    at = Clock::now();
+    (void)SyncModel::saveCatalogueTables(*catalogue);
+    (void)SyncModel::saveLibraryTables(*library);
+    SyncModel::saveCustomerTables(*customerTables);
+    double save = since(at);
+
+    // The bare cost of the same bodies and rows.
+    std::vector<simdjson::padded_string> padded;
+    for (const auto& body : bodies)
+        padded.emplace_back(body);
+    std::vector<simdjson::ondemand::parser> parsers(3);
+    std::vector<simdjson::ondemand::document> documents(3);
+    Records records;
+    at = Clock::now();
+    bool decoded = bareDecode(padded, parsers, documents, records);
+    double bareDecodeSeconds = since(at);
+    fs::path bareStore = home / "bare.sqlite";
+    fs::copy_file(core::Locations::bundleFolder() / DataAccessManager::kDatabaseFileName, bareStore, fs::copy_options::overwrite_existing);
+    at = Clock::now();
+    bool inserted = decoded && bareInsert(bareStore, records);
+    double bareInsertSeconds = since(at);
+    if (!decoded || !inserted || records.products.size() != catalogue->productTable.size())
+        return std::fprintf(stderr, "the bare path lost rows\n"), 1;
+
+    double megabytes = double(bodies[0].size() + bodies[1].size() + bodies[2].size()) / 1e6;
+    std::printf("full sync of %d products, %zu library documents, %d customers (%.1f MB of replies, %zu rows)\n", products,
+                library->libFileTable.size(), customers, megabytes, records.rows());
+    std::printf("  whole run of the engine   %7.3f s\n", whole);
+    std::printf("  stages: transfer %.3f s, decode %.3f s, save %.3f s, acknowledgements %.3f s\n", transfer, decode, save,
+                acknowledgements);
+    std::printf("  bare: simdjson on-demand decode %.3f s, prepared inserts in one transaction %.3f s\n", bareDecodeSeconds,
+                bareInsertSeconds);
+    double bare = bareDecodeSeconds + bareInsertSeconds;
+    std::printf("  whole / bare = %.2f (goal: at most 2.0); without the transfer, which holds the stand-in server's making of\n"
+                "  its replies, (whole - transfer) / bare = %.2f\n",
+                whole / bare, (whole - transfer) / bare);
+    KalvoriaAppDelegate::setShared(nullptr);
+    std::error_code ignored;
+    fs::remove_all(home, ignored);
+    return 0;
+}

@@ -1,0 +1,204 @@
+#include "tests/Sync/SyncFixture.h"
+
+#include "Classes/Config/ConfigManager.h"
+#include "Classes/Login/LoginMode.h"
+#include "Classes/Services/Language.h"
+#include "Classes/Services/LanguageManager.h"
+#include "Classes/Services/LanguageTable.h"
+#include "Classes/Shell/UITabBarControllerExt.h"
+#include "Classes/Sync/ResourceUpdateView.h"
+#include "Classes/Sync/SyncInfoItem.h"
+#include "Classes/Sync/SyncViewController.h"
+#include "Platform/UI/AlertView.h"
+#include "Platform/UI/Button.h"
+#include "Platform/UI/Label.h"
+
+#include <gmock/gmock.h>
+
+using testing::ElementsAre;
+
+namespace sync_testing {
+
+namespace {
+
+class SyncScreenTest : public SyncFixture {
+protected:
+    // Signs in and shows the Sync tab, which makes itself the engine's delegate.
+    std::shared_ptr<SyncViewController> showSyncTab(const std::string& modules = "1,1,1,1,1,1,1")
+    {
+        launch();
+        signInTyped();
+        dismissAlerts();
+        ConfigManager::sharedInstance()->setModelDescArray(ConfigManager::splitModules(modules));
+        auto shell = m_delegate->tabBarController();
+        shell->selectTab(UITabBarControllerExt::kTabSync);
+        m_driver->advance(1);
+        auto screen = std::dynamic_pointer_cast<SyncViewController>(shell->rootOfTab(UITabBarControllerExt::kTabSync));
+        if (screen)
+            screen->loadByConfig();
+        m_engine = SyncModel::sharedInstance();
+        return screen;
+    }
+};
+
+TEST_F(SyncScreenTest, TheRemainingTimeInWordsAndMinutes)
+{
+    struct Case {
+        int seconds;
+        std::optional<std::string> shown;
+    };
+    std::string minutes = Language::stringWithName("TIMEREMAININGXXMINUTES");
+    auto with = [&](int count) {
+        std::string text = minutes;
+        return text.replace(text.find("%d"), 2, std::to_string(count));
+    };
+    const Case cases[] = {
+        {0, Language::stringWithName("TIMEREMAININGLESSAMINUTE")},
+        {60, Language::stringWithName("TIMEREMAININGLESSAMINUTE")},
+        {61, with(2)},
+        {120, with(2)},
+        {121, with(3)},
+        {60000, with(1000)},
+        {60001, std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ResourceUpdateView::remainingText(c.seconds), c.shown) << c.seconds;
+
+    // A text is never a format: only its number placeholder is filled.
+    Language::setTableReader([](const std::filesystem::path&) -> std::optional<Language::Table> {
+        return Language::Table{{"TIMEREMAININGXXMINUTES", "%s: %d min, 100% %n%%"}};
+    });
+    EXPECT_EQ(ResourceUpdateView::remainingText(300), "%s: 5 min, 100% %n%%");
+    Language::setTableReader(&LanguageTable::read);
+}
+
+TEST_F(SyncScreenTest, TheRowsFollowTheShownModules)
+{
+    auto screen = showSyncTab();
+    ASSERT_TRUE(screen);
+    auto panel = screen->resourceUpdateView();
+    struct Case {
+        const char* modules;
+        bool catalogue, library, customers;
+        double libraryY, customersY;
+    };
+    const Case cases[] = {
+        {"1,1,1,1,1,1,1", true, true, true, 135, 200},
+        {"1,0,1,1,1,1,1", false, true, true, 70, 135},
+        {"1,0,1,1,0,1,1", false, false, true, 70, 70},
+        {"1,1,0,1,1,1,1", true, true, false, 135, 200},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.modules);
+        ConfigManager::sharedInstance()->setModelDescArray(ConfigManager::splitModules(c.modules));
+        screen->loadByConfig();
+        EXPECT_EQ(panel->syncInfoProduc()->isHidden(), !c.catalogue);
+        EXPECT_EQ(panel->syncInfoIcon()->isHidden(), !c.library);
+        EXPECT_EQ(panel->syncInfoCustomer()->isHidden(), !c.customers);
+        EXPECT_EQ(panel->syncInfoIcon()->frame().origin.y, c.libraryY);
+        EXPECT_EQ(panel->syncInfoCustomer()->frame().origin.y, c.customersY);
+    }
+}
+
+TEST_F(SyncScreenTest, ProgressReportsBecomeTheRowsBarsAndTexts)
+{
+    auto screen = showSyncTab();
+    auto panel = screen->resourceUpdateView();
+    struct Case {
+        double fraction;
+        int fileType;
+        std::shared_ptr<SyncInfoItem> row;
+        double bar;
+        std::string text;
+    };
+    const Case cases[] = {
+        {0.45, 1, panel->syncInfoProduc(), 0.45, "45 %"},
+        {1.0, 1, panel->syncInfoProduc(), 1, Language::stringWithName("COMPLETED")},
+        {0.5, 3, panel->syncInfoIcon(), 0.1, "10%"},
+        {1.0, 3, panel->syncInfoIcon(), 0.2, "20%"},
+        {0.5, 4, panel->syncInfoIcon(), 0.6, "60%"},
+        {0.3125, 4, panel->syncInfoIcon(), 0.45, "45%"},
+        {1.0, 4, panel->syncInfoIcon(), 1, Language::stringWithName("COMPLETED")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.fileType) + " " + std::to_string(c.fraction));
+        screen->setProgress(c.fraction, c.fileType, 30);
+        EXPECT_NEAR(c.row->progress(), c.bar, 1e-9);
+        EXPECT_EQ(c.row->lbprogressTxt(), c.text);
+    }
+    EXPECT_EQ(panel->lblRemainTime()->text(), Language::stringWithName("TIMEREMAININGLESSAMINUTE"));
+}
+
+TEST_F(SyncScreenTest, ATouchOfTheButtonRunsASyncToItsEnd)
+{
+    auto screen = showSyncTab();
+    auto panel = screen->resourceUpdateView();
+    // As the button's touch does, before any reply comes in.
+    screen->btnSyncClick(*panel->btnsync());
+    EXPECT_FALSE(panel->btnSyncEnabled());
+    EXPECT_FALSE(panel->lblRemainTime()->isHidden());
+    EXPECT_EQ(panel->syncInfoProduc()->lbprogressTxt(), Language::stringWithName("CHECKING"));
+    ASSERT_TRUE(runUntil([&] { return panel->btnSyncEnabled(); }, 60));
+    for (const auto& row : {panel->syncInfoProduc(), panel->syncInfoIcon(), panel->syncInfoCustomer()}) {
+        EXPECT_EQ(row->progress(), 1);
+        EXPECT_EQ(row->lbprogressTxt(), Language::stringWithName("COMPLETED"));
+        EXPECT_NE(row->dateValue(), Language::stringWithName("NORECORD"));
+        EXPECT_EQ(row->dateValue(), panel->syncDate());
+    }
+    EXPECT_TRUE(panel->lblRemainTime()->isHidden());
+    EXPECT_FALSE(m_engine->isDownloading());
+}
+
+TEST_F(SyncScreenTest, ABreakShowsItsAlertAndARefusedLoginOffersLogout)
+{
+    auto screen = showSyncTab();
+    auto panel = screen->resourceUpdateView();
+    m_server.setCommandFault("syncData:product", sample::Fault::withStatus("206"));
+    ASSERT_TRUE(m_driver->tap(panel->btnsync()));
+    ASSERT_TRUE(runUntil([] { return !alertMessages().empty(); }));
+    EXPECT_THAT(alertMessages(), ElementsAre(Language::stringWithName("206")));
+    EXPECT_EQ(ui::AlertView::visibleAlerts().back()->tag(), SyncViewController::kBreakAlertTag);
+    EXPECT_TRUE(panel->btnSyncEnabled());
+    answerAlert(0);
+    m_driver->settle();
+    EXPECT_EQ(panel->syncInfoProduc()->lbprogressTxt(), "0%");
+
+    m_server.clearFaults();
+    m_server.setCommandFault("login", sample::Fault::withStatus("206"));
+    LoginMode::sharedInstance()->setLoginType(2);
+    ASSERT_TRUE(m_driver->tap(panel->btnsync()));
+    ASSERT_TRUE(runUntil([] { return !alertMessages().empty(); }));
+    EXPECT_THAT(alertMessages(), ElementsAre(Language::stringWithName("206") + "\n" + Language::stringWithName("STAYOFFLINEORLOGIN")));
+    EXPECT_EQ(ui::AlertView::visibleAlerts().back()->tag(), SyncViewController::kStayOfflineAlertTag);
+    answerAlert(1);
+    m_driver->settle();
+    EXPECT_FALSE(signedIn());
+}
+
+TEST_F(SyncScreenTest, TheButtonDoesNothingWhileTheLibraryRefreshHoldsTheFlag)
+{
+    auto screen = showSyncTab();
+    ASSERT_TRUE(m_engine->tryHoldDownloading(SyncModel::Holder::Library));
+    m_server.clearLog();
+    screen->btnSyncClick(*screen->resourceUpdateView()->btnsync());
+    EXPECT_FALSE(runUntil([this] { return !m_server.requestLog().empty(); }, 1));
+    m_engine->releaseDownloading(SyncModel::Holder::Library);
+}
+
+TEST_F(SyncScreenTest, APendingBadgeShowsUntilARunCompletes)
+{
+    auto screen = showSyncTab();
+    auto panel = screen->resourceUpdateView();
+    m_engine->setShowUpdate(true);
+    m_engine->setNeedUpdate(true);
+    m_engine->startSyncData();
+    EXPECT_TRUE(panel->btnsync()->viewWithTag(ResourceUpdateView::kBadgeTag));
+    EXPECT_FALSE(m_engine->needUpdate());
+    ASSERT_TRUE(runUntil([&] { return panel->btnSyncEnabled(); }, 60));
+    EXPECT_FALSE(panel->btnsync()->viewWithTag(ResourceUpdateView::kBadgeTag));
+    EXPECT_FALSE(m_engine->showUpdate());
+}
+
+}
+
+}

@@ -1,0 +1,135 @@
+// Scenes of the Sync tab, in English ("-en") and Chinese ("-cn"): the rows of each combination of
+// shown modules while idle, and a run in progress, finished, broken and ended by a refused login
+// with every row shown.
+#include "Classes/Config/ConfigManager.h"
+#include "Classes/Login/LoginMode.h"
+#include "Classes/Services/CurrentSession.h"
+#include "Classes/Services/Language.h"
+#include "Classes/Services/LanguageManager.h"
+#include "Classes/Shell/UITabBarControllerExt.h"
+#include "Classes/Sync/ResourceUpdateView.h"
+#include "Classes/Sync/SyncModel.h"
+#include "Classes/Sync/SyncViewController.h"
+#include "tools/screenshot/Scenes.h"
+
+#include "Platform/Foundation/UserDefaults.h"
+#include "Platform/UI/NavigationController.h"
+#include "Platform/UI/TestDriver.h"
+#include "Platform/UI/Window.h"
+
+#include <functional>
+
+namespace screenshot {
+
+namespace {
+
+using Step = std::function<void(SyncViewController&, ui::TestDriver&)>;
+
+// The shell on its Sync tab for a signed-in client whose configuration shows `modules`.
+std::shared_ptr<SyncViewController> showSync(ui::Window& window, ui::TestDriver& driver, int language,
+                                             const std::string& modules, bool synced)
+{
+    useSceneFolders();
+    LanguageManager::sharedInstance()->setCurrentLanguage(language);
+    CurrentSession::publish({.accountID = "rep1", .clientID = "demo"});
+    if (synced) {
+        core::UserDefaults::standard().set(SyncModel::sharedInstance()->clientKey("lastsync"), "16:05 12/18/26");
+    }
+    ConfigManager::sharedInstance()->setModelDescArray(ConfigManager::splitModules(modules));
+    auto shell = UITabBarControllerExt::create();
+    auto root = std::make_shared<ui::NavigationController>(shell);
+    root->setNavigationBarHidden(true);
+    window.setRootViewController(root);
+    window.makeKeyAndVisible();
+    shell->view();
+    shell->selectTab(UITabBarControllerExt::kTabSync);
+    driver.advance(1);
+    auto screen = std::dynamic_pointer_cast<SyncViewController>(shell->rootOfTab(UITabBarControllerExt::kTabSync));
+    if (screen)
+        screen->loadByConfig();
+    return screen;
+}
+
+void add(const std::string& name, const std::string& modules, bool synced, Step step)
+{
+    for (auto [suffix, language] : {std::pair{"-en", 1}, std::pair{"-cn", 2}}) {
+        registerScene(name + suffix, [=](ui::Window& window, ui::TestDriver& driver) {
+            auto screen = showSync(window, driver, language, modules, synced);
+            if (screen && step)
+                step(*screen, driver);
+            driver.advance(0.5);
+        });
+    }
+}
+
+// A run half way through the library covers, as the engine reports it.
+void running(SyncViewController& screen, ui::TestDriver&)
+{
+    screen.startIndictorView();
+    screen.setProgress(1, SyncModel::ProductImages, 0);
+    screen.setProgress(1, SyncModel::Icons, 200);
+    screen.setProgress(0.45, SyncModel::Covers, 200);
+}
+
+void finished(SyncViewController& screen, ui::TestDriver& driver)
+{
+    screen.startIndictorView();
+    screen.setProgress(1, SyncModel::ProductImages, 0);
+    screen.setProgress(1, SyncModel::Covers, 0);
+    screen.getCustomerFinished();
+    core::UserDefaults::standard().set(SyncModel::sharedInstance()->clientKey("lastsync"), "09:41 12/19/26");
+    screen.finishedSync();
+    driver.advance(0.5);
+}
+
+// The network lost during the product images of an online session.
+void broken(SyncViewController& screen, ui::TestDriver& driver)
+{
+    LoginMode::sharedInstance()->setLoginType(1);
+    screen.startIndictorView();
+    screen.setProgress(0.3, SyncModel::ProductImages, 45);
+    screen.breakSync(Language::stringWithName("NETWORKPOOR"));
+    driver.advance(0.5);
+}
+
+// A background login that the server refused: the alert offers to sign in again.
+void refused(SyncViewController& screen, ui::TestDriver& driver)
+{
+    LoginMode::sharedInstance()->setLoginType(-1);
+    screen.startIndictorView();
+    screen.breakSync(Language::stringWithName("206"));
+    driver.advance(0.5);
+}
+
+// Every shown module of the catalogue (1), customers (2) and library (4) in the switch list.
+std::string modulesOf(bool catalogue, bool library, bool customers)
+{
+    return std::string("1,") + (catalogue ? "1" : "0") + "," + (customers ? "1" : "0") + ",1," + (library ? "1" : "0") + ",1,1";
+}
+
+struct Registrar {
+    Registrar()
+    {
+        struct Rows {
+            const char* name;
+            bool catalogue, library, customers;
+        };
+        for (auto rows : {Rows{"all", true, true, true}, Rows{"catalog-library", true, true, false},
+                          Rows{"catalog-customers", true, false, true}, Rows{"library-customers", false, true, true},
+                          Rows{"catalog", true, false, false}, Rows{"library", false, true, false},
+                          Rows{"customers", false, false, true}}) {
+            add(std::string("sync-") + rows.name, modulesOf(rows.catalogue, rows.library, rows.customers), true, nullptr);
+        }
+        add("sync-never", modulesOf(true, true, true), false, nullptr);
+        add("sync-running", modulesOf(true, true, true), true, running);
+        add("sync-finished", modulesOf(true, true, true), false, finished);
+        add("sync-broken", modulesOf(true, true, true), true, broken);
+        add("sync-refused", modulesOf(true, true, true), true, refused);
+    }
+};
+
+const Registrar registrar;
+
+}
+
+}
