@@ -17,3 +17,17 @@ void SyncModel::freeInstance()
 {
     g_shared.set(nullptr);
 }
+
+bool SyncModel::tryHoldDownloading(Holder holder)
+{
+    if (holder == Holder::None || m_holder != Holder::None)
+        return false;
+    m_holder = holder;
+    return true;
+}
+
+void SyncModel::releaseDownloading(Holder holder)
+{
+    if (m_holder == holder)
+        m_holder = Holder::None;
+}
