@@ -109,6 +109,24 @@ int LibraryDetailCell::presentKind(const std::string& type, int otherKind)
     return otherKind;
 }
 
+void LibraryDetailCell::showFetchEnded(int kind)
+{
+    m_fileviewBtn->setIconType(kind);
+    if (kind == IconButton::None) {
+        m_fileviewBtn->setTitle(Language::stringWithName("DOWN"), ui::StateNormal);
+        m_downprogressview->setProgress(0);
+    }
+    m_downprogressview->setHidden(true);
+    m_fileviewBtn->setHidden(false);
+    m_fileviewBtn->setEnabled(true);
+}
+
+void LibraryDetailCell::showFetching()
+{
+    m_fileviewBtn->setHidden(true);
+    m_downprogressview->setHidden(false);
+}
+
 void LibraryDetailCell::setDurationVisiable(bool visible)
 {
     m_durationVisiable = visible;

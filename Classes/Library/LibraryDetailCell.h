@@ -38,6 +38,11 @@ public:
     // What every owner fills from the record before its own state tests: ids, names, texts,
     // the date and a video's duration.
     void fill(const kalvoria_library_files_Entity& file);
+    // After a fetch: the button shown and enabled with that kind, the progress bar hidden; kind 0
+    // titles it "DOWN" and empties the bar.
+    void showFetchEnded(int kind);
+    // While a fetch runs: the progress bar in place of the button.
+    void showFetching();
     // The kind of a document on the device: PDF 4, video 3, anything else `otherKind`.
     static int presentKind(const std::string& type, int otherKind);
 

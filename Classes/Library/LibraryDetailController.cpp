@@ -6,6 +6,7 @@
 #include "Classes/Common/PullUpRefreshView.h"
 #include "Classes/Config/ConfigManager.h"
 #include "Classes/Library/LibraryDetailCell.h"
+#include "Classes/Library/LibraryDocumentOpener.h"
 #include "Classes/Library/LibraryDocuments.h"
 #include "Classes/Library/SaleslibraryModel.h"
 #include "Classes/Login/LoginMode.h"
@@ -23,6 +24,7 @@
 #include "Network/RequestSyncFileTable.h"
 #include "Network/SyncFileTableRst.h"
 
+#include "Platform/Foundation/DeviceInfo.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/NotificationCenter.h"
@@ -30,6 +32,7 @@
 #include "Platform/Foundation/UserDefaults.h"
 #include "Platform/Foundation/WorkQueue.h"
 #include "Platform/Graphics/Image.h"
+#include "Platform/Services/DocumentInteractionController.h"
 #include "Platform/UI/Animation.h"
 #include "Platform/UI/ImageView.h"
 #include "Platform/UI/Label.h"
@@ -242,10 +245,8 @@ std::shared_ptr<LibraryDetailCell> LibraryDetailController::tileFor(const std::s
         cell->fileviewBtn()->setIconType(IconButton::None);
         cell->fileviewBtn()->setTitle(Language::stringWithName("UPDATE"), ui::StateNormal);
     }
-    if (model->isInDownloadList(cell->filename())) {
-        cell->fileviewBtn()->setHidden(true);
-        cell->downprogressview()->setHidden(false);
-    }
+    if (model->isInDownloadList(cell->filename()))
+        cell->showFetching();
     return cell;
 }
 
@@ -406,8 +407,7 @@ void LibraryDetailController::didSelectedImage(LibraryDetailCell& cell)
 {
     core::NotificationCenter::defaultCenter().post(library::kResignSearchBar);
     m_fileType = LibraryDocuments::typeOf(cell.strType());
-    auto outdatedIds = DataAccessManager::sharedDataModel()->getAllLibFilesIDS();
-    bool outdated = std::ranges::find(outdatedIds, cell.fileid()) != outdatedIds.end();
+    bool outdated = LibraryDocuments::isOutdated(cell.fileid());
     // A name that cannot name a file counts as not on the device; it is never fetched either.
     auto path = LibraryDocuments::documentPath(cell.filename(), m_fileType);
     if (path && core::FileManager::exists(*path) && !outdated) {
@@ -417,8 +417,15 @@ void LibraryDetailController::didSelectedImage(LibraryDetailCell& cell)
     fetchDocument(cell, path, outdated);
 }
 
-void LibraryDetailController::openDocument(LibraryDetailCell&, const std::filesystem::path&)
+void LibraryDetailController::openDocument(LibraryDetailCell& cell, const std::filesystem::path& path)
 {
+    auto decision = library::decideOpen(cell.strType(), path, core::DeviceInfo::machineName(), library::Opener::Grid);
+    if (decision.action == library::OpenAction::HandOver) {
+        m_documentController = LibraryDocumentOpener::handOver(*this, path, cell.filename(), decision.alertKey,
+                                                               std::static_pointer_cast<services::DocumentInteractionControllerDelegate>(self()));
+        return;
+    }
+    core::Log::write("library: no viewer for this document yet");
 }
 
 void LibraryDetailController::fetchDocument(LibraryDetailCell& cell, const std::optional<std::filesystem::path>& path, bool outdated)
@@ -434,15 +441,9 @@ void LibraryDetailController::fetchDocument(LibraryDetailCell& cell, const std::
         LibraryDocuments::removeDocument(cell.filename(), m_fileType);
         model->removeExistsFiles(cell.fileid());
     }
-    cell.fileviewBtn()->setHidden(true);
-    cell.downprogressview()->setHidden(false);
+    cell.showFetching();
     flyCover(cell);
-    auto request = std::make_shared<RequestDownload>();
-    request->fileId = cell.fileid();
-    request->imgType = m_fileType;
-    request->progressType = 1;
-    request->fileNameList = std::vector<std::string>{cell.filename()};
-    core::Log::printf("the downloadId is %d", model->sendRequest(request));
+    LibraryDocuments::fetch(cell.fileid(), m_fileType, cell.filename());
 }
 
 void LibraryDetailController::flyCover(LibraryDetailCell& cell)
@@ -589,17 +590,12 @@ void LibraryDetailController::downloadFileFinish(const std::string& fileName)
     for (const auto& cell : tilesInGrid()) {
         if (cell->filename() != fileName)
             continue;
-        auto button = cell->fileviewBtn();
-        cell->downprogressview()->setHidden(true);
-        button->setHidden(false);
-        button->setEnabled(true);
         if (!SaleslibraryModel::sharedInstance()->isExists(cell->fileid())) {
-            button->setIconType(IconButton::None);
-            button->setTitle(Language::stringWithName("DOWN"), ui::StateNormal);
+            cell->showFetchEnded(IconButton::None);
             alert(Language::stringWithName("FILENOTEXITS"));
             return;
         }
-        button->setIconType(LibraryDetailCell::presentKind(cell->strType(), IconButton::ViewPresentationAlike));
+        cell->showFetchEnded(LibraryDetailCell::presentKind(cell->strType(), IconButton::ViewPresentationAlike));
         if (m_showStatus)
             core::NotificationCenter::defaultCenter().post(library::kReloadLibraryCatalog, true);
         return;
@@ -611,13 +607,7 @@ void LibraryDetailController::downloadFileError(const std::string& fileName)
     for (const auto& cell : tilesInGrid()) {
         if (cell->filename() != fileName)
             continue;
-        auto button = cell->fileviewBtn();
-        button->setIconType(IconButton::None);
-        cell->downprogressview()->setProgress(0);
-        cell->downprogressview()->setHidden(true);
-        button->setTitle(Language::stringWithName("DOWN"), ui::StateNormal);
-        button->setHidden(false);
-        button->setEnabled(true);
+        cell->showFetchEnded(IconButton::None);
     }
 }
 

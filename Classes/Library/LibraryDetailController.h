@@ -6,6 +6,7 @@
 #include "Classes/Library/LibraryNotifications.h"
 #include "Network/DownloadProgressDelegate.h"
 #include "Network/NetworkRecDelegate.h"
+#include "Platform/Services/DocumentInteractionController.h"
 
 #include "Platform/Foundation/Notification.h"
 #include "Platform/Foundation/TimerHandle.h"
@@ -51,7 +52,8 @@ class LibraryDetailController : public BaseViewController,
                                 public ui::ScrollViewDelegate,
                                 public ui::AlertViewDelegate,
                                 public NetworkRecDelegate,
-                                public DownloadProgressDelegate {
+                                public DownloadProgressDelegate,
+                                public services::DocumentInteractionControllerDelegate {
 public:
     static constexpr int kTileTagBase = 2500;
     static constexpr int kRowsPerPage = 6;
@@ -174,6 +176,8 @@ private:
     bool m_masterHide = false;
     double m_panDistance = 0;
 
+    // The last document handed to another application.
+    std::shared_ptr<services::DocumentInteractionController> m_documentController;
     // The confirmation on screen, which alone may delete.
     std::weak_ptr<ui::AlertView> m_deleteAlert;
     RefreshStep m_refreshStep = RefreshStep::Idle;

@@ -1,10 +1,15 @@
 #include "Classes/Library/LibraryDocuments.h"
 
+#include "Classes/Library/SaleslibraryModel.h"
 #include "Classes/Services/ClientFiles.h"
+#include "Database/DataManager/DataAccessManager.h"
+#include "Network/RequestDownload.h"
 
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/PathComponent.h"
+
+#include <algorithm>
 
 int LibraryDocuments::typeOf(const std::optional<std::string>& type)
 {
@@ -36,4 +41,20 @@ void LibraryDocuments::removeDocument(const std::string& fileName, int fileType)
     auto path = documentPath(fileName, fileType);
     if (path && core::FileManager::exists(*path) && !core::FileManager::removeAll(*path))
         core::Log::write("library: an old copy of a document could not be removed");
+}
+
+bool LibraryDocuments::isOutdated(int fileId)
+{
+    auto ids = DataAccessManager::sharedDataModel()->getAllLibFilesIDS();
+    return std::find(ids.begin(), ids.end(), fileId) != ids.end();
+}
+
+void LibraryDocuments::fetch(int fileId, int fileType, const std::string& fileName)
+{
+    auto request = std::make_shared<RequestDownload>();
+    request->fileId = fileId;
+    request->imgType = fileType;
+    request->progressType = 1;
+    request->fileNameList = std::vector<std::string>{fileName};
+    core::Log::printf("the downloadId is %d", SaleslibraryModel::sharedInstance()->sendRequest(request));
 }

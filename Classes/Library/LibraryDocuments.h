@@ -19,4 +19,7 @@ public:
     static bool isUsableName(const std::string& name);
     // Removes the document's local copy when there is one.
     static void removeDocument(const std::string& fileName, int fileType);
+    static bool isOutdated(int fileId);
+    // Asks the download manager for the document, with per-file progress; logs its download id.
+    static void fetch(int fileId, int fileType, const std::string& fileName);
 };

@@ -115,6 +115,8 @@ void LibraryFixture::TearDown()
     if (m_window)
         m_window->setRootViewController(nullptr);
     m_grid.reset();
+    m_tab.reset();
+    m_shell.reset();
     m_window.reset();
     m_application->m_window.reset();
     core::RunLoop::main().cancelAll();
@@ -185,6 +187,40 @@ std::shared_ptr<LibraryDetailController> LibraryFixture::showGrid()
     m_window->makeKeyAndVisible();
     m_driver->settle();
     return m_grid;
+}
+
+std::shared_ptr<SaleslibraryController> LibraryFixture::showTab()
+{
+    m_window = std::make_shared<ui::Window>();
+    m_application->m_window = m_window;
+    m_driver = std::make_unique<ui::TestDriver>(m_window);
+    m_shell = std::make_shared<FakeShell>();
+    m_tab = std::make_shared<SaleslibraryController>("SaleslibraryController");
+    std::vector<std::shared_ptr<ui::ViewController>> tabs;
+    for (int i = 0; i < 4; ++i)
+        tabs.push_back(std::make_shared<ui::ViewController>());
+    tabs.push_back(std::make_shared<ui::NavigationController>(m_tab));
+    m_shell->setViewControllers(tabs);
+    // As in the application: full-screen screens are pushed above the shell.
+    auto root = std::make_shared<ui::NavigationController>(m_shell);
+    root->setNavigationBarHidden(true);
+    m_window->setRootViewController(root);
+    m_window->makeKeyAndVisible();
+    selectTab(4);
+    m_grid = m_tab->grid();
+    return m_tab;
+}
+
+void LibraryFixture::selectTab(int index)
+{
+    // What the shell's selectTab does for the library.
+    m_shell->setSelectedIndex(index);
+    m_tab->view();
+    if (index == 4)
+        m_tab->addLibraryView();
+    else
+        m_tab->removeLibraryView();
+    m_driver->settle();
 }
 
 void LibraryFixture::drainWorkers()

@@ -4,7 +4,9 @@
 // sample library in a fresh store, the main loop on a manual clock, a work queue that runs only
 // when drained, and an application whose shared flags the tests set.
 
+#include "Classes/Common/ShellPanelHost.h"
 #include "Classes/Library/LibraryDetailController.h"
+#include "Classes/Library/SaleslibraryController.h"
 #include "Classes/Services/KalvoriaApplication.h"
 #include "Database/Records/kalvoria_library_files_Entity.h"
 #include "Network/NetBaseRst.h"
@@ -13,6 +15,8 @@
 
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/WorkQueue.h"
+#include "Platform/UI/NavigationController.h"
+#include "Platform/UI/TabBarController.h"
 #include "Platform/UI/TestDriver.h"
 #include "Platform/UI/Window.h"
 
@@ -66,6 +70,14 @@ private:
     std::shared_ptr<int> m_token = std::make_shared<int>(0);
 };
 
+// The shell as the library sees it: a tab bar controller whose tab 4 holds the library, recording
+// how the bar's buttons were moved.
+class FakeShell : public ui::TabBarController, public ShellPanelHost {
+public:
+    void itemsMove(bool panelClosed) override { moves.push_back(panelClosed); }
+    std::vector<bool> moves;
+};
+
 class Receiver : public NetworkRecDelegate {
 public:
     void ReciveHttpRespondInfo(const std::shared_ptr<NetBaseRst>& reply) override { replies.push_back(reply); }
@@ -87,6 +99,9 @@ protected:
 
     // The grid as the window's root screen, shown.
     std::shared_ptr<LibraryDetailController> showGrid();
+    // The library tab selected in a shell on the window, its panels laid on the shell.
+    std::shared_ptr<SaleslibraryController> showTab();
+    void selectTab(int index);
     void drainWorkers();
     // Runs the loop in real time until the condition holds; the limit only guards a hung run.
     static bool pumpUntil(const std::function<bool()>& done, double limitSeconds = 60);
@@ -101,6 +116,8 @@ protected:
     std::shared_ptr<ui::Window> m_window;
     std::unique_ptr<ui::TestDriver> m_driver;
     std::shared_ptr<LibraryDetailController> m_grid;
+    std::shared_ptr<FakeShell> m_shell;
+    std::shared_ptr<SaleslibraryController> m_tab;
     sample::SampleServer m_server;
 };
 
