@@ -152,6 +152,8 @@ void SaleslibraryController::viewAfterFirstDidLoad()
         navigation->setNavigationBarHidden(true);
     m_masterController = std::make_shared<ui::NavigationController>(std::make_shared<LibraryCatalogController>());
     m_masterController->setNavigationBarHidden(true);
+    // Past the list's 244 points the panel is see-through: the toggle beside it stays visible.
+    m_masterController->view()->setBackgroundColor(gfx::Color::clear());
     m_detailController = std::make_shared<ui::NavigationController>(std::make_shared<LibraryDetailController>());
     m_detailController->setNavigationBarHidden(true);
     m_showStatus = false;

@@ -1,5 +1,5 @@
-// Scenes of the sales library's file grid over the sample library with a document in every state,
-// in English and Chinese ("-cn").
+// Scenes of the sales library over the sample library with a document in every state: its file
+// grid alone and its tab in the shell, in English and Chinese ("-cn").
 #include "Classes/Common/IconButton.h"
 #include "Classes/Common/PublicFunction.h"
 #include "Classes/Config/ConfigManager.h"
@@ -12,6 +12,10 @@
 #include "Database/DataManager/DataAccessManager.h"
 #include "Network/RequestSyncFileTable.h"
 #include "Network/SyncFileTableRst.h"
+#include "Classes/Library/LibraryCatalogController.h"
+#include "Classes/Library/ProductRelatedFileController.h"
+#include "Classes/Library/SaleslibraryController.h"
+#include "Classes/Shell/UITabBarControllerExt.h"
 #include "tools/sample-server/SampleData.h"
 #include "tools/screenshot/Scenes.h"
 
@@ -20,6 +24,8 @@
 #include "Platform/Foundation/WorkQueue.h"
 #include "Platform/UI/AlertView.h"
 #include "Platform/UI/Button.h"
+#include "Platform/UI/NavigationController.h"
+#include "Platform/UI/SearchBar.h"
 #include "Platform/UI/ProgressView.h"
 #include "Platform/UI/ScrollView.h"
 #include "Platform/UI/TestDriver.h"
@@ -125,8 +131,7 @@ std::shared_ptr<LibraryDetailController> showGrid(ui::Window& window, ui::TestDr
     }
     // The assembly video is coming in.
     if (auto tile = grid->materialsCellCache().count(6) ? grid->materialsCellCache().at(6) : nullptr) {
-        tile->fileviewBtn()->setHidden(true);
-        tile->downprogressview()->setHidden(false);
+        tile->showFetching();
         tile->downprogressview()->setProgress(0.45);
     }
     core::WorkQueue::shared()->drain();
@@ -145,7 +150,77 @@ void add(const std::string& name, bool normalLayout, std::function<void(LibraryD
     }
 }
 
+// The library tab in the shell, as a representative sees it after a tap on its button.
+std::shared_ptr<SaleslibraryController> showTab(ui::Window& window, ui::TestDriver& driver, int language)
+{
+    LanguageManager::sharedInstance()->setCurrentLanguage(language);
+    fillLibrary(false);
+    ConfigManager::sharedInstance()->setModelDescArray(ConfigManager::splitModules("1,1,1,1,1,1,1"));
+    KalvoriaApplication::setShared(std::make_shared<LibraryApplication>(std::static_pointer_cast<ui::Window>(window.sharedFromThis())));
+    auto shell = UITabBarControllerExt::create();
+    auto root = std::make_shared<ui::NavigationController>(shell);
+    root->setNavigationBarHidden(true);
+    window.setRootViewController(root);
+    window.makeKeyAndVisible();
+    shell->view();
+    shell->selectTab(UITabBarControllerExt::kTabSalesLibrary);
+    driver.advance(1);
+    auto tab = std::dynamic_pointer_cast<SaleslibraryController>(shell->rootOfTab(UITabBarControllerExt::kTabSalesLibrary));
+    if (tab && tab->grid()) {
+        if (auto tile = tab->grid()->materialsCellCache().count(6) ? tab->grid()->materialsCellCache().at(6) : nullptr) {
+            tile->showFetching();
+            tile->downprogressview()->setProgress(0.45);
+        }
+    }
+    core::WorkQueue::shared()->drain();
+    driver.advance(1);
+    return tab;
+}
+
+void addTab(const std::string& name, std::function<void(SaleslibraryController&, ui::TestDriver&)> step = {})
+{
+    for (int language : {1, 2}) {
+        registerScene(language == 1 ? name : name + "-cn", [=](ui::Window& window, ui::TestDriver& driver) {
+            auto tab = showTab(window, driver, language);
+            if (tab && step)
+                step(*tab, driver);
+            driver.advance(1);
+        });
+    }
+}
+
 const bool registered = [] {
+    addTab("library");
+    addTab("library-nopanel", [](SaleslibraryController& tab, ui::TestDriver&) { tab.ControlMasterClicked(); });
+    addTab("library-mymaterials", [](SaleslibraryController& tab, ui::TestDriver& driver) {
+        tab.btncolectionClicked();
+        driver.advance(1.5);
+    });
+    addTab("library-edit", [](SaleslibraryController& tab, ui::TestDriver& driver) {
+        tab.btncolectionClicked();
+        driver.advance(1.5);
+        tab.btnDeleteFile();
+    });
+    addTab("library-search", [](SaleslibraryController& tab, ui::TestDriver&) {
+        tab.searchBar()->setText("s");
+        tab.textDidChange(*tab.searchBar(), "s");
+    });
+    addTab("library-noresult", [](SaleslibraryController& tab, ui::TestDriver&) {
+        tab.searchBar()->setText("zzz");
+        tab.textDidChange(*tab.searchBar(), "zzz");
+    });
+    addTab("library-category", [](SaleslibraryController& tab, ui::TestDriver&) {
+        if (auto panel = tab.catalog())
+            panel->didSelectRowAtIndexPath(*panel->catatable(), {0, 1});
+    });
+    addTab("library-related", [](SaleslibraryController&, ui::TestDriver& driver) {
+        auto popup = std::make_shared<ProductRelatedFileController>("ProductRelatedFileController");
+        auto store = DataAccessManager::sharedDataModel();
+        popup->setLibraryFileArray(store->getAllLibFiles());
+        auto root = std::dynamic_pointer_cast<ui::NavigationController>(driver.window().rootViewController());
+        if (root)
+            root->pushViewController(popup, false);
+    });
     add("library-grid", true);
     add("library-grid-two", false);
     add("library-grid-edit", false, [](LibraryDetailController& grid, ui::TestDriver& driver) {
