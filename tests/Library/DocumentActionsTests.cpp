@@ -238,3 +238,31 @@ TEST_F(DocumentActionsTests, TheRelatedFilesLayOutInThreeColumnsAndShowAFetchSta
     EXPECT_TRUE(tour->fileviewBtn()->isHidden());
     SaleslibraryModel::sharedInstance()->cancelDownloadFile("tour.mp4");
 }
+
+TEST_F(DocumentActionsTests, ADocumentNamedLikeAPathIsNeverFetchedOpenedOrDeleted)
+{
+    kalvoria_library_files_Entity sneaky;
+    sneaky.id = 60;
+    sneaky.title = "A Sneaky One";
+    sneaky.file_name = "../kalvoria_lite.sqlite";
+    sneaky.type = "PDF";
+    sneaky.published = 1;
+    saveFile(sneaky);
+    auto database = DataAccessManager::dataFilePath();
+    showGrid();
+    auto tile = m_grid->tileAt(0);
+    ASSERT_EQ(tile->fileid(), 60);
+    EXPECT_EQ(tile->fileviewBtn()->titleForState(ui::StateNormal), "Download");
+    tile->fileviewBtnClicked();
+    EXPECT_TRUE(SaleslibraryModel::sharedInstance()->downloadFileNameArray().empty());
+    EXPECT_FALSE(tile->fileviewBtn()->isHidden());
+    tile->fileDelteBtnClicked();
+    auto alerts = ui::AlertView::visibleAlerts();
+    ASSERT_EQ(alerts.size(), 1u);
+    m_grid->clickedButtonAtIndex(*alerts[0], 0);
+    alerts[0]->dismissWithClickedButtonIndex(0, false);
+    EXPECT_TRUE(core::FileManager::exists(database));
+    EXPECT_FALSE(tile->isDelete());
+    pumpBriefly();
+    EXPECT_TRUE(m_server.requestLog().empty());
+}
