@@ -75,11 +75,8 @@ LibraryDetailController::~LibraryDetailController()
     // A logout may have dropped the manager already; a new one must not be made for this.
     if (auto model = SaleslibraryModel::existingInstance())
         model->removeFromCallBackList(this);
+    // The grid goes at logout, with the synchronisation and its busy flag.
     m_refreshWatchdog.cancel();
-    if (m_refreshStep == RefreshStep::Tables || m_refreshStep == RefreshStep::Acknowledgement) {
-        if (auto sync = SyncModel::sharedInstance())
-            sync->releaseDownloading(SyncModel::Holder::Library);
-    }
 }
 
 std::shared_ptr<LibraryDetailController> LibraryDetailController::self()
