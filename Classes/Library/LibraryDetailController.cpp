@@ -9,6 +9,7 @@
 #include "Classes/Library/LibraryDocumentOpener.h"
 #include "Classes/Library/LibraryDocuments.h"
 #include "Classes/Library/SaleslibraryModel.h"
+#include "Classes/Library/VideoViewController.h"
 #include "Classes/Login/LoginMode.h"
 #include "Classes/Services/CurrentSession.h"
 #include "Classes/Services/KalvoriaApplication.h"
@@ -35,6 +36,7 @@
 #include "Platform/Services/DocumentInteractionController.h"
 #include "Platform/UI/Animation.h"
 #include "Platform/UI/ImageView.h"
+#include "Platform/UI/NavigationController.h"
 #include "Platform/UI/Label.h"
 #include "Platform/UI/PanGestureRecognizer.h"
 #include "Platform/UI/ProgressView.h"
@@ -143,6 +145,7 @@ void LibraryDetailController::viewAfterFirstDidLoad()
     center.addObserver(me, library::kShowMyCollection, &LibraryDetailController::showMyCollection);
     center.addObserver(me, library::kAddDeleteFileBtn, &LibraryDetailController::addDeleteFileBtn);
     center.addObserver(me, library::kRemoveAllDeleteFileBtn, &LibraryDetailController::RemoveAllDeleteFileBtn);
+    center.addObserver(me, library::kStopViewVideo, &LibraryDetailController::stopViewVideo);
     center.post(library::kDisplayTwoColumn, -1);
 }
 
@@ -417,12 +420,45 @@ void LibraryDetailController::didSelectedImage(LibraryDetailCell& cell)
 void LibraryDetailController::openDocument(LibraryDetailCell& cell, const std::filesystem::path& path)
 {
     auto decision = library::decideOpen(cell.strType(), path, core::DeviceInfo::machineName(), library::Opener::Grid);
-    if (decision.action == library::OpenAction::HandOver) {
+    switch (decision.action) {
+    case library::OpenAction::Video: {
+        auto navigation = LibraryDocumentOpener::rootNavigation();
+        m_videoviewcontroller = std::make_shared<VideoViewController>();
+        m_videoviewcontroller->createWithFilename(cell.filename(), path);
+        if (navigation)
+            navigation->view()->addSubview(m_videoviewcontroller->view());
+        return;
+    }
+    case library::OpenAction::PagedPdf:
+        (void)LibraryDocumentOpener::openPdf(path, std::static_pointer_cast<PagedPDFViewControllerDelegate>(self()));
+        return;
+    case library::OpenAction::Presentation:
+        m_pptViewController = LibraryDocumentOpener::openPresentation(cell.filename(), path);
+        return;
+    case library::OpenAction::HandOver:
         m_documentController = LibraryDocumentOpener::handOver(*this, path, cell.filename(), decision.alertKey,
                                                                std::static_pointer_cast<services::DocumentInteractionControllerDelegate>(self()));
         return;
     }
-    core::Log::write("library: no viewer for this document yet");
+}
+
+void LibraryDetailController::stopViewVideo(const core::Notification&)
+{
+    if (!m_videoviewcontroller)
+        return;
+    if (m_videoviewcontroller->isViewLoaded())
+        m_videoviewcontroller->view()->removeFromSuperview();
+    m_videoviewcontroller.reset();
+}
+
+void LibraryDetailController::dismissPagedPDFViewController(PagedPDFViewController&)
+{
+    if (auto navigation = LibraryDocumentOpener::rootNavigation())
+        navigation->popViewController(true);
+}
+
+void LibraryDetailController::documentInteractionControllerDidEndPreview(services::DocumentInteractionController&)
+{
 }
 
 void LibraryDetailController::fetchDocument(LibraryDetailCell& cell, const std::optional<std::filesystem::path>& path, bool outdated)

@@ -4,6 +4,7 @@
 #include "Classes/Common/PullUpRefreshViewDelegate.h"
 #include "Classes/Library/LibraryDetailCellDelegate.h"
 #include "Classes/Library/LibraryNotifications.h"
+#include "Classes/Library/PagedPDFViewController.h"
 #include "Network/DownloadProgressDelegate.h"
 #include "Network/NetworkRecDelegate.h"
 #include "Platform/Services/DocumentInteractionController.h"
@@ -21,6 +22,7 @@
 #include <string>
 
 class LibraryDetailCell;
+class VideoViewController;
 class PullUpRefreshView;
 class SyncFileTableRst;
 namespace gfx {
@@ -53,7 +55,8 @@ class LibraryDetailController : public BaseViewController,
                                 public ui::AlertViewDelegate,
                                 public NetworkRecDelegate,
                                 public DownloadProgressDelegate,
-                                public services::DocumentInteractionControllerDelegate {
+                                public services::DocumentInteractionControllerDelegate,
+                                public PagedPDFViewControllerDelegate {
 public:
     static constexpr int kTileTagBase = 2500;
     static constexpr int kRowsPerPage = 6;
@@ -95,6 +98,12 @@ public:
     // A tile's delete button in edit mode: asks, then deletes the local copy or stops the fetch.
     void didSelectedDeleteImage(LibraryDetailCell& cell) override;
     void clickedButtonAtIndex(ui::AlertView& alert, int buttonIndex) override;
+    void stopViewVideo(const core::Notification& notification);
+    void dismissPagedPDFViewController(PagedPDFViewController& viewer) override;
+    void documentInteractionControllerDidEndPreview(services::DocumentInteractionController& controller) override;
+    const std::shared_ptr<VideoViewController>& videoviewcontroller() const { return m_videoviewcontroller; }
+    const std::shared_ptr<ui::ViewController>& pptViewController() const { return m_pptViewController; }
+    const std::shared_ptr<services::DocumentInteractionController>& documentController() const { return m_documentController; }
 
     void pullUpRefreshViewDidTriggerRefresh(PullUpRefreshView& view) override;
     void scrollViewDidScroll(ui::ScrollView& scrollView) override;
@@ -176,6 +185,8 @@ private:
     bool m_masterHide = false;
     double m_panDistance = 0;
 
+    std::shared_ptr<VideoViewController> m_videoviewcontroller;
+    std::shared_ptr<ui::ViewController> m_pptViewController;
     // The last document handed to another application.
     std::shared_ptr<services::DocumentInteractionController> m_documentController;
     // The confirmation on screen, which alone may delete.

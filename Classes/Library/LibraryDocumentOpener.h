@@ -10,7 +10,9 @@ namespace services {
 class DocumentInteractionController;
 class DocumentInteractionControllerDelegate;
 }
+class PagedPDFViewControllerDelegate;
 namespace ui {
+class NavigationController;
 class ViewController;
 }
 
@@ -27,4 +29,10 @@ public:
     static std::shared_ptr<services::DocumentInteractionController> handOver(
         ui::ViewController& screen, const std::filesystem::path& path, const std::string& name, const std::string& alertKey,
         const std::weak_ptr<services::DocumentInteractionControllerDelegate>& delegate);
+    // The paged PDF viewer pushed on the window's root navigation controller; false, with the
+    // alert "THEFILEISCORRUPTED", for a file that does not open as a PDF without a password.
+    static bool openPdf(const std::filesystem::path& path, const std::weak_ptr<PagedPDFViewControllerDelegate>& delegate);
+    // The presentation viewer pushed on the window's root navigation controller.
+    static std::shared_ptr<ui::ViewController> openPresentation(const std::string& name, const std::filesystem::path& path);
+    static std::shared_ptr<ui::NavigationController> rootNavigation();
 };

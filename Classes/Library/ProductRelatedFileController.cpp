@@ -7,6 +7,7 @@
 #include "Classes/Library/LibraryDocuments.h"
 #include "Classes/Library/LibraryNotifications.h"
 #include "Classes/Library/SaleslibraryModel.h"
+#include "Classes/Library/VideoViewController.h"
 #include "Classes/Login/LoginMode.h"
 #include "Classes/Services/Language.h"
 #include "Network/DownloadRst.h"
@@ -18,6 +19,7 @@
 #include "Platform/UI/AlertView.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/ImageView.h"
+#include "Platform/UI/NavigationController.h"
 #include "Platform/UI/Label.h"
 #include "Platform/UI/ProgressView.h"
 #include "Platform/UI/ScrollView.h"
@@ -175,12 +177,30 @@ void ProductRelatedFileController::didSelectedImage(LibraryDetailCell& cell)
 void ProductRelatedFileController::openDocument(LibraryDetailCell& cell, const std::filesystem::path& path)
 {
     auto decision = library::decideOpen(cell.strType(), path, core::DeviceInfo::machineName(), library::Opener::RelatedFiles);
-    if (decision.action == library::OpenAction::HandOver) {
+    switch (decision.action) {
+    case library::OpenAction::Video:
+        m_videoviewcontroller = std::make_shared<VideoViewController>();
+        m_videoviewcontroller->createWithFilename(cell.filename(), path);
+        presentViewController(m_videoviewcontroller, true);
+        m_videoviewcontroller->view()->setFrame({0, 0, 1024, 768});
+        return;
+    case library::OpenAction::PagedPdf:
+        (void)LibraryDocumentOpener::openPdf(path, std::static_pointer_cast<PagedPDFViewControllerDelegate>(self()));
+        return;
+    case library::OpenAction::Presentation:
+        m_pptViewController = LibraryDocumentOpener::openPresentation(cell.filename(), path);
+        return;
+    case library::OpenAction::HandOver:
         m_documentController = LibraryDocumentOpener::handOver(*this, path, cell.filename(), decision.alertKey,
                                                                std::static_pointer_cast<services::DocumentInteractionControllerDelegate>(self()));
         return;
     }
-    core::Log::write("library: no viewer for this document yet");
+}
+
+void ProductRelatedFileController::dismissPagedPDFViewController(PagedPDFViewController&)
+{
+    if (auto navigation = LibraryDocumentOpener::rootNavigation())
+        navigation->popViewController(true);
 }
 
 void ProductRelatedFileController::ReciveHttpRespondInfo(const std::shared_ptr<NetBaseRst>& reply)
@@ -239,4 +259,9 @@ void ProductRelatedFileController::downloadFileError(const std::string& fileName
 
 void ProductRelatedFileController::stopViewVideo(const core::Notification&)
 {
+    if (!m_videoviewcontroller)
+        return;
+    if (presentedViewController() == m_videoviewcontroller)
+        dismissViewController(true);
+    m_videoviewcontroller.reset();
 }

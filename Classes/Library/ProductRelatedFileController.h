@@ -2,6 +2,7 @@
 
 #include "Classes/Common/PopBaseController.h"
 #include "Classes/Library/LibraryDetailCellDelegate.h"
+#include "Classes/Library/PagedPDFViewController.h"
 #include "Database/Records/RecordList.h"
 #include "Database/Records/kalvoria_library_files_Entity.h"
 #include "Network/DownloadProgressDelegate.h"
@@ -15,6 +16,7 @@
 #include <string>
 
 class LibraryDetailCell;
+class VideoViewController;
 namespace ui {
 class ScrollView;
 }
@@ -27,7 +29,8 @@ class ProductRelatedFileController : public PopBaseController,
                                      public LibraryDetailCellDelegate,
                                      public NetworkRecDelegate,
                                      public DownloadProgressDelegate,
-                                     public services::DocumentInteractionControllerDelegate {
+                                     public services::DocumentInteractionControllerDelegate,
+                                     public PagedPDFViewControllerDelegate {
 public:
     static constexpr int kTileTagBase = 5500;
     static constexpr double kRowPitch = 320;
@@ -51,6 +54,9 @@ public:
     void downloadFileFinish(const std::string& fileName);
     void downloadFileError(const std::string& fileName);
     void stopViewVideo(const core::Notification& notification);
+    void dismissPagedPDFViewController(PagedPDFViewController& viewer) override;
+    const std::shared_ptr<VideoViewController>& videoviewcontroller() const { return m_videoviewcontroller; }
+    const std::shared_ptr<ui::ViewController>& pptViewController() const { return m_pptViewController; }
     // The button kind of a document on the device: PDF 4, video 3, any other 5.
     static int imageWithType(const std::string& type);
 
@@ -70,4 +76,6 @@ private:
     double m_cellWidth = 320;
     double m_cellHeight = 220;
     std::shared_ptr<services::DocumentInteractionController> m_documentController;
+    std::shared_ptr<VideoViewController> m_videoviewcontroller;
+    std::shared_ptr<ui::ViewController> m_pptViewController;
 };
