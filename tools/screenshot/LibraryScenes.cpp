@@ -22,6 +22,9 @@
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/WorkQueue.h"
+#include "Platform/Graphics/Context.h"
+#include "Platform/Graphics/Font.h"
+#include "Platform/Graphics/PdfContext.h"
 #include "Platform/UI/AlertView.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/NavigationController.h"
@@ -212,6 +215,41 @@ const bool registered = [] {
     addTab("library-category", [](SaleslibraryController& tab, ui::TestDriver&) {
         if (auto panel = tab.catalog())
             panel->didSelectRowAtIndexPath(*panel->catatable(), {0, 1});
+    });
+    // The guide and the slides opened from their tiles, as real documents.
+    addTab("library-open-pdf", [](SaleslibraryController& tab, ui::TestDriver& driver) {
+        gfx::PdfContext pdf;
+        for (int page = 1; page <= 3; ++page) {
+            gfx::Context* c = pdf.beginPage({612, 792});
+            c->setFillColor(gfx::Color::rgb255(200, 60, 50));
+            c->fillRect({0, 0, 612, 120});
+            c->setFillColor(gfx::Color::white());
+            c->drawText("Product Guide, page " + std::to_string(page), gfx::Font::boldSystemFont(30), {40, 40, 540, 44});
+        }
+        auto bytes = pdf.finish();
+        write("guide.pdf", PublicFunction::PdfDocument, std::string(bytes.begin(), bytes.end()));
+        if (auto tile = tab.grid()->tileAt(2)) {
+            tile->fileviewBtnClicked();
+            core::WorkQueue::shared()->drain();
+            driver.advance(1);
+            core::WorkQueue::shared()->drain();
+        }
+    });
+    addTab("library-open-presentation", [](SaleslibraryController& tab, ui::TestDriver& driver) {
+        // A flat presentation that LibreOffice reads whatever the file is named.
+        write("season slides.pptx", PublicFunction::KeynoteDocument, R"(<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" xmlns:draw="urn:oasis:names:tc:opendocument:xmlns:drawing:1.0" xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0" xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0" xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0" office:version="1.2" office:mimetype="application/vnd.oasis.opendocument.presentation">
+<office:automatic-styles><style:style style:name="band" style:family="graphic"><style:graphic-properties draw:fill="solid" draw:fill-color="#3c9f5a" draw:stroke="none"/></style:style>
+<style:style style:name="big" style:family="paragraph"><style:text-properties fo:font-size="40pt" fo:font-weight="bold" fo:color="#ffffff"/></style:style></office:automatic-styles>
+<office:body><office:presentation><draw:page draw:name="One"><draw:rect draw:style-name="band" svg:x="0cm" svg:y="0cm" svg:width="28cm" svg:height="5cm"/><draw:frame svg:x="1.5cm" svg:y="1.2cm" svg:width="25cm" svg:height="3cm"><draw:text-box><text:p text:style-name="big">Season Slides</text:p></draw:text-box></draw:frame></draw:page></office:presentation></office:body></office:document>
+)");
+        if (auto tile = tab.grid()->tileAt(3)) {
+            tile->fileviewBtnClicked();
+            for (int round = 0; round < 5; ++round) {
+                core::WorkQueue::shared()->drain();
+                driver.settle();
+            }
+        }
     });
     addTab("library-related", [](SaleslibraryController&, ui::TestDriver& driver) {
         auto popup = std::make_shared<ProductRelatedFileController>("ProductRelatedFileController");
