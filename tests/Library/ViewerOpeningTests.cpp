@@ -10,6 +10,9 @@
 #include "Database/DataManager/DataAccessManager.h"
 
 #include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/Media/DocumentPreviewController.h"
+#include "Platform/Services/DocumentInteractionController.h"
+#include "tests/support/DesktopServices.h"
 #include "Platform/Graphics/Context.h"
 #include "Platform/Graphics/PdfContext.h"
 #include "Platform/UI/AlertView.h"
@@ -115,4 +118,40 @@ TEST_F(ViewerOpeningTests, TheRelatedFilesPresentAVideoAndDismissItOnItsBack)
     core::NotificationCenter::defaultCenter().post(library::kStopViewVideo);
     m_driver->advance(1);
     EXPECT_FALSE(popup->presentedViewController());
+}
+
+TEST_F(ViewerOpeningTests, AnyOtherDocumentGoesToThePreviewAndOpenInButAProgramNever)
+{
+    testing_support::OpenInFolders xdg({"text/plain", "application/x-shellscript"});
+    kalvoria_library_files_Entity notes;
+    notes.id = 70;
+    notes.title = "A Price Sheet";
+    notes.file_name = "prices.txt";
+    notes.type = "DOC";
+    notes.published = 1;
+    saveFile(notes);
+    kalvoria_library_files_Entity script = notes;
+    script.id = 71;
+    script.title = "A Setup Script";
+    script.file_name = "setup.sh";
+    saveFile(script);
+    writeDocument("prices.txt", PublicFunction::KeynoteDocument, "Oak desk lamp 40.00\n");
+    writeDocument("setup.sh", PublicFunction::KeynoteDocument, "#!/bin/sh\necho hello\n");
+    showGridInNavigation();
+
+    m_grid->tileAt(0)->fileviewBtnClicked();
+    m_driver->settle();
+    ASSERT_TRUE(m_grid->documentController());
+    EXPECT_TRUE(m_grid->documentController()->isMenuVisible());
+    EXPECT_TRUE(std::dynamic_pointer_cast<media::DocumentPreviewController>(m_grid->presentedViewController()));
+    m_driver->tap(m_driver->findByText("Recording Viewer"));
+    EXPECT_EQ(xdg.waitForOpened(), PublicFunction::filePathWithName("prices.txt", PublicFunction::KeynoteDocument)->string());
+    if (auto preview = std::dynamic_pointer_cast<media::DocumentPreviewController>(m_grid->presentedViewController()))
+        preview->done();
+    m_driver->advance(1);
+
+    m_grid->tileAt(1)->fileviewBtnClicked();
+    m_driver->settle();
+    EXPECT_FALSE(m_grid->documentController());
+    EXPECT_EQ(alertTexts(), std::vector<std::string>{Language::stringWithName("PLEASEDOWNLOADKEYNOTE")});
 }
