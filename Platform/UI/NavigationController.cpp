@@ -135,7 +135,9 @@ void NavigationController::transition(const std::shared_ptr<ViewController>& fro
             controller->removeFromParentViewController();
         return;
     }
-    bool onScreen = isAppeared();
+    // A screen pushed while the stack itself is coming on screen (from the top's viewWillAppear)
+    // appears with it.
+    bool onScreen = isAppeared() || isAppearing();
     animated = animated && onScreen && view()->window();
     auto delegate = m_delegate.lock();
     if (delegate && to)
