@@ -75,10 +75,10 @@ void LibraryFixture::SetUp()
     DataAccessManager::releaseDataModel();
     std::filesystem::remove_all(clientFolder());
     ASSERT_TRUE(DataAccessManager::sharedDataModel()->hasModels());
-    SyncFileTableRst tables;
-    RequestSyncFileTable::decodeContent(tables, m_server.data().tableContent("file", true));
-    ASSERT_TRUE(DataAccessManager::sharedDataModel()->saveToDatabaseLibraryFiles(tables.libFileTable));
-    ASSERT_TRUE(DataAccessManager::sharedDataModel()->saveToDatabaseLibraryCategory(tables.libCategoryTable));
+    auto tables = std::dynamic_pointer_cast<SyncFileTableRst>(RequestSyncFileTable().RequestDecode(m_server.data().tableReply("file", true)));
+    ASSERT_TRUE(tables);
+    ASSERT_TRUE(DataAccessManager::sharedDataModel()->saveToDatabaseLibraryFiles(tables->libFileTable));
+    ASSERT_TRUE(DataAccessManager::sharedDataModel()->saveToDatabaseLibraryCategory(tables->libCategoryTable));
     for (int type = PublicFunction::LibraryCover; type <= PublicFunction::KeynoteDocument; ++type)
         std::filesystem::create_directories(clientFolder() / PublicFunction::localFolderOfType(type));
 
@@ -235,6 +235,9 @@ bool LibraryFixture::pumpUntil(const std::function<bool()>& done, double limitSe
     while (!done()) {
         if (std::chrono::steady_clock::now() >= deadline)
             return false;
+        // Replies are decoded on the work queue, which the tests run by hand.
+        if (auto queue = core::WorkQueue::shared(); queue->mode() == core::WorkQueue::Mode::Manual)
+            queue->drain();
         core::RunLoop::main().runOnePass(0.005);
     }
     return true;

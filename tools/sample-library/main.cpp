@@ -14,11 +14,10 @@ int main()
 {
     KalvoriaIdentity::install();
     CurrentSession::publish({.accountID = "rep1", .clientID = "demo"});
-    SyncFileTableRst tables;
-    RequestSyncFileTable::decodeContent(tables, sample::SampleData().tableContent("file", true));
+    auto tables = std::dynamic_pointer_cast<SyncFileTableRst>(RequestSyncFileTable().RequestDecode(sample::SampleData().tableReply("file", true)));
     auto store = DataAccessManager::sharedDataModel();
-    bool filled = store->hasModels() && store->saveToDatabaseLibraryFiles(tables.libFileTable)
-        && store->saveToDatabaseLibraryCategory(tables.libCategoryTable);
+    bool filled = tables && store->hasModels() && store->saveToDatabaseLibraryFiles(tables->libFileTable)
+        && store->saveToDatabaseLibraryCategory(tables->libCategoryTable);
     store.reset();
     DataAccessManager::releaseDataModel();
     if (!filled) {

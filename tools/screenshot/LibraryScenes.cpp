@@ -81,8 +81,10 @@ void fillLibrary(bool normalLayout)
     CurrentSession::publish({.accountID = "rep1", .clientID = "Demo"});
     auto store = DataAccessManager::sharedDataModel();
     sample::SampleData data;
-    SyncFileTableRst tables;
-    RequestSyncFileTable::decodeContent(tables, data.tableContent("file", true));
+    auto reply = std::dynamic_pointer_cast<SyncFileTableRst>(RequestSyncFileTable().RequestDecode(data.tableReply("file", true)));
+    if (!reply)
+        return;
+    SyncFileTableRst& tables = *reply;
     auto extra = [&](int id, const char* title, const char* name, const char* type, const char* cover) {
         auto file = std::make_shared<kalvoria_library_files_Entity>(*tables.libFileTable[0]);
         file->id = id;
