@@ -106,10 +106,15 @@ void ClientFiles::createDirectoryifNeed(std::string_view relativePath)
 
 bool ClientFiles::safeSizeOfPath(const std::filesystem::path& path)
 {
+    return safeSizeOfPath(path, core::DeviceInfo::machineName());
+}
+
+bool ClientFiles::safeSizeOfPath(const std::filesystem::path& path, std::string_view machine)
+{
     if (core::FileManager::isDirectory(path))
         return false;
     auto size = core::FileManager::size(path);
-    return size && *size != 0 && *size <= getMaxSizeForDevice();
+    return size && *size != 0 && *size <= getMaxSizeForDevice(machine);
 }
 
 std::uint64_t ClientFiles::getMaxSizeForDevice()

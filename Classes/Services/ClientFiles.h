@@ -36,7 +36,9 @@ public:
     // Creates Documents/<relative path> with its parents unless something is there; a path that
     // is absolute or holds a component that is not plain is refused. Errors are ignored.
     static void createDirectoryifNeed(std::string_view relativePath);
+    // A file that is not empty and within the device's limit (of this machine, or of the named one).
     static bool safeSizeOfPath(const std::filesystem::path& path);
+    static bool safeSizeOfPath(const std::filesystem::path& path, std::string_view machine);
     static std::uint64_t getMaxSizeForDevice();
     static std::uint64_t getMaxSizeForDevice(std::string_view machine);
     static void changeAllClientFolderToLower();

@@ -500,6 +500,12 @@ json SampleData::versionContent() const
     };
 }
 
+std::string SampleData::tableReply(const std::string& syncType, bool full) const
+{
+    nlohmann::json reply { { "content", tableContent(syncType, full) }, { "results", nlohmann::json::array({ { { "status", "200" } } }) } };
+    return reply.dump();
+}
+
 json SampleData::tableContent(const std::string& syncType, bool full) const
 {
     const Client& c = m_client;

@@ -152,6 +152,8 @@ public:
     nlohmann::json versionContent() const;
     // "product", "file" or "customer", whole or changes only.
     nlohmann::json tableContent(const std::string& syncType, bool full) const;
+    // The whole reply text of a successful table request, for filling a store as a sync would.
+    std::string tableReply(const std::string& syncType, bool full) const;
 
     const std::map<std::string, std::string>& files() const { return m_client.files; }
     bool write(const std::filesystem::path& folder) const;

@@ -1,0 +1,60 @@
+#include "Classes/Library/LibraryDocuments.h"
+
+#include "Classes/Library/SaleslibraryModel.h"
+#include "Classes/Services/ClientFiles.h"
+#include "Database/DataManager/DataAccessManager.h"
+#include "Network/RequestDownload.h"
+
+#include "Platform/Foundation/FileManager.h"
+#include "Platform/Foundation/Log.h"
+#include "Platform/Foundation/PathComponent.h"
+
+#include <algorithm>
+
+int LibraryDocuments::typeOf(const std::optional<std::string>& type)
+{
+    return ClientFiles::getFileType(type.value_or(""));
+}
+
+bool LibraryDocuments::isUsableName(const std::string& name)
+{
+    if (core::isPlainPathComponent(name))
+        return true;
+    core::Log::write("library: a document name that is not one plain file name is left alone");
+    return false;
+}
+
+std::optional<std::filesystem::path> LibraryDocuments::documentPath(const std::string& fileName, int fileType)
+{
+    if (!isUsableName(fileName))
+        return std::nullopt;
+    return ClientFiles::filePathWithName(fileName, fileType);
+}
+
+std::optional<std::filesystem::path> LibraryDocuments::documentPath(const kalvoria_library_files_Entity& file)
+{
+    return documentPath(file.file_name.value_or(""), typeOf(file.type));
+}
+
+void LibraryDocuments::removeDocument(const std::string& fileName, int fileType)
+{
+    auto path = documentPath(fileName, fileType);
+    if (path && core::FileManager::exists(*path) && !core::FileManager::removeAll(*path))
+        core::Log::write("library: an old copy of a document could not be removed");
+}
+
+bool LibraryDocuments::isOutdated(int fileId)
+{
+    auto ids = DataAccessManager::sharedDataModel()->getAllLibFilesIDS();
+    return std::find(ids.begin(), ids.end(), fileId) != ids.end();
+}
+
+void LibraryDocuments::fetch(int fileId, int fileType, const std::string& fileName)
+{
+    auto request = std::make_shared<RequestDownload>();
+    request->fileId = fileId;
+    request->imgType = fileType;
+    request->progressType = 1;
+    request->fileNameList = std::vector<std::string>{fileName};
+    core::Log::printf("the downloadId is %d", SaleslibraryModel::sharedInstance()->sendRequest(request));
+}
