@@ -16,6 +16,15 @@ class Window;
 // Rules: main thread only; shared() is empty while no application runs (tests of single screens).
 class KalvoriaApplication {
 public:
+    // What the version check answered.
+    struct VersionCheckReply {
+        std::string status;
+        std::string message;
+        int updateType = 0;
+        std::string appVersion;
+        std::string updateMessage;
+    };
+
     virtual ~KalvoriaApplication() = default;
 
     static std::shared_ptr<KalvoriaApplication> shared();
@@ -29,6 +38,9 @@ public:
     // A session status from the server: "11411" (with a text to show) ends the session after a
     // notice; "114" is recorded as the device's status.
     virtual void logoutWithLockedUser(const std::string& status, const std::optional<std::string>& message) = 0;
+    // Offers the update that the version check found, or says that there is none; nothing by
+    // default (screens tested alone).
+    virtual void CheckAppVersionReturn(const VersionCheckReply& reply) { (void)reply; }
 
     virtual const std::string& currentVersion() const = 0;
     virtual const std::string& deviceStatus() const = 0;

@@ -1,5 +1,6 @@
 #include "Classes/Shell/HeadlessScript.h"
 
+#include "Platform/Foundation/RunLoop.h"
 #include "Platform/UI/TestDriver.h"
 #include "Platform/UI/TextField.h"
 #include "Platform/UI/View.h"
@@ -105,6 +106,12 @@ std::optional<HeadlessScript> HeadlessScript::parse(const std::string& text, std
         } else if (verb == "advance" || verb == "wait") {
             step.kind = Kind::Advance;
             ok = parseNumber(argument, step.seconds) && step.seconds >= 0;
+        } else if (verb == "await") {
+            step.kind = Kind::Await;
+            auto [awaited, limit] = splitFirst(rest);
+            step.argument = awaited;
+            step.seconds = 30;
+            ok = !awaited.empty() && (limit.empty() || (parseNumber(limit, step.seconds) && step.seconds > 0));
         } else if (verb == "screenshot") {
             step.kind = Kind::Screenshot;
             ok = !argument.empty();
@@ -211,6 +218,18 @@ bool HeadlessScript::run(ui::TestDriver& driver, std::string* error) const
         case Kind::Advance:
             driver.advance(step.seconds);
             break;
+        case Kind::Await: {
+            double waited = 0;
+            while (shown(step.argument).empty()) {
+                if (waited >= step.seconds)
+                    return fail(step, "\"" + step.argument + "\" did not show");
+                // Replies come from the transfer thread in real time; timers follow the clock.
+                (void)core::RunLoop::main().runOnePass(0.01);
+                driver.advance(0.1);
+                waited += 0.1;
+            }
+            break;
+        }
         case Kind::Screenshot: {
             std::string why;
             if (!driver.renderPNG(step.argument, &why))

@@ -17,6 +17,9 @@ class TestDriver;
 //   type TEXT                        type into the focused field
 //   return                           press the return key
 //   advance SECONDS | wait SECONDS   move the clock on
+//   await TEXT [SECONDS]             move the clock on in tenths of a second, letting the
+//                                    server's replies in, until a view with the text shows
+//                                    (at most SECONDS of the clock, 30 by default)
 //   screenshot PATH                  save the screen as PNG
 //   expect TEXT | #TAG               a view with the text or tag shows on the screen
 //   expect-not TEXT | #TAG           no view with the text or tag shows
@@ -26,7 +29,7 @@ class TestDriver;
 class HeadlessScript {
 public:
     struct Step {
-        enum class Kind { Tap, LongPress, Type, Return, Advance, Screenshot, Expect, ExpectNot, ExpectField };
+        enum class Kind { Tap, LongPress, Type, Return, Advance, Await, Screenshot, Expect, ExpectNot, ExpectField };
         Kind kind = Kind::Tap;
         std::string argument;
         // What an expect-field step wants the field to hold.

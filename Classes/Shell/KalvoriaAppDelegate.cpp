@@ -6,6 +6,7 @@
 #include "Classes/Customers/CustomerDataModel.h"
 #include "Classes/Library/SaleslibraryModel.h"
 #include "Classes/Login/LoginMode.h"
+#include "Classes/Login/RememberedLogins.h"
 #include "Classes/Login/WeclomeViewController.h"
 #include "Classes/QuoteOrders/QuoteOrderStore.h"
 #include "Classes/Services/UpdatedProducts.h"
@@ -120,13 +121,6 @@ KalvoriaAppDelegate::AlertRequest notice(std::string message)
     return {0, Language::stringWithName("NOTIFICATION"), std::move(message), {Language::stringWithName("OK")}, {}};
 }
 
-std::string entryText(const core::Value::Dictionary& entry, const char* key)
-{
-    auto found = entry.find(key);
-    if (found == entry.end() || !found->second.text())
-        return {};
-    return *found->second.text();
-}
 
 }
 
@@ -223,6 +217,10 @@ bool KalvoriaAppDelegate::didFinishLaunchingWithOptions(const LaunchOptions& opt
 
     step("GetServer");
     PublicFunction::GetServer();
+    NetworkModel::setLockedUserHandler([weakSelf = weak_from_this()](const std::string& status, const std::string& message) {
+        if (auto self = weakSelf.lock())
+            self->logoutWithLockedUser(status, message);
+    });
 
     m_currentVersion = version;
 
@@ -368,19 +366,13 @@ void KalvoriaAppDelegate::answerBlockedAccount()
 
 void KalvoriaAppDelegate::removeAllRememberedAccounts()
 {
-    auto& defaults = core::UserDefaults::standard();
-    if (auto logins = defaults.array("Login_Info_Array")) {
-        for (const auto& value : *logins) {
-            auto entry = value.dictionary();
-            if (!entry)
-                continue;
-            if (auto folder = CurrentSession::clientFolderName(entryText(*entry, "Input_ClientID"))) {
-                std::error_code error;
-                std::filesystem::remove_all(core::Locations::documentsFolder() / *folder, error);
-            }
-            LoginMode::removeRememberedPassword(*entry);
+    for (const auto& entry : RememberedLogins::entries()) {
+        if (auto folder = CurrentSession::clientFolderName(entry.clientID)) {
+            std::error_code error;
+            std::filesystem::remove_all(core::Locations::documentsFolder() / *folder, error);
         }
     }
+    RememberedLogins::removeAllPasswords();
     PublicFunction::clearUserDefault();
 }
 

@@ -48,15 +48,6 @@ public:
         std::optional<std::string> fileServer;
     };
 
-    // What the version check answered.
-    struct VersionCheckReply {
-        std::string status;
-        std::string message;
-        int updateType = 0;
-        std::string appVersion;
-        std::string updateMessage;
-    };
-
     // A notice to show: title, message, button titles (index 0 first, the cancel button) and who
     // answers it (nobody when empty), told the index of the button touched.
     struct AlertRequest {
@@ -84,7 +75,7 @@ public:
     void showSyncController() override;
     void startSync();
     void logoutWithLockedUser(const std::string& status, const std::optional<std::string>& message) override;
-    void CheckAppVersionReturn(const VersionCheckReply& reply);
+    void CheckAppVersionReturn(const VersionCheckReply& reply) override;
     void CheckAppVersionReturn(const CheckAppVersionRst& reply);
     void alertViewClicked(int tag, int buttonIndex);
     void applicationWillEnterForeground();

@@ -6,6 +6,7 @@
 #include "Database/DataManager/ConfigMode.h"
 #include "Database/DataManager/CustomerModel.h"
 #include "Database/DataManager/DataBaseConnection.h"
+#include "Database/DataManager/DataBaseResultSet.h"
 #include "Database/DataManager/FavoriteModel.h"
 #include "Database/DataManager/IconModel.h"
 #include "Database/DataManager/ImageModel.h"
@@ -25,6 +26,7 @@
 #include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/SharedInstance.h"
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -130,6 +132,133 @@ bool DataAccessManager::moveAside(const fs::path& file)
     }
     core::Log::printf("%s is not a database; moved aside to %s, and the ready-made file is copied in its place", file.c_str(),
         aside.filename().c_str());
+    return true;
+}
+
+namespace {
+
+// The device's work that a fresh database must keep: table and which of its rows.
+struct KeptRows {
+    const char* table;
+    const char* where;
+};
+
+constexpr KeptRows kDeviceWork[] = {
+    {"kalvoria_quote_order", "coalesce(uploaded, 0) <> 1"},
+    {"kalvoria_quote_order_item",
+        "order_id in (select order_id from old.kalvoria_quote_order where coalesce(uploaded, 0) <> 1)"},
+    {"kalvoria_customer", "customer_id < 0"},
+    {"kalvoria_customer_address", "customer_id < 0"},
+    {"kalvoria_customer_attribute", "customer_id < 0"},
+    {"kalvoria_customer_contact", "customer_id < 0"},
+};
+
+std::vector<std::string> columnsOf(DataBaseConnection& db, const std::string& schema, const char* table)
+{
+    std::vector<std::string> columns;
+    auto rows = db.executeQuery("pragma " + schema + ".table_info(" + table + ")");
+    while (rows && rows->next()) {
+        if (auto name = rows->stringForColumn("name"))
+            columns.push_back(*name);
+    }
+    return columns;
+}
+
+std::string quoted(const std::string& name)
+{
+    std::string text = "\"";
+    for (char c : name)
+        text += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return text + "\"";
+}
+
+}
+
+bool DataAccessManager::carryOverDeviceWork(const fs::path& oldDatabase)
+{
+    auto db = DataBaseConnection::sharedDataBase();
+    if (!db)
+        return false;
+    if (!core::FileManager::exists(oldDatabase))
+        return true;
+    if (!db->executeUpdate("attach database ? as old", {oldDatabase.string()}))
+        return false;
+    bool carried = [&] {
+        // A file that is no database fails here, before anything is written.
+        auto check = db->executeQuery("select count(*) from old.sqlite_master");
+        if (!check || !check->next())
+            return false;
+        DataBaseTransaction unit(db);
+        if (!unit.isActive())
+            return false;
+        for (const auto& kept : kDeviceWork) {
+            auto fresh = columnsOf(*db, "main", kept.table);
+            auto previous = columnsOf(*db, "old", kept.table);
+            // An older file may lack a table or columns: what it has is kept.
+            std::string list;
+            for (const auto& column : fresh) {
+                if (std::find(previous.begin(), previous.end(), column) != previous.end())
+                    list += (list.empty() ? "" : ", ") + quoted(column);
+            }
+            if (list.empty())
+                continue;
+            if (!db->executeUpdate(std::string("insert or replace into main.") + kept.table + " (" + list + ") select " + list
+                    + " from old." + kept.table + " where " + kept.where))
+                return false;
+        }
+        return unit.commit();
+    }();
+    if (!db->executeUpdate("detach database old"))
+        carried = false;
+    return carried;
+}
+
+bool DataAccessManager::renewClientFolderKeepingDeviceWork()
+{
+    releaseDataModel();
+    std::string folder = CurrentSession::snapshot()->clientFolder;
+    if (folder.empty())
+        return false;
+    fs::path documents = core::Locations::documentsFolder();
+    fs::path current = documents / folder;
+    if (!core::FileManager::isDirectory(current))
+        return true;
+    // Names that no client folder has: a client folder is its id in lower case, and these start
+    // with a dot and end in a suffix of ours.
+    fs::path fresh = documents / ("." + folder + ".renewing");
+    fs::path replaced = documents / ("." + folder + ".replaced");
+    std::error_code error;
+    fs::remove_all(fresh, error);
+    fs::remove_all(replaced, error);
+    bool built = false;
+    {
+        bool copied = false;
+        fs::path freshFile = fresh / kDatabaseFileName;
+        if (auto db = openDatabase(freshFile, copied)) {
+            DataAccessManager manager(Key {});
+            manager.createModels();
+            manager.updateVersion();
+            built = carryOverDeviceWork(current / kDatabaseFileName);
+        }
+        DataBaseConnection::releaseDataBase();
+    }
+    if (built) {
+        fs::rename(current, replaced, error);
+        if (!error) {
+            fs::rename(fresh, current, error);
+            if (error) {
+                std::error_code ignored;
+                fs::rename(replaced, current, ignored);
+            }
+        }
+        built = !error;
+    }
+    if (!built) {
+        core::Log::printf("The client folder %s could not be renewed; it is kept as it was", folder.c_str());
+        fs::remove_all(fresh, error);
+        return false;
+    }
+    fs::remove_all(replaced, error);
     return true;
 }
 

@@ -84,6 +84,13 @@ public:
     // Documents / the client id in lower case / "kalvoria_lite.sqlite"; empty when the client id
     // cannot name a folder.
     static std::filesystem::path dataFilePath();
+    // A full resynchronisation: replaces the signed-in client's folder by a fresh one (the
+    // ready-made database, upgraded) that keeps the work the server does not have yet: quote
+    // orders not uploaded, with their lines, and customers made on the device (negative ids) with
+    // their addresses, attributes and contacts, each row with its id and values. The fresh folder
+    // is built beside the old one and swapped in only when complete; on any failure the old
+    // folder stays as it was and the answer is NO. Releases the facade first; no folder is YES.
+    [[nodiscard]] static bool renewClientFolderKeepingDeviceWork();
 
     explicit DataAccessManager(Key);
     ~DataAccessManager();
@@ -216,6 +223,9 @@ private:
     // deleted.
     static bool moveAside(const std::filesystem::path& file);
     void createModels();
+    // Copies the device's unsent rows from the database file into the open one, in one unit of
+    // work.
+    static bool carryOverDeviceWork(const std::filesystem::path& oldDatabase);
 
     std::shared_ptr<ProductModel> m_productmodel;
     std::shared_ptr<ImageModel> m_imagemodel;

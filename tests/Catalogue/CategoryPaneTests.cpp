@@ -8,6 +8,7 @@
 #include "Classes/Catalogue/TagsLeftView.h"
 #include "Classes/Config/ConfigManager.h"
 #include "Classes/Services/Language.h"
+#include "Classes/Services/LanguageManager.h"
 #include "Classes/Services/CurrentSession.h"
 #include "Database/DataManager/DataAccessManager.h"
 #include "tests/Database/StoreTestSupport.h"
@@ -215,4 +216,17 @@ TEST_F(CategoryPane, AnEmptyStoreGivesAnEmptyPaneAndGrid)
     switchTo(1);
     EXPECT_TRUE(tagRows().empty());
     EXPECT_TRUE(grid()->productArray().empty());
+}
+
+TEST_F(CategoryPane, ALanguageChangeReTextsThePaneAndKeepsItsSelection)
+{
+    tapRow(3);
+    LanguageManager::sharedInstance()->setCurrentLanguage(2);
+    EXPECT_EQ(pane()->lbcategory()->text(), text("CATEGORY"));
+    EXPECT_EQ(categoryRows().front(), text("ALL") + " (27)");
+    EXPECT_EQ(categoryRows().back(), text("UNCATEGORIZED") + " (1)");
+    EXPECT_EQ(pane()->btnCatalogSwitch()->rightTittle(), text("TAG"));
+    EXPECT_EQ(pane()->selectRow(), 3);
+    EXPECT_TRUE(pane()->myTable()->cellForRowAtIndexPath({0, 3})->isSelected());
+    LanguageManager::sharedInstance()->setCurrentLanguage(1);
 }

@@ -226,3 +226,14 @@ TEST_F(Inventory, MissingColumnRecordsGiveNoCell)
     EXPECT_FALSE(m_inventory->headerCell(0));
     EXPECT_FALSE(m_inventory->contentCell({0, 0}, 0));
 }
+
+TEST_F(Inventory, RowsAlternateWhiteAndLightGrey)
+{
+    std::vector<std::optional<gfx::Color>> colours;
+    for (int row = 0; row < 3; ++row) {
+        auto view = cell(row, 0);
+        ASSERT_TRUE(view && view->superview());
+        colours.push_back(view->superview()->backgroundColor());
+    }
+    EXPECT_EQ(colours, (std::vector<std::optional<gfx::Color>>{gfx::Color::white(), gfx::Color::rgb255(249, 249, 249), gfx::Color::white()}));
+}

@@ -21,6 +21,17 @@ namespace {
 
 constexpr double u = QuoteOrderPDFViewController::kUnit;
 
+// cairo writes the creation time to the second, and two PDFs of one form may be made a second apart.
+std::vector<std::uint8_t> withoutCreationDate(std::vector<std::uint8_t> pdf)
+{
+    std::string_view text(reinterpret_cast<const char*>(pdf.data()), pdf.size());
+    auto at = text.find("/CreationDate (");
+    auto end = at == std::string_view::npos ? at : text.find(')', at);
+    if (end != std::string_view::npos)
+        std::fill(pdf.begin() + std::ptrdiff_t(at), pdf.begin() + std::ptrdiff_t(end), 'x');
+    return pdf;
+}
+
 class RecordingBackend : public services::PrintBackend {
 public:
     bool hasPrinter = true;
@@ -190,7 +201,8 @@ TEST_F(OrderOutputTest, PrintOpensTheOptionsBelowTheButtonAndPrintsTheOrderPdf)
     tapPrintInOptions();
     ASSERT_TRUE(runUntil([&] { return logged("printInteractionControllerDidFinishJob success"); }));
     ASSERT_EQ(backend->jobCount(), 1u);
-    EXPECT_EQ(backend->jobs[0].pdf, pdfOf(*form)) << "the job is the PDF of the form as it stands";
+    EXPECT_EQ(withoutCreationDate(backend->jobs[0].pdf), withoutCreationDate(pdfOf(*form)))
+        << "the job is the PDF of the form as it stands";
 }
 
 TEST_F(OrderOutputTest, AFailedPrintJobIsLoggedWithItsDomainAndCode)
@@ -231,15 +243,6 @@ TEST_F(OrderOutputTest, TheOrderPrintsOnARealIppPrinter)
     ASSERT_TRUE(printer.waitForFiles(1)) << printer.log();
     std::ifstream in(printer.spooledFiles().at(0), std::ios::binary);
     std::vector<std::uint8_t> spooled{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    // cairo writes the creation time to the second, and the two PDFs may be made a second apart.
-    auto withoutCreationDate = [](std::vector<std::uint8_t> pdf) {
-        std::string_view text(reinterpret_cast<const char*>(pdf.data()), pdf.size());
-        auto at = text.find("/CreationDate (");
-        auto end = at == std::string_view::npos ? at : text.find(')', at);
-        if (end != std::string_view::npos)
-            std::fill(pdf.begin() + std::ptrdiff_t(at), pdf.begin() + std::ptrdiff_t(end), 'x');
-        return pdf;
-    };
     EXPECT_EQ(withoutCreationDate(spooled), withoutCreationDate(pdfOf(*form)));
 }
 

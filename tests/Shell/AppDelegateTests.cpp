@@ -69,7 +69,7 @@ TEST_F(ShellFixture, LaunchRunsItsStepsInOrder)
 {
     makeDelegate();
     fs::create_directories(documents() / "ACME");
-    defaults().set("IP", "10.0.0.9");
+    defaults().set("IP", "127.0.0.9");
     defaults().set("language", 0);
     std::vector<std::string> seen;
     m_delegate->setStepObserver([&](const std::string& step) {
@@ -98,11 +98,11 @@ TEST_F(ShellFixture, LaunchRunsItsStepsInOrder)
 TEST_F(ShellFixture, ServerSettingsResetOnlyWhenTheVersionChanges)
 {
     launch();
-    defaults().set("IP", "10.0.0.9");
+    defaults().set("IP", "127.0.0.9");
     // The same version again keeps the edited settings.
     m_delegate.reset();
     launch();
-    EXPECT_EQ(defaults().string("IP"), "10.0.0.9");
+    EXPECT_EQ(defaults().string("IP"), "127.0.0.9");
     // An update resets them.
     defaults().set("App_version", "0.9");
     m_delegate.reset();
@@ -130,9 +130,9 @@ TEST_F(ShellFixture, ServerOptionsOverrideTheSettingsAfterTheReset)
 
     // The addresses as the sample server prints them carry the site paths and the scheme too.
     m_delegate.reset();
-    launch({"https://10.1.2.3:5000/SiteA/", "https://10.1.2.3:5001/site_b/"});
+    launch({"https://127.1.2.3:5000/SiteA/", "https://127.1.2.3:5001/site_b/"});
     auto server = PublicFunction::GetServer();
-    EXPECT_EQ(server.strIP, "10.1.2.3");
+    EXPECT_EQ(server.strIP, "127.1.2.3");
     EXPECT_EQ(server.httpPort, 5000);
     EXPECT_EQ(server.websiteServer, "SiteA");
     EXPECT_EQ(server.imageHttpPort, 5001);
@@ -142,12 +142,12 @@ TEST_F(ShellFixture, ServerOptionsOverrideTheSettingsAfterTheReset)
 
 TEST_F(ShellFixture, EachServerKeepsTheSchemeItWasGivenAcrossLaunches)
 {
-    launch({"https://10.1.2.3:5000/SiteA/", "http://10.1.2.4:5001/site_b/"});
+    launch({"https://127.1.2.3:5000/SiteA/", "http://127.1.2.4:5001/site_b/"});
     auto server = PublicFunction::GetServer();
     EXPECT_EQ(server.scheme, "https");
     EXPECT_EQ(server.imageScheme, "http");
-    EXPECT_EQ(PublicFunction::messageServerRoot(server), "https://10.1.2.3:5000/SiteA/");
-    EXPECT_EQ(PublicFunction::fileServerRoot(server), "http://10.1.2.4:5001/site_b/");
+    EXPECT_EQ(PublicFunction::messageServerRoot(server), "https://127.1.2.3:5000/SiteA/");
+    EXPECT_EQ(PublicFunction::fileServerRoot(server), "http://127.1.2.4:5001/site_b/");
 
     // A later run without addresses keeps both; a file-server scheme leaves the message server's.
     m_delegate.reset();
@@ -155,7 +155,7 @@ TEST_F(ShellFixture, EachServerKeepsTheSchemeItWasGivenAcrossLaunches)
     EXPECT_EQ(PublicFunction::GetServer().scheme, "https");
     EXPECT_EQ(PublicFunction::GetServer().imageScheme, "http");
     m_delegate.reset();
-    launch({std::nullopt, "https://10.1.2.4:5002/site_b/"});
+    launch({std::nullopt, "https://127.1.2.4:5002/site_b/"});
     EXPECT_EQ(PublicFunction::GetServer().scheme, "https");
     EXPECT_EQ(PublicFunction::GetServer().imageScheme, "https");
 
@@ -227,7 +227,8 @@ TEST_F(ShellFixture, LogoutFreesTheSessionModelsInOrder)
     EXPECT_NE(CustomerDataModel::sharedInstance(), customers);
     EXPECT_NE(SaleslibraryModel::sharedInstance(), library);
     EXPECT_NE(DataAccessManager::sharedDataModel(), facade);
-    EXPECT_EQ(LanguageManager::sharedInstance()->observerCount(), 0u);
+    // Only the fresh welcome screen follows the language now.
+    EXPECT_EQ(LanguageManager::sharedInstance()->observerCount(), 1u);
 }
 
 TEST_F(ShellFixture, OnlyABlockedAccountWithAMessageRaisesTheNotice)

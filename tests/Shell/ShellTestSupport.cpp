@@ -2,6 +2,7 @@
 
 #include "Classes/Config/ConfigManager.h"
 #include "Classes/Login/LoginMode.h"
+#include "Network/NetworkModel.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/UrlOpener.h"
 #include "tests/support/MemorySecureStore.h"
@@ -20,6 +21,7 @@ void ShellFixture::SetUp()
 
 void ShellFixture::TearDown()
 {
+    NetworkModel::sharedInstance()->cancelAllRequests();
     core::RunLoop::main().cancelAll();
     KalvoriaAppDelegate::setShared(nullptr);
     m_delegate.reset();

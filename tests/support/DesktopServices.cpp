@@ -24,7 +24,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-pid_t spawn(std::vector<std::string> arguments, const std::vector<std::string>& extraEnvironment, const fs::path& log)
+pid_t spawn(std::vector<std::string> arguments, const std::vector<std::string>& extraEnvironment, const fs::path& log,
+            const fs::path& input = "/dev/null")
 {
     std::vector<char*> argv;
     for (auto& argument : arguments)
@@ -39,7 +40,7 @@ pid_t spawn(std::vector<std::string> arguments, const std::vector<std::string>& 
     envp.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
     posix_spawnattr_t attributes;
@@ -143,6 +144,53 @@ TestPrinter::TestPrinter()
         return;
     }
     m_uri = "ipp://127.0.0.1:" + std::to_string(port) + "/ipp/print";
+}
+
+TestSecretService::TestSecretService(bool withKeyring)
+{
+    fs::path socket = m_folder.path() / "session_bus_socket";
+    std::string bus = "unix:path=" + socket.string();
+    // A bus of its own that starts no service by itself, so that nothing but the daemon started
+    // here (with the test's folders) answers for secrets.
+    fs::path config = m_folder.path() / "session.conf";
+    std::ofstream(config) << "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\" "
+                             "\"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+                             "<busconfig><type>session</type><listen>" << bus << "</listen>"
+                             "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/><allow receive_sender=\"*\"/>"
+                             "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy>"
+                             "</busconfig>\n";
+    m_bus = spawn({"dbus-daemon", "--config-file=" + config.string(), "--nofork", "--nopidfile"}, {}, m_folder.path() / "dbus.log");
+    if (m_bus <= 0 || !waitUntil([&] { return fs::exists(socket); }, 10)) {
+        m_failure = "dbus-daemon did not start: " + readAll(m_folder.path() / "dbus.log");
+        return;
+    }
+    setenv("DBUS_SESSION_BUS_ADDRESS", bus.c_str(), 1);
+    if (!withKeyring)
+        return;
+    fs::create_directories(m_folder.path() / "data");
+    fs::create_directories(m_folder.path() / "runtime");
+    fs::permissions(m_folder.path() / "runtime", fs::perms::owner_all, fs::perm_options::replace);
+    // The daemon reads the password of the login keyring, which it creates and unlocks, from its input.
+    fs::path password = m_folder.path() / "password";
+    std::ofstream(password) << "keyring-test-password";
+    m_keyring = spawn({"gnome-keyring-daemon", "--foreground", "--components=secrets", "--unlock"},
+                      {"DBUS_SESSION_BUS_ADDRESS=" + bus, "XDG_DATA_HOME=" + (m_folder.path() / "data").string(),
+                       "XDG_RUNTIME_DIR=" + (m_folder.path() / "runtime").string(), "HOME=" + m_folder.path().string()},
+                      m_folder.path() / "keyring.log", password);
+    if (m_keyring <= 0)
+        m_failure = "gnome-keyring-daemon did not start: " + log();
+}
+
+TestSecretService::~TestSecretService()
+{
+    stop(m_keyring);
+    stop(m_bus);
+    unsetenv("DBUS_SESSION_BUS_ADDRESS");
+}
+
+std::string TestSecretService::log() const
+{
+    return readAll(m_folder.path() / "keyring.log") + readAll(m_folder.path() / "dbus.log");
 }
 
 TestPrinter::~TestPrinter()

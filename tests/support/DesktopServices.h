@@ -41,6 +41,28 @@ private:
     std::string m_failure;
 };
 
+// A private D-Bus session bus, with gnome-keyring's secret service on it unless told otherwise:
+// the login keyring is made and unlocked with a test password in the test's own folders.
+// DBUS_SESSION_BUS_ADDRESS points at the bus while it lives; both stop on destruction. The
+// service takes a moment to answer after the start.
+class TestSecretService {
+public:
+    explicit TestSecretService(bool withKeyring = true);
+    ~TestSecretService();
+    TestSecretService(const TestSecretService&) = delete;
+    TestSecretService& operator=(const TestSecretService&) = delete;
+
+    // Empty when it came up.
+    const std::string& failure() const { return m_failure; }
+    std::string log() const;
+
+private:
+    TempFolder m_folder;
+    pid_t m_bus = -1;
+    pid_t m_keyring = -1;
+    std::string m_failure;
+};
+
 // A MAILER (xdg-email's hook) that records the mailto text it is given, then exits with the
 // given status.
 class RecordingMailer {

@@ -405,9 +405,9 @@ json SampleData::loginContent(const Account& account, const std::string& session
 {
     return {
         { "sessionId", sessionId },
-        { "dataUpdated", 1 },
-        { "skinUpdated", 1 },
-        { "syncAll", 0 },
+        { "dataUpdated", m_client.dataUpdated ? 1 : 0 },
+        { "skinUpdated", m_client.skinUpdated ? 1 : 0 },
+        { "syncAll", m_client.syncAll ? 1 : 0 },
         { "email", account.accountId + "@example.com" },
         { "company_name", "Sample Trading Co." },
         { "link", "http://www.example.com" },

@@ -112,6 +112,11 @@ struct Customer {
 struct Client {
     std::string clientId; // the server's spelling; logins may type it in any case
     std::vector<Account> accounts;
+    // What every login answers: the server holds new data, the skin changed, the device must
+    // synchronise everything afresh.
+    bool dataUpdated { true };
+    bool skinUpdated { true };
+    bool syncAll { false };
     // home, category, customer, inventory, library, order, sync
     std::array<int, 7> modules { 1, 1, 1, 1, 1, 1, 1 };
     std::vector<Category> categories;

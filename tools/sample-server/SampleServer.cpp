@@ -404,6 +404,15 @@ void SampleServer::setFile(const std::string& relativePath, std::string bytes)
     m_data.client().files[relativePath] = std::move(bytes);
 }
 
+void SampleServer::setLoginFlags(bool dataUpdated, bool skinUpdated, bool syncAll)
+{
+    std::lock_guard lock(m_mutex);
+    auto& client = m_data.client();
+    client.dataUpdated = dataUpdated;
+    client.skinUpdated = skinUpdated;
+    client.syncAll = syncAll;
+}
+
 void SampleServer::removeFile(const std::string& relativePath)
 {
     std::lock_guard lock(m_mutex);
@@ -614,13 +623,15 @@ SampleServer::Reply SampleServer::handleMessage(LoggedRequest& entry, const std:
         if (!account || !p.count("password") || p["password"] != md5Hex(account->password))
             return answer("206", "Wrong user name or password");
         std::string id;
+        json content;
         {
             std::lock_guard lock(m_mutex);
             id = "S" + std::to_string(m_nextSession++);
             m_sessions[id] = Session { m_data.client().clientId, account->accountId };
+            content = m_data.loginContent(*account, id);
         }
         reply.setCookie = "JSESSIONID=" + id + "; Path=/";
-        return answer("200", "OK", m_data.loginContent(*account, id));
+        return answer("200", "OK", content);
     }
     if (method == "checkAppVersion")
         return answer("200", "OK", m_data.versionContent());

@@ -131,6 +131,8 @@ public:
     // data's own files, changed at any time.
     void setFile(const std::string& relativePath, std::string bytes);
     void removeFile(const std::string& relativePath);
+    // What the next logins answer (the data's flags until then), changed at any time.
+    void setLoginFlags(bool dataUpdated, bool skinUpdated, bool syncAll);
 
     std::vector<LoggedRequest> requestLog() const;
     void clearLog();

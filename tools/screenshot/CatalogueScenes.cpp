@@ -42,25 +42,6 @@ namespace screenshot {
 
 namespace {
 
-std::filesystem::path g_sceneHome;
-
-// The scenes' own documents and settings, removed at exit, unless the caller chose folders.
-void useSceneFolders()
-{
-    if (std::getenv("KALVORIA_DOCUMENTS_DIR"))
-        return;
-    g_sceneHome = std::filesystem::temp_directory_path() / ("kalvoria-scenes-" + std::to_string(getpid()));
-    std::atexit([] {
-        std::error_code error;
-        std::filesystem::remove_all(g_sceneHome, error);
-    });
-    const auto& home = g_sceneHome;
-    std::filesystem::create_directories(home / "documents");
-    std::filesystem::create_directories(home / "config");
-    setenv("KALVORIA_DOCUMENTS_DIR", (home / "documents").c_str(), 1);
-    setenv("KALVORIA_DEFAULTS_DIR", (home / "config").c_str(), 1);
-}
-
 // What the catalogue asks of the application: the window, whose root navigation controller
 // holds the shell and takes the full-screen panels.
 class SceneApplication : public KalvoriaApplication {

@@ -1,5 +1,11 @@
 #include "tools/screenshot/Scenes.h"
 
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include <unistd.h>
+
 namespace screenshot {
 
 std::map<std::string, SceneBuilder>& scenes()
@@ -11,6 +17,22 @@ std::map<std::string, SceneBuilder>& scenes()
 void registerScene(const std::string& name, SceneBuilder builder)
 {
     scenes()[name] = std::move(builder);
+}
+
+void useSceneFolders()
+{
+    static std::filesystem::path home;
+    if (std::getenv("KALVORIA_DOCUMENTS_DIR"))
+        return;
+    home = std::filesystem::temp_directory_path() / ("kalvoria-scenes-" + std::to_string(getpid()));
+    std::atexit([] {
+        std::error_code error;
+        std::filesystem::remove_all(home, error);
+    });
+    std::filesystem::create_directories(home / "documents");
+    std::filesystem::create_directories(home / "config");
+    setenv("KALVORIA_DOCUMENTS_DIR", (home / "documents").c_str(), 1);
+    setenv("KALVORIA_DEFAULTS_DIR", (home / "config").c_str(), 1);
 }
 
 }

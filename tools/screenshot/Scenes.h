@@ -25,6 +25,9 @@ void registerScene(const std::string& name, SceneBuilder builder);
 struct SceneRegistrar {
     SceneRegistrar(const std::string& name, SceneBuilder builder) { registerScene(name, std::move(builder)); }
 };
+// Points the documents and settings folders at fresh ones of the scene's, removed at exit, unless
+// the caller chose folders.
+void useSceneFolders();
 void registerPlatformScenes();
 void registerScreenScenes();
 

@@ -1,0 +1,124 @@
+#include "Database/DataManager/DataAccessManager.h"
+#include "Platform/Foundation/Locations.h"
+#include "tests/Database/StoreTestSupport.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+using testing::Contains;
+using testing::ElementsAre;
+
+namespace store_testing {
+
+namespace {
+
+// Unsent and sent orders, customers of the device (negative ids) and of the server, and a
+// product, beside a downloaded file.
+constexpr const char* kDeviceWork =
+    "insert into kalvoria_quote_order (order_id, customer_id, order_number, order_total, uploaded, customer_name) values"
+    " (3, -1, 'N3', 12.5, 0, 'New Co'), (4, 7, 'N4', 5, 1, 'Sent Co'), (5, 7, 'N5', 6, NULL, 'Server Co');"
+    "insert into kalvoria_quote_order_item (order_item_id, order_id, product_id, product_quantity, order_item_name,"
+    " product_attribute) values (11, 3, 2, 4, 'Chair', 'Colour:Red'), (12, 4, 2, 1, 'Sent', ''), (13, 5, 9, 2, 'Desk', '');"
+    "insert into kalvoria_customer (customer_id, customer_name, discount) values (-1, 'New Co', 2.5), (7, 'Server Co', 0);"
+    "insert into kalvoria_customer_address (id, customer_id, address, city) values (-2, -1, '1 Quay', 'Port'), (5, 7, 'Main', 'Town');"
+    "insert into kalvoria_customer_attribute (attribute_id, customer_id, attribute_fields_id, attribute_value) values"
+    " (-3, -1, 1, 'Retail'), (6, 7, 1, 'Wholesale');"
+    "insert into kalvoria_customer_contact (contact_id, customer_id, first_name, email) values (-4, -1, 'Ann', 'ann@x'),"
+    " (8, 7, 'Bob', '');"
+    "insert into kalvoria_product (product_id, product_name) values (2, 'Chair');";
+
+class ClientFolderRenewalTest : public StoreTest {
+protected:
+    fs::path folder() const { return DataAccessManager::dataFilePath().parent_path(); }
+    fs::path file() const { return DataAccessManager::dataFilePath(); }
+
+    void addDeviceWork()
+    {
+        runSql(file(), kDeviceWork);
+        fs::create_directories(folder() / "ProductImages");
+        std::ofstream(folder() / "ProductImages" / "chair.png") << "png";
+    }
+
+    std::vector<std::string> leftovers() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(core::Locations::documentsFolder())) {
+            if (entry.path().filename().string().front() == '.')
+                names.push_back(entry.path().filename().string());
+        }
+        return names;
+    }
+};
+
+TEST_F(ClientFolderRenewalTest, TheFreshFolderKeepsOnlyTheUnsentOrdersAndTheDevicesCustomers)
+{
+    addDeviceWork();
+    m_store.reset();
+    ASSERT_TRUE(DataAccessManager::renewClientFolderKeepingDeviceWork());
+
+    EXPECT_FALSE(fs::exists(folder() / "ProductImages"));
+    EXPECT_THAT(rows("select order_id || ':' || customer_id || ':' || order_number || ':' || order_total || ':' || "
+                     "coalesce(uploaded, 'NULL') || ':' || customer_name from kalvoria_quote_order order by order_id"),
+                ElementsAre("3:-1:N3:12.5:0:New Co", "5:7:N5:6.0:NULL:Server Co"));
+    EXPECT_THAT(rows("select order_item_id || ':' || order_id || ':' || product_quantity || ':' || order_item_name || ':' || "
+                     "product_attribute from kalvoria_quote_order_item order by order_item_id"),
+                ElementsAre("11:3:4:Chair:Colour:Red", "13:5:2:Desk:"));
+    EXPECT_THAT(rows("select customer_id || ':' || customer_name || ':' || discount from kalvoria_customer"),
+                ElementsAre("-1:New Co:2.5"));
+    EXPECT_THAT(rows("select id || ':' || address || ':' || city from kalvoria_customer_address"), ElementsAre("-2:1 Quay:Port"));
+    EXPECT_THAT(rows("select attribute_id || ':' || attribute_value from kalvoria_customer_attribute"), ElementsAre("-3:Retail"));
+    EXPECT_THAT(rows("select contact_id || ':' || first_name || ':' || email from kalvoria_customer_contact"),
+                ElementsAre("-4:Ann:ann@x"));
+    EXPECT_TRUE(rows("select product_id from kalvoria_product").empty());
+    EXPECT_TRUE(leftovers().empty());
+
+    // The next order made on the device does not reuse a kept id.
+    m_store = DataAccessManager::sharedDataModel();
+    auto order = std::make_shared<QuoteOrderEntity>();
+    EXPECT_GT(m_store->saveQuoteOrder(order), 5);
+}
+
+TEST_F(ClientFolderRenewalTest, AnOlderFileKeepsWhatItsColumnsHold)
+{
+    m_store.reset();
+    DataAccessManager::releaseDataModel();
+    fs::remove(file());
+    makeDatabase(file(), legacySource());
+    runSql(file(), "insert into kalvoria_quote_order (order_id, customer_id, order_number, uploaded) values (9, -2, 'L9', 0);"
+                   "insert into kalvoria_customer (customer_id, customer_name) values (-2, 'Legacy');");
+    ASSERT_TRUE(DataAccessManager::renewClientFolderKeepingDeviceWork());
+    EXPECT_THAT(rows("select order_id || ':' || order_number || ':' || coalesce(discount_rat, 'NULL') from kalvoria_quote_order"),
+                Contains("9:L9:NULL"));
+    EXPECT_THAT(rows("select customer_name from kalvoria_customer where customer_id < 0"), ElementsAre("Legacy"));
+}
+
+TEST_F(ClientFolderRenewalTest, AFailureHalfWayLeavesTheOldFolderAsItWas)
+{
+    addDeviceWork();
+    m_store.reset();
+    DataAccessManager::releaseDataModel();
+    // A database that cannot be read: nothing of it can be carried over.
+    std::ofstream(file(), std::ios::trunc) << std::string(4096, 'x');
+
+    EXPECT_FALSE(DataAccessManager::renewClientFolderKeepingDeviceWork());
+    EXPECT_TRUE(fs::exists(folder() / "ProductImages" / "chair.png"));
+    EXPECT_EQ(fs::file_size(file()), 4096u);
+    EXPECT_TRUE(leftovers().empty());
+}
+
+TEST_F(ClientFolderRenewalTest, NoFolderYetIsNothingToKeep)
+{
+    m_store.reset();
+    DataAccessManager::releaseDataModel();
+    fs::remove_all(folder());
+    EXPECT_TRUE(DataAccessManager::renewClientFolderKeepingDeviceWork());
+    EXPECT_FALSE(fs::exists(folder()));
+}
+
+}
+
+}

@@ -1,0 +1,62 @@
+// The remembered logins over the desktop's real secret service: a private bus with
+// gnome-keyring, and a bus where no secret service answers.
+#include "Classes/Login/RememberedLogins.h"
+#include "Platform/Foundation/LibsecretStore.h"
+#include "Platform/Foundation/SecureStore.h"
+#include "tests/support/DesktopServices.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A store asks whether the service answers once; the daemon needs a moment after its start to
+// answer and to have its login keyring ready.
+std::shared_ptr<core::LibsecretStore> storeOnceAnswering()
+{
+    std::shared_ptr<core::LibsecretStore> store;
+    testing_support::waitUntil([&] {
+        store = std::make_shared<core::LibsecretStore>();
+        return store->isAvailable() && store->store("kalvoria-test", "ready", "yes") && store->remove("kalvoria-test", "ready");
+    }, 20);
+    return store;
+}
+
+TEST(SecretServiceTest, ARememberedPasswordIsStoredReadBackAndDeletedWithItsEntry)
+{
+    testing_support::TestSecretService service;
+    ASSERT_EQ(service.failure(), "");
+    auto store = storeOnceAnswering();
+    ASSERT_TRUE(store->isAvailable()) << service.log();
+    core::SecureStore::setShared(store);
+
+    RememberedLogins::remember({"rep1", "Demo", "device", false}, "s3cret pass");
+    RememberedLogins::remember({"rep2", "Demo", "device", false}, "other");
+    auto entries = RememberedLogins::entries();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(RememberedLogins::password(entries[0]), "s3cret pass");
+    // A fresh store object reads what the service keeps, not what the process remembers.
+    EXPECT_EQ(std::make_shared<core::LibsecretStore>()->lookup(RememberedLogins::kSecureService, "Demo/rep1/device"),
+              "s3cret pass");
+
+    EXPECT_TRUE(RememberedLogins::removeFirst([](const RememberedLogins::Entry& entry) { return entry.userID == "rep1"; }));
+    EXPECT_FALSE(store->lookup(RememberedLogins::kSecureService, "Demo/rep1/device"));
+    EXPECT_EQ(store->lookup(RememberedLogins::kSecureService, "Demo/rep2/device"), "other");
+    core::SecureStore::setShared(nullptr);
+}
+
+TEST(SecretServiceTest, WithoutASecretServiceNothingIsRemembered)
+{
+    testing_support::TestSecretService bus(false);
+    ASSERT_EQ(bus.failure(), "");
+    auto store = std::make_shared<core::LibsecretStore>();
+    EXPECT_FALSE(store->isAvailable());
+    EXPECT_FALSE(store->store(RememberedLogins::kSecureService, "Demo/rep1/device", "secret"));
+    EXPECT_FALSE(store->lookup(RememberedLogins::kSecureService, "Demo/rep1/device"));
+    core::SecureStore::setShared(store);
+    RememberedLogins::remember({"rep1", "Demo", "device", false}, "secret");
+    ASSERT_EQ(RememberedLogins::entries().size(), 1u);
+    EXPECT_FALSE(RememberedLogins::password(RememberedLogins::entries()[0]));
+    core::SecureStore::setShared(nullptr);
+}
+
+}
