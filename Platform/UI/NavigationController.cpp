@@ -78,8 +78,7 @@ double NavigationController::barTop() const
 
 gfx::Rect NavigationController::barFrame() const
 {
-    double width = isViewLoaded() ? const_cast<NavigationController*>(this)->view()->bounds().size.width : Window::kWidth;
-    return {0, m_barHidden ? -NavigationBar::kHeight : barTop(), width, NavigationBar::kHeight};
+    return {0, m_barHidden ? -NavigationBar::kHeight : barTop(), contentFrame().size.width, NavigationBar::kHeight};
 }
 
 gfx::Rect NavigationController::contentFrame() const

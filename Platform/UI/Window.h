@@ -25,10 +25,11 @@ class ViewController;
 // then what is added with addSubview (toasts), then overlays of higher levels (alerts, popovers,
 // the keyboard), and over all of them the status bar: an opaque strip across the top 20 points
 // that takes the touches falling on it. The root view controller's view begins below the status
-// bar unless the controller wants full-screen layout (ViewController.h). Touches go to the view hit where they began and to the gesture recognizers of that
-// view and its ancestors, until they end or are cancelled. Keys and text go to the first
-// responder when it takes text. Presenters drive it: they feed events and ask it to render when
-// needsRender() says something changed. Main thread only.
+// bar unless the controller wants full-screen layout (ViewController.h). Touches go to the view
+// hit where they began and to the gesture recognizers of that view and its ancestors, until they
+// end or are cancelled. Keys and text go to the first responder when it takes text. Presenters
+// drive it: they feed events and ask it to render when needsRender() says something changed.
+// Main thread only.
 class Window : public View {
 public:
     static constexpr double kWidth = 1024;
