@@ -47,6 +47,9 @@ public:
     std::optional<std::string> leftPanelType();
     bool couldModifyPrice();
 
+    // Posted (no object) by the settings after the show-all switch below changed.
+    static constexpr const char* kShowAllCustomerChangeNotification = "SETTINGS_SWITCH_CHANGE_NOTIFATION";
+
     bool isShowAllCustomer() const;
     void setIsShowAllCustomer(bool showAll);
     static std::string showAllCustomerKey();

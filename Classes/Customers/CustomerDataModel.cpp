@@ -30,11 +30,11 @@ std::string searchText(const PersonInfo& person)
         joined += '\0';
         joined += text.value_or("");
     };
-    for (const auto& cell : person.attribute) {
+    for (const auto& cell : person.attributes()) {
         if (cell)
             add(cell->attributeValue);
     }
-    for (const auto& address : person.address) {
+    for (const auto& address : person.addresses()) {
         if (!address)
             continue;
         add(address->customerAddress);
@@ -79,18 +79,25 @@ void CustomerDataModel::setCustomerInfoDic(CustomerDictionary customers)
     for (const auto& [id, entry] : m_customerInfoDic) {
         if (!entry)
             continue;
-        auto person = std::make_shared<PersonInfo>();
-        person->pid = id;
-        person->name = entry->customer_name;
-        person->customer_info_id = entry->customer_info_id;
-        person->discount = entry->discount;
-        person->attribute = entry->attribute;
-        person->address = entry->address;
-        person->contact = entry->contact;
-        person->hidden = entry->hidden;
+        auto person = personOf(id, entry);
         m_searchTexts.push_back(searchText(*person));
         m_allSearchPersonList.push_back(std::move(person));
     }
+}
+
+std::shared_ptr<PersonInfo> CustomerDataModel::personOf(int customerId, const std::shared_ptr<CustomerListEntry>& entry)
+{
+    auto person = std::make_shared<PersonInfo>();
+    person->pid = customerId;
+    person->name = entry->customer_name;
+    person->customer_info_id = entry->customer_info_id;
+    person->discount = entry->discount;
+    // Views of the entry's lists that keep the entry alive.
+    person->attribute = PersonInfo::SharedList<customer_attribute_cell_Entity>(entry, &entry->attribute);
+    person->address = PersonInfo::SharedList<kalvoria_customer_address_Entity>(entry, &entry->address);
+    person->contact = PersonInfo::SharedList<kalvoria_customer_contact_entity>(entry, &entry->contact);
+    person->hidden = entry->hidden;
+    return person;
 }
 
 CustomerDataModel::PersonList CustomerDataModel::customerSearch(const std::optional<std::string>& text) const

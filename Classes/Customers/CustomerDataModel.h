@@ -51,6 +51,8 @@ public:
     // Replaces the customers and rebuilds the person list from them.
     void setCustomerInfoDic(CustomerDictionary customers);
     const PersonList& allSearchPersonList() const { return m_allSearchPersonList; }
+    // A person made from a customer's entry; it shares the entry's lists.
+    static std::shared_ptr<PersonInfo> personOf(int customerId, const std::shared_ptr<CustomerListEntry>& entry);
     const RecordList<customer_attribute_cell_Entity>& allAttributes() const { return m_allAttributes; }
 
     // The customers whose name, an attribute value, or the street, city, state or zip code of an

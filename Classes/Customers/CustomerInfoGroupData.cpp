@@ -3,6 +3,8 @@
 #include "Classes/Customers/CustomerFieldNames.h"
 #include "Classes/Services/Language.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr std::string_view kAddressKeys[] = {"STREETADDRESS", "CITY", "STATE", "ZIPCODE"};
@@ -40,6 +42,17 @@ CustomerInfoGroupData::Section contactSection(const kalvoria_customer_contact_en
 
 }
 
+int CustomerInfoGroupData::unusedIndexId(const std::vector<Section>& sections)
+{
+    auto taken = [&](int id) {
+        return std::any_of(sections.begin(), sections.end(), [id](const Section& section) { return section->indexId == id; });
+    };
+    int id = int(sections.size());
+    while (taken(id))
+        ++id;
+    return id;
+}
+
 CustomerInfoGroupData::Section CustomerInfoGroupData::newAddressSection()
 {
     return addressSection({});
@@ -56,7 +69,7 @@ void CustomerInfoGroupData::updateCustomerInfoData(const PersonInfo& person)
     auto base = section("BASEINFO");
     base->addAttributeVaue(person.name, "NAME");
     auto primary = section("PRIMARYADDRESS");
-    for (const auto& cell : person.attribute) {
+    for (const auto& cell : person.attributes()) {
         if (!cell)
             continue;
         const auto* known = customer_fields::knownField(cell->fieldName.value_or(""));
@@ -72,7 +85,7 @@ void CustomerInfoGroupData::updateCustomerInfoData(const PersonInfo& person)
     m_customerCompanyData = {base, primary};
 
     bool anyDefault = false;
-    for (const auto& address : person.address) {
+    for (const auto& address : person.addresses()) {
         if (!address)
             continue;
         m_customerCompanyData.push_back(addressSection(*address));
@@ -80,7 +93,7 @@ void CustomerInfoGroupData::updateCustomerInfoData(const PersonInfo& person)
     }
     primary->isDefault = !anyDefault;
 
-    for (const auto& contact : person.contact) {
+    for (const auto& contact : person.contacts()) {
         if (contact)
             m_customerContactData.push_back(contactSection(*contact));
     }

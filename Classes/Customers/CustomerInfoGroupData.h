@@ -42,6 +42,9 @@ public:
     // The section that a group index names in that mode; none for the add sections and beyond.
     Section sectionAtGroupIndex(int group, Mode mode) const;
 
+    // An id for a section added to the list: the list's size, or another one that no section of
+    // the list holds.
+    static int unusedIndexId(const std::vector<Section>& sections);
     // A new alternate address or contact section with empty rows.
     static Section newAddressSection();
     static Section newContactSection();

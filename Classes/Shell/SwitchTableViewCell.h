@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Classes/Config/ConfigManager.h"
 #include "Platform/UI/Switch.h"
 #include "Platform/UI/TableViewCell.h"
 
@@ -10,7 +11,7 @@
 // signed-in account and client and tells the customer screen to reload.
 class SwitchTableViewCell : public ui::TableViewCell {
 public:
-    static constexpr const char* kChangeNotification = "SETTINGS_SWITCH_CHANGE_NOTIFATION";
+    static constexpr const char* kChangeNotification = ConfigManager::kShowAllCustomerChangeNotification;
 
     SwitchTableViewCell(ui::TableViewCellStyle style, std::string reuseIdentifier);
 

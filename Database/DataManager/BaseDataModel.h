@@ -91,8 +91,10 @@ protected:
 
     // The shape of every batch save: NO for no list; otherwise one unit of work (an exclusive
     // transaction, or a savepoint inside the caller's open one) in which write(db, record)
-    // writes each record in order, answering the commit's result. A record that write() answers
-    // NO for (its statement is logged by the connection) leaves the others written.
+    // writes each record in order, answering the commit's result. On its own, a record that
+    // write() answers NO for (its statement is logged by the connection) leaves the others
+    // written; inside a caller's unit it fails the save, so that the caller's unit can be all or
+    // nothing.
     template <class Record, class Write>
     static bool saveBatch(const std::optional<RecordList<Record>>& records, Write write)
     {
@@ -112,8 +114,8 @@ protected:
         for (const auto& record : records) {
             // One row that the server sent and SQLite refuses must not keep the rest of its
             // batch from the device.
-            if (record)
-                (void)write(*db, *record);
+            if (record && !write(*db, *record) && transaction.isNested())
+                return false;
         }
         return transaction.commit();
     }

@@ -71,7 +71,8 @@ class productAndcategoryXrefModel;
 // - releaseDataModel() drops the facade and its models and releases the connection, so the next
 //   sharedDataModel() opens the file of the client current at that moment.
 // - Every batch save, replacing save and multi-row delete is one unit of work, joined to the
-//   caller's when one is open (transaction()).
+//   caller's when one is open (transaction()). On its own a batch save keeps the rows that
+//   SQLite took when another is refused; joined to a caller's unit, a refused row fails it.
 // - Main thread only.
 class DataAccessManager {
     struct Key { };

@@ -26,6 +26,34 @@ std::string trimmedWhitespaceAndNewlines(std::string_view text)
     return std::string(text.substr(first, last - first + 1));
 }
 
+std::string upperCased(std::string_view text)
+{
+    icu::UnicodeString unicode = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+    unicode.toUpper(icu::Locale::getRoot());
+    std::string result;
+    unicode.toUTF8String(result);
+    return result;
+}
+
+std::string firstCharacterUpperCased(std::string_view text)
+{
+    if (text.empty())
+        return {};
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    int32_t length = static_cast<int32_t>(text.size());
+    int32_t at = 0;
+    UChar32 c = 0;
+    U8_NEXT(bytes, at, length, c);
+    if (c < 0)
+        c = 0xFFFD;
+    c = u_toupper(c);
+    char out[U8_MAX_LENGTH];
+    int32_t written = 0;
+    UBool failed = false;
+    U8_APPEND(reinterpret_cast<uint8_t*>(out), written, U8_MAX_LENGTH, c, failed);
+    return std::string(out, size_t(written));
+}
+
 bool isValidUtf8(std::string_view text)
 {
     const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());

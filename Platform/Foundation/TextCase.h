@@ -12,6 +12,13 @@ std::string lowerCased(std::string_view text);
 // The text without the blanks, tabs and line ends at either end.
 std::string trimmedWhitespaceAndNewlines(std::string_view text);
 
+// Locale-independent Unicode upper-casing (ICU root locale, full mapping: "ß" gives "SS").
+std::string upperCased(std::string_view text);
+
+// The first code point of the text upper-cased by itself (simple mapping, so one code point
+// stays one); empty for an empty text. A first byte that is not valid UTF-8 gives U+FFFD.
+std::string firstCharacterUpperCased(std::string_view text);
+
 // Whether the bytes are well-formed UTF-8 (no stray, overlong or surrogate sequences).
 bool isValidUtf8(std::string_view text);
 

@@ -826,10 +826,13 @@ void TableView::showDeleteConfirmation(IndexPath indexPath)
     m_confirming = indexPath;
     if (auto cell = cellForRowAtIndexPath(indexPath))
         cell->showDeleteButton(button);
+    if (delegate)
+        delegate->willBeginEditingRowAtIndexPath(*this, indexPath);
 }
 
 void TableView::hideDeleteConfirmation()
 {
+    auto ended = m_confirming;
     if (m_confirming) {
         if (auto cell = cellForRowAtIndexPath(*m_confirming))
             cell->hideDeleteButton();
@@ -838,6 +841,8 @@ void TableView::hideDeleteConfirmation()
         m_deleteButton->removeFromSuperview();
     m_deleteButton.reset();
     m_confirming.reset();
+    if (auto delegate = m_delegate.lock(); delegate && ended)
+        delegate->didEndEditingRowAtIndexPath(*this, *ended);
 }
 
 void TableView::commitDelete()

@@ -31,6 +31,9 @@ public:
         return TableViewCellEditingStyle::Delete;
     }
     virtual std::string titleForDeleteConfirmationButton(TableView&, IndexPath) { return "Delete"; }
+    // A row's delete button slid in, and went again (confirmed, cancelled or reloaded away).
+    virtual void willBeginEditingRowAtIndexPath(TableView&, IndexPath) {}
+    virtual void didEndEditingRowAtIndexPath(TableView&, IndexPath) {}
     virtual void accessoryButtonTappedForRowWithIndexPath(TableView&, IndexPath) {}
 };
 

@@ -1,9 +1,16 @@
 // Fills 20,000 customers (the recognised fields and one of the client's own, one or two
-// addresses, a contact each) and times loading the customer model and searching it, each search
-// against one 16.7 ms frame.
+// addresses, a contact each) and times, each against one 16.7 ms frame: loading the customer
+// model, its searches, and on a headless window the list panel's regrouping by name, city and
+// state and its full search with its regrouping, each up to the first frame rendered.
 #include "bench/database/BenchSupport.h"
 
 #include "Classes/Customers/CustomerDataModel.h"
+#include "Classes/Customers/CustomerListView.h"
+#include "Classes/Customers/CustomerTable.h"
+#include "Classes/Services/LanguageManager.h"
+#include "Platform/UI/SearchBar.h"
+#include "Platform/UI/TestDriver.h"
+#include "Platform/UI/Window.h"
 #include "Database/DataManager/DataAccessManager.h"
 
 #include <algorithm>
@@ -119,6 +126,37 @@ int main()
         double search = medianSecondsOf([&] { found = model->customerSearch(std::string(text)).size(); });
         std::printf("customerSearch \"%s\": %zu found in %.2f ms, %.2f of a frame\n", text, found, search * 1000, search / kFrame);
     }
+
+    LanguageManager::sharedInstance()->setCurrentLanguage(1);
+    auto window = std::make_shared<ui::Window>();
+    ui::TestDriver driver(window);
+    auto panel = CustomerListView::create({0, 0, 360, 682});
+    window->setRootView(panel);
+    window->makeKeyAndVisible();
+    panel->setAllCustomerdic(model->customerInfoDic());
+    driver.settle();
+    (void)window->render();
+    const char* groupings[] = {"name", "city", "state"};
+    for (int grouping : {CustomerTable::ByCity, CustomerTable::ByState, CustomerTable::ByName}) {
+        double regroup = medianSecondsOf([&] {
+            panel->tableCustomer()->groupPersonsBy(grouping);
+            (void)window->render();
+        });
+        std::printf("regroup by %s to its first frame: %.2f ms, %.2f of a frame\n", groupings[grouping], regroup * 1000, regroup / kFrame);
+    }
+    panel->searchBar()->setText("springfield");
+    std::size_t listed = 0;
+    double fullSearch = medianSecondsOf([&] {
+        panel->searchButtonClicked(*panel->searchBar());
+        (void)window->render();
+        for (const auto& group : panel->tableCustomer()->customerlist())
+            listed += group->arrayPersons.size();
+    });
+    std::printf("full search \"springfield\" with its regrouping to its first frame: %zu listed in %.2f ms, %.2f of a frame\n", listed / 5,
+        fullSearch * 1000, fullSearch / kFrame);
+
+    window->setRootView(nullptr);
+    panel.reset();
     CustomerDataModel::freeInstance();
     finishStore();
     return 0;

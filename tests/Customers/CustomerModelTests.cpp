@@ -64,17 +64,18 @@ TEST_F(CustomerModelTests, PersonsCarryTheEntriesAndFieldsTheDefinitions)
     EXPECT_TRUE(person(-2)->hidden);
     // Displayed, published fields only, by field id, each cell with its field id.
     std::vector<std::string> cells;
-    for (const auto& cell : cabot->attribute)
+    for (const auto& cell : cabot->attributes())
         cells.push_back(std::to_string(cell->field_id) + " " + cell->fieldName.value_or("?") + "=" + cell->attributeValue.value_or("?"));
     EXPECT_EQ(cells, (std::vector<std::string> {"1 Phone=555-1234", "2 Active=YES", "4 City=Boston", "8 Segment=Retail"}));
-    EXPECT_EQ(cabot->attribute, model()->customerInfoDic().at(10)->attribute);
-    ASSERT_EQ(person(13)->attribute.size(), 1u);
-    EXPECT_EQ(person(13)->attribute[0]->fieldName, "");
-    EXPECT_EQ(person(13)->attribute[0]->attributeValue, "");
+    // The entry's own list, not a copy.
+    EXPECT_EQ(cabot->attribute.get(), &model()->customerInfoDic().at(10)->attribute);
+    ASSERT_EQ(person(13)->attributes().size(), 1u);
+    EXPECT_EQ(person(13)->attributes()[0]->fieldName, "");
+    EXPECT_EQ(person(13)->attributes()[0]->attributeValue, "");
     // A local customer lists its rows oldest first.
-    ASSERT_EQ(person(-1)->address.size(), 2u);
-    EXPECT_EQ(person(-1)->address[0]->indexId, -1);
-    EXPECT_EQ(person(-1)->contact[0]->contactID, -1);
+    ASSERT_EQ(person(-1)->addresses().size(), 2u);
+    EXPECT_EQ(person(-1)->addresses()[0]->indexId, -1);
+    EXPECT_EQ(person(-1)->contacts()[0]->contactID, -1);
 
     // Every published field is defined, displayed or not.
     std::vector<std::string> fields;

@@ -41,9 +41,9 @@ PersonInfo person(std::optional<int> pid, std::string name, RecordList<customer_
     PersonInfo made;
     made.pid = pid;
     made.name = std::move(name);
-    made.attribute = std::move(attribute);
-    made.address = std::move(addresses);
-    made.contact = std::move(contacts);
+    made.attribute = std::make_shared<const RecordList<customer_attribute_cell_Entity>>(std::move(attribute));
+    made.address = std::make_shared<const RecordList<kalvoria_customer_address_Entity>>(std::move(addresses));
+    made.contact = std::make_shared<const RecordList<kalvoria_customer_contact_entity>>(std::move(contacts));
     return made;
 }
 

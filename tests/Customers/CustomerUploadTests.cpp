@@ -1,4 +1,5 @@
 #include "tests/Customers/CustomerFixture.h"
+#include "tests/Customers/StandInLink.h"
 
 #include "Classes/Common/MessageBox.h"
 #include "Classes/QuoteOrders/QuoteOrderStore.h"
@@ -51,12 +52,6 @@ private:
     std::string m_text;
 };
 
-class Receiver : public NetworkRecDelegate {
-public:
-    void ReciveHttpRespondInfo(const std::shared_ptr<NetBaseRst>& received) override { reply = received; }
-    std::shared_ptr<NetBaseRst> reply;
-};
-
 // Uploads to the stand-in server, signed in as its sample account, with a window for the alerts
 // and the wait box and the main loop on a manual clock.
 class CustomerUploadTests : public CustomerFixture {
@@ -64,65 +59,30 @@ protected:
     void SetUp() override
     {
         core::RunLoop::main().setClock(m_clock);
-        ASSERT_TRUE(m_server.start());
-        auto& defaults = core::UserDefaults::standard();
-        defaults.set("IP", "127.0.0.1");
-        defaults.set("Port", m_server.messagePort());
-        defaults.set("Path", "KalvoriaSaas");
+        ASSERT_TRUE(m_link.start());
         CustomerFixture::SetUp();
         m_window = std::make_shared<ui::Window>();
         m_window->setRootView(std::make_shared<ui::View>(m_window->bounds()));
         m_window->makeKeyAndVisible();
         m_application = std::make_shared<RecordingApplication>();
         KalvoriaApplication::setShared(m_application);
-        signIn();
+        ASSERT_TRUE(m_link.signIn());
         fillSample();
     }
 
     void TearDown() override
     {
-        NetworkModel::sharedInstance()->cancelAllRequests();
-        pumpUntil([] { return false; }, 0.05);
+        m_link.stop();
         for (const auto& alert : ui::AlertView::visibleAlerts())
             alert->dismissWithClickedButtonIndex(0, false);
         MessageBox::sharedInstance()->EndBlockWait();
         core::RunLoop::main().cancelAll();
         KalvoriaApplication::setShared(nullptr);
-        m_server.stop();
         CustomerFixture::TearDown();
     }
 
-    // The request's reply, once it came.
-    std::shared_ptr<NetBaseRst> exchange(const std::shared_ptr<RequestInterfaceBase>& request)
-    {
-        auto receiver = std::make_shared<Receiver>();
-        request->setReceiveDelegete(receiver);
-        (void)NetworkModel::sharedInstance()->sendRequest(request);
-        EXPECT_TRUE(pumpUntil([&] { return receiver->reply != nullptr; }));
-        return receiver->reply;
-    }
-
-    void signIn()
-    {
-        auto login = std::make_shared<RequestLogin>();
-        login->userName = "rep1";
-        login->passWord = "secret";
-        login->clientID = sample::SampleData::kClientId;
-        login->deviceID = "device-1";
-        auto reply = exchange(login);
-        ASSERT_TRUE(reply && reply->isSuccess());
-    }
-
-    bool pumpUntil(const std::function<bool()>& done, double limitSeconds = 10)
-    {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(int(limitSeconds * 1000));
-        while (!done()) {
-            if (std::chrono::steady_clock::now() >= deadline)
-                return false;
-            core::RunLoop::main().runOnePass(0.005);
-        }
-        return true;
-    }
+    std::shared_ptr<NetBaseRst> exchange(const std::shared_ptr<RequestInterfaceBase>& request) { return m_link.exchange(request); }
+    static bool pumpUntil(const std::function<bool()>& done, double limitSeconds = 10) { return StandInLink::pumpUntil(done, limitSeconds); }
 
     // Uploads every customer made on the device and waits for the model's notice.
     void uploadAll()
@@ -170,7 +130,8 @@ protected:
     }
 
     std::shared_ptr<core::ManualClock> m_clock = std::make_shared<core::ManualClock>();
-    sample::SampleServer m_server;
+    StandInLink m_link;
+    sample::SampleServer& m_server = m_link.server();
     std::shared_ptr<ui::Window> m_window;
     std::shared_ptr<RecordingApplication> m_application;
 };

@@ -307,4 +307,16 @@ TEST_F(CustomerTests, SavesAndDeletesJoinTheCallersUnitOfWork)
     }
     EXPECT_EQ(rows("select count(*) from kalvoria_customer_contact where contact_id = 400"), std::vector<std::string> {"0"});
     EXPECT_FALSE(DataBaseConnection::sharedDataBase()->inTransaction());
+
+    // A refused row: on its own the save keeps the others; inside a unit it fails, for the unit.
+    ASSERT_TRUE(DataBaseConnection::sharedDataBase()->executeUpdate(
+        "create trigger refuse_contact before insert on kalvoria_customer_contact when new.contact_id = 666 begin select raise(abort, 'refused'); end"));
+    RecordList<kalvoria_customer_contact_entity> batch {contact(401, 11, "Fay"), contact(666, 11, "Refused")};
+    {
+        auto unit = m_store->transaction();
+        EXPECT_FALSE(m_store->saveToDatabaseCustomerContact(batch));
+    }
+    EXPECT_EQ(rows("select count(*) from kalvoria_customer_contact where contact_id = 401"), std::vector<std::string> {"0"});
+    EXPECT_TRUE(m_store->saveToDatabaseCustomerContact(batch));
+    EXPECT_EQ(rows("select count(*) from kalvoria_customer_contact where contact_id = 401"), std::vector<std::string> {"1"});
 }

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+
+namespace ui {
+class TextField;
+}
+
+class CustomerAttributeCellDelegate {
+public:
+    virtual ~CustomerAttributeCellDelegate() = default;
+    virtual void customerAttributeCellTextFieldBegin(ui::TextField& field) { (void)field; }
+    // The field ended editing; its text (empty when none was typed) belongs to the row at that
+    // group index and row.
+    virtual void customerAttributeCellTextFieldcEnd(const std::string& text, int section, int row, const std::string& lbName)
+    {
+        (void)text, (void)section, (void)row, (void)lbName;
+    }
+    virtual void customerAttributeCellShouldReturnWithSection(int section, int row) { (void)section, (void)row; }
+    virtual void customerAttributeCellSwitchViewAction(bool on) { (void)on; }
+};

@@ -1,0 +1,306 @@
+#include "Classes/Customers/CustomerTable.h"
+
+#include "Classes/Customers/CustomerFieldNames.h"
+#include "Classes/Customers/CustomerListCell.h"
+#include "Classes/Customers/CustomerStyle.h"
+#include "Classes/Customers/SectionHeaderView.h"
+#include "Platform/Foundation/TextCase.h"
+#include "Platform/UI/Animation.h"
+#include "Platform/UI/Button.h"
+#include "Platform/UI/Label.h"
+#include "Platform/UI/TableView.h"
+
+namespace {
+
+constexpr const char* kCellIdentifier = "Cell";
+
+std::string valueOf(const PersonInfo& person, std::string_view field)
+{
+    for (const auto& cell : person.attributes()) {
+        if (cell && cell->fieldName == field)
+            return cell->attributeValue.value_or("");
+    }
+    return {};
+}
+
+}
+
+CustomerTable::CustomerTable()
+    : TableViewController(ui::TableViewStyle::Plain)
+{
+}
+
+std::optional<std::string> CustomerTable::groupKey(const PersonInfo& person, int grouping)
+{
+    std::string key;
+    if (grouping == ByCity) {
+        std::string city = valueOf(person, customer_fields::kCity);
+        key = city.empty() ? "#" : core::firstCharacterUpperCased(city);
+    } else if (grouping == ByState) {
+        std::string state = valueOf(person, customer_fields::kState);
+        key = state.empty() ? "#" : state;
+    } else {
+        if (person.name.empty())
+            return std::nullopt;
+        key = core::firstCharacterUpperCased(person.name);
+    }
+    if (key[0] >= '0' && key[0] <= '9')
+        return "#";
+    return key;
+}
+
+void CustomerTable::RefrashByType(int grouping)
+{
+    m_section = m_row = -1;
+    m_customerdic.clear();
+    m_customerlist.clear();
+    m_arraypersons.clear();
+    m_arraypersons.reserve(m_allcustomerdic.size());
+    for (const auto& [id, entry] : m_allcustomerdic) {
+        if (entry)
+            m_arraypersons.push_back(CustomerDataModel::personOf(id, entry));
+    }
+    groupPersonsBy(grouping);
+}
+
+void CustomerTable::groupPersonsBy(int grouping)
+{
+    m_section = m_row = -1;
+    m_customerdic.clear();
+    m_customerlist.clear();
+    for (const auto& person : m_arraypersons) {
+        auto key = groupKey(*person, grouping);
+        if (!key)
+            continue;
+        auto& group = m_customerdic[*key];
+        if (!group) {
+            group = std::make_shared<CustomerInfoList>();
+            group->prefex = *key;
+        }
+        // The table's own persons, made afresh by RefrashByType; sharing them keeps a regrouping of
+        // many customers within a frame.
+        group->arrayPersons.push_back(person);
+    }
+    // Keys in the order of their code points: UTF-8 bytes compare the same way.
+    for (const auto& [key, group] : m_customerdic)
+        m_customerlist.push_back(group);
+    tableView()->reloadData();
+    refreshFocus();
+}
+
+void CustomerTable::refreshFocus()
+{
+    focuseCustomerName(m_selectedPID);
+}
+
+void CustomerTable::focuseCustomerName(int customerId)
+{
+    for (int section = 0; section < int(m_customerlist.size()); ++section) {
+        const auto& persons = m_customerlist[size_t(section)]->arrayPersons;
+        for (int row = 0; row < int(persons.size()); ++row) {
+            if (persons[size_t(row)]->pid != customerId)
+                continue;
+            auto table = tableView();
+            if (!m_customerlist[size_t(section)]->opened)
+                openGroup(section, dynamic_cast<SectionHeaderView*>(table->headerViewForSection(section).get()));
+            table->scrollToRowAtIndexPath({section, 0}, ui::TableViewScrollPosition::Top, false);
+            table->selectRowAtIndexPath(ui::IndexPath {section, row}, false, ui::TableViewScrollPosition::None);
+            if (m_section != -1)
+                if (auto before = personAt({m_section, m_row}))
+                    colourRow({m_section, m_row}, restingColor(*before));
+            selectRow({section, row});
+            return;
+        }
+    }
+}
+
+void CustomerTable::desSelected()
+{
+    if (m_section == -1)
+        return;
+    tableView()->deselectRowAtIndexPath({m_section, m_row}, false);
+    if (auto person = personAt({m_section, m_row}))
+        colourRow({m_section, m_row}, restingColor(*person));
+}
+
+std::shared_ptr<PersonInfo> CustomerTable::personAt(ui::IndexPath indexPath) const
+{
+    if (indexPath.section < 0 || indexPath.section >= int(m_customerlist.size()))
+        return nullptr;
+    const auto& persons = m_customerlist[size_t(indexPath.section)]->arrayPersons;
+    if (indexPath.row < 0 || indexPath.row >= int(persons.size()))
+        return nullptr;
+    return persons[size_t(indexPath.row)];
+}
+
+gfx::Color CustomerTable::restingColor(const PersonInfo& person)
+{
+    return person.hidden ? customer_style::kHidden : customer_style::kAccent;
+}
+
+void CustomerTable::colourRow(ui::IndexPath indexPath, gfx::Color color)
+{
+    if (auto cell = std::dynamic_pointer_cast<CustomerListCell>(tableView()->cellForRowAtIndexPath(indexPath)))
+        cell->lbcustomer_name()->setTextColor(color);
+}
+
+void CustomerTable::selectRow(ui::IndexPath indexPath)
+{
+    auto person = personAt(indexPath);
+    if (!person)
+        return;
+    m_selectedPID = person->pid.value_or(0);
+    if (auto delegate = m_delegate.lock())
+        delegate->changedCustomer(person);
+    colourRow(indexPath, gfx::Color::white());
+    m_section = indexPath.section;
+    m_row = indexPath.row;
+}
+
+int CustomerTable::numberOfSectionsInTableView(ui::TableView&)
+{
+    return int(m_customerlist.size());
+}
+
+int CustomerTable::numberOfRowsInSection(ui::TableView&, int section)
+{
+    if (section < 0 || section >= int(m_customerlist.size()))
+        return 0;
+    const auto& group = *m_customerlist[size_t(section)];
+    return group.opened ? int(group.arrayPersons.size()) : 0;
+}
+
+std::shared_ptr<ui::TableViewCell> CustomerTable::cellForRowAtIndexPath(ui::TableView& table, ui::IndexPath indexPath)
+{
+    auto cell = std::dynamic_pointer_cast<CustomerListCell>(table.dequeueReusableCellWithIdentifier(kCellIdentifier));
+    if (!cell)
+        cell = std::make_shared<CustomerListCell>(kCellIdentifier);
+    auto person = personAt(indexPath);
+    if (!person)
+        return cell;
+    cell->lbcustomer_name()->setText(person->name);
+    bool highlighted = table.indexPathForSelectedRow() == indexPath;
+    cell->lbcustomer_name()->setTextColor(highlighted ? gfx::Color::white() : restingColor(*person));
+    cell->updateLocalTitle();
+    cell->tagLocal()->setFrame(CustomerListCell::kTagFrame);
+    cell->tagLocal()->setHidden(person->pid.value_or(0) >= 0);
+    return cell;
+}
+
+bool CustomerTable::canEditRowAtIndexPath(ui::TableView&, ui::IndexPath indexPath)
+{
+    auto person = personAt(indexPath);
+    return person && person->pid.value_or(0) < 0;
+}
+
+void CustomerTable::commitEditingStyle(ui::TableView& table, ui::TableViewCellEditingStyle style, ui::IndexPath indexPath)
+{
+    auto person = personAt(indexPath);
+    if (style != ui::TableViewCellEditingStyle::Delete || !person)
+        return;
+    auto& persons = m_customerlist[size_t(indexPath.section)]->arrayPersons;
+    persons.erase(persons.begin() + indexPath.row);
+    table.deleteRowsAtIndexPaths({indexPath}, ui::TableViewRowAnimation::Fade);
+    if (auto delegate = m_delegate.lock())
+        delegate->deleteLocalCustomer(person->pid.value_or(0));
+}
+
+std::shared_ptr<ui::View> CustomerTable::viewForHeaderInSection(ui::TableView& table, int section)
+{
+    if (section < 0 || section >= int(m_customerlist.size()))
+        return nullptr;
+    const auto& group = *m_customerlist[size_t(section)];
+    auto self = std::dynamic_pointer_cast<CustomerTable>(shared_from_this());
+    return SectionHeaderView::create({0, 0, table.bounds().size.width, SectionHeaderView::kHeight}, group.prefex, section, group.opened,
+        std::weak_ptr<SectionHeaderViewDelegate>(self));
+}
+
+void CustomerTable::didSelectRowAtIndexPath(ui::TableView&, ui::IndexPath indexPath)
+{
+    selectRow(indexPath);
+}
+
+void CustomerTable::didDeselectRowAtIndexPath(ui::TableView&, ui::IndexPath indexPath)
+{
+    if (auto person = personAt(indexPath))
+        colourRow(indexPath, restingColor(*person));
+    m_section = m_row = -1;
+}
+
+void CustomerTable::willBeginEditingRowAtIndexPath(ui::TableView&, ui::IndexPath indexPath)
+{
+    if (m_section != -1)
+        colourRow({m_section, m_row}, customer_style::kAccent);
+    moveLocalTag(indexPath, 180);
+}
+
+void CustomerTable::didEndEditingRowAtIndexPath(ui::TableView&, ui::IndexPath indexPath)
+{
+    moveLocalTag(indexPath, CustomerListCell::kTagFrame.origin.x);
+}
+
+void CustomerTable::moveLocalTag(ui::IndexPath indexPath, double x)
+{
+    auto cell = std::dynamic_pointer_cast<CustomerListCell>(tableView()->cellForRowAtIndexPath(indexPath));
+    if (!cell)
+        return;
+    auto tag = cell->tagLocal();
+    gfx::Rect frame = CustomerListCell::kTagFrame;
+    frame.origin.x = x;
+    ui::Animation::animate(0.3, 0, ui::AnimationCurve::EaseOut, [&] { tag->setFrame(frame); });
+}
+
+void CustomerTable::openGroup(int section, SectionHeaderView* header)
+{
+    auto& group = *m_customerlist[size_t(section)];
+    group.opened = true;
+    if (header)
+        header->setOpened(true);
+    if (group.indexPaths.empty())
+        return;
+    auto table = tableView();
+    table->insertRowsAtIndexPaths(group.indexPaths, ui::TableViewRowAnimation::Fade);
+    group.indexPaths.clear();
+    if (m_section == section) {
+        table->selectRowAtIndexPath(ui::IndexPath {m_section, m_row}, false, ui::TableViewScrollPosition::None);
+        colourRow({m_section, m_row}, gfx::Color::white());
+    }
+}
+
+void CustomerTable::sectionHeaderViewSectionOpened(SectionHeaderView& header, int section)
+{
+    if (section < 0 || section >= int(m_customerlist.size()))
+        return;
+    bool hadRows = !m_customerlist[size_t(section)]->indexPaths.empty();
+    openGroup(section, &header);
+    if (hadRows)
+        tableView()->scrollToRowAtIndexPath({section, 0}, ui::TableViewScrollPosition::Top, true);
+}
+
+void CustomerTable::sectionHeaderViewSectionClosed(SectionHeaderView& header, int section)
+{
+    if (section < 0 || section >= int(m_customerlist.size()))
+        return;
+    auto& group = *m_customerlist[size_t(section)];
+    int rows = int(group.arrayPersons.size());
+    int visible = 0;
+    bool firstVisible = false;
+    for (const auto& path : tableView()->indexPathsForVisibleRows()) {
+        if (path.section != section)
+            continue;
+        ++visible;
+        firstVisible = firstVisible || path.row == 0;
+    }
+    // A long group scrolled past its first row goes back to that row rather than closing under
+    // the user's eyes.
+    if (visible < rows && !firstVisible) {
+        tableView()->scrollToRowAtIndexPath({section, 0}, ui::TableViewScrollPosition::Top, true);
+        header.setOpened(true);
+        return;
+    }
+    group.opened = false;
+    for (int row = 0; row < rows; ++row)
+        group.indexPaths.push_back({section, row});
+    if (rows > 0)
+        tableView()->deleteRowsAtIndexPaths(group.indexPaths, ui::TableViewRowAnimation::Fade);
+}

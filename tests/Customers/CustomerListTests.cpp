@@ -1,0 +1,321 @@
+#include "tests/Customers/CustomerScreenFixture.h"
+
+#include "Classes/Customers/CustomerListCell.h"
+#include "Classes/Customers/SearchResultTableView.h"
+#include "Classes/Customers/SectionHeaderView.h"
+#include "Classes/Services/Language.h"
+#include "Platform/UI/AlertView.h"
+#include "Platform/UI/Button.h"
+#include "Platform/UI/Label.h"
+#include "Platform/UI/PopoverController.h"
+#include "Platform/UI/SegmentedControl.h"
+#include "Platform/UI/TextField.h"
+#include "Platform/UI/Window.h"
+
+using namespace customer_testing;
+
+namespace {
+
+class CustomerListTests : public CustomerScreenFixture {
+protected:
+    void tapSegment(int index)
+    {
+        auto segments = panel()->sortSegmentedCtrl();
+        gfx::Rect rect = segments->segmentRect(index);
+        m_driver->tap(segments->convertPointTo(rect.center(), m_window.get()));
+        advance(0.5);
+    }
+
+    // The header of a section, scrolled on screen when it is not.
+    std::shared_ptr<SectionHeaderView> header(int section)
+    {
+        if (!listTable()->headerViewForSection(section)) {
+            listTable()->scrollRectToVisible(listTable()->rectForHeaderInSection(section), false);
+            advance(0.1);
+        }
+        return std::dynamic_pointer_cast<SectionHeaderView>(listTable()->headerViewForSection(section));
+    }
+
+    int sectionOf(const std::string& key) const
+    {
+        const auto& shown = list()->customerlist();
+        for (int s = 0; s < int(shown.size()); ++s) {
+            if (shown[size_t(s)]->prefex == key)
+                return s;
+        }
+        return -1;
+    }
+
+    // The cell of a row, scrolled on screen when it is not.
+    std::shared_ptr<CustomerListCell> row(ui::IndexPath path)
+    {
+        if (!listTable()->cellForRowAtIndexPath(path)) {
+            listTable()->scrollToRowAtIndexPath(path, ui::TableViewScrollPosition::Middle, false);
+            advance(0.1);
+        }
+        return std::dynamic_pointer_cast<CustomerListCell>(listTable()->cellForRowAtIndexPath(path));
+    }
+
+    void typeSearch(const std::string& text)
+    {
+        m_driver->tap(panel()->searchBar()->textField());
+        advance(0.3);
+        m_driver->typeText(text);
+        advance(0.5);
+    }
+
+    void clearSearch()
+    {
+        m_driver->tap(panel()->searchBar()->textField());
+        advance(0.3);
+        for (size_t left = panel()->searchBar()->text().size(); left > 0; --left)
+            m_driver->pressKey(ui::Key::Backspace);
+        advance(0.5);
+    }
+};
+
+std::shared_ptr<customer_attribute_cell_Entity> cell(std::string name, std::string value)
+{
+    auto made = std::make_shared<customer_attribute_cell_Entity>();
+    made->fieldName = std::move(name);
+    made->attributeValue = std::move(value);
+    return made;
+}
+
+}
+
+TEST(CustomerGroupKeys, OfNamesCitiesAndStates)
+{
+    struct Case {
+        int grouping;
+        std::string name;
+        std::string city;
+        std::string state;
+        std::optional<std::string> key;
+    };
+    const Case cases[] = {
+        {CustomerTable::ByName, "anna", "", "", "A"},
+        {CustomerTable::ByName, "Anton", "", "", "A"},
+        {CustomerTable::ByName, "7-Eleven", "", "", "#"},
+        {CustomerTable::ByName, "émile", "", "", "É"},
+        {CustomerTable::ByName, "北京贸易", "", "", "北"},
+        // Only 0 to 9 make "#"; a digit of another script is a letter like any other.
+        {CustomerTable::ByName, "٣ Stars", "", "", "٣"},
+        {CustomerTable::ByName, "", "Paris", "IDF", std::nullopt},
+        {CustomerTable::ByCity, "", "amsterdam", "", "A"},
+        {CustomerTable::ByCity, "X", "", "", "#"},
+        {CustomerTable::ByCity, "X", "9 Elms", "", "#"},
+        {CustomerTable::ByState, "", "", "New York", "New York"},
+        {CustomerTable::ByState, "X", "", "new york", "new york"},
+        {CustomerTable::ByState, "X", "", "", "#"},
+        {CustomerTable::ByState, "X", "", "1st District", "#"},
+    };
+    for (const auto& c : cases) {
+        PersonInfo person;
+        person.name = c.name;
+        person.attribute = std::make_shared<const RecordList<customer_attribute_cell_Entity>>(
+            RecordList<customer_attribute_cell_Entity> {cell("City", c.city), cell("State/Province/Region", c.state)});
+        EXPECT_EQ(CustomerTable::groupKey(person, c.grouping), c.key) << c.grouping << " " << c.name << c.city << c.state;
+    }
+}
+
+TEST_F(CustomerListTests, GroupsEachWayInCodePointOrder)
+{
+    // A customer without a name is left out by name only.
+    addCustomer({20, "", {{5, "Oslo"}}, 30}, 2000);
+    model()->reloadCustomerData();
+    panel()->setAllCustomerdic(model()->customerInfoDic());
+    EXPECT_EQ(groups(), (std::vector<std::string> {"#: 7 Seas Trading", "A: Atlas Hardware, anna's Bakery", "B: Blue Sky Retail – Zürich",
+                            "C: Cedar Grove Market", "D: Delta Marine Supply", "H: Harbour Supplies", "L: Lakeside Outfitters",
+                            "N: Northwind Office", "Q: Quiet Harbor Co", "É: Émile & Fils", "北: 北京华通贸易有限公司"}));
+    tapSegment(CustomerTable::ByCity);
+    EXPECT_EQ(groups(), (std::vector<std::string> {"#: Cedar Grove Market", "A: Atlas Hardware", "B: Quiet Harbor Co", "L: Émile & Fils",
+                            "M: Lakeside Outfitters, 7 Seas Trading", "O: ", "P: Northwind Office", "S: Harbour Supplies, anna's Bakery, Delta Marine Supply",
+                            "Z: Blue Sky Retail – Zürich", "北: 北京华通贸易有限公司"}));
+    tapSegment(CustomerTable::ByState);
+    EXPECT_EQ(groups(), (std::vector<std::string> {"#: Quiet Harbor Co, Cedar Grove Market, ", "Auvergne-Rhône-Alpes: Émile & Fils", "CA: Harbour Supplies",
+                            "FL: 7 Seas Trading", "OR: Northwind Office", "TX: Atlas Hardware", "WA: Delta Marine Supply", "WI: Lakeside Outfitters",
+                            "ZH: Blue Sky Retail – Zürich", "or: anna's Bakery", "北京市: 北京华通贸易有限公司"}));
+    // Headers upper-case their titles: both spellings of a state read the same.
+    EXPECT_EQ(header(sectionOf("or"))->titleLabel()->text(), "OR");
+
+    panel()->setAllCustomerdic({});
+    EXPECT_EQ(listTable()->numberOfSections(), 0);
+}
+
+TEST_F(CustomerListTests, RowsShowNamesColoursAndLocalTags)
+{
+    choose(4);
+    auto atlas = row({sectionOf("A"), 0});
+    ASSERT_TRUE(atlas);
+    EXPECT_EQ(atlas->lbcustomer_name()->textColor(), gfx::Color::white());
+    EXPECT_TRUE(atlas->tagLocal()->isHidden());
+    auto hidden = row({sectionOf("N"), 0});
+    EXPECT_EQ(hidden->lbcustomer_name()->textColor(), gfx::Color::gray());
+    auto local = row({sectionOf("L"), 0});
+    EXPECT_FALSE(local->tagLocal()->isHidden());
+    EXPECT_EQ(local->tagLocal()->titleForState(ui::StateNormal), Language::stringWithName("LOCAL"));
+    EXPECT_EQ(local->lbcustomer_name()->textColor(), gfx::Color::rgb255(53, 107, 168));
+}
+
+TEST_F(CustomerListTests, TheSelectionSurvivesRegroupingAndClosing)
+{
+    choose(4);
+    ASSERT_EQ(form()->personInfo()->pid, 4);
+    tapSegment(CustomerTable::ByState);
+    int texas = sectionOf("TX");
+    EXPECT_EQ(list()->selectedPID(), 4);
+    EXPECT_EQ(listTable()->indexPathForSelectedRow(), (ui::IndexPath {texas, 0}));
+    EXPECT_EQ(form()->personInfo()->pid, 4);
+
+    m_driver->tap(header(texas));
+    advance(0.5);
+    EXPECT_EQ(listTable()->numberOfRowsInSection(texas), 0);
+    m_driver->tap(header(texas));
+    advance(0.5);
+    EXPECT_EQ(listTable()->numberOfRowsInSection(texas), 1);
+    EXPECT_EQ(listTable()->indexPathForSelectedRow(), (ui::IndexPath {texas, 0}));
+    EXPECT_EQ(row({texas, 0})->lbcustomer_name()->textColor(), gfx::Color::white());
+}
+
+TEST_F(CustomerListTests, ALongGroupScrolledPastItsFirstRowScrollsBackBeforeClosing)
+{
+    for (int i = 0; i < 14; ++i)
+        addCustomer({100 + i, "Zeta " + std::to_string(10 + i), {}, 40 + i}, 3000 + i * 10);
+    model()->reloadCustomerData();
+    panel()->setAllCustomerdic(model()->customerInfoDic());
+    int zeta = sectionOf("Z");
+    listTable()->scrollToRowAtIndexPath({zeta, 6}, ui::TableViewScrollPosition::Top, false);
+    advance(0.5);
+    auto headerView = header(zeta);
+    ASSERT_TRUE(headerView);
+    m_driver->tap(headerView);
+    advance(1);
+    EXPECT_EQ(listTable()->numberOfRowsInSection(zeta), 14);
+    EXPECT_TRUE(headerView->opened());
+    // The group's first row is at the top (under the pinned header).
+    EXPECT_NEAR(listTable()->rectForRowAtIndexPath({zeta, 0}).origin.y - listTable()->contentOffset().y, 50, 1);
+    m_driver->tap(header(zeta));
+    advance(1);
+    EXPECT_EQ(listTable()->numberOfRowsInSection(zeta), 0);
+}
+
+TEST_F(CustomerListTests, FocusingACustomerOfAClosedGroupOpensIt)
+{
+    int harbour = sectionOf("H");
+    ASSERT_TRUE(row({harbour, 0}));
+    m_driver->tap(header(harbour));
+    advance(0.5);
+    ASSERT_EQ(listTable()->numberOfRowsInSection(harbour), 0);
+    panel()->selectedCustomer(1);
+    advance(0.5);
+    EXPECT_EQ(listTable()->numberOfRowsInSection(harbour), 1);
+    EXPECT_TRUE(header(harbour)->opened());
+    EXPECT_EQ(listTable()->indexPathForSelectedRow(), (ui::IndexPath {harbour, 0}));
+    EXPECT_EQ(form()->personInfo()->name, "Harbour Supplies");
+    // An id in no group changes nothing.
+    panel()->selectedCustomer(4242);
+    EXPECT_EQ(form()->personInfo()->name, "Harbour Supplies");
+}
+
+TEST_F(CustomerListTests, SwipeDeletesOnlyCustomersMadeOnTheDevice)
+{
+    auto swipeRow = [&](ui::IndexPath path) {
+        listTable()->scrollToRowAtIndexPath(path, ui::TableViewScrollPosition::Middle, false);
+        advance(0.1);
+        auto cell = row(path);
+        gfx::Point center = m_driver->centerOf(*cell);
+        m_driver->swipe({center.x + 100, center.y}, {center.x - 100, center.y});
+        advance(0.5);
+    };
+    swipeRow({sectionOf("H"), 0});
+    EXPECT_FALSE(listTable()->deleteConfirmationIndexPath());
+
+    ui::IndexPath lakeside {sectionOf("L"), 0};
+    swipeRow(lakeside);
+    ASSERT_TRUE(listTable()->deleteConfirmationIndexPath());
+    EXPECT_EQ(row(lakeside)->tagLocal()->frame().origin.x, 180);
+    // A touch elsewhere takes the button away and the tag back.
+    listTable()->hideDeleteConfirmation();
+    advance(0.5);
+    EXPECT_EQ(row(lakeside)->tagLocal()->frame(), CustomerListCell::kTagFrame);
+
+    addOrder(1, -1);
+    swipeRow(lakeside);
+    ASSERT_TRUE(listTable()->deleteConfirmationButton());
+    m_driver->tap(listTable()->deleteConfirmationButton());
+    advance(0.5);
+    EXPECT_EQ(rows("select count(*) from kalvoria_customer where customer_id = -1"), std::vector<std::string> {"0"});
+    EXPECT_EQ(rows("select count(*) from kalvoria_customer_contact where customer_id = -1"), std::vector<std::string> {"0"});
+    EXPECT_EQ(sectionOf("L"), -1);
+    // Its orders keep its id.
+    EXPECT_EQ(rows("select customer_id from kalvoria_quote_order"), std::vector<std::string> {"-1"});
+}
+
+TEST_F(CustomerListTests, QuickSearchOffersAPopoverAndPicksTheCustomer)
+{
+    typeSearch("harbo");
+    ASSERT_TRUE(m_tab->popResult()->isPopoverVisible());
+    EXPECT_EQ(names(m_tab->tableResult()->arrResult()), (std::vector<std::string> {"Quiet Harbor Co", "Harbour Supplies", "Northwind Office"}));
+    auto table = m_tab->tableResult()->tableView();
+    auto pick = table->cellForRowAtIndexPath({0, 1});
+    ASSERT_TRUE(pick);
+    m_driver->tap(pick);
+    advance(0.5);
+    EXPECT_FALSE(m_tab->popResult()->isPopoverVisible());
+    EXPECT_EQ(form()->personInfo()->name, "Harbour Supplies");
+    EXPECT_EQ(list()->selectedPID(), 1);
+}
+
+TEST_F(CustomerListTests, FullSearchShowsTheMatchesUntilTheTextIsCleared)
+{
+    choose(4);
+    typeSearch("wisc");
+    m_driver->pressReturn();
+    advance(0.5);
+    // Nothing matches: the alert, and the list as it was.
+    ASSERT_TRUE(shownAlert());
+    EXPECT_EQ(shownAlert()->message(), Language::stringWithName("NORESULT"));
+    shownAlert()->dismissWithClickedButtonIndex(0, false);
+    EXPECT_EQ(groups().size(), 11u);
+    EXPECT_FALSE(m_tab->popResult()->isPopoverVisible());
+
+    clearSearch();
+    // Found by a city value (Miami), an alternate address (Milwaukee, Mill Street) and a name.
+    typeSearch("mi");
+    m_driver->pressReturn();
+    advance(0.5);
+    EXPECT_EQ(groups(), (std::vector<std::string> {"#: 7 Seas Trading", "A: Atlas Hardware", "L: Lakeside Outfitters", "É: Émile & Fils"}));
+    tapSegment(CustomerTable::ByState);
+    EXPECT_EQ(groups(), (std::vector<std::string> {"Auvergne-Rhône-Alpes: Émile & Fils", "FL: 7 Seas Trading", "TX: Atlas Hardware", "WI: Lakeside Outfitters"}));
+
+    clearSearch();
+    EXPECT_EQ(groups().size(), 11u);
+    EXPECT_EQ(list()->selectedPID(), 4);
+    EXPECT_EQ(listTable()->indexPathForSelectedRow(), (ui::IndexPath {sectionOf("TX"), 0}));
+}
+
+TEST_F(CustomerListTests, NewCustomerModeNeedsFieldDefinitions)
+{
+    auto button = panel()->addNewCustomerButton();
+    m_driver->tap(button);
+    advance(0.5);
+    EXPECT_TRUE(panel()->isEditType());
+    EXPECT_TRUE(button->isHidden());
+    EXPECT_EQ(listTable()->frame(), CustomerListView::kNewModeListFrame);
+    EXPECT_EQ(form()->customerType(), CustomerInfoView::EditMode);
+    EXPECT_FALSE(form()->personInfo()->pid);
+    m_driver->tap(form()->cancelButton());
+    advance(0.5);
+    EXPECT_FALSE(panel()->isEditType());
+    EXPECT_EQ(listTable()->frame(), CustomerListView::kListFrame);
+
+    // Before the first customer synchronisation no field is defined.
+    runSql("delete from kalvoria_fields_customer_attribute");
+    model()->reloadCustomerData();
+    m_driver->tap(button);
+    advance(0.3);
+    EXPECT_TRUE(showsText(Language::stringWithName("NOTEUPDATECUSTOMER")));
+    EXPECT_FALSE(panel()->isEditType());
+    EXPECT_EQ(listTable()->frame(), CustomerListView::kListFrame);
+}
