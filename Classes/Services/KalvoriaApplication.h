@@ -16,6 +16,10 @@ class Window;
 // Rules: main thread only; shared() is empty while no application runs (tests of single screens).
 class KalvoriaApplication {
 public:
+    // Posted (no object) when the application is about to leave the foreground or to end.
+    static constexpr const char* kWillResignActiveNotification = "applicationWillResignActive";
+    static constexpr const char* kWillTerminateNotification = "applicationWillTerminate";
+
     // What the version check answered.
     struct VersionCheckReply {
         std::string status;

@@ -1,12 +1,14 @@
 #include "Classes/Shell/HeadlessScript.h"
 
 #include "Platform/Foundation/RunLoop.h"
+#include "Platform/Media/MediaActivity.h"
 #include "Platform/UI/TestDriver.h"
 #include "Platform/UI/TextField.h"
 #include "Platform/UI/View.h"
 #include "Platform/UI/Window.h"
 
 #include <charconv>
+#include <chrono>
 #include <fstream>
 #include <sstream>
 #include <utility>
@@ -73,6 +75,28 @@ bool parsePoint(const std::string& text, gfx::Point& point)
     return true;
 }
 
+// Real background work (a conversion, a video loading) takes real time: the loop runs until it has
+// ended, bounded by the limit.
+bool waitForWork(ui::TestDriver& driver, double limit)
+{
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(limit);
+    for (;;) {
+        driver.loop().runOnePass(0.02);
+        driver.settle();
+        if (media::MediaActivity::count() == 0)
+            return true;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+    }
+}
+
+std::string argument(double seconds)
+{
+    std::ostringstream text;
+    text << seconds;
+    return text.str();
+}
+
 }
 
 std::optional<HeadlessScript> HeadlessScript::parse(const std::string& text, std::string* error)
@@ -106,6 +130,9 @@ std::optional<HeadlessScript> HeadlessScript::parse(const std::string& text, std
         } else if (verb == "advance" || verb == "wait") {
             step.kind = Kind::Advance;
             ok = parseNumber(argument, step.seconds) && step.seconds >= 0;
+        } else if (verb == "wait-work") {
+            step.kind = Kind::WaitWork;
+            ok = parseNumber(argument, step.seconds) && step.seconds > 0;
         } else if (verb == "await") {
             step.kind = Kind::Await;
             auto [awaited, limit] = splitFirst(rest);
@@ -217,6 +244,10 @@ bool HeadlessScript::run(ui::TestDriver& driver, std::string* error) const
             break;
         case Kind::Advance:
             driver.advance(step.seconds);
+            break;
+        case Kind::WaitWork:
+            if (!waitForWork(driver, step.seconds))
+                return fail(step, "background work still runs after " + argument(step.seconds) + " s");
             break;
         case Kind::Await: {
             double waited = 0;

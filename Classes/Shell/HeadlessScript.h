@@ -17,6 +17,8 @@ class TestDriver;
 //   type TEXT                        type into the focused field
 //   return                           press the return key
 //   advance SECONDS | wait SECONDS   move the clock on
+//   wait-work SECONDS                wait, in real time and at most that long, until background
+//                                    work has ended (a presentation's conversion, a video loading)
 //   await TEXT [SECONDS]             move the clock on in tenths of a second, letting the
 //                                    server's replies in, until a view with the text shows
 //                                    (at most SECONDS of the clock, 30 by default)
@@ -29,7 +31,7 @@ class TestDriver;
 class HeadlessScript {
 public:
     struct Step {
-        enum class Kind { Tap, LongPress, Type, Return, Advance, Await, Screenshot, Expect, ExpectNot, ExpectField };
+        enum class Kind { Tap, LongPress, Type, Return, Advance, WaitWork, Await, Screenshot, Expect, ExpectNot, ExpectField };
         Kind kind = Kind::Tap;
         std::string argument;
         // What an expect-field step wants the field to hold.

@@ -27,6 +27,8 @@
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/UrlOpener.h"
 #include "Platform/Foundation/UserDefaults.h"
+#include "Platform/Media/PagedPDFDocument.h"
+#include "Platform/Media/PagedPDFThumbCache.h"
 #include "Platform/Services/MailComposer.h"
 #include "Platform/Services/ServiceTexts.h"
 #include "Platform/UI/AlertView.h"
@@ -287,8 +289,21 @@ void KalvoriaAppDelegate::showWelcomeScreen()
     m_window->makeKeyAndVisible();
 }
 
+void KalvoriaAppDelegate::applicationWillResignActive()
+{
+    core::NotificationCenter::defaultCenter().post(kWillResignActiveNotification);
+}
+
+void KalvoriaAppDelegate::applicationWillTerminate()
+{
+    core::NotificationCenter::defaultCenter().post(kWillTerminateNotification);
+}
+
 void KalvoriaAppDelegate::showMainController()
 {
+    // The paged PDF viewer keeps its records and thumbnails in the signed-in client's folder.
+    if (auto folder = PublicFunction::clientFolder())
+        media::PagedPDFDocument::setStorageFolder(*folder / "PDFthumbimages");
     auto shell = UITabBarControllerExt::create();
     auto navigation = std::make_shared<KalvoriaNavigationController>(shell);
     navigation->setNavigationBarHidden(true);
@@ -315,6 +330,8 @@ void KalvoriaAppDelegate::showLoginPage()
     QuoteOrderStore::freeInstance();
     step("CustomerDataModel");
     CustomerDataModel::freeInstance();
+    media::PagedPDFDocument::setStorageFolder({});
+    media::PagedPDFThumbCache::freeInstance();
     // Mail attachments handed to the mail client go with the session.
     services::MailComposer::removeAttachmentFolders();
     step("removeAllLanugageNotification");

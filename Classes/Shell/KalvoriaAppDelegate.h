@@ -79,10 +79,10 @@ public:
     void CheckAppVersionReturn(const CheckAppVersionRst& reply);
     void alertViewClicked(int tag, int buttonIndex);
     void applicationWillEnterForeground();
-    void applicationWillResignActive() { }
+    void applicationWillResignActive();
     void applicationDidEnterBackground() { }
     void applicationDidBecomeActive() { }
-    void applicationWillTerminate() { }
+    void applicationWillTerminate();
 
     const std::string& currentVersion() const override { return m_currentVersion; }
     const std::string& deviceStatus() const override { return m_deviceStatus; }

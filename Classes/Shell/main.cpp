@@ -10,6 +10,7 @@
 #include "Platform/Foundation/FileLock.h"
 #include "Platform/Foundation/Locations.h"
 #include "Platform/Foundation/Log.h"
+#include "Platform/Media/MoviePlayerController.h"
 #include "Platform/UI/SdlPresenter.h"
 #include "Platform/UI/TestDriver.h"
 #include "Platform/UI/Window.h"
@@ -94,6 +95,8 @@ int main(int argc, char** argv)
 
     if (headless) {
         core::UrlOpener::setShared(std::make_shared<HeadlessUrlOpener>());
+        // No sound card is to be had without a display either.
+        media::MoviePlayerController::setAudioDriver("null");
         ui::TestDriver driver(delegate->window());
         delegate->didFinishLaunchingWithOptions(options);
         driver.settle();

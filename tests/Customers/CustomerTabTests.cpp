@@ -14,6 +14,8 @@
 #include "Platform/UI/Label.h"
 #include "Platform/UI/Switch.h"
 #include "Platform/UI/TextField.h"
+#include "Platform/UI/Touch.h"
+#include "Platform/UI/Window.h"
 
 using namespace customer_testing;
 
@@ -327,7 +329,10 @@ TEST_F(CustomerTabTests, EndToEndACustomerIsMadeEditedHiddenAndUploaded)
     m_driver->tap(topHeader()->submitButton());
     advance(0.3);
     ASSERT_TRUE(shownAlert());
-    m_driver->tap(shownAlert()->buttonAtIndex(1));
+    // Pressed by hand: the wait box is looked at before the main loop can take the reply.
+    gfx::Point submit = m_driver->centerOf(*shownAlert()->buttonAtIndex(1));
+    m_window->sendTouch(1000, ui::TouchPhase::Began, submit);
+    m_window->sendTouch(1000, ui::TouchPhase::Ended, submit);
     EXPECT_NE(MessageBox::sharedInstance()->waitMsgBoxtag(), 0);
     ASSERT_TRUE(StandInLink::pumpUntil([&] { return !m_uploadNotices.empty(); }));
     advance(0.3);

@@ -375,10 +375,13 @@ TEST_F(LoginTest, AFullResynchronisationKeepsTheUnsentWork)
     EXPECT_FALSE(defaults().contains("Demo-ProductSynced"));
     EXPECT_EQ(RememberedLogins::entries().size(), 1u) << "the typed login is remembered again";
     EXPECT_TRUE(fs::exists(documents() / "demo" / "SkinImages")) << "the skin is fetched into the fresh folder";
-    ASSERT_GE(m_waitTexts.size(), 3u);
-    EXPECT_EQ(m_waitTexts[1].second, text("LOGINSUCCESSANDBOUND"));
-    EXPECT_EQ(m_waitTexts[2].second, text("SYNUSERCONFIG"));
-    EXPECT_GE(m_waitTexts[2].first - m_waitTexts[1].first, LoginMode::kStepDelay);
+    // The reply may come while the tap still runs the loop, before the first text is seen.
+    auto bound = std::find_if(m_waitTexts.begin(), m_waitTexts.end(),
+                              [&](const auto& shown) { return shown.second == text("LOGINSUCCESSANDBOUND"); });
+    ASSERT_NE(bound, m_waitTexts.end());
+    ASSERT_NE(bound + 1, m_waitTexts.end());
+    EXPECT_EQ(bound[1].second, text("SYNUSERCONFIG"));
+    EXPECT_GE(bound[1].first - bound->first, LoginMode::kStepDelay);
 }
 
 TEST_F(LoginTest, AFullResynchronisationThatFailsKeepsTheOldFolder)

@@ -38,29 +38,13 @@ std::vector<std::uint8_t> readFile(const std::filesystem::path& file)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// Takes jobs without printing them; answers with the outcome it is given.
-class RecordingBackend : public PrintBackend {
-public:
-    std::vector<PrintDestination> printers = {{"Office", {}}, {"Hall", {}}};
-    PrintOutcome answer{true, std::nullopt};
-
-    std::vector<PrintDestination> destinations() override { return printers; }
-    PrintOutcome submit(const PrintJobRequest& job) override
-    {
-        std::lock_guard lock(mutex);
-        jobs.push_back(job);
-        return answer;
-    }
-    std::vector<PrintJobRequest> received()
-    {
-        std::lock_guard lock(mutex);
-        return jobs;
-    }
-
-private:
-    std::mutex mutex;
-    std::vector<PrintJobRequest> jobs;
-};
+// Two printers, so that the panel's printer choice shows.
+std::shared_ptr<testing_support::RecordingPrintBackend> twoPrinters()
+{
+    auto backend = std::make_shared<testing_support::RecordingPrintBackend>();
+    backend->printers = {{"Office", {}}, {"Hall", {}}};
+    return backend;
+}
 
 class RecordingDelegate : public PrintInteractionControllerDelegate {
 public:
@@ -110,7 +94,7 @@ protected:
 
 TEST_F(PrintTest, PrintingNeedsADestinationAndAPdf)
 {
-    auto backend = std::make_shared<RecordingBackend>();
+    auto backend = twoPrinters();
     PrintInteractionController::setBackend(backend);
     auto pdf = twoPagePdf();
     EXPECT_TRUE(PrintInteractionController::canPrintData(pdf));
@@ -129,7 +113,7 @@ TEST_F(PrintTest, PrintingNeedsADestinationAndAPdf)
 
 TEST_F(PrintTest, OptionsOpenBelowTheRectAndSendOneNamedJob)
 {
-    auto backend = std::make_shared<RecordingBackend>();
+    auto backend = twoPrinters();
     PrintInteractionController::setBackend(backend);
     auto delegate = std::make_shared<RecordingDelegate>();
     auto controller = PrintInteractionController::sharedPrintController();
@@ -174,7 +158,7 @@ TEST_F(PrintTest, OptionsOpenBelowTheRectAndSendOneNamedJob)
 
 TEST_F(PrintTest, AFailedJobComesBackWithItsErrorAndALogLine)
 {
-    auto backend = std::make_shared<RecordingBackend>();
+    auto backend = twoPrinters();
     backend->answer = {false, PrintError{"CUPSErrorDomain", 1030, "not found"}};
     PrintInteractionController::setBackend(backend);
     std::vector<std::string> lines;
@@ -199,7 +183,7 @@ TEST_F(PrintTest, AFailedJobComesBackWithItsErrorAndALogLine)
 
 TEST_F(PrintTest, ATapOutsideClosesTheOptionsWithoutAJob)
 {
-    auto backend = std::make_shared<RecordingBackend>();
+    auto backend = twoPrinters();
     PrintInteractionController::setBackend(backend);
     auto controller = PrintInteractionController::sharedPrintController();
     controller->setPrintingItem(twoPagePdf());
@@ -216,7 +200,7 @@ TEST_F(PrintTest, ATapOutsideClosesTheOptionsWithoutAJob)
 
 TEST_F(PrintTest, DuplexAndPageRangeWhenAskedAndPageImagesAsOneDocument)
 {
-    auto backend = std::make_shared<RecordingBackend>();
+    auto backend = twoPrinters();
     PrintInteractionController::setBackend(backend);
     auto controller = PrintInteractionController::sharedPrintController();
     controller->setPrintInfo({PrintInfo::OutputType::General, "Deck.pptx", PrintDuplex::LongEdge});

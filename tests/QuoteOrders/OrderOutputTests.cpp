@@ -21,42 +21,6 @@ namespace {
 
 constexpr double u = QuoteOrderPDFViewController::kUnit;
 
-// cairo writes the creation time to the second, and two PDFs of one form may be made a second apart.
-std::vector<std::uint8_t> withoutCreationDate(std::vector<std::uint8_t> pdf)
-{
-    std::string_view text(reinterpret_cast<const char*>(pdf.data()), pdf.size());
-    auto at = text.find("/CreationDate (");
-    auto end = at == std::string_view::npos ? at : text.find(')', at);
-    if (end != std::string_view::npos)
-        std::fill(pdf.begin() + std::ptrdiff_t(at), pdf.begin() + std::ptrdiff_t(end), 'x');
-    return pdf;
-}
-
-class RecordingBackend : public services::PrintBackend {
-public:
-    bool hasPrinter = true;
-    services::PrintOutcome answer{true, std::nullopt};
-    std::vector<services::PrintDestination> destinations() override
-    {
-        if (!hasPrinter)
-            return {};
-        return {{"Front desk", {}}};
-    }
-    services::PrintOutcome submit(const services::PrintJobRequest& job) override
-    {
-        std::lock_guard lock(mutex);
-        jobs.push_back(job);
-        return answer;
-    }
-    size_t jobCount()
-    {
-        std::lock_guard lock(mutex);
-        return jobs.size();
-    }
-    std::mutex mutex;
-    std::vector<services::PrintJobRequest> jobs;
-};
-
 class OrderOutputTest : public OrderFormTest {
 protected:
     void SetUp() override
@@ -101,6 +65,17 @@ protected:
     std::vector<std::string> logLines;
     core::Log::Sink previousLog;
 };
+
+// cairo writes the creation time to the second, and two PDFs of the form may be made a second apart.
+std::vector<std::uint8_t> withoutCreationDate(std::vector<std::uint8_t> pdf)
+{
+    std::string_view text(reinterpret_cast<const char*>(pdf.data()), pdf.size());
+    auto at = text.find("/CreationDate (");
+    auto end = at == std::string_view::npos ? at : text.find(')', at);
+    if (end != std::string_view::npos)
+        std::fill(pdf.begin() + std::ptrdiff_t(at), pdf.begin() + std::ptrdiff_t(end), 'x');
+    return pdf;
+}
 
 // A signature as the pad hands it over: a scribble across the whole canvas.
 void sign(QuoteOrderPDFViewController& form)
@@ -185,7 +160,7 @@ TEST_F(OrderOutputTest, RulesAndThumbnailsAreDrawnAndTheSignatureOnlyOnceSigned)
 
 TEST_F(OrderOutputTest, PrintOpensTheOptionsBelowTheButtonAndPrintsTheOrderPdf)
 {
-    auto backend = std::make_shared<RecordingBackend>();
+    auto backend = std::make_shared<testing_support::RecordingPrintBackend>();
     services::PrintInteractionController::setBackend(backend);
     auto form = openSample(1);
     sign(*form);
@@ -200,14 +175,15 @@ TEST_F(OrderOutputTest, PrintOpensTheOptionsBelowTheButtonAndPrintsTheOrderPdf)
 
     tapPrintInOptions();
     ASSERT_TRUE(runUntil([&] { return logged("printInteractionControllerDidFinishJob success"); }));
-    ASSERT_EQ(backend->jobCount(), 1u);
-    EXPECT_EQ(withoutCreationDate(backend->jobs[0].pdf), withoutCreationDate(pdfOf(*form)))
+    auto jobs = backend->received();
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(withoutCreationDate(jobs[0].pdf), withoutCreationDate(pdfOf(*form)))
         << "the job is the PDF of the form as it stands";
 }
 
 TEST_F(OrderOutputTest, AFailedPrintJobIsLoggedWithItsDomainAndCode)
 {
-    auto backend = std::make_shared<RecordingBackend>();
+    auto backend = std::make_shared<testing_support::RecordingPrintBackend>();
     backend->answer = {false, services::PrintError{"CUPSErrorDomain", 1030, "client-error-not-found"}};
     services::PrintInteractionController::setBackend(backend);
     auto form = openSample(0);
@@ -219,8 +195,8 @@ TEST_F(OrderOutputTest, AFailedPrintJobIsLoggedWithItsDomainAndCode)
 
 TEST_F(OrderOutputTest, WithoutAPrinterPrintDoesNothing)
 {
-    auto backend = std::make_shared<RecordingBackend>();
-    backend->hasPrinter = false;
+    auto backend = std::make_shared<testing_support::RecordingPrintBackend>();
+    backend->printers.clear();
     services::PrintInteractionController::setBackend(backend);
     auto form = openSample(0);
     driver->tap(form->btnPrintPdf());

@@ -1,6 +1,8 @@
 #include "Classes/Shell/HeadlessScript.h"
 #include "Classes/Shell/HeadlessUrlOpener.h"
 #include "Platform/Foundation/Log.h"
+#include "Platform/Foundation/RunLoop.h"
+#include "Platform/Media/MediaActivity.h"
 #include "Platform/UI/Label.h"
 #include "Platform/UI/TestDriver.h"
 #include "Platform/UI/TextField.h"
@@ -43,7 +45,7 @@ TEST(HeadlessScript, ReadsEveryKindOfStep)
 
 TEST(HeadlessScript, NamesTheLineThatCannotBeRead)
 {
-    for (const char* bad : {"jump 3", "tap", "advance soon", "advance -1", "return now", "screenshot", "expect",
+    for (const char* bad : {"jump 3", "tap", "advance soon", "advance -1", "wait-work", "wait-work 0", "return now", "screenshot", "expect",
                             "expect-not", "expect-field #3"}) {
         std::string error;
         EXPECT_FALSE(HeadlessScript::parse(std::string("tap #1\n") + bad + "\n", &error)) << bad;
@@ -52,6 +54,26 @@ TEST(HeadlessScript, NamesTheLineThatCannotBeRead)
     std::string error;
     EXPECT_FALSE(HeadlessScript::load("/nonexistent/tour.txt", &error));
     EXPECT_FALSE(error.empty());
+}
+
+TEST(HeadlessScript, WaitWorkWaitsForBackgroundWorkWithALimit)
+{
+    auto script = HeadlessScript::parse("wait-work 0.2\n");
+    ASSERT_TRUE(script);
+    EXPECT_EQ(script->steps()[0].kind, Kind::WaitWork);
+    auto window = std::make_shared<ui::Window>();
+    window->setRootView(std::make_shared<ui::View>(window->bounds()));
+    ui::TestDriver driver(window);
+    EXPECT_TRUE(script->run(driver)) << "nothing runs: done at once";
+    std::string error;
+    {
+        media::MediaActivity::Scope busy;
+        EXPECT_FALSE(script->run(driver, &error));
+        EXPECT_NE(error.find("still runs"), std::string::npos) << error;
+    }
+    auto ending = std::make_shared<std::optional<media::MediaActivity::Scope>>(std::in_place);
+    core::RunLoop::main().post([ending] { ending->reset(); });
+    EXPECT_TRUE(script->run(driver)) << "work that ends while the step waits";
 }
 
 TEST(HeadlessScript, ExpectStepsCheckWhatTheScreenShows)

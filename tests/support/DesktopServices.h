@@ -3,12 +3,14 @@
 // The desktop's outside services, made real for a test: an IPP printer on loopback, a recording
 // mailer and XDG folders with a recording application.
 
+#include "Platform/Services/PrintBackend.h"
 #include "tests/support/TempFolder.h"
 
 #include <sys/types.h>
 
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -39,6 +41,31 @@ private:
     pid_t m_printer = -1;
     std::string m_uri;
     std::string m_failure;
+};
+
+// Printers for tests that need no real one: the destinations it is given, and every job it takes
+// kept (from the worker that sends it) with the outcome it is told to answer.
+class RecordingPrintBackend : public services::PrintBackend {
+public:
+    std::vector<services::PrintDestination> printers = {{"Office", {}}};
+    services::PrintOutcome answer{true, std::nullopt};
+
+    std::vector<services::PrintDestination> destinations() override { return printers; }
+    services::PrintOutcome submit(const services::PrintJobRequest& job) override
+    {
+        std::lock_guard lock(m_mutex);
+        m_jobs.push_back(job);
+        return answer;
+    }
+    std::vector<services::PrintJobRequest> received() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_jobs;
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    std::vector<services::PrintJobRequest> m_jobs;
 };
 
 // A private D-Bus session bus, with gnome-keyring's secret service on it unless told otherwise:

@@ -3,6 +3,9 @@
 #include <zlib.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <utility>
+#include <vector>
 #include <fstream>
 #include <system_error>
 
@@ -85,15 +88,24 @@ std::string makePdf(const std::string& title)
     return pdf;
 }
 
-// Bytes that stand for a video or presentation: a recognisable header and enough length to
-// show download progress in several blocks.
-std::string makeBlob(const std::string& magic, size_t size)
+// A short video the player plays: YUV4MPEG2, a text header and raw frames of a bar that moves
+// across a gradient, long enough to show download progress in several blocks.
+std::string makeVideo(int width, int height, int frames)
 {
-    std::string blob = magic;
-    blob.reserve(size);
-    for (size_t i = blob.size(); i < size; ++i)
-        blob.push_back(char('a' + i % 26));
-    return blob;
+    std::string video = "YUV4MPEG2 W" + std::to_string(width) + " H" + std::to_string(height) + " F25:1 Ip A1:1 C420jpeg\n";
+    std::string luma(size_t(width) * height, '\0');
+    std::string blue(size_t(width / 2) * (height / 2), char(150));
+    std::string red(size_t(width / 2) * (height / 2), char(110));
+    for (int f = 0; f < frames; ++f) {
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                luma[size_t(y) * width + x] = char(60 + y * 120 / height + (std::abs(x - f * width / frames) < width / 12 ? 70 : 0));
+        video += "FRAME\n";
+        video += luma;
+        video += blue;
+        video += red;
+    }
+    return video;
 }
 
 void appendLittle(std::string& out, std::uint32_t value, int bytes)
@@ -152,6 +164,48 @@ std::string makeZip(const std::map<std::string, std::string>& entries)
     appendLittle(archive, directoryOffset, 4);
     appendLittle(archive, 0, 2);
     return archive;
+}
+
+// A presentation LibreOffice opens: the least PresentationML package, one slide per title, each
+// with a coloured band behind its title.
+std::string makePresentation(const std::vector<std::pair<std::string, std::string>>& slides)
+{
+    const std::string ns = "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" "
+                           "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\" "
+                           "xmlns:p=\"http://schemas.openxmlformats.org/presentationml/2006/main\"";
+    const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>";
+    const std::string rels = "http://schemas.openxmlformats.org/package/2006/relationships";
+    const std::string slideType = "application/vnd.openxmlformats-officedocument.presentationml.slide+xml";
+    std::map<std::string, std::string> parts;
+    std::string types = head + "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+        "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+        "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+        "<Override PartName=\"/ppt/presentation.xml\" "
+        "ContentType=\"application/vnd.openxmlformats-officedocument.presentationml.presentation.main+xml\"/>";
+    std::string ids, links;
+    for (size_t i = 0; i < slides.size(); ++i) {
+        std::string n = std::to_string(i + 1);
+        types += "<Override PartName=\"/ppt/slides/slide" + n + ".xml\" ContentType=\"" + slideType + "\"/>";
+        ids += "<p:sldId id=\"" + std::to_string(256 + i) + "\" r:id=\"rId" + n + "\"/>";
+        links += "<Relationship Id=\"rId" + n + "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/slide\" "
+                 "Target=\"slides/slide" + n + ".xml\"/>";
+        parts["ppt/slides/slide" + n + ".xml"] = head + "<p:sld " + ns + "><p:cSld><p:spTree>"
+            "<p:nvGrpSpPr><p:cNvPr id=\"1\" name=\"\"/><p:cNvGrpSpPr/><p:nvPr/></p:nvGrpSpPr><p:grpSpPr/>"
+            "<p:sp><p:nvSpPr><p:cNvPr id=\"2\" name=\"Band\"/><p:cNvSpPr/><p:nvPr/></p:nvSpPr><p:spPr><a:xfrm><a:off x=\"0\" y=\"0\"/>"
+            "<a:ext cx=\"9144000\" cy=\"1600000\"/></a:xfrm><a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom><a:solidFill><a:srgbClr val=\""
+            + slides[i].second + "\"/></a:solidFill></p:spPr></p:sp>"
+            "<p:sp><p:nvSpPr><p:cNvPr id=\"3\" name=\"Title\"/><p:cNvSpPr txBox=\"1\"/><p:nvPr/></p:nvSpPr><p:spPr><a:xfrm>"
+            "<a:off x=\"500000\" y=\"400000\"/><a:ext cx=\"8000000\" cy=\"900000\"/></a:xfrm><a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom></p:spPr>"
+            "<p:txBody><a:bodyPr/><a:lstStyle/><a:p><a:r><a:rPr lang=\"en-US\" sz=\"4000\" b=\"1\"><a:solidFill><a:srgbClr val=\"FFFFFF\"/>"
+            "</a:solidFill></a:rPr><a:t>" + slides[i].first + "</a:t></a:r></a:p></p:txBody></p:sp></p:spTree></p:cSld></p:sld>";
+    }
+    parts["[Content_Types].xml"] = types + "</Types>";
+    parts["_rels/.rels"] = head + "<Relationships xmlns=\"" + rels + "\"><Relationship Id=\"rId1\" "
+        "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" Target=\"ppt/presentation.xml\"/></Relationships>";
+    parts["ppt/presentation.xml"] = head + "<p:presentation " + ns + "><p:sldIdLst>" + ids + "</p:sldIdLst>"
+        "<p:sldSz cx=\"9144000\" cy=\"6858000\"/><p:notesSz cx=\"6858000\" cy=\"9144000\"/></p:presentation>";
+    parts["ppt/_rels/presentation.xml.rels"] = head + "<Relationships xmlns=\"" + rels + "\">" + links + "</Relationships>";
+    return makeZip(parts);
 }
 
 std::string thumbnailName(const std::string& name)
@@ -357,8 +411,9 @@ Client sampleClient()
     c.files["library/cover_image/tour.png"] = SampleData::makePng(180, 240, 50, 120, 200);
     c.files["library/cover_image/season.png"] = SampleData::makePng(180, 240, 60, 160, 90);
     c.files["library/pdf/guide.pdf"] = makePdf("Product Guide");
-    c.files["library/vedio/tour.mp4"] = makeBlob(std::string("\0\0\0\x18" "ftypmp42", 12), 200000);
-    c.files["library/keynote/season slides.pptx"] = makeZip({ { "[Content_Types].xml", "<?xml version=\"1.0\"?><Types/>" } });
+    c.files["library/vedio/tour.mp4"] = makeVideo(128, 72, 14);
+    c.files["library/keynote/season slides.pptx"] = makePresentation({ { "Season Slides", "2F6AA3" }, { "New oak range", "E8A33D" },
+                                                                       { "Showroom opening in May", "3C9A5A" } });
     c.files["SkinImages.zip"] = makeZip({
         { "SkinImages/Button-default_H30.png", SampleData::makePng(40, 30, 40, 90, 160) },
         { "SkinImages/Button-default_H34.png", SampleData::makePng(40, 34, 40, 90, 160) },

@@ -4,22 +4,19 @@
 #include "Classes/QuoteOrders/PainterViewController.h"
 #include "Classes/QuoteOrders/QuoteOrderPDFViewController.h"
 #include "Classes/Services/CurrentSession.h"
-#include "Classes/Services/Language.h"
-#include "Classes/Services/LanguageManager.h"
 #include "Database/DataManager/DataAccessManager.h"
 #include "Platform/Graphics/Image.h"
 #include "Platform/Services/DocumentInteractionController.h"
 #include "Platform/Services/PrintInteractionController.h"
-#include "Platform/Services/ServiceTexts.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/ImageView.h"
 #include "Platform/UI/ScrollView.h"
 #include "Platform/UI/TestDriver.h"
 #include "Platform/UI/Window.h"
 #include "tools/samples/SampleOrder.h"
+#include "tools/screenshot/SceneSupport.h"
 #include "tools/screenshot/Scenes.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -29,52 +26,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The scenes' own folders, removed when the command ends.
-class SceneFolders {
-public:
-    SceneFolders()
-    {
-        std::string pattern = (fs::temp_directory_path() / "kalvoria-scene-XXXXXX").string();
-        if (::mkdtemp(pattern.data()))
-            m_root = pattern;
-        for (const char* name : {"documents", "config", "cache"})
-            fs::create_directories(m_root / name);
-        ::setenv("KALVORIA_DOCUMENTS_DIR", (m_root / "documents").c_str(), 1);
-        ::setenv("KALVORIA_DEFAULTS_DIR", (m_root / "config").c_str(), 1);
-        ::setenv("KALVORIA_CACHE_DIR", (m_root / "cache").c_str(), 1);
-    }
-    ~SceneFolders()
-    {
-        std::error_code error;
-        if (!m_root.empty())
-            fs::remove_all(m_root, error);
-    }
-    const fs::path& root() const { return m_root; }
-
-private:
-    fs::path m_root;
-};
-
-const fs::path& sceneFolder()
-{
-    static SceneFolders folders;
-    return folders.root();
-}
-
-// Stands for a print queue, so that the options show without a printer.
-class ShowcasePrinters : public services::PrintBackend {
-public:
-    std::vector<services::PrintDestination> destinations() override { return {{"Office_LaserJet", {}}}; }
-    services::PrintOutcome submit(const services::PrintJobRequest&) override { return {true, std::nullopt}; }
-};
-
 std::shared_ptr<QuoteOrderPDFViewController> showForm(ui::Window& window, ui::TestDriver& driver, int language, int lines)
 {
-    sceneFolder();
-    LanguageManager::sharedInstance()->setCurrentLanguage(language);
-    services::ServiceTexts::setProvider([](std::string_view key) {
-        return Language::hasString(key) ? Language::stringWithName(key) : std::string();
-    });
+    useLanguage(language);
     CurrentSession::publish({.accountID = "rep1", .clientID = "scene"});
     ConfigManager::sharedInstance()->setModelDescArray(ConfigManager::splitModules("1,1,1,1,1,1,1"));
     std::string customer = language == 2 ? "华东贸易有限公司" : "Harbour Office Supplies";
@@ -117,7 +71,7 @@ void signaturePad(ui::Window& window, ui::TestDriver& driver, int language)
 
 void printOptions(ui::Window& window, ui::TestDriver& driver, int language)
 {
-    services::PrintInteractionController::setBackend(std::make_shared<ShowcasePrinters>());
+    useShowcaseServices();
     auto form = showForm(window, driver, language, 1);
     driver.tap(form->btnPrintPdf());
 }
@@ -152,20 +106,14 @@ void openInMenu(ui::Window& window, ui::TestDriver& driver, int language)
     driver.settle();
 }
 
-void registerBoth(const std::string& name, void (*build)(ui::Window&, ui::TestDriver&, int))
-{
-    registerScene(name + "-en", [build](ui::Window& window, ui::TestDriver& driver) { build(window, driver, 1); });
-    registerScene(name + "-cn", [build](ui::Window& window, ui::TestDriver& driver) { build(window, driver, 2); });
-}
-
 struct Registrar {
     Registrar()
     {
-        registerBoth("order-form", orderForm);
-        registerBoth("order-form-signed", signedOrderForm);
-        registerBoth("signature-pad", signaturePad);
-        registerBoth("print-options", printOptions);
-        registerBoth("open-in-menu", openInMenu);
+        registerInBothLanguages("order-form", orderForm);
+        registerInBothLanguages("order-form-signed", signedOrderForm);
+        registerInBothLanguages("signature-pad", signaturePad);
+        registerInBothLanguages("print-options", printOptions);
+        registerInBothLanguages("open-in-menu", openInMenu);
     }
 } g_registrar;
 

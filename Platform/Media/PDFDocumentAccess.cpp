@@ -1,0 +1,162 @@
+#include "Platform/Media/PDFDocumentAccess.h"
+
+#include "Platform/Graphics/Context.h"
+#include "Platform/Graphics/Image.h"
+
+#include <poppler.h>
+
+#include <cstring>
+#include <fstream>
+#include <map>
+
+namespace media {
+
+namespace {
+
+std::mutex g_openMutex;
+// Keyed by path, password, size and modification time, so a file replaced by a new version is
+// opened again.
+std::map<std::string, std::weak_ptr<PDFDocumentAccess>> g_open;
+
+// The page a destination leads to, named destinations looked up in the document.
+int pageOfDestination(PopplerDocument* document, PopplerDest* dest)
+{
+    if (!dest)
+        return 0;
+    if (dest->type == POPPLER_DEST_NAMED && dest->named_dest) {
+        PopplerDest* found = poppler_document_find_dest(document, dest->named_dest);
+        int page = found ? found->page_num : 0;
+        if (found)
+            poppler_dest_free(found);
+        return page;
+    }
+    return dest->page_num;
+}
+
+}
+
+bool PDFDocumentAccess::isPDFFile(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    char head[1024];
+    in.read(head, sizeof head);
+    std::streamsize length = in.gcount();
+    for (std::streamsize i = 0; i + 4 <= length; ++i) {
+        if (std::memcmp(head + i, "%PDF", 4) == 0)
+            return true;
+    }
+    return false;
+}
+
+std::shared_ptr<PDFDocumentAccess> PDFDocumentAccess::open(const std::filesystem::path& file, const std::string& password)
+{
+    std::error_code statError;
+    auto size = std::filesystem::file_size(file, statError);
+    auto time = std::filesystem::last_write_time(file, statError).time_since_epoch().count();
+    std::string key = file.string() + '\n' + password + '\n' + std::to_string(size) + '\n' + std::to_string(time);
+    std::lock_guard lock(g_openMutex);
+    std::erase_if(g_open, [](const auto& entry) { return entry.second.expired(); });
+    if (auto existing = g_open[key].lock())
+        return existing;
+    if (!isPDFFile(file))
+        return nullptr;
+    GError* error = nullptr;
+    gchar* uri = g_filename_to_uri(std::filesystem::absolute(file).c_str(), nullptr, &error);
+    if (!uri) {
+        g_clear_error(&error);
+        return nullptr;
+    }
+    PopplerDocument* document = poppler_document_new_from_file(uri, password.empty() ? nullptr : password.c_str(), &error);
+    g_free(uri);
+    g_clear_error(&error);
+    if (!document)
+        return nullptr;
+    if (poppler_document_get_n_pages(document) < 1) {
+        g_object_unref(document);
+        return nullptr;
+    }
+    auto access = std::make_shared<PDFDocumentAccess>(document);
+    g_open[key] = access;
+    return access;
+}
+
+PDFDocumentAccess::~PDFDocumentAccess()
+{
+    g_object_unref(m_document);
+}
+
+int PDFDocumentAccess::pageCount() const
+{
+    std::lock_guard lock(m_mutex);
+    return poppler_document_get_n_pages(m_document);
+}
+
+gfx::Size PDFDocumentAccess::pageSize(int page) const
+{
+    std::lock_guard lock(m_mutex);
+    PopplerPage* handle = poppler_document_get_page(m_document, page - 1);
+    if (!handle)
+        return {};
+    double width = 0, height = 0;
+    poppler_page_get_size(handle, &width, &height);
+    g_object_unref(handle);
+    return {width, height};
+}
+
+std::shared_ptr<gfx::Image> PDFDocumentAccess::render(int page, gfx::Size size, double scale) const
+{
+    auto image = gfx::Image::create(size, scale);
+    if (!image)
+        return nullptr;
+    auto context = image->beginDrawing();
+    context->setFillColor(gfx::Color::white());
+    context->fillRect({{0, 0}, size});
+    std::lock_guard lock(m_mutex);
+    PopplerPage* handle = poppler_document_get_page(m_document, page - 1);
+    if (!handle)
+        return nullptr;
+    double width = 0, height = 0;
+    poppler_page_get_size(handle, &width, &height);
+    if (width > 0 && height > 0) {
+        context->scale(size.width / width, size.height / height);
+        poppler_page_render(handle, context->cairo());
+    }
+    g_object_unref(handle);
+    return image;
+}
+
+PDFLinkTarget PDFDocumentAccess::linkAt(int page, gfx::Point point) const
+{
+    std::lock_guard lock(m_mutex);
+    PopplerPage* handle = poppler_document_get_page(m_document, page - 1);
+    if (!handle)
+        return {};
+    double width = 0, height = 0;
+    poppler_page_get_size(handle, &width, &height);
+    // Link areas are in PDF space, origin bottom-left.
+    double x = point.x, y = height - point.y;
+    PDFLinkTarget target;
+    GList* links = poppler_page_get_link_mapping(handle);
+    for (GList* item = links; item && target.kind == PDFLinkTarget::Kind::None; item = item->next) {
+        auto* mapping = static_cast<PopplerLinkMapping*>(item->data);
+        const PopplerRectangle& area = mapping->area;
+        if (x < area.x1 || x > area.x2 || y < area.y1 || y > area.y2 || !mapping->action)
+            continue;
+        PopplerAction* action = mapping->action;
+        if (action->type == POPPLER_ACTION_URI && action->uri.uri) {
+            target.kind = PDFLinkTarget::Kind::Url;
+            target.url = action->uri.uri;
+        } else if (action->type == POPPLER_ACTION_GOTO_DEST) {
+            int destination = pageOfDestination(m_document, action->goto_dest.dest);
+            if (destination > 0) {
+                target.kind = PDFLinkTarget::Kind::Page;
+                target.page = destination;
+            }
+        }
+    }
+    poppler_page_free_link_mapping(links);
+    g_object_unref(handle);
+    return target;
+}
+
+}

@@ -1,0 +1,105 @@
+// Renders the pages of a generated PDF (text, vector drawing and an image) at screen size through
+// the page view's renderer, at scale 1 and 2, and prints the median time per page against one
+// 16.7 ms frame:
+//   kv_bench_pdf_pages [rounds]
+#include "Platform/Graphics/Context.h"
+#include "Platform/Graphics/Font.h"
+#include "Platform/Graphics/Image.h"
+#include "Platform/Graphics/Path.h"
+#include "Platform/Graphics/PdfContext.h"
+#include "Platform/Media/PDFDocumentAccess.h"
+#include "Platform/Media/PagedPDFContentView.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+namespace {
+
+constexpr int kPages = 8;
+constexpr double kFrameMs = 1000.0 / 60;
+
+std::shared_ptr<gfx::Image> photo()
+{
+    auto image = gfx::Image::create({400, 300}, 2);
+    auto context = image->beginDrawing();
+    for (int y = 0; y < 300; y += 4) {
+        for (int x = 0; x < 400; x += 4) {
+            context->setFillColor(gfx::Color::rgb255((x * 255) / 400, (y * 255) / 300, (x + y) % 255));
+            context->fillRect({double(x), double(y), 4, 4});
+        }
+    }
+    return image;
+}
+
+void writeDocument(const std::filesystem::path& file)
+{
+    gfx::PdfContext pdf;
+    auto picture = photo();
+    for (int page = 1; page <= kPages; ++page) {
+        gfx::Context* c = pdf.beginPage({612, 792});
+        c->setFillColor(gfx::Color::black());
+        c->drawText("Quarterly catalogue, page " + std::to_string(page), gfx::Font::boldSystemFont(24), {40, 30, 532, 34});
+        std::string paragraph;
+        for (int i = 0; i < 12; ++i)
+            paragraph += "Solid oak frames, brushed steel fittings and hand-finished surfaces in every size. ";
+        c->drawText(paragraph, gfx::Font::systemFont(11), {40, 80, 532, 200});
+        c->drawImage(*picture, {40, 300, 300, 225});
+        gfx::Path curve;
+        curve.moveTo({360, 520});
+        for (int i = 0; i <= 40; ++i)
+            curve.lineTo({360 + i * 5.5, 420 - 80 * std::sin(i / 4.0 + page)});
+        c->setStrokeColor(gfx::Color::rgb255(47, 106, 163));
+        c->setLineWidth(3);
+        c->strokePath(curve);
+        for (int bar = 0; bar < 12; ++bar) {
+            c->setFillColor(gfx::Color::rgb255(40 + bar * 15, 120, 200 - bar * 10));
+            c->fillRect({40 + bar * 44.0, 740 - (30 + (bar * 23 + page * 7) % 160), 36, 30.0 + (bar * 23 + page * 7) % 160});
+        }
+    }
+    auto bytes = pdf.finish();
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+}
+
+int main(int argc, char** argv)
+{
+    int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    auto file = std::filesystem::temp_directory_path() / "kalvoria-bench-pages.pdf";
+    writeDocument(file);
+    auto document = media::PDFDocumentAccess::open(file);
+    if (!document) {
+        std::fprintf(stderr, "the generated PDF does not open\n");
+        return 1;
+    }
+    // The page fitted into the 1024 x 768 screen less the page view's margins.
+    gfx::Size page = document->pageSize(1);
+    double fit = std::min((1024 - 8) / page.width, (768 - 8) / page.height);
+    gfx::Size size{std::floor(page.width * fit), std::floor(page.height * fit)};
+    std::printf("%d pages of text, vector drawing and an image at %.0f x %.0f points, %d rounds\n", kPages, size.width,
+                size.height, rounds);
+    for (double scale : {1.0, 2.0}) {
+        std::vector<double> times;
+        for (int round = 0; round < rounds; ++round) {
+            for (int p = 1; p <= kPages; ++p) {
+                auto start = std::chrono::steady_clock::now();
+                auto image = media::PagedPDFContentView::renderPage(*document, p, size, scale);
+                times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+                if (!image)
+                    return 1;
+            }
+        }
+        std::sort(times.begin(), times.end());
+        double median = times[times.size() / 2];
+        std::printf("scale %.0f: median %.2f ms per page, ratio to a 16.7 ms frame %.3f (goal at most 1)\n", scale, median,
+                    median / kFrameMs);
+    }
+    std::filesystem::remove(file);
+    return 0;
+}

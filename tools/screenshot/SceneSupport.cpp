@@ -1,0 +1,82 @@
+#include "tools/screenshot/SceneSupport.h"
+
+#include "tools/screenshot/Scenes.h"
+
+#include "Classes/Services/Language.h"
+#include "Classes/Services/LanguageManager.h"
+#include "Platform/Services/PrintInteractionController.h"
+#include "Platform/Services/ServiceTexts.h"
+
+#include <cstdlib>
+#include <system_error>
+
+#include <unistd.h>
+
+namespace screenshot {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class SceneFolders {
+public:
+    SceneFolders()
+    {
+        std::string pattern = (fs::temp_directory_path() / "kalvoria-scene-XXXXXX").string();
+        if (::mkdtemp(pattern.data()))
+            m_root = pattern;
+        std::error_code error;
+        for (const char* name : {"documents", "config", "cache"})
+            fs::create_directories(m_root / name, error);
+        ::setenv("KALVORIA_DOCUMENTS_DIR", (m_root / "documents").c_str(), 1);
+        ::setenv("KALVORIA_DEFAULTS_DIR", (m_root / "config").c_str(), 1);
+        ::setenv("KALVORIA_CACHE_DIR", (m_root / "cache").c_str(), 1);
+    }
+    ~SceneFolders()
+    {
+        std::error_code error;
+        if (!m_root.empty())
+            fs::remove_all(m_root, error);
+    }
+    const fs::path& root() const { return m_root; }
+
+private:
+    fs::path m_root;
+};
+
+class ShowcasePrinters : public services::PrintBackend {
+public:
+    std::vector<services::PrintDestination> destinations() override { return {{"Office_LaserJet", {}}}; }
+    services::PrintOutcome submit(const services::PrintJobRequest&) override { return {true, std::nullopt}; }
+};
+
+}
+
+const std::filesystem::path& sceneFolder()
+{
+    static SceneFolders folders;
+    return folders.root();
+}
+
+void registerInBothLanguages(const std::string& name, void (*build)(ui::Window&, ui::TestDriver&, int language))
+{
+    registerScene(name + "-en", [build](ui::Window& window, ui::TestDriver& driver) { build(window, driver, 1); });
+    registerScene(name + "-cn", [build](ui::Window& window, ui::TestDriver& driver) { build(window, driver, 2); });
+}
+
+void useShowcaseServices()
+{
+    services::PrintInteractionController::setBackend(std::make_shared<ShowcasePrinters>());
+    ::setenv("MAILER", "/bin/true", 1);
+}
+
+void useLanguage(int language)
+{
+    sceneFolder();
+    LanguageManager::sharedInstance()->setCurrentLanguage(language);
+    services::ServiceTexts::setProvider([](std::string_view key) {
+        return Language::hasString(key) ? Language::stringWithName(key) : std::string();
+    });
+}
+
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace ui {
+class TestDriver;
+class Window;
+}
+
+namespace screenshot {
+
+// A folder of the command's own for the scenes' documents, settings and cache (the environment is
+// pointed at it on first use); removed when the command ends.
+const std::filesystem::path& sceneFolder();
+// The interface language of the scene (1 English, 2 Chinese), for the application's texts and the
+// desktop services' panels.
+void useLanguage(int language);
+// A print queue and a mail handler as the desktop would offer them, so that the panels and buttons
+// that need them show; nothing is printed or sent.
+void useShowcaseServices();
+// Registers NAME-en and NAME-cn, each building the scene in its language.
+void registerInBothLanguages(const std::string& name, void (*build)(ui::Window&, ui::TestDriver&, int language));
+
+}
