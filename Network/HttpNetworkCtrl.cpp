@@ -328,7 +328,7 @@ void HttpNetworkCtrl::OperationFinished(const std::shared_ptr<net::HttpRequest>&
         return;
     }
     auto record = std::make_shared<RequestInfoBase>();
-    record->recData = request->responseBody();
+    record->recData = request->takeResponseBody();
     core::Log::printf("message reply %d tag %d, HTTP %ld", request->cmdCode, request->tag(), request->responseStatus());
     report(record, *request);
 }

@@ -72,8 +72,6 @@ int NetworkModel::sendRequest(const std::shared_ptr<RequestInterfaceBase>& reque
 void NetworkModel::ReciveHttpRespond(const std::shared_ptr<RequestInfoBase>& record)
 {
     core::Log::printf("reply to request %d, tag %d", record->cmdCode, record->requestCode);
-    std::optional<net::Json> parsed = net::parseJson(record->recData);
-
     std::shared_ptr<RequestInterfaceBase> request;
     {
         std::lock_guard lock(m_lock);
@@ -83,10 +81,25 @@ void NetworkModel::ReciveHttpRespond(const std::shared_ptr<RequestInfoBase>& rec
     }
     if (!request)
         return;
+    std::string text = std::move(record->recData);
+    std::weak_ptr<NetworkModel> weakSelf = weak_from_this();
+    m_decoding->add(request, std::move(text), [weakSelf, record, request](const std::shared_ptr<NetBaseRst>& reply) {
+        if (auto self = weakSelf.lock())
+            self->handOver(record, request, reply);
+    });
+}
 
-    std::shared_ptr<NetBaseRst> reply = request->RequestDecode(parsed ? &*parsed : nullptr);
-    if (!reply)
-        reply = std::make_shared<NetBaseRst>();
+void NetworkModel::handOver(const std::shared_ptr<RequestInfoBase>& record, const std::shared_ptr<RequestInterfaceBase>& request,
+    const std::shared_ptr<NetBaseRst>& decoded)
+{
+    {
+        std::lock_guard lock(m_lock);
+        auto it = m_dicRequestList.find(record->requestCode);
+        if (it == m_dicRequestList.end() || it->second != request)
+            return;
+    }
+    std::shared_ptr<NetBaseRst> reply = decoded ? decoded : std::make_shared<NetBaseRst>();
+    request->completeReply(*reply);
     reply->cmdCode = record->cmdCode;
     reply->requestCode = record->requestCode;
     if (auto download = std::dynamic_pointer_cast<RequestDownload>(request)) {
@@ -116,7 +129,8 @@ void NetworkModel::ReciveHttpRespond(const std::shared_ptr<RequestInfoBase>& rec
     }
 
     std::lock_guard lock(m_lock);
-    m_dicRequestList.erase(record->requestCode);
+    if (auto it = m_dicRequestList.find(record->requestCode); it != m_dicRequestList.end() && it->second == request)
+        m_dicRequestList.erase(it);
 }
 
 void NetworkModel::cancelDownloadReuest(const std::string& fileName)
@@ -130,6 +144,7 @@ void NetworkModel::cancelDownloadReuest(const std::string& fileName)
 void NetworkModel::cancelAllRequests()
 {
     HttpNetworkCtrl::sharedInstance()->CancelAllRequests();
+    m_decoding->clear();
     std::lock_guard lock(m_lock);
     m_dicRequestList.clear();
 }

@@ -3,8 +3,12 @@
 // The one entry point through which the application talks to the server: has a request
 // encoded, hands it to the transport, keeps it under the tag of each transfer until the answer
 // comes, has it decoded and hands the reply to the request's receiver. Rules:
-// - one process-wide instance; everything runs on the main loop, and replies never arrive from
-//   inside sendRequest.
+// - one process-wide instance; its calls and the receivers' run on the main loop, and replies
+//   never arrive from inside sendRequest.
+// - reply texts are decoded on the worker queue (ReplyDecodeQueue); the receivers get the
+//   decoded replies on the main loop in the order in which the transfers finished. A reply
+//   whose request was cancelled (cancelAllRequests, at logout too, or cancelDownloadReuest)
+//   while it decoded is dropped.
 // - receivers are held weakly; a reply for a receiver that is gone, or for a request that was
 //   cancelled, is dropped.
 // - a reply with status "114" never reaches its receiver: it goes to the locked-user handler
@@ -14,6 +18,7 @@
 //   decoding or calling a receiver.
 
 #include "Network/HTTP_REC_RESPOND.h"
+#include "Network/ReplyDecodeQueue.h"
 #include "Network/RequestInterfaceBase.h"
 
 #include <functional>
@@ -41,6 +46,11 @@ public:
     std::size_t pendingCount() const;
 
 private:
+    // Hands a decoded reply to its receiver, unless its request was cancelled meanwhile.
+    void handOver(const std::shared_ptr<RequestInfoBase>& record, const std::shared_ptr<RequestInterfaceBase>& request,
+        const std::shared_ptr<NetBaseRst>& decoded);
+
+    std::shared_ptr<ReplyDecodeQueue> m_decoding = ReplyDecodeQueue::create();
     mutable std::mutex m_lock;
     std::map<int, std::shared_ptr<RequestInterfaceBase>> m_dicRequestList;
 };

@@ -16,10 +16,3 @@ std::optional<std::string> RequestCheckDeviceStatus::RequestEncode()
 {
     return encodeParameters({ { "accountId", userName }, { "deviceId", deviceID }, { "clientId", clientID } });
 }
-
-std::shared_ptr<NetBaseRst> RequestCheckDeviceStatus::RequestDecode(const net::Json* reply)
-{
-    auto result = std::make_shared<CheckDeviceRst>();
-    DecodeResults(*result, reply);
-    return result;
-}

@@ -13,5 +13,7 @@ public:
     std::optional<std::string> clientID;
 
     std::optional<std::string> RequestEncode() override;
-    std::shared_ptr<NetBaseRst> RequestDecode(const net::Json* reply) override;
+
+protected:
+    std::shared_ptr<NetBaseRst> newReply() const override { return std::make_shared<CheckDeviceRst>(); }
 };

@@ -9,5 +9,8 @@ public:
     RequestCheckVersion();
 
     std::optional<std::string> RequestEncode() override;
-    std::shared_ptr<NetBaseRst> RequestDecode(const net::Json* reply) override;
+
+protected:
+    std::shared_ptr<NetBaseRst> newReply() const override { return std::make_shared<CheckAppVersionRst>(); }
+    void decodeContent(NetBaseRst& reply, net::JsonValue& content) const override;
 };

@@ -2,8 +2,8 @@
 
 #include "Classes/Services/Formatting.h"
 #include "Network/NetworkSession.h"
+#include "Network/ReplyFields.h"
 #include "Network/ReplyValue.h"
-#include "Platform/Foundation/ValueConversion.h"
 
 RequestConfig::RequestConfig()
 {
@@ -17,13 +17,61 @@ std::optional<std::string> RequestConfig::RequestEncode()
     return encodeParameters({ { "clientId", clientId } });
 }
 
-std::shared_ptr<NetBaseRst> RequestConfig::RequestDecode(const net::Json* reply)
+namespace {
+
+enum Section { Configuration, AppConfiguration, Settings, kSectionFields };
+const ReplyFields kSection { "configuration", "appConfiguration", "settings" };
+
+// The module switches, in the order of the row's text.
+enum Switch { Home, Category, Customer, Inventory, Library, Order, Sync, kSwitchFields };
+const ReplyFields kSwitch { "home", "category", "customer", "inventory", "library", "order", "sync" };
+
+enum App { DateFormat, ModifyPrice, kAppFields };
+const ReplyFields kApp { "dateformat", "modifyprice" };
+
+enum Setting { ViewType, OrderMethod, kSettingFields };
+const ReplyFields kSetting { "view_type", "order_method" };
+
+// The members of one section, or none when the section is absent or no object; a section named
+// twice counts by its last value.
+template<std::size_t N>
+void readSection(net::JsonValue& value, const ReplyFields& fields, std::optional<ReplyScalars<N>>& section, bool keepContainerText = false)
 {
-    auto result = std::make_shared<ConfigRst>();
-    DecodeResults(*result, reply);
-    const net::Json* content = ReplyValue::object(successContent(*result, reply));
-    if (!content)
-        return result;
+    section.reset();
+    if (!value.isObject())
+        return;
+    section.emplace();
+    value.forEachField([&](std::string_view key, net::JsonValue& member) {
+        int index = fields.indexOf(key);
+        if (index != ReplyFields::kNone)
+            (*section)[std::size_t(index)] = member.scalar(keepContainerText);
+    });
+}
+
+}
+
+void RequestConfig::decodeContent(NetBaseRst& reply, net::JsonValue& content) const
+{
+    auto& result = static_cast<ConfigRst&>(reply);
+    std::optional<ReplyScalars<kSwitchFields>> configuration;
+    std::optional<ReplyScalars<kAppFields>> app;
+    std::optional<ReplyScalars<kSettingFields>> settings;
+    content.forEachField([&](std::string_view key, net::JsonValue& value) {
+        switch (kSection.indexOf(key)) {
+        case Configuration:
+            readSection(value, kSwitch, configuration, true);
+            break;
+        case AppConfiguration:
+            readSection(value, kApp, app);
+            break;
+        case Settings:
+            readSection(value, kSetting, settings);
+            break;
+        default:
+            break;
+        }
+    });
+
     auto session = NetworkSession::clientID();
     std::string now = Formatting::currentTime();
     auto row = [&](const char* type, std::optional<std::string> desc) {
@@ -32,34 +80,35 @@ std::shared_ptr<NetBaseRst> RequestConfig::RequestDecode(const net::Json* reply)
         entity->configType = type;
         entity->desc = std::move(desc);
         entity->update_date = now;
-        result->configTable.push_back(entity);
+        result.configTable.push_back(entity);
     };
 
-    if (const net::Json* configuration = ReplyValue::object(ReplyValue::member(*content, "configuration"))) {
+    if (configuration) {
+        const auto& v = *configuration;
+        // Every switch but the quote orders' must be there; an absent one is written "(null)".
         bool complete = true;
-        for (const char* key : { "home", "category", "sync", "inventory", "library", "customer" })
-            complete = complete && ReplyValue::member(*configuration, key);
+        for (int key : { Home, Category, Sync, Inventory, Library, Customer })
+            complete = complete && v[std::size_t(key)].present();
         if (complete) {
             std::string desc;
-            for (const char* key : { "home", "category", "customer", "inventory", "library", "order", "sync" }) {
+            for (std::size_t key = 0; key < kSwitchFields; ++key) {
                 if (!desc.empty())
                     desc += ",";
-                desc += core::ValueConversion::describe(ReplyValue::member(*configuration, key));
+                desc += ReplyValue::describe(v[key]);
             }
             row("configuration", desc);
         }
     }
-    if (const net::Json* app = ReplyValue::object(ReplyValue::member(*content, "appConfiguration"))) {
-        auto dateFormat = ReplyValue::text(*app, "dateformat");
+    if (app) {
+        auto dateFormat = ReplyValue::text((*app)[DateFormat]);
         row("date_format", dateFormat && !dateFormat->empty() ? *dateFormat : "MM/dd/yy");
-        auto modifyPrice = ReplyValue::text(*app, "modifyprice");
+        auto modifyPrice = ReplyValue::text((*app)[ModifyPrice]);
         row("modify_price", modifyPrice && !modifyPrice->empty() ? *modifyPrice : "0");
     }
-    if (const net::Json* settings = ReplyValue::object(ReplyValue::member(*content, "settings"))) {
-        if (const net::Json* viewType = ReplyValue::member(*settings, "view_type"))
-            row("left_panel", ReplyValue::text(viewType));
-        if (const net::Json* orderMethod = ReplyValue::member(*settings, "order_method"))
-            row("order_method", ReplyValue::text(orderMethod));
+    if (settings) {
+        if ((*settings)[ViewType].present())
+            row("left_panel", ReplyValue::text((*settings)[ViewType]));
+        if ((*settings)[OrderMethod].present())
+            row("order_method", ReplyValue::text((*settings)[OrderMethod]));
     }
-    return result;
 }

@@ -11,5 +11,8 @@ public:
     std::optional<std::string> clientId;
 
     std::optional<std::string> RequestEncode() override;
-    std::shared_ptr<NetBaseRst> RequestDecode(const net::Json* reply) override;
+
+protected:
+    std::shared_ptr<NetBaseRst> newReply() const override { return std::make_shared<ConfigRst>(); }
+    void decodeContent(NetBaseRst& reply, net::JsonValue& content) const override;
 };

@@ -15,13 +15,6 @@ RequestDownload::RequestDownload()
     cmdCode = 769;
 }
 
-std::shared_ptr<NetBaseRst> RequestDownload::RequestDecode(const net::Json* reply)
-{
-    auto result = std::make_shared<DownloadRst>();
-    DecodeResults(*result, reply);
-    return result;
-}
-
 std::optional<std::string> RequestDownload::messageKey(const NetBaseRst& reply) const
 {
     if (!reply.status || (*reply.status != "200" && *reply.status != "404"))

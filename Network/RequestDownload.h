@@ -20,7 +20,9 @@ public:
     int progressType = -1;
     std::optional<std::vector<std::string>> fileNameList;
 
-    std::shared_ptr<NetBaseRst> RequestDecode(const net::Json* reply) override;
     // A failed download shows "DOWNLOADERROR"; a missing file the text of "404" where there is one.
     std::optional<std::string> messageKey(const NetBaseRst& reply) const override;
+
+protected:
+    std::shared_ptr<NetBaseRst> newReply() const override { return std::make_shared<DownloadRst>(); }
 };

@@ -13,10 +13,3 @@ std::optional<std::string> RequestDownloadFinish::RequestEncode()
 {
     return encodeParameters({ { "accountId", NetworkSession::accountID() }, { "clientId", NetworkSession::clientID() }, { "fileIds", std::to_string(fileId) } });
 }
-
-std::shared_ptr<NetBaseRst> RequestDownloadFinish::RequestDecode(const net::Json* reply)
-{
-    auto result = std::make_shared<SyncDataFinishRst>();
-    DecodeResults(*result, reply);
-    return result;
-}

@@ -11,5 +11,7 @@ public:
     int fileId = 0;
 
     std::optional<std::string> RequestEncode() override;
-    std::shared_ptr<NetBaseRst> RequestDecode(const net::Json* reply) override;
+
+protected:
+    std::shared_ptr<NetBaseRst> newReply() const override { return std::make_shared<SyncDataFinishRst>(); }
 };

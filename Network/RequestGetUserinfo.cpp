@@ -1,6 +1,7 @@
 #include "Network/RequestGetUserinfo.h"
 
 #include "Network/NetworkSession.h"
+#include "Network/ReplyFields.h"
 #include "Network/ReplyValue.h"
 
 RequestGetUserinfo::RequestGetUserinfo()
@@ -17,16 +18,22 @@ std::optional<std::string> RequestGetUserinfo::RequestEncode()
     return encodeParameters({ { "accountId", userName }, { "clientId", clientID } });
 }
 
-std::shared_ptr<NetBaseRst> RequestGetUserinfo::RequestDecode(const net::Json* reply)
+namespace {
+
+enum Content { Email, CompanyName, Link, UserAccess, kContentFields };
+const ReplyFields kContent { "email", "company_name", "link", "user_access" };
+
+}
+
+void RequestGetUserinfo::decodeContent(NetBaseRst& reply, net::JsonValue& content) const
 {
-    auto result = std::make_shared<GetUserinfoRst>();
-    DecodeResults(*result, reply);
-    const net::Json* content = ReplyValue::object(successContent(*result, reply));
-    if (!content)
-        return result;
-    result->email = ReplyValue::text(*content, "email");
-    result->companyName = ReplyValue::textOrEmpty(*content, "company_name");
-    result->companyLink = ReplyValue::textOrEmpty(*content, "link");
-    result->userAccess = ReplyValue::integer(*content, "user_access");
-    return result;
+    if (!content.isObject())
+        return;
+    auto& result = static_cast<GetUserinfoRst&>(reply);
+    ReplyScalars<kContentFields> v;
+    kContent.read(content, v);
+    result.email = ReplyValue::text(v[Email]);
+    result.companyName = ReplyValue::textOrEmpty(v[CompanyName]);
+    result.companyLink = ReplyValue::textOrEmpty(v[Link]);
+    result.userAccess = ReplyValue::integer(v[UserAccess]);
 }

@@ -1,6 +1,7 @@
 #include "Network/RequestInterfaceBase.h"
 
 #include "Classes/Services/Language.h"
+#include "Network/ReplyFields.h"
 #include "Network/ReplyValue.h"
 #include "Network/RequestBody.h"
 
@@ -9,11 +10,37 @@ std::optional<std::string> RequestInterfaceBase::RequestEncode()
     return std::nullopt;
 }
 
-std::shared_ptr<NetBaseRst> RequestInterfaceBase::RequestDecode(const net::Json* reply)
+std::shared_ptr<NetBaseRst> RequestInterfaceBase::decodeReply(const std::string& text, const core::CancelToken* stop) const
 {
-    auto result = std::make_shared<NetBaseRst>();
-    DecodeResults(*result, reply);
-    return result;
+    // The members come in any order and may come twice: the last of each name counts, so the
+    // payload is read as it comes and kept only if the last status lets it count.
+    auto envelope = newReply();
+    std::shared_ptr<NetBaseRst> payload;
+    auto member = [&](std::string_view key, net::JsonValue& value) {
+        if (key == "results") {
+            envelope->status.reset();
+            envelope->detail.reset();
+            decodeResults(*envelope, value);
+        } else if (key == "content") {
+            payload = newReply();
+            decodeContent(*payload, value);
+        }
+    };
+    bool json = net::JsonReader::read(text, [&](net::JsonValue& root) { root.forEachField(member); }, stop);
+    if (!json)
+        return newReply();
+    if (!payload || !(envelope->isSuccess() || readsContentWhateverStatus()))
+        return envelope;
+    payload->status = std::move(envelope->status);
+    payload->detail = std::move(envelope->detail);
+    return payload;
+}
+
+std::shared_ptr<NetBaseRst> RequestInterfaceBase::RequestDecode(const std::string& text) const
+{
+    auto reply = decodeReply(text);
+    completeReply(*reply);
+    return reply;
 }
 
 std::optional<std::string> RequestInterfaceBase::messageKey(const NetBaseRst& reply) const
@@ -29,31 +56,33 @@ void RequestInterfaceBase::fillMessage(NetBaseRst& reply) const
         reply.message = Language::stringWithName(*key);
 }
 
-void RequestInterfaceBase::DecodeResults(NetBaseRst& result, const net::Json* reply)
+void RequestInterfaceBase::DecodeResults(NetBaseRst& result, const std::string& text)
 {
-    if (!reply || !reply->is_object())
-        return;
-    const net::Json* results = ReplyValue::array(ReplyValue::member(*reply, "results"));
-    if (!results)
-        return;
-    for (const auto& entry : *results) {
-        if (!entry.is_object())
-            continue;
-        const net::Json* status = ReplyValue::member(entry, "status");
-        result.status = status ? ReplyValue::text(status) : std::optional<std::string>("115");
-        if (!result.status)
-            result.status = "115";
-        result.detail = ReplyValue::text(entry, "detail");
-    }
-    if (!result.status)
-        result.status = "115";
+    auto reply = RequestInterfaceBase().decodeReply(text);
+    result.status = reply->status;
+    result.detail = reply->detail;
 }
 
-const net::Json* RequestInterfaceBase::successContent(const NetBaseRst& result, const net::Json* reply)
+void RequestInterfaceBase::decodeResults(NetBaseRst& result, net::JsonValue& results)
 {
-    if (!result.isSuccess() || !reply)
-        return nullptr;
-    return ReplyValue::member(*reply, "content");
+    if (!results.isArray())
+        return;
+    enum { Status, Detail, kCount };
+    static const ReplyFields kFields { "status", "detail" };
+    results.forEachObject([&](net::JsonValue& entry) {
+        ReplyScalars<kCount> v;
+        entry.forEachField([&](std::string_view key, net::JsonValue& value) {
+            int index = kFields.indexOf(key);
+            if (index != ReplyFields::kNone)
+                v[index] = value.scalar();
+        });
+        result.status = v[Status].present() ? ReplyValue::text(v[Status]) : std::optional<std::string>("115");
+        if (!result.status)
+            result.status = "115";
+        result.detail = ReplyValue::text(v[Detail]);
+    });
+    if (!result.status)
+        result.status = "115";
 }
 
 std::string RequestInterfaceBase::encodeParameters(const Parameters& parameters) const

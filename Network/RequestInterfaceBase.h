@@ -2,7 +2,8 @@
 
 #include "Network/NetBaseRst.h"
 #include "Network/NetworkRecDelegate.h"
-#include "Platform/Net/Json.h"
+#include "Platform/Foundation/CancelToken.h"
+#include "Platform/Net/JsonReader.h"
 
 #include <memory>
 #include <optional>
@@ -11,8 +12,10 @@
 #include <vector>
 
 // The base of every request: what the dispatcher sends (command code, head, method name, the
-// encoded text) and who gets the decoded reply. The receiver is held weakly: a reply for a
-// receiver that is gone is dropped.
+// encoded text), how its reply text becomes its reply class, and who gets the decoded reply.
+// The receiver is held weakly: a reply for a receiver that is gone is dropped. Decoding reads
+// nothing of the request but its class, so that it can run on a worker; what a reply takes
+// from its request is added by completeReply() on the main loop.
 class RequestInterfaceBase {
 public:
     virtual ~RequestInterfaceBase() = default;
@@ -27,8 +30,17 @@ public:
 
     // The request text; none for a download.
     [[nodiscard]] virtual std::optional<std::string> RequestEncode();
-    // The reply decoded from the parsed reply text (nullptr when the text was not JSON).
-    [[nodiscard]] virtual std::shared_ptr<NetBaseRst> RequestDecode(const net::Json* reply);
+
+    // The reply decoded from the reply text, on any thread, in one pass without a tree: the
+    // status and detail of "results" (the last object entry wins; an entry without "status" and
+    // a "results" without any entry give "115"; without a "results" array both stay absent),
+    // then the payload of "content" when the status is "200". A text that is not JSON, or is
+    // cut short by a cancelled stop token, gives a reply without status or payload.
+    [[nodiscard]] std::shared_ptr<NetBaseRst> decodeReply(const std::string& text, const core::CancelToken* stop = nullptr) const;
+    // Adds to a decoded reply what comes from the request itself.
+    virtual void completeReply(NetBaseRst& reply) const { (void)reply; }
+    // decodeReply and then completeReply, for a caller that does both on one thread.
+    [[nodiscard]] std::shared_ptr<NetBaseRst> RequestDecode(const std::string& text) const;
 
     // The language key of the text shown for a reply: its status where the tables hold that key,
     // else "115"; none for a reply without a status.
@@ -37,18 +49,28 @@ public:
     // on the main loop before the receiver sees the reply.
     void fillMessage(NetBaseRst& reply) const;
 
-    // Fills status and detail from the reply's "results": the last object entry wins; an entry
-    // without "status" and a "results" without any entry give "115"; without a "results" array
-    // both stay absent.
-    static void DecodeResults(NetBaseRst& result, const net::Json* reply);
-    // The reply's "content" when the status is "200", else nullptr.
-    static const net::Json* successContent(const NetBaseRst& result, const net::Json* reply);
+    // Fills status and detail from the "results" of a reply text, as decodeReply does.
+    static void DecodeResults(NetBaseRst& result, const std::string& text);
 
 protected:
     using Parameters = std::vector<std::pair<const char*, std::optional<std::string>>>;
     // The request text of "methodName" and these parameters; absent values are left out.
     std::string encodeParameters(const Parameters& parameters) const;
 
+    // A new, empty reply of the request's reply class.
+    virtual std::shared_ptr<NetBaseRst> newReply() const { return std::make_shared<NetBaseRst>(); }
+    // Reads one "content" member into a fresh reply (a later "content" member replaces it, as
+    // in a parsed tree); the status may not be known yet.
+    virtual void decodeContent(NetBaseRst& reply, net::JsonValue& content) const
+    {
+        (void)reply;
+        (void)content;
+    }
+    // Whether the payload is kept whatever the status, not only with "200".
+    virtual bool readsContentWhateverStatus() const { return false; }
+
 private:
+    static void decodeResults(NetBaseRst& result, net::JsonValue& results);
+
     std::weak_ptr<NetworkRecDelegate> m_receiveDelegete;
 };

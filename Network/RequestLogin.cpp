@@ -1,6 +1,7 @@
 #include "Network/RequestLogin.h"
 
 #include "Network/NetworkSession.h"
+#include "Network/ReplyFields.h"
 #include "Network/ReplyValue.h"
 #include "Platform/Foundation/Crypto.h"
 
@@ -29,24 +30,45 @@ std::optional<std::string> RequestLogin::RequestEncode()
     });
 }
 
-std::shared_ptr<NetBaseRst> RequestLogin::RequestDecode(const net::Json* reply)
+namespace {
+
+enum Content { SessionId, DataUpdated, SkinUpdated, SyncAll, Email, CompanyName, Link, UserAccess, kContentFields };
+const ReplyFields kContent { "sessionId", "dataUpdated", "skinUpdated", "syncAll", "email", "company_name", "link", "user_access" };
+
+enum Vendor { ClientId, VendorId, kVendorFields };
+const ReplyFields kVendor { "clientId", "vendor_id" };
+
+}
+
+void RequestLogin::decodeContent(NetBaseRst& reply, net::JsonValue& content) const
 {
-    auto result = std::make_shared<LoginRst>();
-    DecodeResults(*result, reply);
-    const net::Json* content = ReplyValue::object(successContent(*result, reply));
-    if (!content)
-        return result;
-    result->sessionId = ReplyValue::text(*content, "sessionId");
-    result->needUpdate = ReplyValue::integer(*content, "dataUpdated") == 1;
-    result->needUpdateSkin = ReplyValue::integer(*content, "skinUpdated") == 1;
-    result->needSyncAll = ReplyValue::integer(*content, "syncAll") == 1;
-    result->email = ReplyValue::text(*content, "email");
-    result->companyName = ReplyValue::textOrEmpty(*content, "company_name");
-    result->companyLink = ReplyValue::textOrEmpty(*content, "link");
-    result->userAccess = ReplyValue::integer(*content, "user_access");
-    if (const net::Json* vendor = ReplyValue::object(ReplyValue::member(*content, "vendor"))) {
-        result->clientId = ReplyValue::textOrEmpty(*vendor, "clientId");
-        result->vendor_id = ReplyValue::text(*vendor, "vendor_id");
+    if (!content.isObject())
+        return;
+    auto& result = static_cast<LoginRst&>(reply);
+    ReplyScalars<kContentFields> v;
+    // Only a "vendor" object counts; a last "vendor" of another kind leaves the ids absent.
+    std::optional<ReplyScalars<kVendorFields>> vendor;
+    content.forEachField([&](std::string_view key, net::JsonValue& value) {
+        if (key == "vendor") {
+            vendor.reset();
+            if (value.isObject())
+                kVendor.read(value, vendor.emplace());
+            return;
+        }
+        int index = kContent.indexOf(key);
+        if (index != ReplyFields::kNone)
+            v[std::size_t(index)] = value.scalar();
+    });
+    result.sessionId = ReplyValue::text(v[SessionId]);
+    result.needUpdate = ReplyValue::integer(v[DataUpdated]) == 1;
+    result.needUpdateSkin = ReplyValue::integer(v[SkinUpdated]) == 1;
+    result.needSyncAll = ReplyValue::integer(v[SyncAll]) == 1;
+    result.email = ReplyValue::text(v[Email]);
+    result.companyName = ReplyValue::textOrEmpty(v[CompanyName]);
+    result.companyLink = ReplyValue::textOrEmpty(v[Link]);
+    result.userAccess = ReplyValue::integer(v[UserAccess]);
+    if (vendor) {
+        result.clientId = ReplyValue::textOrEmpty((*vendor)[ClientId]);
+        result.vendor_id = ReplyValue::text((*vendor)[VendorId]);
     }
-    return result;
 }

@@ -16,5 +16,8 @@ public:
     std::optional<std::string> deviceID;
 
     std::optional<std::string> RequestEncode() override;
-    std::shared_ptr<NetBaseRst> RequestDecode(const net::Json* reply) override;
+
+protected:
+    std::shared_ptr<NetBaseRst> newReply() const override { return std::make_shared<LoginRst>(); }
+    void decodeContent(NetBaseRst& reply, net::JsonValue& content) const override;
 };

@@ -8,7 +8,7 @@ class RequestSyncAllTable : public RequestSyncTable {
 public:
     RequestSyncAllTable();
 
-    std::shared_ptr<NetBaseRst> RequestDecode(const net::Json* reply) override;
-    // The tables of a reply's "content" array.
-    static void decodeContent(SyncAllTableRst& result, const net::Json& content);
+protected:
+    std::shared_ptr<NetBaseRst> newReply() const override { return std::make_shared<SyncAllTableRst>(); }
+    void decodeContent(NetBaseRst& reply, net::JsonValue& content) const override;
 };

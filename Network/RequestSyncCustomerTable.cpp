@@ -1,5 +1,6 @@
 #include "Network/RequestSyncCustomerTable.h"
 
+#include "Network/ReplyFields.h"
 #include "Network/ReplyValue.h"
 
 RequestSyncCustomerTable::RequestSyncCustomerTable()
@@ -7,73 +8,120 @@ RequestSyncCustomerTable::RequestSyncCustomerTable()
 {
 }
 
-std::shared_ptr<NetBaseRst> RequestSyncCustomerTable::RequestDecode(const net::Json* reply)
+namespace {
+
+enum Customer { CustomerId, CustomerInfoId, CustomerName, CustomerPublish, CustomerOrdering, CustomerDiscount, Attributes, kCustomerFields };
+const ReplyFields kCustomer { "customerId", "customerInfoId", "customerName", "customerPublish", "customerOrdering",
+    "customerDiscount", "attributes" };
+
+enum Attribute { AttributeId, AttributeFieldsId, AttributeValue, kAttributeFields };
+const ReplyFields kAttribute { "attributeId", "attributeFieldsId", "attributeValue" };
+
+enum Field { FieldsId, AttributeName, Description, DataType, SelectionList, Display, Published, kFieldFields };
+const ReplyFields kField { "attributeFieldsId", "attributeName", "description", "data_type", "selection_list", "display", "published" };
+
+enum Address { Id, AddressCustomerId, AddressText, City, State, ZipCode, kAddressFields };
+const ReplyFields kAddress { "id", "customer_id", "address", "city", "state", "zip_code" };
+
+enum Contact { ContactCustomerId, ContactId, FirstName, LastName, JobTitle, WorkPhone, MobilePhone, Email, Im, Note, kContactFields };
+const ReplyFields kContact { "customerId", "contactId", "firstName", "lastName", "jobTitle", "workPhone", "mobilePhone", "email",
+    "im", "note" };
+
+using V = ReplyValue;
+
+void decodeCustomer(SyncCustomerTableRst& result, net::JsonValue& object)
 {
-    auto result = std::make_shared<SyncCustomerTableRst>();
-    DecodeResults(*result, reply);
-    if (const net::Json* content = ReplyValue::array(successContent(*result, reply)))
-        decodeContent(*result, *content);
-    return result;
+    // A member named twice counts once, by its last value.
+    const std::size_t attributesStart = result.customerAttributeTable.size();
+    ReplyScalars<kCustomerFields> c;
+    kCustomer.read(object, c, [&](int index, net::JsonValue& value) {
+        if (index != Attributes)
+            return false;
+        result.customerAttributeTable.resize(attributesStart);
+        value.forEachObject([&](net::JsonValue& entry) {
+            ReplyScalars<kAttributeFields> a;
+            kAttribute.read(entry, a);
+            auto attribute = std::make_shared<kalvoria_customer_attribute_Entity>();
+            attribute->attribute_id = V::integer(a[AttributeId]);
+            attribute->attribute_fields_id = V::integer(a[AttributeFieldsId]);
+            attribute->attribute_value = V::text(a[AttributeValue]);
+            result.customerAttributeTable.push_back(std::move(attribute));
+        });
+        return true;
+    });
+    int customerId = V::integer(c[CustomerId]);
+    for (std::size_t i = attributesStart; i < result.customerAttributeTable.size(); ++i)
+        result.customerAttributeTable[i]->customer_id = customerId;
+    auto customer = std::make_shared<kalvoria_customer_Entity>();
+    customer->customer_id = customerId;
+    customer->customer_info_id = V::text(c[CustomerInfoId]);
+    customer->customer_name = V::text(c[CustomerName]);
+    customer->customer_publish = V::integer(c[CustomerPublish]);
+    customer->customer_ordering = V::integer(c[CustomerOrdering]);
+    customer->discount = V::floatValue(c[CustomerDiscount]);
+    result.customerTable.push_back(std::move(customer));
 }
 
-void RequestSyncCustomerTable::decodeContent(SyncCustomerTableRst& result, const net::Json& content)
+}
+
+void RequestSyncCustomerTable::decodeContent(NetBaseRst& reply, net::JsonValue& content) const
 {
-    using V = ReplyValue;
-    ReplyValue::forEachObject(ReplyValue::at(&content, 0), [&](const net::Json& c) {
-        int customerId = V::integer(c, "customerId");
-        auto customer = std::make_shared<kalvoria_customer_Entity>();
-        customer->customer_id = customerId;
-        customer->customer_info_id = V::text(c, "customerInfoId");
-        customer->customer_name = V::text(c, "customerName");
-        customer->customer_publish = V::integer(c, "customerPublish");
-        customer->customer_ordering = V::integer(c, "customerOrdering");
-        customer->discount = V::floatValue(c, "customerDiscount");
-        result.customerTable.push_back(customer);
-        ReplyValue::forEachObject(V::member(c, "attributes"), [&](const net::Json& a) {
-            auto attribute = std::make_shared<kalvoria_customer_attribute_Entity>();
-            attribute->attribute_id = V::integer(a, "attributeId");
-            attribute->attribute_fields_id = V::integer(a, "attributeFieldsId");
-            attribute->attribute_value = V::text(a, "attributeValue");
-            attribute->customer_id = customerId;
-            result.customerAttributeTable.push_back(attribute);
-        });
-    });
-
-    ReplyValue::forEachObject(ReplyValue::at(&content, 1), [&](const net::Json& f) {
-        auto field = std::make_shared<kalvoria_fields_customer_attribute_Entity>();
-        field->field_id = V::integer(f, "attributeFieldsId");
-        field->field_name = V::text(f, "attributeName");
-        field->description = V::text(f, "description");
-        field->data_type = V::text(f, "data_type");
-        field->selection_list = V::text(f, "selection_list");
-        field->display = V::integer(f, "display");
-        field->published = V::integer(f, "published");
-        result.fieldsAttributeTable.push_back(field);
-    });
-
-    ReplyValue::forEachObject(ReplyValue::at(&content, 2), [&](const net::Json& a) {
-        auto address = std::make_shared<kalvoria_customer_address_Entity>();
-        address->indexId = V::integer(a, "id");
-        address->customerId = V::integer(a, "customer_id");
-        address->customerAddress = V::text(a, "address");
-        address->customerCity = V::text(a, "city");
-        address->customerState = V::text(a, "state");
-        address->customerZipCode = V::text(a, "zip_code");
-        result.customerAddressTable.push_back(address);
-    });
-
-    ReplyValue::forEachObject(ReplyValue::at(&content, 3), [&](const net::Json& c) {
-        auto contact = std::make_shared<kalvoria_customer_contact_entity>();
-        contact->customerID = V::integer(c, "customerId");
-        contact->contactID = V::integer(c, "contactId");
-        contact->first_name = V::textOrEmpty(c, "firstName");
-        contact->last_name = V::textOrEmpty(c, "lastName");
-        contact->job_title = V::textOrEmpty(c, "jobTitle");
-        contact->work_phone = V::textOrEmpty(c, "workPhone");
-        contact->mobile_phone = V::textOrEmpty(c, "mobilePhone");
-        contact->email = V::textOrEmpty(c, "email");
-        contact->im = V::textOrEmpty(c, "im");
-        contact->note = V::textOrEmpty(c, "note");
-        result.customerContactTable.push_back(contact);
+    auto& result = static_cast<SyncCustomerTableRst&>(reply);
+    std::size_t position = 0;
+    content.forEachElement([&](net::JsonValue& table) {
+        switch (position++) {
+        case 0:
+            table.forEachObject([&](net::JsonValue& c) { decodeCustomer(result, c); });
+            break;
+        case 1:
+            table.forEachObject([&](net::JsonValue& f) {
+                ReplyScalars<kFieldFields> v;
+                kField.read(f, v);
+                auto field = std::make_shared<kalvoria_fields_customer_attribute_Entity>();
+                field->field_id = V::integer(v[FieldsId]);
+                field->field_name = V::text(v[AttributeName]);
+                field->description = V::text(v[Description]);
+                field->data_type = V::text(v[DataType]);
+                field->selection_list = V::text(v[SelectionList]);
+                field->display = V::integer(v[Display]);
+                field->published = V::integer(v[Published]);
+                result.fieldsAttributeTable.push_back(std::move(field));
+            });
+            break;
+        case 2:
+            table.forEachObject([&](net::JsonValue& a) {
+                ReplyScalars<kAddressFields> v;
+                kAddress.read(a, v);
+                auto address = std::make_shared<kalvoria_customer_address_Entity>();
+                address->indexId = V::integer(v[Id]);
+                address->customerId = V::integer(v[AddressCustomerId]);
+                address->customerAddress = V::text(v[AddressText]);
+                address->customerCity = V::text(v[City]);
+                address->customerState = V::text(v[State]);
+                address->customerZipCode = V::text(v[ZipCode]);
+                result.customerAddressTable.push_back(std::move(address));
+            });
+            break;
+        case 3:
+            table.forEachObject([&](net::JsonValue& c) {
+                ReplyScalars<kContactFields> v;
+                kContact.read(c, v);
+                auto contact = std::make_shared<kalvoria_customer_contact_entity>();
+                contact->customerID = V::integer(v[ContactCustomerId]);
+                contact->contactID = V::integer(v[ContactId]);
+                contact->first_name = V::textOrEmpty(v[FirstName]);
+                contact->last_name = V::textOrEmpty(v[LastName]);
+                contact->job_title = V::textOrEmpty(v[JobTitle]);
+                contact->work_phone = V::textOrEmpty(v[WorkPhone]);
+                contact->mobile_phone = V::textOrEmpty(v[MobilePhone]);
+                contact->email = V::textOrEmpty(v[Email]);
+                contact->im = V::textOrEmpty(v[Im]);
+                contact->note = V::textOrEmpty(v[Note]);
+                result.customerContactTable.push_back(std::move(contact));
+            });
+            break;
+        default:
+            break;
+        }
     });
 }

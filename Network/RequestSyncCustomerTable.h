@@ -8,7 +8,7 @@ class RequestSyncCustomerTable : public RequestSyncTable {
 public:
     RequestSyncCustomerTable();
 
-    std::shared_ptr<NetBaseRst> RequestDecode(const net::Json* reply) override;
-    // The tables of a reply's "content" array.
-    static void decodeContent(SyncCustomerTableRst& result, const net::Json& content);
+protected:
+    std::shared_ptr<NetBaseRst> newReply() const override { return std::make_shared<SyncCustomerTableRst>(); }
+    void decodeContent(NetBaseRst& reply, net::JsonValue& content) const override;
 };

@@ -14,10 +14,8 @@ std::optional<std::string> RequestSyncDataFinish::RequestEncode()
     return encodeParameters({ { "accountId", NetworkSession::accountID() }, { "clientId", NetworkSession::clientID() }, { "tableType", tableType } });
 }
 
-std::shared_ptr<NetBaseRst> RequestSyncDataFinish::RequestDecode(const net::Json* reply)
+void RequestSyncDataFinish::completeReply(NetBaseRst& reply) const
 {
-    auto result = std::make_shared<SyncDataFinishRst>();
-    DecodeResults(*result, reply);
-    result->tableType = tableType;
-    return result;
+    if (auto* acknowledgement = dynamic_cast<SyncDataFinishRst*>(&reply))
+        acknowledgement->tableType = tableType;
 }

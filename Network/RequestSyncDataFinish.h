@@ -12,5 +12,9 @@ public:
     std::optional<std::string> tableType { "product" };
 
     std::optional<std::string> RequestEncode() override;
-    std::shared_ptr<NetBaseRst> RequestDecode(const net::Json* reply) override;
+    // The reply carries the acknowledged table type.
+    void completeReply(NetBaseRst& reply) const override;
+
+protected:
+    std::shared_ptr<NetBaseRst> newReply() const override { return std::make_shared<SyncDataFinishRst>(); }
 };

@@ -8,7 +8,7 @@ class RequestSyncFileTable : public RequestSyncTable {
 public:
     RequestSyncFileTable();
 
-    std::shared_ptr<NetBaseRst> RequestDecode(const net::Json* reply) override;
-    // The tables of a reply's "content" array.
-    static void decodeContent(SyncFileTableRst& result, const net::Json& content);
+protected:
+    std::shared_ptr<NetBaseRst> newReply() const override { return std::make_shared<SyncFileTableRst>(); }
+    void decodeContent(NetBaseRst& reply, net::JsonValue& content) const override;
 };

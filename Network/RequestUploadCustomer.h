@@ -12,5 +12,10 @@ public:
     std::optional<std::string> syncData;
 
     std::optional<std::string> RequestEncode() override;
-    std::shared_ptr<NetBaseRst> RequestDecode(const net::Json* reply) override;
+
+protected:
+    std::shared_ptr<NetBaseRst> newReply() const override { return std::make_shared<SubmitCustomerRst>(); }
+    void decodeContent(NetBaseRst& reply, net::JsonValue& content) const override;
+    // The ids are mapped whatever the status; the receiver acts on the status.
+    bool readsContentWhateverStatus() const override { return true; }
 };

@@ -29,6 +29,7 @@ target_compile_options(cups_library INTERFACE ${CUPS_CFLAGS})
 target_link_libraries(cups_library INTERFACE ${CUPS_LIBS})
 
 find_package(nlohmann_json 3 REQUIRED)
+find_package(simdjson REQUIRED)
 find_package(GTest REQUIRED)
 find_package(benchmark QUIET)
 

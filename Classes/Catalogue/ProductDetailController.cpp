@@ -28,7 +28,6 @@
 #include "Platform/UI/ImageView.h"
 #include "Platform/UI/Label.h"
 #include "Platform/UI/Layer.h"
-#include "Platform/UI/LayerAnimation.h"
 #include "Platform/UI/NavigationController.h"
 #include "Platform/UI/ScrollView.h"
 #include "Platform/UI/SwipeGestureRecognizer.h"
@@ -596,32 +595,7 @@ void ProductDetailController::addProductToOrder(const std::shared_ptr<kalvoria_p
 
 void ProductDetailController::showMissingAttributeBox(size_t index)
 {
-    auto box = std::make_shared<ui::Layer>();
-    box->setFrame({double(index % 2) * 198 + 605, double(index / 2) * 78 + 397, 180, 80});
-    box->setBackgroundColor(gfx::Color::clear());
-    box->setBorderWidth(2);
-    box->setBorderColor(kAccent);
-    box->setOpacity(0);
-    view()->layer()->addSublayer(box);
-    double now = ui::Layer::currentTime();
-    struct Step {
-        const char* key;
-        double delay;
-        double from;
-        double to;
-        ui::AnimationCurve curve;
-    };
-    for (const auto& step : {Step{"BoxFadeIn", 1.0, 0, 1, ui::AnimationCurve::EaseIn}, Step{"BoxStay", 1.5, 1, 1, ui::AnimationCurve::Linear},
-                             Step{"BoxFadeOut", 2.0, 1, 0, ui::AnimationCurve::EaseOut}}) {
-        auto fade = std::make_shared<ui::BasicAnimation>("opacity");
-        fade->duration = 0.5;
-        fade->beginTime = now + step.delay;
-        fade->fromValue = step.from;
-        fade->toValue = step.to;
-        fade->curve = step.curve;
-        box->addAnimation(fade, step.key);
-    }
-    m_missingAttributeBox = box;
+    m_missingAttributeBox = PublicFunction::flashFrame(*view(), {double(index % 2) * 198 + 605, double(index / 2) * 78 + 397, 180, 80}, kAccent);
 }
 
 void ProductDetailController::productCompare()

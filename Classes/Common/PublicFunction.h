@@ -4,7 +4,9 @@
 #include "Classes/Services/Formatting.h"
 #include "Classes/Services/ServerSettings.h"
 
+#include "Platform/Graphics/Color.h"
 #include "Platform/Graphics/EdgeInsets.h"
+#include "Platform/Graphics/Rect.h"
 
 #include <memory>
 #include <string_view>
@@ -16,6 +18,7 @@ namespace ui {
 class ActivityIndicatorView;
 class Button;
 class Label;
+class Layer;
 class View;
 }
 
@@ -45,5 +48,9 @@ public:
     static void addDeletionLineToLabel(ui::Label& label);
     static void removeDeletionLineFromLabel(ui::Label& label);
     static void showDial(ui::View& view, const std::shared_ptr<ui::ActivityIndicatorView>& indicator);
+    // A frame of 2 points in the colour, clear inside, laid over the view at the rect: invisible at
+    // rest, it fades in 1 s after now (0.5 s, "BoxFadeIn"), stays ("BoxStay") and fades out from
+    // 2 s ("BoxFadeOut"), each animation removed when it ends. Points the user at a missing choice.
+    static std::shared_ptr<ui::Layer> flashFrame(ui::View& view, gfx::Rect rect, gfx::Color color);
     static void hideDial(ui::View& view, const std::shared_ptr<ui::ActivityIndicatorView>& indicator);
 };

@@ -11,6 +11,9 @@
 #include "Platform/UI/Button.h"
 #include "Platform/UI/ImageView.h"
 #include "Platform/UI/Label.h"
+#include "Platform/UI/Layer.h"
+#include "Platform/UI/LayerAnimation.h"
+#include "Platform/UI/View.h"
 
 #include <algorithm>
 #include <cmath>
@@ -163,4 +166,34 @@ void PublicFunction::hideDial(ui::View& view, const std::shared_ptr<ui::Activity
         indicator->stopAnimating();
     }
     view.setUserInteractionEnabled(true);
+}
+
+std::shared_ptr<ui::Layer> PublicFunction::flashFrame(ui::View& view, gfx::Rect rect, gfx::Color color)
+{
+    auto box = std::make_shared<ui::Layer>();
+    box->setFrame(rect);
+    box->setBackgroundColor(gfx::Color::clear());
+    box->setBorderWidth(2);
+    box->setBorderColor(color);
+    box->setOpacity(0);
+    view.layer()->addSublayer(box);
+    double now = ui::Layer::currentTime();
+    struct Step {
+        const char* key;
+        double delay;
+        double from;
+        double to;
+        ui::AnimationCurve curve;
+    };
+    for (const auto& step : {Step{"BoxFadeIn", 1.0, 0, 1, ui::AnimationCurve::EaseIn}, Step{"BoxStay", 1.5, 1, 1, ui::AnimationCurve::Linear},
+                             Step{"BoxFadeOut", 2.0, 1, 0, ui::AnimationCurve::EaseOut}}) {
+        auto fade = std::make_shared<ui::BasicAnimation>("opacity");
+        fade->duration = 0.5;
+        fade->beginTime = now + step.delay;
+        fade->fromValue = step.from;
+        fade->toValue = step.to;
+        fade->curve = step.curve;
+        box->addAnimation(fade, step.key);
+    }
+    return box;
 }

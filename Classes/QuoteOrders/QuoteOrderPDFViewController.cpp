@@ -12,6 +12,7 @@
 #include "Database/Records/QuoteOrderEntity.h"
 
 #include "Platform/Foundation/Log.h"
+#include "Platform/Foundation/NumberFormat.h"
 #include "Platform/Graphics/Context.h"
 #include "Platform/Graphics/PdfContext.h"
 #include "Platform/UI/AlertView.h"
@@ -22,7 +23,6 @@
 #include "Platform/UI/TapGestureRecognizer.h"
 
 #include <cmath>
-#include <cstdio>
 
 namespace {
 
@@ -54,9 +54,7 @@ std::pair<double, double> columnSpan(int index)
 
 std::string percent(double value)
 {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.2f%%", value);
-    return text;
+    return core::NumberFormat::fixed(value, 2) + "%";
 }
 
 std::string keyText(const char* key)

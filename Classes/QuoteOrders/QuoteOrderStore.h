@@ -1,53 +1,131 @@
 #pragma once
 
-// Stand-in until the quote order store is built: the operations by which the catalogue adds
-// products to the order being edited, over an order held in memory, and the move of orders to
-// their customers' server ids after a customer upload.
-
+#include "Classes/QuoteOrders/QuoteOrderStoreDelegate.h"
 #include "Database/Records/QuoteOrderEntity.h"
 #include "Database/Records/RecordList.h"
 #include "Database/Records/kalvoria_customer_Entity.h"
 #include "Database/Records/kalvoria_product_Entity.h"
+#include "Network/NetworkRecDelegate.h"
 
+#include <cstdint>
+#include <map>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
-class QuoteOrderStore {
+// The one model of quote orders: the order being edited (curQuoteOrder) and a new order started
+// from the catalogue that no order screen has taken over yet (addQuoteOrder, then also the
+// current one); products merged into the current order's lines; save and discard of the current
+// order; the stored orders through the data access facade; their upload, after a background login
+// when the session is offline; and the move of orders to a customer's server id after a customer
+// upload. It tells its delegate (held weakly: the order screen or list that appeared last) how an
+// upload ended.
+//
+// Rules:
+// - One instance per session: sharedQuoteOrderStore() makes it, reading the module switches of
+//   the configuration; freeInstance() at logout drops it with its orders.
+// - The current order keeps records of its own: a product added is copied into its line.
+// - A failed save changes nothing: the current and the waiting order stay, the stored lines too.
+// - Each upload marks as uploaded exactly the orders its text held, and only on "200"; uploads in
+//   flight at once never mark each other's orders. Every upload ends with one report to the
+//   delegate, except a "207" reply, which only the application's locked-user handler hears.
+// - Main thread only.
+class QuoteOrderStore : public NetworkRecDelegate, public std::enable_shared_from_this<QuoteOrderStore> {
     struct Key { };
 
 public:
-    // Makes the store with the customers-shown and orders-shown flags of the configuration.
+    static constexpr int kUploadCommand = 518;
+    static constexpr int kLoginCommand = 258;
+    // The status of a report of a failure found on the device (nobody signed in, the orders could
+    // not be read), never one of the server's.
+    static constexpr const char* kDeviceFailureStatus = "-1";
+    static constexpr int kWaitsForLogin = 2;
+
+    // Quantities never wrap: a sum past the largest int stays at it.
+    static int addQuantities(int quantity, int more);
+
     static std::shared_ptr<QuoteOrderStore> sharedQuoteOrderStore();
+    // The store if one was made, without making one (for screens going away after a logout).
+    static std::shared_ptr<QuoteOrderStore> existingInstance();
     static void freeInstance();
 
-    explicit QuoteOrderStore(Key);
+    explicit QuoteOrderStore(Key) { }
 
+    void loadByConfig();
     bool isCustomerOnShow() const { return m_isCustomerOnShow; }
     void setIsCustomerOnShow(bool value) { m_isCustomerOnShow = value; }
     bool isOrderOnShow() const { return m_isOrderOnShow; }
-    int currentOrderId() const { return m_currentOrderId; }
+    // An upload is sent and not yet answered, or waits for its background login.
+    bool submitting() const { return !m_uploadsInFlight.empty() || m_loginInFlight; }
+    int needWork() const { return m_needWork; }
+    // The order of the latest upload started (0 all), -1 once none is under way.
+    std::int64_t currentQuoteOrderId() const { return m_currentQuoteOrderId; }
 
-    // YES when a line of the order being edited has a currency other than the product's price.
+    const std::shared_ptr<QuoteOrderEntity>& curQuoteOrder() const { return m_curQuoteOrder; }
+    void setCurQuoteOrder(std::shared_ptr<QuoteOrderEntity> order) { m_curQuoteOrder = std::move(order); }
+    const std::shared_ptr<QuoteOrderEntity>& addQuoteOrder() const { return m_addQuoteOrder; }
+    void setAddQuoteOrder(std::shared_ptr<QuoteOrderEntity> order) { m_addQuoteOrder = std::move(order); }
+    // The names the catalogue reads them by.
+    const std::shared_ptr<QuoteOrderEntity>& currentQuoteOrder() const { return m_curQuoteOrder; }
+    const std::shared_ptr<QuoteOrderEntity>& waitingQuoteOrder() const { return m_addQuoteOrder; }
+    std::shared_ptr<QuoteOrderStoreDelegate> delegate() const { return m_delegate.lock(); }
+    void setDelegate(std::weak_ptr<QuoteOrderStoreDelegate> delegate) { m_delegate = std::move(delegate); }
+
+    // The waiting new order, made when there is none.
+    const std::shared_ptr<QuoteOrderEntity>& createNewQuoteOrder();
+    // YES when a line of the order being edited has a currency other than the product's price;
+    // a line or a price without a currency counts as other.
     bool diffItemCYExist(const kalvoria_product_Entity& product) const;
-    // Adds the product (count and attributes set by the caller) to the order being edited.
+    // Adds a copy of the product (count and attributes set by the caller) to the order being
+    // edited, merging it into the first line of that product whose attributes match or are empty.
     bool addToOrder(const std::shared_ptr<kalvoria_product_Entity>& product);
     void removeCurrentQuoteOrder();
+    // Stores the current order with exactly its lines; YES when it was stored. Only then are the
+    // current and the waiting order dropped.
     [[nodiscard]] bool saveCurrentQuoteOrder();
 
-    // The stored orders of each device-side customer (pid) take its server id (customer_id); a
-    // unit of work that the caller has open decides whether that stays.
-    [[nodiscard]] bool updateOrderTable(const RecordList<kalvoria_customer_Entity>& customers);
-    // Once that unit has committed: the waiting and the current order follow their customer.
-    void updateOpenOrders(const RecordList<kalvoria_customer_Entity>& customers);
+    RecordList<QuoteOrderEntity> fetchQuoteOrders(int kind, const std::optional<std::string>& search);
+    [[nodiscard]] bool removeQuoteOrder(std::int64_t orderId);
+    [[nodiscard]] bool setQuoteOrdersUploaded(std::int64_t orderId);
+    [[nodiscard]] std::optional<std::string> fetchQuoteOrdersDicString(std::int64_t orderId);
+    // The product's unit price now: the discount price while its discount runs, else the list price.
+    double retriveProductPriceWithProductID(int productId, int count);
 
-    const std::shared_ptr<QuoteOrderEntity>& currentQuoteOrder() const { return m_currentQuoteOrder; }
-    const std::shared_ptr<QuoteOrderEntity>& waitingQuoteOrder() const { return m_newQuoteOrder; }
+    // Uploads the order (0: every order not yet uploaded), logging in first when offline; the
+    // delegate hears the outcome. Without a session it is told at once.
+    void startUploadQuoteOrder(std::int64_t orderId);
+
+    // The stored orders of each device-side customer (pid) take its server id (customer_id),
+    // inside the unit of work that the caller has open.
+    [[nodiscard]] bool updateOrderTable(const RecordList<kalvoria_customer_Entity>& customers);
+    // Once that unit has committed: the waiting and the current order follow their customer, and
+    // the map of device-side to server ids is kept for the order screens.
+    void updateOpenOrders(const RecordList<kalvoria_customer_Entity>& customers);
+    // Device-side customer id -> server id, of the last customer upload.
+    const std::map<int, int>& customerIdMap() const { return m_customerIdMap; }
+    // Moves the order's customer to its server id when the last upload gave it one.
+    void moveToServerCustomer(QuoteOrderEntity& order) const;
+
+    void ReciveHttpRespondInfo(const std::shared_ptr<NetBaseRst>& reply) override;
+    void ReplyWithheld(const std::shared_ptr<NetBaseRst>& reply) override;
 
 private:
-    std::shared_ptr<QuoteOrderEntity> makeNewOrder() const;
+    void requestUploadQuoteOrder(std::int64_t orderId);
+    void uploadQuoteOrdersFinished(const NetBaseRst& reply);
+    void loginFinished(const NetBaseRst& reply);
+    void report(const std::string& status, const std::optional<std::string>& message);
+    void forgetUploadIfIdle();
 
-    bool m_isCustomerOnShow = false;
-    bool m_isOrderOnShow = false;
-    int m_currentOrderId = -1;
-    std::shared_ptr<QuoteOrderEntity> m_currentQuoteOrder;
-    std::shared_ptr<QuoteOrderEntity> m_newQuoteOrder;
+    bool m_isCustomerOnShow = true;
+    bool m_isOrderOnShow = true;
+    int m_needWork = 0;
+    std::int64_t m_currentQuoteOrderId = -1;
+    std::shared_ptr<QuoteOrderEntity> m_curQuoteOrder;
+    std::shared_ptr<QuoteOrderEntity> m_addQuoteOrder;
+    std::weak_ptr<QuoteOrderStoreDelegate> m_delegate;
+    // Request tag -> the ids of the orders its text holds.
+    std::map<int, std::vector<std::int64_t>> m_uploadsInFlight;
+    bool m_loginInFlight = false;
+    std::map<int, int> m_customerIdMap;
 };

@@ -122,6 +122,13 @@ std::optional<HeadlessScript> HeadlessScript::parse(const std::string& text, std
         if (verb == "tap" || verb == "longpress") {
             step.kind = verb == "tap" ? Kind::Tap : Kind::LongPress;
             ok = !argument.empty();
+        } else if (verb == "drag") {
+            step.kind = Kind::Drag;
+            auto [from, to] = splitFirst(rest);
+            step.argument = from;
+            step.text = to;
+            gfx::Point point;
+            ok = parsePoint(from, point) && parsePoint(to, point);
         } else if (verb == "type") {
             step.kind = Kind::Type;
         } else if (verb == "return") {
@@ -236,6 +243,13 @@ bool HeadlessScript::run(ui::TestDriver& driver, std::string* error) const
             else
                 driver.longPress(point);
             break;
+        case Kind::Drag: {
+            gfx::Point to;
+            (void)parsePoint(step.argument, point);
+            (void)parsePoint(step.text, to);
+            driver.drag(point, to);
+            break;
+        }
         case Kind::Type:
             driver.typeText(step.argument);
             break;

@@ -14,6 +14,7 @@ class TestDriver;
 //
 //   tap TEXT | tap #TAG | tap X,Y    touch a view by its text or tag, or a point
 //   longpress TEXT | #TAG | X,Y      hold for one second
+//   drag X,Y X,Y                     move a finger from the one point to the other in 0.3 s
 //   type TEXT                        type into the focused field
 //   return                           press the return key
 //   advance SECONDS | wait SECONDS   move the clock on
@@ -31,7 +32,7 @@ class TestDriver;
 class HeadlessScript {
 public:
     struct Step {
-        enum class Kind { Tap, LongPress, Type, Return, Advance, WaitWork, Await, Screenshot, Expect, ExpectNot, ExpectField };
+        enum class Kind { Tap, LongPress, Drag, Type, Return, Advance, WaitWork, Await, Screenshot, Expect, ExpectNot, ExpectField };
         Kind kind = Kind::Tap;
         std::string argument;
         // What an expect-field step wants the field to hold.

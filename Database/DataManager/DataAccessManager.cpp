@@ -802,6 +802,21 @@ bool DataAccessManager::setQuoteOrdersToUploaded(std::int64_t orderId)
     return forward(m_quoteOrderModel, &QuoteOrderModel::setQuoteOrdersToUploaded, orderId);
 }
 
+bool DataAccessManager::removeQuoteOrderItemKeepingTotals(const std::shared_ptr<QuoteOrderItemEntity>& item)
+{
+    return forward(m_quoteOrderModel, &QuoteOrderModel::removeQuoteOrderItemKeepingTotals, item);
+}
+
+bool DataAccessManager::setQuoteOrderListToUploaded(const std::vector<std::int64_t>& orderIds)
+{
+    return forward(m_quoteOrderModel, &QuoteOrderModel::setQuoteOrderListToUploaded, orderIds);
+}
+
+std::optional<std::int64_t> DataAccessManager::retriveMaxOrderItemID()
+{
+    return forward(m_quoteOrderModel, &QuoteOrderModel::retriveMaxOrderItemID);
+}
+
 bool DataAccessManager::updateOrderTable(const std::optional<RecordList<kalvoria_customer_Entity>>& records)
 {
     return forward(m_quoteOrderModel, &QuoteOrderModel::updateOrderTable, records);

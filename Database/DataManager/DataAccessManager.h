@@ -197,9 +197,14 @@ public:
     [[nodiscard]] std::int64_t saveQuoteOrderReplacingItems(const std::shared_ptr<QuoteOrderEntity>& order);
     [[nodiscard]] bool removeQuoteOrder(std::int64_t orderId);
     [[nodiscard]] bool removeQuoteOrderItem(const std::shared_ptr<QuoteOrderItemEntity>& item);
+    // The stored line goes and its order's totals follow the lines left, in one transaction.
+    [[nodiscard]] bool removeQuoteOrderItemKeepingTotals(const std::shared_ptr<QuoteOrderItemEntity>& item);
     [[nodiscard]] bool removeQuoteOrderItemsByQuoteOrderID(std::int64_t orderId);
     [[nodiscard]] std::optional<std::string> fetchQuoteOrdersDicString(std::int64_t orderId);
     [[nodiscard]] bool setQuoteOrdersToUploaded(std::int64_t orderId);
+    // Marks exactly the orders of those ids, in one statement.
+    [[nodiscard]] bool setQuoteOrderListToUploaded(const std::vector<std::int64_t>& orderIds);
+    [[nodiscard]] std::optional<std::int64_t> retriveMaxOrderItemID();
     [[nodiscard]] bool updateOrderTable(const std::optional<RecordList<kalvoria_customer_Entity>>& records);
 
     // Configuration.

@@ -342,6 +342,25 @@ bool QuoteOrderModel::removeQuoteOrderItem(const std::shared_ptr<QuoteOrderItemE
     return item && db && db->executeUpdate("delete from kalvoria_quote_order_item where order_item_id = ?", {item->serial});
 }
 
+bool QuoteOrderModel::removeQuoteOrderItemKeepingTotals(const std::shared_ptr<QuoteOrderItemEntity>& item)
+{
+    auto db = database();
+    if (!item || !db)
+        return false;
+    DataBaseTransaction transaction(db);
+    // The totals are those of the lines left, as the order's arithmetic gives them: lines without
+    // a price count for nothing, and the discounted total follows the stored rate.
+    static constexpr const char* kLinesTotal =
+        "(select coalesce(sum(product_quantity * product_final_price), 0) from kalvoria_quote_order_item "
+        "where order_id = ?1 and product_final_price >= 0)";
+    std::string totals = std::string("update kalvoria_quote_order set order_total = ") + kLinesTotal
+        + ", order_subtotal = (select coalesce(sum(product_quantity * product_item_price), 0) from kalvoria_quote_order_item "
+          "where order_id = ?1 and product_item_price >= 0), order_discount = "
+        + kLinesTotal + " * coalesce(discount_rat, 100) / 100 where order_id = ?1";
+    return transaction.isActive() && db->executeUpdate("delete from kalvoria_quote_order_item where order_item_id = ?", {item->serial})
+        && db->executeUpdate(totals, {item->orderID}) && transaction.commit();
+}
+
 bool QuoteOrderModel::removeQuoteOrderItemsByQuoteOrderID(std::int64_t orderId)
 {
     auto db = database();
@@ -356,6 +375,18 @@ bool QuoteOrderModel::setQuoteOrdersToUploaded(std::int64_t orderId)
     if (orderId == 0)
         return db->executeUpdate("update kalvoria_quote_order set uploaded = 1");
     return db->executeUpdate("update kalvoria_quote_order set uploaded = 1 where order_id = ?", {orderId});
+}
+
+bool QuoteOrderModel::setQuoteOrderListToUploaded(const std::vector<std::int64_t>& orderIds)
+{
+    auto db = database();
+    if (!db)
+        return false;
+    if (orderIds.empty())
+        return true;
+    // The ids go in as one JSON array, so that no list is too long for the statement's parameters.
+    return db->executeUpdate("update kalvoria_quote_order set uploaded = 1 where order_id in (select value from json_each(?))",
+        {nlohmann::json(orderIds).dump()});
 }
 
 bool QuoteOrderModel::updateOrderTable(const std::optional<RecordList<kalvoria_customer_Entity>>& customers)

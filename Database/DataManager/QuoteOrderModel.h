@@ -45,8 +45,13 @@ public:
     // The order and its lines, all or nothing.
     [[nodiscard]] bool removeQuoteOrder(std::int64_t orderId);
     [[nodiscard]] bool removeQuoteOrderItem(const std::shared_ptr<QuoteOrderItemEntity>& item);
+    // Deletes the stored line and rewrites its order's total, list total and discounted total
+    // from the lines left, in one transaction.
+    [[nodiscard]] bool removeQuoteOrderItemKeepingTotals(const std::shared_ptr<QuoteOrderItemEntity>& item);
     [[nodiscard]] bool removeQuoteOrderItemsByQuoteOrderID(std::int64_t orderId);
     [[nodiscard]] bool setQuoteOrdersToUploaded(std::int64_t orderId);
+    // One statement for any number of ids: none is marked unless all are.
+    [[nodiscard]] bool setQuoteOrderListToUploaded(const std::vector<std::int64_t>& orderIds);
     [[nodiscard]] bool updateOrderTable(const std::optional<RecordList<kalvoria_customer_Entity>>& customers);
 
     // {"order":[...]} of the orders not yet uploaded (only orderId's when it is not 0); none when

@@ -1,7 +1,8 @@
 #include "Platform/Foundation/NumberFormat.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 
 namespace core {
 
@@ -36,9 +37,22 @@ std::string NumberFormat::money(double value)
         return "0.00";
     if (std::isinf(value))
         return "inf";
-    std::string text(std::snprintf(nullptr, 0, "%.2f", value), '\0');
-    std::snprintf(text.data(), text.size() + 1, "%.2f", value);
-    return groupDigits(text);
+    return groupDigits(fixed(value, 2));
+}
+
+std::string NumberFormat::fixed(double value, int decimals)
+{
+    if (std::isnan(value))
+        return "nan";
+    if (std::isinf(value))
+        return value < 0 ? "-inf" : "inf";
+    // The largest double has 309 integer digits.
+    decimals = std::clamp(decimals, 0, 60);
+    char text[400];
+    auto [end, error] = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
+    if (error != std::errc())
+        return "0";
+    return std::string(text, end);
 }
 
 }

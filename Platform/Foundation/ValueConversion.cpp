@@ -127,6 +127,16 @@ double ValueConversion::doubleValue(std::string_view text)
     return negative ? -value : value;
 }
 
+std::int32_t ValueConversion::intFromDouble(double value)
+{
+    return clampedFromDouble<std::int32_t>(value);
+}
+
+std::int32_t ValueConversion::intFromInteger(std::int64_t value)
+{
+    return clamped<std::int32_t>(value);
+}
+
 bool ValueConversion::boolValue(std::string_view text)
 {
     size_t i = skipBlanks(text);
@@ -233,8 +243,8 @@ std::int64_t ValueConversion::integerValueOf(const nlohmann::json* value)
 std::int32_t ValueConversion::intValueOf(const nlohmann::json* value)
 {
     if (value && value->is_number_float())
-        return clampedFromDouble<std::int32_t>(value->get<double>());
-    return clamped<std::int32_t>(integerValueOf(value));
+        return intFromDouble(value->get<double>());
+    return intFromInteger(integerValueOf(value));
 }
 
 double ValueConversion::doubleValueOf(const nlohmann::json* value)

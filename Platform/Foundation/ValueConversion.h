@@ -25,6 +25,9 @@ public:
     static std::int64_t integerValue(std::string_view text);
     static double doubleValue(std::string_view text);
     static bool boolValue(std::string_view text);
+    // A double truncated toward zero and saturated (NaN gives 0); a 64-bit integer saturated.
+    static std::int32_t intFromDouble(double value);
+    static std::int32_t intFromInteger(std::int64_t value);
 
     static std::int32_t intValueOf(const Value& value);
     static std::int64_t integerValueOf(const Value& value);

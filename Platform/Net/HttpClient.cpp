@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <system_error>
@@ -407,6 +408,9 @@ void HttpClient::decide(Transfer& t)
         t.expected = contentLength;
         if (tooLarge(contentLength))
             t.abort(FailureKind::TooLarge, "the reply is larger than " + std::to_string(t.maxBytes) + " bytes");
+        else if (contentLength > 0 && t.maxBytes >= 0)
+            // Room for the whole body at once (a length that lies only costs that room).
+            t.responseBody.reserve(std::size_t(contentLength) + HttpRequest::kBodySpare);
         return;
     }
     std::error_code ec;
@@ -469,7 +473,10 @@ std::size_t HttpClient::receiveBody(Transfer& t, const char* data, std::size_t l
             return 0;
         }
     } else if (!t.discardBody && t.destination.empty()) {
-        t.responseBody.append(data, length);
+        std::string& body = t.responseBody;
+        if (body.capacity() < body.size() + length + HttpRequest::kBodySpare)
+            body.reserve(std::max(body.capacity() * 2, body.size() + length + HttpRequest::kBodySpare));
+        body.append(data, length);
     }
     t.received += std::int64_t(length);
     t.progress->received = t.received;

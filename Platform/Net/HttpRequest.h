@@ -99,7 +99,11 @@ public:
     const std::map<std::string, std::string>& responseHeaders() const { return m_responseHeaders; }
     // Header by lower-case name; empty when absent.
     std::string responseHeader(const std::string& lowerCaseName) const;
+    // The body of a transfer without a destination. It keeps kBodySpare bytes of capacity past
+    // its end, so that the JSON reader reads it where it lies; take it to move it on uncopied.
     const std::string& responseBody() const { return m_responseBody; }
+    std::string takeResponseBody() { return std::move(m_responseBody); }
+    static constexpr std::size_t kBodySpare = 64;
     FailureKind failure() const { return m_failure; }
     const std::string& errorText() const { return m_errorText; }
 

@@ -165,7 +165,9 @@ void NavigationController::transition(const std::shared_ptr<ViewController>& fro
     // The screens are placed in the content as it is now laid out, so that the slide is not cut
     // short by a layout still pending from a change of this view's frame.
     view()->layoutIfNeeded();
-    bool onScreen = isAppeared();
+    // A screen pushed while the stack itself is coming on screen (from the top's viewWillAppear)
+    // appears with it.
+    bool onScreen = isAppeared() || isAppearing();
     animated = animated && onScreen && view()->window();
     auto delegate = m_delegate.lock();
     if (delegate && to)

@@ -82,6 +82,7 @@ public:
     void beginAppearanceTransition(bool appearing, bool animated = false);
     void endAppearanceTransition();
     bool isAppeared() const { return m_appearance == Appearance::Appeared; }
+    bool isAppearing() const { return m_appearance == Appearance::Appearing; }
 
     // Relations
     std::shared_ptr<ViewController> parentViewController() const { return m_parent.lock(); }

@@ -1,6 +1,8 @@
 #include "tests/Catalogue/CatalogueFixture.h"
 
 #include "Classes/Catalogue/DetailViewController.h"
+#include "Classes/Catalogue/ProductAttributeView.h"
+#include "Classes/QuoteOrders/AddToOrderController.h"
 #include "Classes/Catalogue/MasterViewController.h"
 #include "Classes/Common/PublicFunction.h"
 #include "Classes/Config/ConfigManager.h"
@@ -14,9 +16,23 @@
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/UI/AlertView.h"
+#include "Platform/UI/Button.h"
 #include "Platform/UI/NavigationController.h"
 
 namespace catalogue_testing {
+
+void confirmWithFirstChoices(AddToOrderController& panel)
+{
+    const auto& chooser = panel.attributeView();
+    const auto& attributes = chooser->attributeAry();
+    for (size_t i = 0; i < attributes.size(); ++i) {
+        if (!attributes[i]->attributeList || attributes[i]->attributeList->empty())
+            continue;
+        chooser->cellClick(*chooser->buttonAt(int(i)));
+        chooser->selectChoice(0);
+    }
+    panel.addToOrderOKButtonClicked();
+}
 
 NotificationLog::NotificationLog(std::vector<std::string> names)
 {

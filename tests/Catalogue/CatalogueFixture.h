@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+class AddToOrderController;
 class DetailViewController;
 class MasterViewController;
 
@@ -73,6 +74,9 @@ public:
 private:
     std::shared_ptr<int> m_token = std::make_shared<int>(0);
 };
+
+// Chooses the first value of every attribute that offers choices and confirms the panel.
+void confirmWithFirstChoices(AddToOrderController& panel);
 
 // A signed-in client with the sample catalogue and its thumbnails, the catalogue tab shown in a
 // shell on a window, a manual clock and a work queue that runs only when drained.

@@ -134,7 +134,7 @@ TEST_F(Panels, ComparisonAddsWithTheAttributePopoverLeftOpen)
     panel->addToOrder(*panel->columnAt(0));
     auto popover = panel->orderAdder()->addToOrderPopController();
     ASSERT_TRUE(popover && popover->isPopoverVisible());
-    std::dynamic_pointer_cast<AddToOrderController>(popover->contentViewController())->addButtonTapped();
+    confirmWithFirstChoices(*std::dynamic_pointer_cast<AddToOrderController>(popover->contentViewController()));
     EXPECT_TRUE(popover->isPopoverVisible());
     EXPECT_EQ(QuoteOrderStore::sharedQuoteOrderStore()->currentQuoteOrder()->items.size(), 2u);
 }
@@ -220,7 +220,7 @@ TEST_F(Panels, RelatedProductsOpenA509By582PopoverThatStaysOpen)
     auto popover = panel->orderAdder()->addToOrderPopController();
     ASSERT_TRUE(popover && popover->isPopoverVisible());
     EXPECT_EQ(popover->popoverContentSize(), (gfx::Size{509, 582}));
-    std::dynamic_pointer_cast<AddToOrderController>(popover->contentViewController())->addButtonTapped();
+    confirmWithFirstChoices(*std::dynamic_pointer_cast<AddToOrderController>(popover->contentViewController()));
     EXPECT_TRUE(popover->isPopoverVisible());
 
     NotificationLog log({"setCatalogLayOut"});

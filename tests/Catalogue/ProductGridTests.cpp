@@ -285,7 +285,7 @@ TEST_F(ProductGrid, AProductWithChoicesOpensTheAddToOrderPopoverAtItsTile)
     EXPECT_EQ(popover->popoverContentSize(), (gfx::Size{400, 250}));
     auto panel = std::dynamic_pointer_cast<AddToOrderController>(popover->contentViewController());
     ASSERT_TRUE(panel);
-    panel->addButtonTapped();
+    confirmWithFirstChoices(*panel);
     advance(1);
     EXPECT_FALSE(popover->isPopoverVisible());
     ASSERT_TRUE(QuoteOrderStore::sharedQuoteOrderStore()->currentQuoteOrder());
@@ -336,7 +336,9 @@ TEST_F(ProductGrid, AnotherCurrencyAsksToDropOrSaveTheOrderFirst)
     auto failed = ui::AlertView::visibleAlerts();
     ASSERT_EQ(failed.size(), 1u);
     EXPECT_EQ(failed[0]->message(), Language::stringWithName("FAILED"));
-    EXPECT_FALSE(store->currentQuoteOrder());
+    ASSERT_TRUE(store->currentQuoteOrder()) << "a failed save keeps the order";
+    ASSERT_EQ(store->currentQuoteOrder()->items.size(), 1u);
+    EXPECT_EQ(store->currentQuoteOrder()->items[0]->currency, "USD");
 }
 
 TEST_F(ProductGrid, TilesOfProductsChangedBySynchronisationRefreshAtTheNextLayout)

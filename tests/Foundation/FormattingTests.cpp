@@ -1,5 +1,6 @@
 #include "Platform/Foundation/DateFormatter.h"
 #include "Platform/Foundation/NumberFormat.h"
+#include "tests/support/CommaDecimalLocale.h"
 
 #include <gtest/gtest.h>
 
@@ -86,4 +87,18 @@ TEST(NumberFormat, MoneyTexts)
                                Case{0.005, "0.01"}, Case{1234.5, "1,234.50"}, Case{999.999, "1,000.00"},
                                Case{999.99, "999.99"}, Case{1234567.891, "1,234,567.89"}})
         EXPECT_EQ(core::NumberFormat::money(value), text) << value;
+}
+
+TEST(NumberFormat, FixedTextsKeepTheirPointUnderACommaLocale)
+{
+    testing_support::CommaDecimalLocale comma;
+    struct Case {
+        double value;
+        int decimals;
+        const char* text;
+    };
+    for (auto [value, decimals, text] : {Case{22.5, 2, "22.50"}, Case{-0.125, 2, "-0.12"}, Case{1350, 2, "1350.00"}, Case{66.666664, 2, "66.67"},
+                                         Case{79.5, 0, "80"}, Case{std::nan(""), 2, "nan"}})
+        EXPECT_EQ(core::NumberFormat::fixed(value, decimals), text) << value;
+    EXPECT_EQ(core::NumberFormat::money(1234.5), "1,234.50");
 }

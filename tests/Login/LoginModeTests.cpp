@@ -30,10 +30,15 @@
 
 namespace fs = std::filesystem;
 using testing::ElementsAre;
+using testing::UnorderedElementsAre;
 
 namespace login_testing {
 
 namespace {
+
+// Wait texts are noted between the fixture's clock steps of 0.1 s: a text that a reply brings up
+// as a step begins is noted a step late.
+constexpr double kNotedLate = 0.15;
 
 std::string text(const char* key)
 {
@@ -101,7 +106,7 @@ TEST_F(LoginTest, TheFirstTypedLoginOfAClientEndToEnd)
     EXPECT_EQ(m_waitTexts[0].second, text("LOGINWAITING"));
     EXPECT_LE(m_waitTexts[0].first - start, 0.1);
     EXPECT_EQ(m_waitTexts[1].second, text("SYNUSERCONFIG"));
-    EXPECT_GE(m_clock->monotonicNow() - m_waitTexts[1].first, LoginMode::kStepDelay);
+    EXPECT_GE(m_clock->monotonicNow() - m_waitTexts[1].first, LoginMode::kStepDelay - kNotedLate);
     EXPECT_EQ(MessageBox::sharedInstance()->waitMsgBoxtag(), 0);
     EXPECT_THAT(methodsSent(), ElementsAre("checkAppVersion", "login", "loadConfigurationData", "file:SkinImages.zip",
                                            "syncDataFinished"));
@@ -340,7 +345,8 @@ TEST_F(LoginTest, ReturningToTheForegroundAsksForTheDeviceStatusOnlyOnline)
     m_notices.clear();
     m_delegate->applicationWillEnterForeground();
     ASSERT_TRUE(runUntil([this] { return !m_notices.empty() && m_server.requestLog().size() >= 2; }));
-    EXPECT_THAT(methodsSent(), ElementsAre("checkDeviceStatus", "checkAppVersion"));
+    // Both go out at once, so the server may take either first.
+    EXPECT_THAT(methodsSent(), UnorderedElementsAre("checkDeviceStatus", "checkAppVersion"));
     EXPECT_EQ(m_notices.back().tag, 8000);
     EXPECT_EQ(m_delegate->deviceStatus(), "11411");
 
@@ -381,7 +387,7 @@ TEST_F(LoginTest, AFullResynchronisationKeepsTheUnsentWork)
     ASSERT_NE(bound, m_waitTexts.end());
     ASSERT_NE(bound + 1, m_waitTexts.end());
     EXPECT_EQ(bound[1].second, text("SYNUSERCONFIG"));
-    EXPECT_GE(bound[1].first - bound->first, LoginMode::kStepDelay);
+    EXPECT_GE(bound[1].first - bound->first, LoginMode::kStepDelay - kNotedLate);
 }
 
 TEST_F(LoginTest, AFullResynchronisationThatFailsKeepsTheOldFolder)

@@ -10,8 +10,13 @@
 #include "Network/RequestSyncDataFinish.h"
 #include "Network/RequestSyncFileTable.h"
 #include "Network/RequestUploadCustomer.h"
+#include "Platform/Net/Json.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -24,7 +29,7 @@ template<class Request, class Reply>
 std::shared_ptr<Reply> decode(const net::Json& reply)
 {
     Request request;
-    auto result = std::dynamic_pointer_cast<Reply>(request.RequestDecode(&reply));
+    auto result = std::dynamic_pointer_cast<Reply>(request.RequestDecode(reply.dump()));
     EXPECT_TRUE(result);
     // As the dispatcher does before a receiver sees the reply.
     if (result)
@@ -282,10 +287,133 @@ TEST(AcknowledgementDecoderTest, TableTypeOnlyFor517)
 {
     RequestSyncDataFinish request;
     request.tableType = "file";
-    auto parsed = net::Json::parse(R"({"results":[{"status":"200"}]})");
-    auto reply = std::dynamic_pointer_cast<SyncDataFinishRst>(request.RequestDecode(&parsed));
+    auto reply = std::dynamic_pointer_cast<SyncDataFinishRst>(request.RequestDecode(R"({"results":[{"status":"200"}]})"));
     ASSERT_TRUE(reply);
     EXPECT_EQ(reply->tableType, "file");
+}
+
+}
+
+namespace {
+
+std::shared_ptr<SyncAllTableRst> decodeCatalogueText(const std::string& text, const core::CancelToken* stop = nullptr)
+{
+    RequestSyncAllTable request;
+    return std::dynamic_pointer_cast<SyncAllTableRst>(request.decodeReply(text, stop));
+}
+
+TEST(ReplyTextTest, OnlyATextThatIsJsonAsAWholeIsTaken)
+{
+    // Each has a well-formed envelope and product; the fault lies where no decoder looks.
+    const char* faults[] = {
+        R"({"results":[{"status":"200"}],"content":[[{"productID":1}]],"other":tru})",
+        R"({"results":[{"status":"200"}],"content":[[{"productID":1,"unused":1e400}]]})",
+        R"({"results":[{"status":"200"}],"content":[[{"productID":1,"unused":"\q"}]]})",
+        R"({"results":[{"status":"200"}],"content":[[{"productID":1,"unused":[1,2,]}]]})",
+        R"({"results":[{"status":"200"}],"content":[[{"productID":1}]],"extra":01})",
+        R"({"results":[{"status":"200"}],"content":[[{"productID":1,"unused":"a":"b"}]]})",
+        R"({"results":[{"status":"200"}],"content":[[{"productID":1,"productName":"a":"b"}]]})",
+        R"({"results":[{"status":"200"}],"content":[[{"productID":1,"unused":["":}]}]]})",
+        R"({"results":[{"status":"200"}],"content":[[{"productID":1,"productParentList":["a":}]}]]})",
+        R"({"results":[{"status":"200"}],"content":[[{"productID":1}]]} {})",
+        R"({"results":[{"status":"200"}],"content":[[{"productID":1}]])",
+        R"({"results":[{"status":"200"}],"content":[[{"productID":1}],[],[],[],[],[],{"a":[}]]})",
+    };
+    for (const char* text : faults) {
+        SCOPED_TRACE(text);
+        auto reply = decodeCatalogueText(text);
+        ASSERT_TRUE(reply);
+        EXPECT_FALSE(reply->status);
+        EXPECT_TRUE(reply->productTable.empty());
+    }
+    std::string deep = R"({"results":[{"status":"200"}],"content":[[{"productID":1}]],"x":)" + std::string(net::kJsonMaxDepth + 5, '[')
+        + std::string(net::kJsonMaxDepth + 5, ']') + "}";
+    EXPECT_FALSE(decodeCatalogueText(deep)->status) << "nesting beyond the limit is refused, not followed";
+}
+
+TEST(ReplyTextTest, MembersReadAsAParsedTreeHoldsThem)
+{
+    // The last of two members of one name wins; a key with escapes is its unescaped name; numbers
+    // keep the kinds of a parsed tree.
+    auto reply = decodeCatalogueText(R"({"content":[[{"productID":1,"product\u0049D":7,"productSKU":18446744073709551615,)"
+                                     R"("productName":-5,"productShortDesc":1.5,"productDesc":1e2,"productTag":true,"productStock":18446744073709551616,)"
+                                     R"("productSale":-2.7,"attributes":[{"attributeId":1}],"attributes":[{"attributeId":2},{"attributeId":3}]}]],)"
+                                     R"("results":[{"status":"201"}],"results":[{"status":"200"}]})");
+    ASSERT_EQ(reply->status, "200");
+    ASSERT_EQ(reply->productTable.size(), 1u);
+    const auto& product = *reply->productTable[0];
+    EXPECT_EQ(product.product_id, 7);
+    EXPECT_EQ(product.product_sku, "18446744073709551615");
+    EXPECT_EQ(product.product_name, "-5");
+    EXPECT_EQ(product.product_s_desc, "1.5");
+    EXPECT_EQ(product.product_l_desc, "100");
+    EXPECT_EQ(product.product_tags, "1");
+    EXPECT_EQ(product.product_stock, 2147483647) << "an integer beyond 64 bits is a double, saturated";
+    EXPECT_EQ(product.product_sale, -2);
+    ASSERT_EQ(reply->productAttributeTable.size(), 2u);
+    EXPECT_EQ(reply->productAttributeTable[0]->attribute_id, 2);
+    EXPECT_EQ(reply->productAttributeTable[1]->product_id, 7) << "the product's id may come after its lists";
+
+    auto lastNotArray = decodeCatalogueText(R"({"results":[{"status":"200"}],"results":{"status":"200"},"content":[[{"productID":1}]]})");
+    EXPECT_FALSE(lastNotArray->status) << "a last \"results\" that is no array leaves no status";
+    EXPECT_TRUE(lastNotArray->productTable.empty());
+}
+
+TEST(ReplyTextTest, TextsAreTheirUnescapedForm)
+{
+    // Texts without escapes are read where they lie, the others unescaped: both as a tree holds them.
+    const std::pair<const char*, const char*> cases[] = {
+        { R"("plain")", "plain" },
+        { R"("")", "" },
+        { "\"spaced\" \n\t", "spaced" },
+        { R"("a\"b")", "a\"b" },
+        { R"("\\")", "\\" },
+        { R"("caf\u00e9 \/ \n")", "caf\xc3\xa9 / \n" },
+        { "\"\xe4\xb8\xad\"", "\xe4\xb8\xad" },
+    };
+    for (const auto& [json, expected] : cases) {
+        SCOPED_TRACE(json);
+        auto reply = decodeCatalogueText(std::string(R"({"results":[{"status":"200"}],"content":[[{"productID":1,"productName":)") + json
+            + R"(,"productSKU":"after"}]]})");
+        ASSERT_EQ(reply->productTable.size(), 1u);
+        EXPECT_EQ(reply->productTable[0]->product_name, expected);
+        EXPECT_EQ(reply->productTable[0]->product_sku, "after");
+    }
+    for (const char* fault : { "\"a\x01" "b\"", "\"a\xff" "b\"", R"("a\x")" }) {
+        SCOPED_TRACE(fault);
+        auto reply = decodeCatalogueText(std::string(R"({"results":[{"status":"200"}],"content":[[{"productID":1,"productName":)") + fault + "}]]}");
+        EXPECT_FALSE(reply->status) << "a raw control character, a broken encoding or a bad escape refuses the text";
+    }
+}
+
+TEST(ReplyTextTest, LargeTextsAndStopping)
+{
+    // Beyond a megabyte a text gets a parser of its own; a cancelled stop token ends the read.
+    std::string products;
+    for (int id = 1; id <= 20000; ++id)
+        products += (id > 1 ? "," : "") + std::string(R"({"productID":)") + std::to_string(id) + R"(,"productName":"A product with a name long enough"})";
+    std::string text = R"({"results":[{"status":"200"}],"content":[[)" + products + "]]}";
+    ASSERT_GT(text.size(), std::size_t(1) << 20);
+    auto whole = decodeCatalogueText(text);
+    ASSERT_EQ(whole->productTable.size(), 20000u);
+    EXPECT_EQ(whole->productTable.back()->product_id, 20000);
+
+    core::CancelToken stop;
+    stop.cancel();
+    auto stopped = decodeCatalogueText(text, &stop);
+    EXPECT_FALSE(stopped->status);
+    EXPECT_TRUE(stopped->productTable.empty());
+}
+
+TEST(ReplyTextTest, TheKernelIsTheOneTheEnvironmentForces)
+{
+    // The decoder tests run once more with the portable kernel forced (SIMDJSON_FORCE_IMPLEMENTATION).
+    const char* forced = std::getenv("SIMDJSON_FORCE_IMPLEMENTATION");
+    std::string kernel = net::JsonReader::kernelName();
+    if (forced)
+        EXPECT_EQ(kernel, forced);
+    else
+        EXPECT_NE(kernel, "unsupported");
 }
 
 }

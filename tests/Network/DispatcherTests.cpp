@@ -13,6 +13,8 @@
 #include "Network/RequestUploadCustomer.h"
 #include "Network/RequestUploadQuoteOrder.h"
 #include "Platform/Foundation/Crypto.h"
+#include "Platform/Foundation/WorkQueue.h"
+#include "Platform/Net/Json.h"
 #include "tests/Network/NetworkFixture.h"
 
 #include <set>
@@ -222,6 +224,33 @@ TEST_F(DispatcherTest, RepliesForGoneReceiversAndCancelledRequestsAreDropped)
     EXPECT_EQ(NetworkModel::sharedInstance()->pendingCount(), 0u);
     pumpUntil([] { return false; }, 0.3);
     EXPECT_TRUE(m_receiver->replies.empty());
+}
+
+TEST_F(DispatcherTest, RepliesAreDecodedOffTheMainLoopAndDroppedWhenTheSessionEnds)
+{
+    // A manual worker queue decodes only when the test drains it.
+    auto queue = std::make_shared<core::WorkQueue>(core::WorkQueue::Mode::Manual);
+    core::WorkQueue::setShared(queue);
+    struct Restore {
+        ~Restore() { core::WorkQueue::setShared(nullptr); }
+    } restore;
+
+    send(std::make_shared<RequestCheckVersion>());
+    ASSERT_TRUE(pumpUntil([&] { return queue->pendingCount() == 1; }));
+    core::RunLoop::main().runUntilIdle();
+    EXPECT_TRUE(m_receiver->replies.empty()) << "the transfer has finished; its reply waits for its decoding";
+    queue->drain();
+    ASSERT_TRUE(awaitReplies(1));
+    EXPECT_EQ(m_receiver->replies[0]->status, "200");
+
+    send(std::make_shared<RequestCheckVersion>());
+    ASSERT_TRUE(pumpUntil([&] { return queue->pendingCount() == 1; }));
+    // As a logout does.
+    NetworkModel::sharedInstance()->cancelAllRequests();
+    queue->drain();
+    core::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(m_receiver->replies.size(), 1u);
+    EXPECT_EQ(NetworkModel::sharedInstance()->pendingCount(), 0u);
 }
 
 TEST_F(DispatcherTest, MalformedRepliesDecodeWithoutStatus)

@@ -47,8 +47,7 @@ TEST(DecodeResultsTest, StatusDetailAndMessageFollowTheLastResultEntry)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.reply);
         NetBaseRst result;
-        auto parsed = net::parseJson(c.reply);
-        RequestInterfaceBase::DecodeResults(result, parsed ? &*parsed : nullptr);
+        RequestInterfaceBase::DecodeResults(result, c.reply);
         RequestInterfaceBase().fillMessage(result);
         EXPECT_EQ(result.status, c.status);
         EXPECT_EQ(result.detail, c.detail);
@@ -58,15 +57,14 @@ TEST(DecodeResultsTest, StatusDetailAndMessageFollowTheLastResultEntry)
             EXPECT_FALSE(result.message);
     }
     NetBaseRst notJson;
-    RequestInterfaceBase::DecodeResults(notJson, nullptr);
+    RequestInterfaceBase::DecodeResults(notJson, "<html>not JSON</html>");
     EXPECT_FALSE(notJson.status);
 }
 
 TEST(DecodeResultsTest, UnknownStatusShowsTheTextOf115)
 {
     NetBaseRst result;
-    auto parsed = net::Json::parse(R"({"results":[{"status":"987654","message":"never shown"}]})");
-    RequestInterfaceBase::DecodeResults(result, &parsed);
+    RequestInterfaceBase::DecodeResults(result, R"({"results":[{"status":"987654","message":"never shown"}]})");
     RequestInterfaceBase().fillMessage(result);
     EXPECT_EQ(result.status, "987654");
     EXPECT_EQ(result.message, Language::stringWithName("115"));

@@ -24,10 +24,11 @@ TEST(HeadlessScript, ReadsEveryKindOfStep)
                                         "\n"
                                         "advance 0.5\n"
                                         "wait 2\n"
-                                        "screenshot shots/home.png\n");
+                                        "screenshot shots/home.png\n"
+                                        "drag 10,20 300,40\n");
     ASSERT_TRUE(script);
     const auto& steps = script->steps();
-    ASSERT_EQ(steps.size(), 9u);
+    ASSERT_EQ(steps.size(), 10u);
     EXPECT_EQ(steps[0].kind, Kind::Tap);
     EXPECT_EQ(steps[0].argument, "Sign In");
     EXPECT_EQ(steps[0].line, 2);
@@ -41,12 +42,15 @@ TEST(HeadlessScript, ReadsEveryKindOfStep)
     EXPECT_DOUBLE_EQ(steps[7].seconds, 2);
     EXPECT_EQ(steps[8].kind, Kind::Screenshot);
     EXPECT_EQ(steps[8].argument, "shots/home.png");
+    EXPECT_EQ(steps[9].kind, Kind::Drag);
+    EXPECT_EQ(steps[9].argument, "10,20");
+    EXPECT_EQ(steps[9].text, "300,40");
 }
 
 TEST(HeadlessScript, NamesTheLineThatCannotBeRead)
 {
     for (const char* bad : {"jump 3", "tap", "advance soon", "advance -1", "wait-work", "wait-work 0", "return now", "screenshot", "expect",
-                            "expect-not", "expect-field #3"}) {
+                            "expect-not", "expect-field #3", "drag 10,20", "drag here there"}) {
         std::string error;
         EXPECT_FALSE(HeadlessScript::parse(std::string("tap #1\n") + bad + "\n", &error)) << bad;
         EXPECT_EQ(error.rfind("line 2:", 0), 0u) << error;

@@ -8,6 +8,9 @@
 #include "Platform/UI/TableViewController.h"
 #include "Platform/UI/ViewController.h"
 
+#include <algorithm>
+#include <utility>
+
 using namespace ui;
 
 namespace {
@@ -197,6 +200,43 @@ TEST_F(ControllerTest, TabSwitchesCallAppearanceOldBeforeNew)
     tabs->tabBar()->setFrame({0, 748, 1024, 0});
     driver->settle();
     EXPECT_EQ(a->view()->superview()->frame().size.height, 748) << "a bar framed away leaves the whole view";
+}
+
+namespace {
+
+// Pushes the next screen from its own viewWillAppear, as a list does that opens an order waiting
+// for it.
+class Forwarding : public Screen {
+public:
+    using Screen::Screen;
+    std::shared_ptr<ViewController> next;
+    void viewWillAppear(bool animated) override
+    {
+        Screen::viewWillAppear(animated);
+        if (auto pushed = std::exchange(next, nullptr))
+            navigationController()->pushViewController(pushed, false);
+    }
+};
+
+}
+
+TEST_F(ControllerTest, AScreenPushedWhileTheStackAppearsAppearsWithIt)
+{
+    auto a = screen("A");
+    auto list = std::make_shared<Forwarding>("L", log);
+    auto tabs = std::make_shared<TabBarController>();
+    tabs->setViewControllers({a, std::make_shared<NavigationController>(list)});
+    window->setRootViewController(tabs);
+    take();
+    auto order = screen("O");
+    list->next = order;
+    tabs->setSelectedIndex(1);
+    driver->settle();
+    auto calls = take();
+    for (const char* call : {"O.willAppear", "O.didAppear", "L.didDisappear"})
+        EXPECT_NE(std::find(calls.begin(), calls.end(), call), calls.end()) << call;
+    EXPECT_TRUE(order->isAppeared());
+    EXPECT_FALSE(list->isAppeared());
 }
 
 namespace {

@@ -1,5 +1,7 @@
-// Feeds arbitrary bytes through reply parsing, the results decoding and every decoder: no
-// input may crash, throw or read out of bounds.
+// Feeds arbitrary bytes through every decoder, as the dispatcher does (one pass over the text,
+// no tree): no input may crash, throw or read out of bounds. The one-pass reader must also take
+// exactly the object and array texts that a full parser takes, so that a reply is dropped only
+// when it is not JSON.
 #include "Network/RequestCheckDeviceStatus.h"
 #include "Network/RequestCheckVersion.h"
 #include "Network/RequestConfig.h"
@@ -13,12 +15,14 @@
 #include "Network/RequestSyncFileTable.h"
 #include "Network/RequestUploadCustomer.h"
 #include "Network/RequestUploadQuoteOrder.h"
-#include "Platform/Net/Json.h"
+#include "Platform/Net/JsonReader.h"
+
+#include <nlohmann/json.hpp>
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <string_view>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -39,19 +43,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::make_shared<RequestUploadCustomer>(),
         std::make_shared<RequestDownload>(),
     };
-    auto parsed = net::parseJson(std::string_view(reinterpret_cast<const char*>(data), size));
-    const net::Json* reply = parsed ? &*parsed : nullptr;
+    // The text as the HTTP client hands it over: with spare capacity past its end.
+    std::string text(reinterpret_cast<const char*>(data), size);
+    text.reserve(size + net::kJsonPadding);
     for (const auto& request : requests)
-        (void)request->RequestDecode(reply);
+        (void)request->decodeReply(text);
+
+    std::size_t opened = 0;
+    for (unsigned char c : text)
+        opened += c == '[' || c == '{';
+    std::size_t first = text.find_first_not_of(" \t\n\r");
+    bool container = first != std::string::npos && (text[first] == '{' || text[first] == '[');
+    // Nesting beyond the reader's limit is refused on purpose, and so is a NUL byte, where
+    // nlohmann's parser stops reading as if the text ended there.
+    if (container && opened < net::kJsonMaxDepth) {
+        bool read = net::JsonReader::read(text, [](net::JsonValue&) { });
+        bool expected = text.find('\0') == std::string::npos && nlohmann::json::accept(text);
+        if (read != expected)
+            __builtin_trap();
+    }
     // The same bytes as the "content" of a successful reply, so that the decoders' own paths are
     // reached without the fuzzer having to find the envelope first.
-    if (parsed) {
-        // Moved, not copied: a deep input would otherwise cost a recursive copy per run.
-        net::Json wrapped = net::Json::object();
-        wrapped["results"] = net::Json::array({ { { "status", "200" } } });
-        wrapped["content"] = std::move(*parsed);
-        for (const auto& request : requests)
-            (void)request->RequestDecode(&wrapped);
-    }
+    std::string wrapped = R"({"results":[{"status":"200"}],"content":)" + text + "}";
+    wrapped.reserve(wrapped.size() + net::kJsonPadding);
+    for (const auto& request : requests)
+        (void)request->decodeReply(wrapped);
     return 0;
 }

@@ -3,6 +3,7 @@
 #include "Database/DataManager/DataAccessManager.h"
 #include "Network/RequestSyncCustomerTable.h"
 #include "Network/SyncCustomerTableRst.h"
+#include "Platform/Net/Json.h"
 #include "tools/sample-server/SampleData.h"
 
 namespace sample_customers {
@@ -68,7 +69,7 @@ bool fill(DataAccessManager& store)
     sample::SampleData data;
     net::Json reply = {{"results", net::Json::array({{{"status", "200"}, {"detail", ""}, {"message", "OK"}}})},
         {"content", data.tableContent("customer", true)}};
-    auto tables = std::dynamic_pointer_cast<SyncCustomerTableRst>(RequestSyncCustomerTable().RequestDecode(&reply));
+    auto tables = std::dynamic_pointer_cast<SyncCustomerTableRst>(RequestSyncCustomerTable().RequestDecode(reply.dump()));
     if (!tables)
         return false;
     // Field ids of the sample: 1 Channel, 2 Phone, 3 Active, 4-7 the primary address, 8 Bank Account.

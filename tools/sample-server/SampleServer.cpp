@@ -453,6 +453,9 @@ void SampleServer::log(LoggedRequest entry)
 {
     if (!entry.refusal.empty() && m_options.logLine)
         m_options.logLine("refused " + entry.method + " " + entry.target + ": " + entry.refusal);
+    // What the device uploaded, one line each, so that a journey can be checked from outside.
+    if (auto data = entry.parameters.find("syncData"); entry.refusal.empty() && data != entry.parameters.end() && m_options.logLine)
+        m_options.logLine("took " + entry.head + " " + data->second);
     std::lock_guard lock(m_mutex);
     m_log.push_back(std::move(entry));
 }

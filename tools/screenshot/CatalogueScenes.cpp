@@ -6,10 +6,13 @@
 #include "Classes/Catalogue/DropdownView.h"
 #include "Classes/Catalogue/InventoryViewController.h"
 #include "Classes/Catalogue/MasterViewController.h"
+#include "Classes/Catalogue/OrderAdder.h"
 #include "Classes/Catalogue/ProductBigImageView.h"
 #include "Classes/Catalogue/ProductDetailImageController.h"
 #include "Classes/Catalogue/ProductAttributeView.h"
 #include "Classes/Catalogue/ProductDetailController.h"
+#include "Classes/Catalogue/RelatedProductViewcontroller.h"
+#include "Classes/QuoteOrders/AddToOrderController.h"
 #include "Classes/Catalogue/SwitchButton.h"
 #include "Classes/Common/PublicFunction.h"
 #include "Classes/Config/ConfigManager.h"
@@ -27,6 +30,7 @@
 #include "Platform/Foundation/WorkQueue.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/NavigationController.h"
+#include "Platform/UI/PopoverController.h"
 #include "Platform/UI/TableView.h"
 #include "Platform/UI/TestDriver.h"
 #include "Platform/UI/Window.h"
@@ -39,6 +43,20 @@
 #include <unistd.h>
 
 namespace screenshot {
+
+void useSampleCatalogue(int language)
+{
+    useSceneFolders();
+    LanguageManager::sharedInstance()->setCurrentLanguage(language);
+    CurrentSession::publish({.accountID = "rep1", .clientID = "demo"});
+    auto store = DataAccessManager::sharedDataModel();
+    if (store->getAllProducts().empty()) {
+        (void)sample_catalogue::fill(*store);
+        if (auto file = PublicFunction::filePathWithName("x.png", PublicFunction::ProductImage))
+            sample_catalogue::writeThumbnails(file->parent_path(), sample_catalogue::kProducts);
+    }
+    ConfigManager::sharedInstance()->setModelDescArray(ConfigManager::splitModules("1,1,1,1,1,1,1"));
+}
 
 namespace {
 
@@ -82,16 +100,7 @@ std::shared_ptr<ProductDetailImageController> openViewer(ui::TestDriver& driver)
 
 std::shared_ptr<CatalogViewController> showCatalogue(ui::Window& window, ui::TestDriver& driver, int language)
 {
-    useSceneFolders();
-    LanguageManager::sharedInstance()->setCurrentLanguage(language);
-    CurrentSession::publish({.accountID = "rep1", .clientID = "demo"});
-    auto store = DataAccessManager::sharedDataModel();
-    if (store->getAllProducts().empty()) {
-        (void)sample_catalogue::fill(*store);
-        if (auto file = PublicFunction::filePathWithName("x.png", PublicFunction::ProductImage))
-            sample_catalogue::writeThumbnails(file->parent_path(), sample_catalogue::kProducts);
-    }
-    ConfigManager::sharedInstance()->setModelDescArray(ConfigManager::splitModules("1,1,1,1,1,1,1"));
+    useSampleCatalogue(language);
     auto shell = UITabBarControllerExt::create();
     auto root = std::make_shared<KalvoriaNavigationController>(shell);
     root->setNavigationBarHidden(true);
@@ -137,6 +146,20 @@ std::shared_ptr<ProductDetailController> openProduct(int id, ui::TestDriver& dri
     auto shell = shellOf(driver);
     auto catalog = shell ? std::dynamic_pointer_cast<CatalogViewController>(shell->rootOfTab(UITabBarControllerExt::kTabCatalog)) : nullptr;
     return catalog ? std::dynamic_pointer_cast<ProductDetailController>(catalog->detailController()->topViewController()) : nullptr;
+}
+
+// Opens the attribute panel of product 3 at the tile and confirms it without choices.
+void openPanel(const std::shared_ptr<OrderAdder>& adder, const std::shared_ptr<DetailCell>& tile, ui::TestDriver& driver)
+{
+    auto product = DataAccessManager::sharedDataModel()->getProductByProductId(3);
+    if (!adder || !tile || !product)
+        return;
+    adder->addProductToOrder(product, [tile] { return std::pair{tile->bounds(), std::static_pointer_cast<ui::View>(tile)}; });
+    driver.advance(0.5);
+    auto popover = adder->addToOrderPopController();
+    // Confirmed a moment before the picture, so that the frame stands in it.
+    if (auto panel = popover ? std::dynamic_pointer_cast<AddToOrderController>(popover->contentViewController()) : nullptr)
+        core::RunLoop::main().after(1.4, std::weak_ptr<AddToOrderController>(panel), &AddToOrderController::addToOrderOKButtonClicked);
 }
 
 void add(const std::string& name, Step step)
@@ -230,6 +253,22 @@ const bool registered = [] {
         if (auto detail = openProduct(3, driver))
             detail->RelatedBtnClicked();
         driver.advance(1);
+    });
+    // The attribute panel of product 3 (the one whose attributes offer choices) from the grid
+    // (400 x 250) and from the related products (509 x 582), confirmed without choices so that
+    // the frame flashes round the first attribute.
+    add("add-to-order", [](CatalogViewController& catalog, ui::TestDriver& driver) {
+        openPanel(catalog.grid()->orderAdder(), catalog.grid()->tileAt(1), driver);
+    });
+    add("add-to-order-large", [](CatalogViewController&, ui::TestDriver& driver) {
+        auto detail = openProduct(3, driver);
+        if (!detail)
+            return;
+        detail->RelatedBtnClicked();
+        driver.advance(1);
+        auto root = std::dynamic_pointer_cast<ui::NavigationController>(driver.window().rootViewController());
+        if (auto related = root ? std::dynamic_pointer_cast<RelatedProductViewcontroller>(root->topViewController()) : nullptr)
+            openPanel(related->orderAdder(), related->tileAt(0), driver);
     });
     return true;
 }();

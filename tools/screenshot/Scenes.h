@@ -28,6 +28,9 @@ struct SceneRegistrar {
 // Points the documents and settings folders at fresh ones of the scene's, removed at exit, unless
 // the caller chose folders.
 void useSceneFolders();
+// The scene folders with the sample catalogue in the store, every module shown, the language set
+// and a representative signed in.
+void useSampleCatalogue(int language);
 void registerPlatformScenes();
 void registerScreenScenes();
 

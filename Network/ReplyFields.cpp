@@ -1,0 +1,16 @@
+#include "Network/ReplyFields.h"
+
+#include <cassert>
+
+ReplyFields::ReplyFields(std::initializer_list<const char*> names)
+{
+    assert(names.size() * 2 <= kSlots);
+    int index = 0;
+    for (const char* name : names) {
+        std::string_view key(name);
+        std::size_t slot = hash(key) & kMask;
+        while (m_slots[slot].index != kNone)
+            slot = (slot + 1) & kMask;
+        m_slots[slot] = Entry { key, index++ };
+    }
+}
