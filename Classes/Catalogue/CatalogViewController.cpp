@@ -18,6 +18,7 @@
 #include "Classes/Services/KalvoriaApplication.h"
 #include "Classes/Services/Language.h"
 #include "Database/DataManager/DataAccessManager.h"
+#include "Database/DataManager/ProductSearch.h"
 
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/TextCase.h"
@@ -168,7 +169,7 @@ void CatalogViewController::viewAfterFirstDidLoad()
     BaseViewController::viewAfterFirstDidLoad();
     auto me = self();
     m_isMasterViewHiddened = false;
-    m_searchProductIDs.clear();
+    m_search.reset();
     m_searchProductArray.reset();
     m_grid = std::make_shared<DetailViewController>();
     m_pane = std::make_shared<MasterViewController>("MasterViewController");
@@ -371,16 +372,25 @@ void CatalogViewController::setCatalogLayOut(const core::Notification& notificat
     openProduct(detail);
 }
 
+const std::vector<int>& CatalogViewController::searchProductIDs() const
+{
+    static const std::vector<int> kNone;
+    return m_search ? m_search->productIDs() : kNone;
+}
+
 const RecordList<kalvoria_product_Entity>& CatalogViewController::searchProductArray()
 {
-    if (!m_searchProductArray)
-        m_searchProductArray = DataAccessManager::sharedDataModel()->getProductsByProductIds(m_searchProductIDs);
+    if (!m_searchProductArray) {
+        if (m_search)
+            m_search->readAll();
+        m_searchProductArray = DataAccessManager::sharedDataModel()->getProductsByProductIds(searchProductIDs());
+    }
     return *m_searchProductArray;
 }
 
 void CatalogViewController::didselectSearchResult(const std::shared_ptr<kalvoria_product_Entity>& product, int index)
 {
-    if (!product || index < 0 || size_t(index) >= m_searchProductIDs.size())
+    if (!product || index < 0 || size_t(index) >= searchProductIDs().size())
         return;
     // A product that can no longer be read drops out of the browse list; the index follows.
     const auto& products = searchProductArray();
@@ -475,11 +485,11 @@ void CatalogViewController::search(const std::string& text)
     m_serchController->setPopoverContentSize({320, 480});
     // Typing goes on in the search bar while the results show.
     m_serchController->setPassthroughViews({m_searchBar});
-    // One screenful of records is read at a time as the rows show; the ids are the whole result.
+    // The list reads its first screenful now and the rest after the first frame; its table is
+    // loaded once, when the pop-over shows it.
     m_searchProductArray.reset();
-    m_searchProductIDs = DataAccessManager::sharedDataModel()->getProductIDsBySearchString(core::trimmedWhitespaceAndNewlines(text));
-    results->setSearchProductIDs(m_searchProductIDs);
-    results->tableView()->reloadData();
+    m_search = std::make_shared<ProductSearch>(core::trimmedWhitespaceAndNewlines(text));
+    results->setSearch(m_search);
     m_serchController->presentPopoverFromRect(anchor, view(), ui::PopoverArrowAny, true);
 }
 

@@ -22,6 +22,7 @@
 class DetailViewController;
 class DropdownView;
 class MasterViewController;
+class ProductSearch;
 class ReturnBackBtn;
 namespace ui {
 class Button;
@@ -111,8 +112,9 @@ public:
     const std::shared_ptr<DropdownView>& dropDownView() const { return m_dropDownView; }
     const std::shared_ptr<ui::View>& bgview() const { return m_bgview; }
     const std::shared_ptr<ui::PopoverController>& serchController() const { return m_serchController; }
-    const std::vector<int>& searchProductIDs() const { return m_searchProductIDs; }
-    // The records of the last search, read when a result is opened as the browse list.
+    // The ids of the last search read so far; the pop-over reads the rest after its first frame.
+    const std::vector<int>& searchProductIDs() const;
+    // The records of the whole last search, read when a result is opened as the browse list.
     const RecordList<kalvoria_product_Entity>& searchProductArray();
     const std::shared_ptr<ui::NavigationController>& masterController() const { return m_masterController; }
     const std::shared_ptr<ui::NavigationController>& detailController() const { return m_detailController; }
@@ -140,7 +142,7 @@ private:
     std::shared_ptr<MasterViewController> m_pane;
     std::shared_ptr<DetailViewController> m_grid;
     std::shared_ptr<ui::PopoverController> m_serchController;
-    std::vector<int> m_searchProductIDs;
+    std::shared_ptr<ProductSearch> m_search;
     std::optional<RecordList<kalvoria_product_Entity>> m_searchProductArray;
     bool m_isMasterViewHiddened = false;
     std::shared_ptr<DropdownView> m_dropDownView;

@@ -4,11 +4,21 @@
 #include "Classes/Common/PublicFunction.h"
 #include "Classes/Services/Language.h"
 #include "Database/DataManager/DataAccessManager.h"
+#include "Database/DataManager/ProductSearch.h"
 
+#include "Platform/Foundation/RunLoop.h"
 #include "Platform/UI/Label.h"
 #include "Platform/UI/TableView.h"
 
 #include <algorithm>
+
+namespace {
+
+// The rest waits for the first frame, which the presenter draws after the pass that ran the
+// keystroke.
+constexpr double kRestAfter = 1.0 / 60;
+
+}
 
 UISearchController::UISearchController(std::string nibName)
     : ui::TableViewController(ui::TableViewStyle::Plain, std::move(nibName))
@@ -22,20 +32,51 @@ void UISearchController::viewDidLoad()
     tableView()->setRowHeight(kRowHeight);
 }
 
-void UISearchController::setSearchProductIDs(std::vector<int> ids)
+const std::vector<int>& UISearchController::searchProductIDs() const
 {
-    m_searchProductIDs = std::move(ids);
+    static const std::vector<int> kNone;
+    return m_search ? m_search->productIDs() : kNone;
+}
+
+void UISearchController::setSearch(std::shared_ptr<ProductSearch> search)
+{
+    m_search = std::move(search);
     m_loaded.clear();
+    m_readRest.cancel();
+    if (!m_search)
+        return;
+    m_search->readAtLeast(kScreenful);
+    if (!m_search->isComplete())
+        m_readRest = core::RunLoop::main().after(kRestAfter, std::static_pointer_cast<UISearchController>(sharedFromThis()), &UISearchController::readRest);
+}
+
+void UISearchController::readRest()
+{
+    if (!m_search || m_search->isComplete())
+        return;
+    m_search->readPart();
+    // A reload builds the rows on screen again: once at the end, or sooner for a user who has
+    // scrolled near the last row the table knows.
+    if (auto table = isViewLoaded() ? tableView() : nullptr; table && table->numberOfSections() > 0) {
+        int known = table->numberOfRowsInSection(0);
+        auto shown = table->indexPathsForVisibleRows();
+        bool nearEnd = !shown.empty() && shown.back().row + kScreenful >= known;
+        if (searchProductIDs().size() > size_t(known) && (m_search->isComplete() || nearEnd))
+            table->reloadData();
+    }
+    if (!m_search->isComplete())
+        m_readRest = core::RunLoop::main().after(0, std::static_pointer_cast<UISearchController>(sharedFromThis()), &UISearchController::readRest);
 }
 
 std::shared_ptr<kalvoria_product_Entity> UISearchController::productAtRow(int row)
 {
-    if (row < 0 || size_t(row) >= m_searchProductIDs.size())
+    const auto& all = searchProductIDs();
+    if (row < 0 || size_t(row) >= all.size())
         return nullptr;
     if (auto found = m_loaded.find(row); found != m_loaded.end())
         return found->second;
-    size_t end = std::min(m_searchProductIDs.size(), size_t(row) + kScreenful);
-    std::vector<int> ids(m_searchProductIDs.begin() + row, m_searchProductIDs.begin() + long(end));
+    size_t end = std::min(all.size(), size_t(row) + kScreenful);
+    std::vector<int> ids(all.begin() + row, all.begin() + long(end));
     auto products = DataAccessManager::sharedDataModel()->getProductsByProductIds(ids);
     size_t next = 0;
     for (size_t i = 0; i < ids.size(); ++i) {
@@ -47,7 +88,7 @@ std::shared_ptr<kalvoria_product_Entity> UISearchController::productAtRow(int ro
 
 int UISearchController::numberOfRowsInSection(ui::TableView&, int)
 {
-    return m_searchProductIDs.empty() ? 1 : int(m_searchProductIDs.size());
+    return searchProductIDs().empty() ? 1 : int(searchProductIDs().size());
 }
 
 std::shared_ptr<ui::TableViewCell> UISearchController::cellForRowAtIndexPath(ui::TableView& table, ui::IndexPath path)

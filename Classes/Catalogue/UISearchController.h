@@ -3,15 +3,21 @@
 #include "Classes/Catalogue/UISearchControllerDelegate.h"
 #include "Database/Records/RecordList.h"
 
+#include "Platform/Foundation/TimerHandle.h"
 #include "Platform/UI/TableViewController.h"
 
 #include <map>
 #include <memory>
 #include <vector>
 
+class ProductSearch;
+
 // The search result list in the catalogue's pop-over: one row per product, or a single
-// "NORESULT" row that cannot be chosen. It holds the result's product ids and reads the records
-// of a screenful of rows at a time, as they come into view.
+// "NORESULT" row that cannot be chosen. Its search reads the first screenful of ids when it is
+// handed over and the rest on later passes of the run loop, one bounded step a pass, after the
+// first frame; the table learns of the new rows when all are read, or sooner once the rows on
+// screen come near the last one read. The records of a screenful of rows are read as they come
+// into view.
 class UISearchController : public ui::TableViewController {
 public:
     static constexpr double kRowHeight = 82;
@@ -22,8 +28,10 @@ public:
 
     static constexpr int kScreenful = 8;
 
-    const std::vector<int>& searchProductIDs() const { return m_searchProductIDs; }
-    void setSearchProductIDs(std::vector<int> ids);
+    // The ids read so far.
+    const std::vector<int>& searchProductIDs() const;
+    const std::shared_ptr<ProductSearch>& search() const { return m_search; }
+    void setSearch(std::shared_ptr<ProductSearch> search);
     // The record of a row, read with its screenful when it is not read yet; none past the end or
     // for a product that can no longer be read.
     std::shared_ptr<kalvoria_product_Entity> productAtRow(int row);
@@ -37,7 +45,10 @@ public:
     void didSelectRowAtIndexPath(ui::TableView& table, ui::IndexPath path) override;
 
 private:
-    std::vector<int> m_searchProductIDs;
+    void readRest();
+
+    std::shared_ptr<ProductSearch> m_search;
+    core::TimerHandle m_readRest;
     std::map<int, std::shared_ptr<kalvoria_product_Entity>> m_loaded;
     std::weak_ptr<UISearchControllerDelegate> m_delegate;
     bool m_bViewHasLoad = false;

@@ -432,6 +432,12 @@ std::vector<int> DataAccessManager::getProductIDsBySearchString(const std::optio
     return forward(m_productmodel, &ProductModel::getProductIDsBySearchString, text);
 }
 
+ProductSearchPart DataAccessManager::readProductSearchPart(const std::optional<std::string>& text, const std::optional<ProductSearchCursor>& from,
+    size_t wanted, ProductSearchLimits limits)
+{
+    return forward(m_productmodel, &ProductModel::readProductSearchPart, text, from, wanted, limits);
+}
+
 RecordList<kalvoria_product_Entity> DataAccessManager::getProductsByProductIds(const std::vector<int>& ids)
 {
     return forward(m_productmodel, &ProductModel::getProductsByProductIds, ids);

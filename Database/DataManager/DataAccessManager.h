@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Database/DataManager/DataBaseTransaction.h"
+#include "Database/DataManager/ProductSearchPart.h"
 #include "Database/Records/ConfigEntity.h"
 #include "Database/Records/CustomerListEntry.h"
 #include "Database/Records/LoginInfo.h"
@@ -122,6 +123,8 @@ public:
     std::shared_ptr<kalvoria_product_Entity> getProductByProductId(int productId);
     RecordList<kalvoria_product_Entity> getProductsBySearchString(const std::optional<std::string>& text);
     std::vector<int> getProductIDsBySearchString(const std::optional<std::string>& text);
+    ProductSearchPart readProductSearchPart(const std::optional<std::string>& text, const std::optional<ProductSearchCursor>& from, size_t wanted,
+        ProductSearchLimits limits = {});
     RecordList<kalvoria_product_Entity> getProductsByProductIds(const std::vector<int>& ids);
     RecordList<product_attribute_cell_Entity> getProductAttributeByProductId(int productId);
     RecordList<kalvoria_tag_entity> getAllProductTags();

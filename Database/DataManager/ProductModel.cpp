@@ -5,6 +5,7 @@
 #include "Database/Records/CommaList.h"
 #include "Platform/Foundation/TextCase.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <vector>
@@ -36,6 +37,20 @@ constexpr const char* kSearchPlain = "from kalvoria_product where product_publis
 constexpr const char* kSearchIndexed = "from kalvoria_product where product_publish = 1 "
                                        "and product_id in (select rowid from kalvoria_product_search where kalvoria_product_search match ?) "
                                        "and (product_sku like ? or product_name like ? or product_tags like ?) order by product_name, product_id";
+constexpr const char* kCountCandidates = "select count(*) as value from (select rowid from kalvoria_product_search where kalvoria_product_search match ? limit ?)";
+
+// The products in the search's order, with every column that the search reads, so that a read
+// of that order looks at the index alone and stops after a bounded number of products. The
+// publish flag is not its first column, so queries of the shown products that read them in the
+// table's order keep that order.
+constexpr const char* kCreateNameOrder = "CREATE INDEX IF NOT EXISTS kalvoria_product_by_name "
+                                         "ON kalvoria_product (product_name, product_id, product_publish, product_sku, product_tags)";
+constexpr const char* kNameOrderNullNamesAfter =
+    "select product_id, product_name, (product_sku like ?1 or product_name like ?1 or product_tags like ?1) as found from kalvoria_product "
+    "where product_publish = 1 and product_name is null and product_id > ?2 order by product_id limit ?3";
+constexpr const char* kNameOrderNamesAfter =
+    "select product_id, product_name, (product_sku like ?1 or product_name like ?1 or product_tags like ?1) as found from kalvoria_product "
+    "where product_publish = 1 and (product_name, product_id) > (?2, ?3) order by product_name, product_id limit ?4";
 
 size_t codePoints(std::string_view text)
 {
@@ -47,6 +62,19 @@ size_t codePoints(std::string_view text)
 
 }
 
+std::optional<std::string> ProductModel::trigramPhrase(DataBaseConnection& db, const std::string& text)
+{
+    // The trigram index finds substrings of three characters or more; "%" and "_" mean something
+    // else to "like" than to the index.
+    if (codePoints(text) < 3 || text.find_first_of("%_") != std::string::npos || !core::isValidUtf8(text) || !hasSearchIndex(db))
+        return std::nullopt;
+    std::string phrase = "\"";
+    for (char c : text)
+        phrase += c == '"' ? std::string("\"\"") : std::string(1, c);
+    phrase += '"';
+    return phrase;
+}
+
 std::shared_ptr<DataBaseResultSet> ProductModel::searchRows(const std::string& columns, const std::optional<std::string>& text)
 {
     auto db = database();
@@ -54,17 +82,9 @@ std::shared_ptr<DataBaseResultSet> ProductModel::searchRows(const std::string& c
         return nullptr;
     std::string value = text.value_or("");
     std::string pattern = "%" + value + "%";
-    // The trigram index finds substrings of three characters or more; "%" and "_" mean something
-    // else to "like" than to the index.
-    bool indexed = codePoints(value) >= 3 && value.find_first_of("%_") == std::string::npos && core::isValidUtf8(value)
-        && hasSearchIndex(*db);
-    if (!indexed)
-        return db->executeQuery("select " + columns + " " + kSearchPlain, {pattern, pattern, pattern});
-    std::string phrase = "\"";
-    for (char c : value)
-        phrase += c == '"' ? std::string("\"\"") : std::string(1, c);
-    phrase += '"';
-    return db->executeQuery("select " + columns + " " + kSearchIndexed, {phrase, pattern, pattern, pattern});
+    if (auto phrase = trigramPhrase(*db, value))
+        return db->executeQuery("select " + columns + " " + kSearchIndexed, {*phrase, pattern, pattern, pattern});
+    return db->executeQuery("select " + columns + " " + kSearchPlain, {pattern, pattern, pattern});
 }
 
 bool ProductModel::hasSearchIndex(DataBaseConnection& db)
@@ -72,6 +92,15 @@ bool ProductModel::hasSearchIndex(DataBaseConnection& db)
     if (!m_hasSearchIndex)
         m_hasSearchIndex = db.tableExists("kalvoria_product_search");
     return *m_hasSearchIndex;
+}
+
+bool ProductModel::hasNameOrder(DataBaseConnection& db)
+{
+    if (!m_hasNameOrder) {
+        auto rows = db.executeQuery("select name from sqlite_master where type = 'index' and name = 'kalvoria_product_by_name'");
+        m_hasNameOrder = rows && rows->next();
+    }
+    return *m_hasNameOrder;
 }
 
 bool ProductModel::createSearchIndex(DataBaseConnection& db)
@@ -138,6 +167,8 @@ bool ProductModel::updateVersion()
         (void)db->executeUpdate(kCreateTagTable);
         (void)db->executeUpdate(kCreateTagLinkTable);
         (void)createSearchIndex(*db);
+        (void)db->executeUpdate(kCreateNameOrder);
+        m_hasNameOrder.reset();
     }
     (void)moveDataForUpdate();
     return true;
@@ -255,6 +286,67 @@ std::vector<int> ProductModel::getProductIDsBySearchString(const std::optional<s
     std::vector<int> ids;
     (void)forEachRow(searchRows("product_id", text), [&](DataBaseResultSet& row) { ids.push_back(row.intForColumn("product_id")); });
     return ids;
+}
+
+ProductSearchPart ProductModel::readProductSearchPart(const std::optional<std::string>& text, const std::optional<ProductSearchCursor>& from,
+    size_t wanted, ProductSearchLimits limits)
+{
+    ProductSearchPart part;
+    auto db = database();
+    if (!db)
+        return part;
+    std::string value = text.value_or("");
+    // The first part chooses the cheaper way to its first screenful. Under the limit of trigram
+    // candidates, the trigram index gives the whole result at the cost of those few rows. With
+    // more, matches are usually common enough that walking the name order meets a screenful of
+    // them soon, where the trigram path would order every match first; when they all sort late
+    // instead, a first walk that finds too few within its budget gives way to the trigram path.
+    bool probing = false;
+    if (!from) {
+        if (!hasNameOrder(*db)) {
+            part.productIDs = getProductIDsBySearchString(text);
+            return part;
+        }
+        if (auto phrase = trigramPhrase(*db, value)) {
+            auto candidates = readInteger(db->executeQuery(kCountCandidates, {*phrase, limits.trigramCandidates}), "value");
+            if (candidates && *candidates < limits.trigramCandidates) {
+                part.productIDs = getProductIDsBySearchString(text);
+                return part;
+            }
+            probing = true;
+        }
+    }
+    std::string pattern = "%" + value + "%";
+    int perRead = std::max(1, limits.rowsPerRead);
+    int walked = 0;
+    ProductSearchCursor cursor = from.value_or(ProductSearchCursor {});
+    do {
+        if (probing && walked >= limits.firstWalkRows) {
+            part.productIDs = getProductIDsBySearchString(text);
+            return part;
+        }
+        bool nullNames = !cursor.productName;
+        auto rows = nullNames ? db->executeQuery(kNameOrderNullNamesAfter, {pattern, cursor.productId, perRead})
+                              : db->executeQuery(kNameOrderNamesAfter, {pattern, *cursor.productName, cursor.productId, perRead});
+        int looked = 0;
+        // A failed read ends the search with the matches read before it (the connection logs it).
+        if (!forEachRow(rows, [&](DataBaseResultSet& row) {
+                if (row.intForColumn("found"))
+                    part.productIDs.push_back(row.intForColumn("product_id"));
+                // The last product of a full read is where the next read starts.
+                if (++looked == perRead)
+                    cursor = {row.stringForColumn("product_name"), row.longForColumn("product_id")};
+            }))
+            return part;
+        walked += looked;
+        if (looked < perRead) {
+            if (!nullNames)
+                return part;
+            cursor = {std::string(), ProductSearchCursor::kBeforeEveryId};
+        }
+    } while (part.productIDs.size() < wanted);
+    part.next = cursor;
+    return part;
 }
 
 RecordList<kalvoria_product_Entity> ProductModel::getProductsByProductIds(const std::vector<int>& ids)

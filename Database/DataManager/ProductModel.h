@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Database/DataManager/BaseDataModel.h"
+#include "Database/DataManager/ProductSearchPart.h"
 #include "Database/Records/kalvoria_fields_product_attribute_Entity.h"
 #include "Database/Records/kalvoria_product_Entity.h"
 #include "Database/Records/kalvoria_product_attribute_Entity.h"
@@ -35,6 +36,12 @@ public:
     RecordList<kalvoria_product_Entity> getProductsBySearchString(const std::optional<std::string>& text);
     // The ids of the same search, in the same order, so a list can read one screenful at a time.
     std::vector<int> getProductIDsBySearchString(const std::optional<std::string>& text);
+    // The same ids a part at a time: those from the cursor on (from the start when none), read
+    // until at least `wanted` are found or the end is reached, with at least one read. Past the
+    // first part each read looks at up to limits.rowsPerRead products of the name order, so the
+    // rest of a search can be read in steps of bounded cost.
+    ProductSearchPart readProductSearchPart(const std::optional<std::string>& text, const std::optional<ProductSearchCursor>& from,
+        size_t wanted, ProductSearchLimits limits = {});
     // The products of those ids that exist, in the order given.
     RecordList<kalvoria_product_Entity> getProductsByProductIds(const std::vector<int>& ids);
     RecordList<product_attribute_cell_Entity> getProductAttributeByProductId(int productId);
@@ -62,9 +69,13 @@ public:
 
 private:
     std::shared_ptr<DataBaseResultSet> searchRows(const std::string& columns, const std::optional<std::string>& text);
+    // The trigram query for the text, or none when the index cannot narrow it.
+    std::optional<std::string> trigramPhrase(DataBaseConnection& db, const std::string& text);
     bool hasSearchIndex(DataBaseConnection& db);
+    bool hasNameOrder(DataBaseConnection& db);
     // The trigram table and its triggers, filled from the products when it is new.
     bool createSearchIndex(DataBaseConnection& db);
 
     std::optional<bool> m_hasSearchIndex;
+    std::optional<bool> m_hasNameOrder;
 };

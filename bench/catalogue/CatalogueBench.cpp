@@ -1,19 +1,22 @@
 // Fills 100,000 products (prices, images, tags, thumbnail files) and times, headless, what a
 // representative waits for in the catalogue tab: a search keystroke up to the pop-over's first
-// frame (a narrow and a broad search), and a page of the grid laid out and rendered (the first
-// page and the next); and in the inventory tab, the tab coming on screen (rows read, grid reloaded,
-// first frame) and a scroll of one screenful (rows filled, reads queued, frame rendered). Each
-// time is printed with its ratio to one 16.7 ms frame.
+// frame (a narrow search, a broad one, and one whose thousands of matches all sort last), the
+// longest of the later passes that read the rest of the broad one, and a page of the grid laid
+// out and rendered (the first page and the next); and in the inventory tab, the tab coming on
+// screen (rows read, grid reloaded, first frame) and a scroll of one screenful (rows filled,
+// reads queued, frame rendered). Each time is printed with its ratio to one 16.7 ms frame.
 #include "bench/database/BenchSupport.h"
 
 #include "Classes/Catalogue/CatalogNotifications.h"
 #include "Classes/Catalogue/CatalogViewController.h"
 #include "Classes/Catalogue/DetailViewController.h"
 #include "Classes/Catalogue/InventoryViewController.h"
+#include "Classes/Catalogue/UISearchController.h"
 #include "Classes/Common/PublicFunction.h"
 #include "Classes/Common/ShellPanelHost.h"
 #include "Classes/Config/ConfigManager.h"
 #include "Database/DataManager/DataAccessManager.h"
+#include "Database/DataManager/ProductSearch.h"
 
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/NotificationCenter.h"
@@ -85,7 +88,8 @@ void writeThumbnails(const Catalogue& catalogue)
 int main()
 {
     prepareStore("bench-catalogue");
-    core::RunLoop::main().setClock(std::make_shared<core::ManualClock>());
+    auto clock = std::make_shared<core::ManualClock>();
+    core::RunLoop::main().setClock(clock);
     core::WorkQueue::setShared(std::make_shared<core::WorkQueue>(core::WorkQueue::Mode::Manual));
     auto store = DataAccessManager::sharedDataModel();
     auto catalogue = makeCatalogue(kProducts);
@@ -113,19 +117,31 @@ int main()
     driver.advance(1);
     (void)driver.render();
 
-    size_t rows = 0;
-    double narrow = median([&] {
-        catalog->search("model 4242");
-        (void)driver.render();
-        rows = catalog->searchProductIDs().size();
-    });
-    report("search keystroke \"model 4242\" to first frame", narrow, rows);
-    double broad = median([&] {
-        catalog->search("tag1");
-        (void)driver.render();
-        rows = catalog->searchProductIDs().size();
-    });
-    report("search keystroke \"tag1\" to first frame", broad, rows);
+    for (const char* text : {"model 4242", "tag1", "product 9"}) {
+        double keystroke = median([&] {
+            catalog->search(text);
+            (void)driver.render();
+        });
+        std::string what = std::string("search keystroke \"") + text + "\" to first frame";
+        report(what.c_str(), keystroke, store->getProductIDsBySearchString(std::string(text)).size());
+    }
+
+    // The rest of the broad search, read on the passes after the first frame.
+    catalog->search("tag1");
+    (void)driver.render();
+    auto results = std::dynamic_pointer_cast<UISearchController>(catalog->serchController()->contentViewController());
+    size_t firstRows = results->searchProductIDs().size();
+    clock->advance(1.0 / 60);
+    double rest = 0, longest = 0;
+    int passes = 0;
+    while (!results->search()->isComplete() && passes < kProducts) {
+        double pass = secondsOf([] { (void)core::RunLoop::main().runOnePass(0); });
+        rest += pass;
+        longest = std::max(longest, pass);
+        ++passes;
+    }
+    std::printf("search \"tag1\": %zu rows for the first frame, the rest on %d passes (%.2f ms in all)\n", firstRows, passes, rest * 1000);
+    report("longest pass reading the rest of \"tag1\"", longest, results->searchProductIDs().size());
     catalog->serchController()->dismissPopoverAnimated(false);
 
     // The built list: every published product, shown as one tag's products.

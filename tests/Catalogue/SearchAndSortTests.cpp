@@ -9,8 +9,10 @@
 #include "Classes/Catalogue/UISearchController.h"
 #include "Classes/Services/Language.h"
 #include "Database/DataManager/DataAccessManager.h"
+#include "Database/DataManager/ProductSearch.h"
 
 #include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/Foundation/RunLoop.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/ImageView.h"
 #include "Platform/UI/Label.h"
@@ -130,6 +132,63 @@ TEST_F(SearchAndSort, ResultRowsShowTheListPriceAndOpenTheProduct)
     EXPECT_FALSE(m_catalog->serchController()->isPopoverVisible());
     EXPECT_TRUE(m_catalog->dropDownView()->isHidden());
     EXPECT_EQ(m_catalog->lblTitle()->text(), "Leather Chair 1");
+}
+
+// Over a catalogue larger than one read of the name order, a broad search shows its first part
+// at once and reads the rest after the first frame; a user scrolled near the last row known gets
+// the next part on the next pass; opening a result lists the whole result; the next keystroke
+// stops the reading of the last one.
+TEST_F(SearchAndSort, ABroadSearchShowsItsFirstPartAtOnceAndReadsTheRestAfterTheFirstFrame)
+{
+    RecordList<kalvoria_product_Entity> widgets;
+    for (int i = 0; i < 5000; ++i) {
+        auto widget = std::make_shared<kalvoria_product_Entity>();
+        widget->product_id = 10000 + i;
+        widget->product_sku = "W-" + std::to_string(i);
+        widget->product_name = "Widget " + std::to_string(i % 1000);
+        widget->product_publish = 1;
+        widgets.push_back(widget);
+    }
+    ASSERT_TRUE(DataAccessManager::sharedDataModel()->saveToDatabaseProduct(widgets));
+    auto all = storeIds("widget");
+    ASSERT_EQ(all.size(), widgets.size());
+
+    m_catalog->search("widget");
+    auto list = results();
+    auto& table = *list->tableView();
+    size_t first = list->searchProductIDs().size();
+    ASSERT_GE(first, size_t(UISearchController::kScreenful));
+    ASSERT_LT(first, all.size());
+    EXPECT_EQ(list->searchProductIDs(), std::vector<int>(all.begin(), all.begin() + long(first)));
+    EXPECT_EQ(table.numberOfRowsInSection(0), int(first));
+    EXPECT_EQ(resultIds(), list->searchProductIDs());
+
+    table.setContentOffset({0, (double(first) - 4) * UISearchController::kRowHeight - table.bounds().size.height});
+    table.layoutIfNeeded();
+    m_clock->advance(1.0 / 60);
+    (void)core::RunLoop::main().runOnePass(0);
+    EXPECT_GT(table.numberOfRowsInSection(0), int(first)) << "scrolled near the end";
+    EXPECT_FALSE(list->search()->isComplete());
+    advance(1);
+    EXPECT_EQ(list->searchProductIDs(), all);
+    EXPECT_EQ(table.numberOfRowsInSection(0), int(all.size()));
+
+    m_catalog->search("widget");
+    auto earlier = results()->search();
+    m_catalog->search("widget 9");
+    advance(1);
+    EXPECT_FALSE(earlier->isComplete()) << "replaced by the next keystroke";
+    EXPECT_EQ(resultIds(), storeIds("widget 9"));
+
+    m_catalog->search("widget");
+    list = results();
+    ASSERT_FALSE(list->search()->isComplete());
+    list->didSelectRowAtIndexPath(*list->tableView(), {0, 1});
+    advance(1);
+    auto detail = std::dynamic_pointer_cast<ProductDetailController>(m_catalog->detailController()->topViewController());
+    ASSERT_TRUE(detail);
+    EXPECT_EQ(detail->productCount(), int(all.size()));
+    EXPECT_EQ(detail->productID(), all[1]);
 }
 
 TEST_F(SearchAndSort, TheSortListClosesByItsButtonAnOptionOrATapOutside)

@@ -1,6 +1,7 @@
 #include "Database/DataManager/DataAccessManager.h"
 #include "Database/DataManager/DataBaseConnection.h"
 #include "Database/DataManager/ProductModel.h"
+#include "Database/DataManager/ProductSearch.h"
 #include "Platform/Foundation/Date.h"
 #include "tests/Database/StoreTestSupport.h"
 
@@ -407,9 +408,12 @@ TEST_F(CatalogueTests, APriceThatIsNotANumberIsNeverStored)
     EXPECT_EQ(rows("select price_id || ':' || price from kalvoria_product_price order by price_id"), std::vector<std::string> {"1:10.0"});
 }
 
-// The search through the trigram index answers exactly the rows of the plain "like" query, on
-// texts that the index and "like" treat differently (case beyond ASCII, quotes, wildcards, short
-// texts), and stays in step through replaces, updates and deletes.
+// Every way the search reads answers exactly the rows of the plain "like" query, on texts that
+// the index and "like" treat differently (case beyond ASCII, quotes, wildcards, short texts),
+// and stays in step through replaces, updates and deletes: the whole result at once, through the
+// trigram index under its candidate limit, and a part at a time along the name order, with parts
+// of one, two and three products that end inside ties in name and among the NULL names, and
+// with first walks so short that they give way to the trigram index.
 TEST_F(CatalogueTests, IndexedSearchFindsExactlyTheRowsOfThePlainQuery)
 {
     ASSERT_TRUE(m_store->saveToDatabaseProduct(RecordList<kalvoria_product_Entity> {
@@ -418,6 +422,14 @@ TEST_F(CatalogueTests, IndexedSearchFindsExactlyTheRowsOfThePlainQuery)
         product(9, "Q\"9", "Quoted \"Oak\" Shelf", 1, "a_b"),
         product(10, "Z-10", "Oak chair", 0, "Oak"),
         product(11, "中文-11", "中文产品", 1, "新品"),
+        product(12, "T-12", "Oak chair", 1),
+        product(13, "T-13", "Oak chair", 1, "chair"),
+        product(14, "N-14", std::nullopt, 1, "oak,chair"),
+        product(15, "N-15", std::nullopt, 1),
+        product(16, "t-16", "oak chair", 1),
+        product(17, "T-17", "Oak chair", -1),
+        product(18, "E-18", "", 1, "chair"),
+        product(19, "D-19", "3-seat chair", 1),
     }));
     auto plain = [&](const std::string& text) {
         std::string pattern = "%" + text + "%";
@@ -432,14 +444,33 @@ TEST_F(CatalogueTests, IndexedSearchFindsExactlyTheRowsOfThePlainQuery)
             ids.push_back(std::stoi(id));
         return ids;
     };
+    struct Reading {
+        ProductSearchLimits limits;
+        bool stepwise;
+    };
+    const std::vector<Reading> readings = {{{}, true}, {{1, 0}, true}, {{2, 0}, false}, {{3, 1000}, true}, {{1, 0, 2}, true}, {{2, 0, 1}, false}};
     auto check = [&](const std::vector<std::string>& texts) {
         for (const auto& text : texts) {
-            EXPECT_EQ(idsOf(m_store->getProductsBySearchString(text)), plain(text)) << text;
-            EXPECT_EQ(m_store->getProductIDsBySearchString(text), plain(text)) << text;
+            auto expected = plain(text);
+            EXPECT_EQ(idsOf(m_store->getProductsBySearchString(text)), expected) << text;
+            EXPECT_EQ(m_store->getProductIDsBySearchString(text), expected) << text;
+            for (const auto& reading : readings) {
+                ProductSearch search(text, reading.limits);
+                if (reading.stepwise) {
+                    search.readAtLeast(1);
+                    for (size_t steps = 0; !search.isComplete() && steps < 100; ++steps)
+                        search.readPart();
+                } else {
+                    search.readAll();
+                }
+                EXPECT_TRUE(search.isComplete()) << text;
+                EXPECT_EQ(search.productIDs(), expected) << text << " read " << reading.limits.rowsPerRead << " at a time";
+            }
         }
     };
     std::vector<std::string> texts = {"chair", "CHAIR", "éclair", "Éclair", "clair", "café", "CAFÉ", "\"Oak\"", "Oak\" S",
-                                      "a_b", "_b", "10%", "ak", "k", "", "中文产", "新品", "oak chair", "x' or 1=1 --", "\"", "\"\"\""};
+                                      "a_b", "_b", "10%", "ak", "k", "", "中文产", "新品", "oak chair", "x' or 1=1 --", "\"", "\"\"\"",
+                                      "T-1", "N-1", "%"};
     check(texts);
 
     // Replaced, updated and removed rows leave no stale entry behind.
@@ -449,4 +480,40 @@ TEST_F(CatalogueTests, IndexedSearchFindsExactlyTheRowsOfThePlainQuery)
     check({"clair", "Stool", "Garden", "Chair", "oak"});
     EXPECT_EQ(rows("select count(*) from kalvoria_product_search"), rows("select count(*) from kalvoria_product"));
     EXPECT_EQ(idsOf(m_store->getProductsByProductIds({9, 1, 2, 404})), (std::vector<int> {9, 2}));
+}
+
+// Matches that all sort late in the name order: the first walk gives up after its budget and
+// the trigram index gives the whole result; with a budget that reaches them it is read in parts.
+TEST_F(CatalogueTests, AFirstWalkShortOfItsScreenfulTakesTheTrigramPath)
+{
+    RecordList<kalvoria_product_Entity> products;
+    for (int id = 1; id <= 40; ++id)
+        products.push_back(product(id, "S-" + std::to_string(id), (id > 30 ? "Zebra lamp " : "Armchair ") + std::to_string(id), 1));
+    ASSERT_TRUE(m_store->saveToDatabaseProduct(products));
+    auto expected = m_store->getProductIDsBySearchString(std::string("zebra"));
+    ASSERT_EQ(expected.size(), size_t(10));
+
+    ProductSearch shortWalk(std::string("zebra"), {4, 0, 8});
+    shortWalk.readAtLeast(3);
+    EXPECT_TRUE(shortWalk.isComplete());
+    EXPECT_EQ(shortWalk.productIDs(), expected);
+
+    ProductSearch longWalk(std::string("zebra"), {4, 0, 40});
+    longWalk.readAtLeast(3);
+    EXPECT_FALSE(longWalk.isComplete());
+    EXPECT_EQ(longWalk.productIDs(), std::vector<int>(expected.begin(), expected.begin() + long(longWalk.productIDs().size())));
+}
+
+// A read that fails ends the search with the rows read before it, so that a list reading the
+// rest a step at a time stops.
+TEST_F(CatalogueTests, AFailedSearchReadCompletesTheSearchWithWhatItHas)
+{
+    ProductSearch search(std::string(), {1, 0});
+    search.readAtLeast(1);
+    ASSERT_FALSE(search.isComplete());
+    auto read = search.productIDs();
+    runSql(DataAccessManager::dataFilePath(), "alter table kalvoria_product rename to kalvoria_product_gone");
+    search.readPart();
+    EXPECT_TRUE(search.isComplete());
+    EXPECT_EQ(search.productIDs(), read);
 }

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "Database/DataManager/ProductSearchPart.h"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The rows of one product search (getProductsBySearchString's rule and order), read a part at a
+// time, so that a list shows its first screenful at once and reads the rest in later steps.
+//
+// Rules:
+// - productIDs() only grows and is always the beginning of the whole result; once isComplete()
+//   it is the whole result.
+// - Every read is a query of its own on the shared connection: a part read after a save sees it.
+// - A failed read completes the search with what it has.
+// - Main thread only.
+class ProductSearch {
+public:
+    explicit ProductSearch(std::optional<std::string> text, ProductSearchLimits limits = {});
+
+    const std::optional<std::string>& text() const { return m_text; }
+    const std::vector<int>& productIDs() const { return m_productIDs; }
+    bool isComplete() const { return m_started && !m_next; }
+
+    // Reads on until at least count products are known or the search is complete.
+    void readAtLeast(size_t count);
+    // One step of the rest, of bounded cost (past the first part).
+    void readPart();
+    void readAll();
+
+private:
+    void read(size_t wanted);
+
+    std::optional<std::string> m_text;
+    ProductSearchLimits m_limits;
+    std::vector<int> m_productIDs;
+    std::optional<ProductSearchCursor> m_next;
+    bool m_started = false;
+};
