@@ -67,7 +67,12 @@ std::shared_ptr<ui::NavigationController> wrapped(const std::shared_ptr<ui::View
 
 }
 
-UITabBarControllerExt::UITabBarControllerExt() = default;
+// The bar's frames are laid out for the whole window, while each tab's screen begins below the
+// status bar.
+UITabBarControllerExt::UITabBarControllerExt()
+{
+    setWantsFullScreenLayout(true);
+}
 
 std::shared_ptr<UITabBarControllerExt> UITabBarControllerExt::create()
 {

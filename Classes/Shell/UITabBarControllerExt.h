@@ -27,7 +27,8 @@ class GestureRecognizer;
 // configuration decides which buttons show; they are packed from the left. The catalogue and
 // library tabs lay their side panels over the shell's view and move the buttons right while a
 // panel is open. The eighth button opens the settings as a form sheet; a long press on the logo
-// offers logging out.
+// offers logging out. The shell spans the whole window under the status bar (the bar at the
+// bottom of its 1024 x 768 view); each tab's screen begins below the status bar.
 //
 // Tab and button indexes are the module indexes of ConfigManager (0 home ... 6 sync, 7 settings).
 class UITabBarControllerExt : public ui::TabBarController,

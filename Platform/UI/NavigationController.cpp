@@ -64,11 +64,21 @@ void NavigationController::viewDidLoad()
         addChildViewController(controller);
     if (auto top = topViewController()) {
         auto topView = top->view();
-        topView->setFrame(m_content->bounds());
+        placeChild(*top);
         topView->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
         m_content->addSubview(topView);
     }
     refreshBar();
+}
+
+double NavigationController::barTop() const
+{
+    return isViewUnderStatusBar() ? Window::kStatusBarHeight : 0;
+}
+
+gfx::Rect NavigationController::barFrame() const
+{
+    return {0, m_barHidden ? -NavigationBar::kHeight : barTop(), contentFrame().size.width, NavigationBar::kHeight};
 }
 
 gfx::Rect NavigationController::contentFrame() const
@@ -77,18 +87,35 @@ gfx::Rect NavigationController::contentFrame() const
                                  : gfx::Rect{0, 0, Window::kWidth, Window::kHeight};
     if (m_barHidden)
         return b;
-    return {b.origin.x, b.origin.y + NavigationBar::kHeight, b.size.width, b.size.height - NavigationBar::kHeight};
+    double top = barTop() + NavigationBar::kHeight;
+    return {b.origin.x, b.origin.y + top, b.size.width, b.size.height - top};
+}
+
+bool NavigationController::childrenUnderStatusBar() const
+{
+    // A shown bar already sits below the status bar; only a hidden one leaves it over the content.
+    return m_barHidden && isViewUnderStatusBar();
+}
+
+gfx::Rect NavigationController::placeChild(ViewController& child)
+{
+    return child.placeView(m_content->bounds(), childrenUnderStatusBar());
+}
+
+void NavigationController::viewUnderStatusBarChanged()
+{
+    if (isViewLoaded())
+        layoutContent();
 }
 
 void NavigationController::layoutContent()
 {
-    gfx::Rect b = view()->bounds();
-    m_bar->setFrame({0, m_barHidden ? -NavigationBar::kHeight : 0, b.size.width, NavigationBar::kHeight});
+    m_bar->setFrame(barFrame());
     m_bar->setHidden(m_barHidden && !m_bar->hasAnimations());
     m_content->setFrame(contentFrame());
     if (!m_transitioning) {
         if (auto top = topViewController(); top && top->isViewLoaded())
-            top->view()->setFrame(m_content->bounds());
+            placeChild(*top);
     }
 }
 
@@ -135,6 +162,9 @@ void NavigationController::transition(const std::shared_ptr<ViewController>& fro
             controller->removeFromParentViewController();
         return;
     }
+    // The screens are placed in the content as it is now laid out, so that the slide is not cut
+    // short by a layout still pending from a change of this view's frame.
+    view()->layoutIfNeeded();
     // A screen pushed while the stack itself is coming on screen (from the top's viewWillAppear)
     // appears with it.
     bool onScreen = isAppeared() || isAppearing();
@@ -142,10 +172,10 @@ void NavigationController::transition(const std::shared_ptr<ViewController>& fro
     auto delegate = m_delegate.lock();
     if (delegate && to)
         delegate->willShowViewController(*this, *to, animated);
-    gfx::Rect area = m_content->bounds();
     std::shared_ptr<View> toView = to ? to->view() : nullptr;
+    gfx::Rect toFrame;
     if (toView) {
-        toView->setFrame(area);
+        toFrame = placeChild(*to);
         toView->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
         if (forward)
             m_content->addSubview(toView);
@@ -161,13 +191,15 @@ void NavigationController::transition(const std::shared_ptr<ViewController>& fro
             to->beginAppearanceTransition(true, animated);
     }
     refreshBar();
+    // The slide moves the old screen away; it gets back its own place once off screen.
+    gfx::Rect fromFrame = from ? from->frameForArea(m_content->bounds(), childrenUnderStatusBar()) : gfx::Rect{};
     std::weak_ptr<ViewController> weakSelf = sharedFromThis();
-    auto finish = [weakSelf, from, to, removed, onScreen, animated, area](bool) {
+    auto finish = [weakSelf, from, to, removed, onScreen, animated, fromFrame](bool) {
         auto self = std::static_pointer_cast<NavigationController>(weakSelf.lock());
         if (from && from != to && from->isViewLoaded())
             from->view()->removeFromSuperview();
         if (from && from->isViewLoaded())
-            from->view()->setFrame(area);
+            from->view()->setFrame(fromFrame);
         if (onScreen) {
             if (from && from != to)
                 from->endAppearanceTransition();
@@ -188,11 +220,11 @@ void NavigationController::transition(const std::shared_ptr<ViewController>& fro
     }
     m_transitioning = true;
     auto fromView = from->view();
-    double w = area.size.width;
-    toView->setFrame(area.offsetBy(forward ? w : -w, 0));
+    double w = m_content->bounds().size.width;
+    toView->setFrame(toFrame.offsetBy(forward ? w : -w, 0));
     Animation::animate(kSlideDuration, 0, AnimationCurve::EaseInOut, [&] {
-        toView->setFrame(area);
-        fromView->setFrame(area.offsetBy(forward ? -w : w, 0));
+        toView->setFrame(toFrame);
+        fromView->setFrame(fromFrame.offsetBy(forward ? -w : w, 0));
     }, finish);
 }
 
@@ -274,11 +306,10 @@ void NavigationController::setNavigationBarHidden(bool hidden, bool animated)
     }
     std::weak_ptr<ViewController> weakSelf = sharedFromThis();
     Animation::animate(kBarDuration, [&] {
-        gfx::Rect b = view()->bounds();
-        m_bar->setFrame({0, hidden ? -NavigationBar::kHeight : 0, b.size.width, NavigationBar::kHeight});
+        m_bar->setFrame(barFrame());
         m_content->setFrame(contentFrame());
         if (auto top = topViewController(); top && top->isViewLoaded())
-            top->view()->setFrame({0, 0, m_content->bounds().size.width, m_content->bounds().size.height});
+            placeChild(*top);
     }, [weakSelf](bool) {
         if (auto self = std::static_pointer_cast<NavigationController>(weakSelf.lock()))
             self->m_bar->setHidden(self->m_barHidden);

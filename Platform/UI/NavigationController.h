@@ -20,7 +20,9 @@ public:
 // A stack of screens under a navigation bar. Push slides the new screen in from the right, pop
 // slides it out (0.3 s on the run loop's clock); the screens going and coming get their
 // appearance calls in order, the coming one's did-appear after the slide. The bar shows the top
-// screen's navigation item, with a back button titled after the previous screen.
+// screen's navigation item, with a back button titled after the previous screen. When its own view
+// reaches under the status bar, the bar sits below the status bar, and with the bar hidden the
+// screens begin below it unless they want full-screen layout.
 class NavigationController : public ViewController {
 public:
     static constexpr double kSlideDuration = 0.3;
@@ -50,11 +52,16 @@ public:
 
 protected:
     std::vector<std::shared_ptr<ViewController>> appearanceChildren() const override;
+    void viewUnderStatusBarChanged() override;
 
 private:
     void transition(const std::shared_ptr<ViewController>& from, const std::shared_ptr<ViewController>& to,
                     bool animated, bool forward, std::vector<std::shared_ptr<ViewController>> removed);
+    double barTop() const;
+    gfx::Rect barFrame() const;
     gfx::Rect contentFrame() const;
+    bool childrenUnderStatusBar() const;
+    gfx::Rect placeChild(ViewController& child);
     void layoutContent();
     void refreshBar();
 

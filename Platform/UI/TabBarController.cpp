@@ -53,7 +53,13 @@ void TabBarController::layoutContent()
     bool barCovers = !m_tabBar->isHidden() && bar.maxY() >= b.maxY() - 0.5 && bar.minY() < b.maxY();
     m_content->setFrame({0, 0, b.size.width, barCovers ? bar.minY() : b.size.height});
     if (auto selected = selectedViewController(); selected && selected->isViewLoaded())
-        selected->view()->setFrame(m_content->bounds());
+        selected->placeView(m_content->bounds(), isViewUnderStatusBar());
+}
+
+void TabBarController::viewUnderStatusBarChanged()
+{
+    if (isViewLoaded())
+        layoutContent();
 }
 
 void TabBarController::updateTabBarItems()
@@ -68,7 +74,7 @@ void TabBarController::updateTabBarItems()
 void TabBarController::showInContent(ViewController& controller)
 {
     auto v = controller.view();
-    v->setFrame(m_content->bounds());
+    controller.placeView(m_content->bounds(), isViewUnderStatusBar());
     v->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
     m_content->addSubview(v);
 }

@@ -20,7 +20,8 @@ public:
 // Shows one of its controllers at a time above its tab bar. Selecting another (by code or by a tap
 // on the bar) takes the old one away and brings the new one with their appearance calls, old
 // before new. The bar can be hidden (the content then fills the whole view) or given a frame by
-// the screen that owns it.
+// the screen that owns it. When its own view reaches under the status bar, the shown controller
+// begins below it unless it wants full-screen layout.
 class TabBarController : public ViewController {
 public:
     TabBarController();
@@ -39,6 +40,7 @@ public:
 
 protected:
     std::vector<std::shared_ptr<ViewController>> appearanceChildren() const override;
+    void viewUnderStatusBarChanged() override;
 
 private:
     void select(int index, bool byUser);

@@ -54,6 +54,26 @@ void ViewController::setTitle(const std::string& title)
         m_tabBarItem.title = title;
 }
 
+gfx::Rect ViewController::frameForArea(gfx::Rect area, bool areaUnderStatusBar) const
+{
+    if (!areaUnderStatusBar || m_wantsFullScreenLayout)
+        return area;
+    double bar = std::min(Window::kStatusBarHeight, area.size.height);
+    return {area.origin.x, area.origin.y + bar, area.size.width, area.size.height - bar};
+}
+
+gfx::Rect ViewController::placeView(gfx::Rect area, bool areaUnderStatusBar)
+{
+    gfx::Rect frame = frameForArea(area, areaUnderStatusBar);
+    view()->setFrame(frame);
+    bool under = areaUnderStatusBar && m_wantsFullScreenLayout;
+    if (under != m_viewUnderStatusBar) {
+        m_viewUnderStatusBar = under;
+        viewUnderStatusBarChanged();
+    }
+    return frame;
+}
+
 void ViewController::loadView()
 {
     auto view = std::make_shared<View>(gfx::Rect{0, 0, Window::kWidth, Window::kHeight});
@@ -193,12 +213,13 @@ void ViewController::presentViewController(const std::shared_ptr<ViewController>
         gfx::Size size = controller->m_presentationStyle == ModalPresentationStyle::FormSheet
                              ? kFormSheetSize
                              : gfx::Size{768, screen.size.height};
-        content->setFrame(gfx::Rect{(screen.size.width - size.width) / 2, (screen.size.height - size.height) / 2,
-                                    size.width, size.height});
+        controller->placeView(gfx::Rect{(screen.size.width - size.width) / 2, (screen.size.height - size.height) / 2,
+                                        size.width, size.height},
+                              false);
         content->layer()->setCornerRadius(6);
         content->setClipsToBounds(true);
     } else {
-        content->setFrame(screen);
+        controller->placeView(screen, true);
         content->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
     }
     container->addSubview(content);

@@ -32,6 +32,11 @@ struct TabBarItem {
 // view of a controller that is not on screen; the next access loads it again. The interface-file
 // name the controller was made with is kept as its identifier; screens build their controls in
 // code. Parents, the presenting controller and the navigation or tab container are held weakly.
+//
+// Layout follows the platform's older rule for the window's 20-point status bar: a view that would
+// reach up under the bar begins below it unless its controller wants full-screen layout. The
+// window applies it to its root, full-screen presentation to the presented controller, and the
+// navigation and tab bar containers to their children when their own view reaches under the bar.
 class ViewController : public Responder {
 public:
     explicit ViewController(std::string nibName = {});
@@ -49,6 +54,17 @@ public:
     gfx::Size contentSizeForViewInPopover() const { return m_popoverSize; }
     void setContentSizeForViewInPopover(gfx::Size size) { m_popoverSize = size; }
 
+    // Status bar layout (see above).
+    bool wantsFullScreenLayout() const { return m_wantsFullScreenLayout; }
+    void setWantsFullScreenLayout(bool wants) { m_wantsFullScreenLayout = wants; }
+    // Whether the view, as it was last placed, reaches up under the status bar.
+    bool isViewUnderStatusBar() const { return m_viewUnderStatusBar; }
+    // The frame of the view filling an area (in the superview's coordinates) whose top lies under
+    // the status bar when areaUnderStatusBar.
+    gfx::Rect frameForArea(gfx::Rect area, bool areaUnderStatusBar) const;
+    // For whoever places the view so: frames it, records where its top came to and returns the frame.
+    gfx::Rect placeView(gfx::Rect area, bool areaUnderStatusBar);
+
     // Lifecycle hooks
     virtual void loadView();
     virtual void viewDidLoad() {}
@@ -59,6 +75,8 @@ public:
     virtual void viewDidDisappear(bool animated) { (void)animated; }
     virtual void viewWillLayoutSubviews() {}
     virtual void didReceiveMemoryWarning();
+    // The view came to reach under the status bar or left it; containers place their children again.
+    virtual void viewUnderStatusBarChanged() {}
 
     // Appearance calls, made by containers; each is passed on to the visible children.
     void beginAppearanceTransition(bool appearing, bool animated = false);
@@ -101,6 +119,8 @@ private:
     NavigationItem m_navigationItem;
     TabBarItem m_tabBarItem;
     gfx::Size m_popoverSize{320, 1100};
+    bool m_wantsFullScreenLayout = false;
+    bool m_viewUnderStatusBar = false;
     Appearance m_appearance = Appearance::Disappeared;
     bool m_appearanceAnimated = false;
     std::weak_ptr<ViewController> m_parent;

@@ -45,6 +45,10 @@ double frameInterval(const View& view)
 Window::Window(gfx::Rect frame) : View(frame)
 {
     setBackgroundColor(gfx::Color{0, 0, 0, 1});
+    m_statusBar = std::make_shared<View>(statusBarFrame());
+    m_statusBar->setBackgroundColor(gfx::Color{0, 0, 0, 1});
+    m_statusBar->setAutoresizingMask(FlexibleWidth);
+    addOverlay(m_statusBar, kStatusBarLevel);
 }
 
 Window::~Window()
@@ -81,7 +85,7 @@ void Window::setRootViewController(const std::shared_ptr<ViewController>& contro
     if (!controller)
         return;
     auto view = controller->view();
-    view->setFrame(bounds());
+    controller->placeView(bounds(), true);
     view->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
     controller->beginAppearanceTransition(true);
     m_rootView = view;

@@ -23,16 +23,21 @@ class ViewController;
 //
 // Top-level subviews are ordered by window level: the root view controller's view at the bottom,
 // then what is added with addSubview (toasts), then overlays of higher levels (alerts, popovers,
-// the keyboard). Touches go to the view hit where they began and to the gesture recognizers of that
-// view and its ancestors, until they end or are cancelled. Keys and text go to the first
-// responder when it takes text. Presenters drive it: they feed events and ask it to render when
-// needsRender() says something changed. Main thread only.
+// the keyboard), and over all of them the status bar: an opaque strip across the top 20 points
+// that takes the touches falling on it. The root view controller's view begins below the status
+// bar unless the controller wants full-screen layout (ViewController.h). Touches go to the view
+// hit where they began and to the gesture recognizers of that view and its ancestors, until they
+// end or are cancelled. Keys and text go to the first responder when it takes text. Presenters
+// drive it: they feed events and ask it to render when needsRender() says something changed.
+// Main thread only.
 class Window : public View {
 public:
     static constexpr double kWidth = 1024;
     static constexpr double kHeight = 768;
     static constexpr int kAlertLevel = 100;
     static constexpr int kKeyboardLevel = 200;
+    static constexpr int kStatusBarLevel = 1000;
+    static constexpr double kStatusBarHeight = 20;
 
     explicit Window(gfx::Rect frame = {0, 0, kWidth, kHeight});
     ~Window() override;
@@ -41,7 +46,11 @@ public:
     void makeKeyAndVisible();
     bool isKeyWindow() const { return keyWindow() == this; }
 
-    // The root view controller's slot; its view fills the window below everything else.
+    const std::shared_ptr<View>& statusBar() const { return m_statusBar; }
+    gfx::Rect statusBarFrame() const { return {0, 0, bounds().size.width, kStatusBarHeight}; }
+
+    // The root view controller's slot; its view fills the window (below the status bar unless it
+    // wants full-screen layout) under everything else.
     std::shared_ptr<ViewController> rootViewController() const { return m_rootViewController; }
     void setRootViewController(const std::shared_ptr<ViewController>& controller);
     // Shows a plain view as the root (tools and tests without a controller).
@@ -108,6 +117,7 @@ private:
     void updateKeyboard();
     TextInput* textInput() const;
 
+    std::shared_ptr<View> m_statusBar;
     std::shared_ptr<ViewController> m_rootViewController;
     std::shared_ptr<View> m_rootView;
     std::map<int, std::shared_ptr<Touch>> m_touches;

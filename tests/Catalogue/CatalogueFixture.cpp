@@ -113,9 +113,11 @@ void CatalogueFixture::setUpCatalogue()
     auto navigation = std::make_shared<ui::NavigationController>(m_catalog);
     navigation->setNavigationBarHidden(true);
     m_shell->setViewControllers({std::make_shared<ui::ViewController>(), navigation});
-    // As in the application: full-screen panels are pushed above the shell.
+    // As in the application: full-screen panels are pushed above the shell, and the root spans
+    // the window, status bar included.
     m_root = std::make_shared<ui::NavigationController>(m_shell);
     m_root->setNavigationBarHidden(true);
+    m_root->setWantsFullScreenLayout(true);
     m_window->setRootViewController(m_root);
     m_window->makeKeyAndVisible();
     m_shell->setSelectedIndex(1);

@@ -27,9 +27,11 @@ class MasterViewController;
 namespace catalogue_testing {
 
 // The shell as the catalogue sees it: a tab bar controller whose tab 1 holds the catalogue,
-// recording how the bar's buttons were moved.
+// recording how the bar's buttons were moved. Like the application's shell it spans the window,
+// status bar included, and its tabs begin below the status bar.
 class FakeShell : public ui::TabBarController, public ShellPanelHost {
 public:
+    FakeShell() { setWantsFullScreenLayout(true); }
     void itemsMove(bool panelClosed) override { moves.push_back(panelClosed); }
     std::vector<bool> moves;
 };

@@ -35,6 +35,7 @@ protected:
                                      m_navigation});
         m_root = std::make_shared<ui::NavigationController>(m_shell);
         m_root->setNavigationBarHidden(true);
+        m_root->setWantsFullScreenLayout(true);
         m_window->setRootViewController(m_root);
         m_window->makeKeyAndVisible();
         m_shell->setSelectedIndex(2);

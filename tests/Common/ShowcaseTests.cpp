@@ -26,7 +26,7 @@ TEST(WidgetShowcase, RendersEveryWidgetWithTheGeneratedImages)
         auto image = driver.render();
         ASSERT_TRUE(image);
         // The skinned title bar is blue even under the wait box's dimming.
-        auto bar = driver.pixel({300, 10});
+        auto bar = driver.pixel({300, 30});
         EXPECT_GT(bar.blue, bar.red + 0.1);
         MessageBox::sharedInstance()->EndBlockWait();
         driver.advance(1);

@@ -255,7 +255,7 @@ TEST_F(WidgetTest, ToastSwallowsTouchesOnItsBoxOnly)
     auto centre = toast->center();
     EXPECT_NE(m_window->hitTest(centre), below);
     EXPECT_TRUE(m_window->hitTest(centre)->isDescendantOf(toast.get()));
-    EXPECT_EQ(m_window->hitTest({10, 10}), below);
+    EXPECT_EQ(m_window->hitTest({10, 30}), below);
 }
 
 namespace {

@@ -313,9 +313,10 @@ TEST_F(PagedPDFViewerTest, AResizeLaysThePagesOutAgain)
     driver->settle();
     EXPECT_EQ(slot(), 768);
     EXPECT_EQ(viewer->theScrollView()->contentSize().width, 3 * 768);
-    EXPECT_EQ(viewer->contentViews().at(3)->frame(), (gfx::Rect{768, 0, 768, 1024}));
+    // The viewer's view begins below the 20-point status bar.
+    EXPECT_EQ(viewer->contentViews().at(3)->frame(), (gfx::Rect{768, 0, 768, 1004}));
     EXPECT_EQ(viewer->theScrollView()->contentOffset().x, 768);
-    EXPECT_EQ(viewer->mainPagebar()->frame().y(), 1024 - 48);
+    EXPECT_EQ(viewer->mainPagebar()->frame().y(), 1004 - 48);
     window->setFrame({0, 0, 1024, 768});
     driver->settle();
 }

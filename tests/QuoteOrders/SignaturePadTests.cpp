@@ -41,7 +41,9 @@ protected:
         UITest::TearDown();
     }
 
-    gfx::Point inCanvas(double x, double y) const { return {canvas.x() + x, canvas.y() + y}; }
+    // Window points of a point of the pad, whose view begins below the status bar.
+    gfx::Point onPad(double x, double y) const { return pad->view()->convertPointTo({x, y}, nullptr); }
+    gfx::Point inCanvas(double x, double y) const { return onPad(canvas.x() + x, canvas.y() + y); }
 
     void touch(int finger, ui::TouchPhase phase, gfx::Point point) { window->sendTouch(finger, phase, point); }
 
@@ -95,7 +97,7 @@ TEST_F(SignaturePadTest, ATapLeavesARoundDotTenPointsAcross)
 
 TEST_F(SignaturePadTest, StrokesOutsideTheCanvasStayOffTheResult)
 {
-    driver->drag({20, 300}, {50, 600}); // left of the canvas
+    driver->drag(onPad(20, 300), onPad(50, 600)); // left of the canvas
     driver->drag(inCanvas(100, 100), inCanvas(300, 100));
     auto drawn = pad->painterView()->image();
     ASSERT_TRUE(drawn);

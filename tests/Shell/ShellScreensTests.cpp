@@ -188,6 +188,42 @@ TEST_F(ShellScreens, BarPacksTheConfiguredButtonsFromTheLeft)
     }
 }
 
+TEST_F(ShellScreens, TheShellSpansTheWindowWhileEachTabBeginsBelowTheStatusBar)
+{
+    auto shell = showShell();
+    auto window = m_delegate->window();
+    auto inWindow = [&](const ui::View& view) { return view.convertRectTo(view.bounds(), nullptr); };
+    EXPECT_EQ(inWindow(*shell->view()), (gfx::Rect{0, 0, 1024, 768}));
+    EXPECT_EQ(inWindow(*shell->backgroundImage()), (gfx::Rect{0, 702, 1024, 66}));
+    for (int tab = UITabBarControllerExt::kTabHome; tab <= UITabBarControllerExt::kTabSync; ++tab) {
+        SCOPED_TRACE(tab);
+        shell->selectTab(tab);
+        m_driver->settle();
+        auto selected = shell->selectedViewController();
+        ASSERT_TRUE(selected);
+        EXPECT_EQ(inWindow(*selected->view()), (gfx::Rect{0, 20, 1024, 748}));
+        if (auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(selected);
+            navigation && !navigation->isNavigationBarHidden())
+            EXPECT_EQ(inWindow(*navigation->navigationBar()).origin.y, 20) << "the tab's own bar under the status bar";
+        EXPECT_EQ(inWindow(*shell->rootOfTab(tab)->view()).maxY(), 768);
+    }
+    shell->selectTab(UITabBarControllerExt::kTabHome);
+    auto home = std::dynamic_pointer_cast<HomeViewController>(shell->rootOfTab(UITabBarControllerExt::kTabHome));
+    ASSERT_TRUE(home);
+    EXPECT_EQ(inWindow(*home->homeBg()), (gfx::Rect{0, 20, 1024, 682})) << "the picture meets the bar";
+
+    // A full-screen screen pushed above the shell begins below the status bar too.
+    auto root = std::dynamic_pointer_cast<ui::NavigationController>(window->rootViewController());
+    ASSERT_TRUE(root);
+    auto pushed = std::make_shared<ui::ViewController>();
+    root->pushViewController(pushed, true);
+    m_driver->advance(1);
+    EXPECT_EQ(inWindow(*pushed->view()), (gfx::Rect{0, 20, 1024, 748}));
+    root->popViewController(false);
+    m_driver->settle();
+    EXPECT_EQ(inWindow(*shell->view()), (gfx::Rect{0, 0, 1024, 768}));
+}
+
 TEST_F(ShellScreens, AnOpenSidePanelMovesTheButtonsAndTheLogo)
 {
     auto shell = showShell("1,1,0,1,1,1,1");

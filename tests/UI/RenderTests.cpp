@@ -56,7 +56,7 @@ TEST_F(RenderTest, BackgroundColoursAndAlpha)
     EXPECT_TRUE(near(driver->pixel({50, 50}), kRed));
     EXPECT_TRUE(near(driver->pixel({250, 50}), gfx::Color(0.5, 0.5, 0.5, 1)));
     EXPECT_TRUE(near(driver->pixel({450, 50}), kWhite));
-    EXPECT_TRUE(near(driver->pixel({5, 5}), kWhite));
+    EXPECT_TRUE(near(driver->pixel({5, 25}), kWhite));
 }
 
 TEST_F(RenderTest, CornerRadiusClipsBackgroundAndSubviews)
@@ -285,8 +285,8 @@ TEST_F(RenderTest, WindowDrawsOverItsLastFrameOnlyWhenNobodyHoldsIt)
     root->setBackgroundColor(kBlue);
     auto next = window->render();
     EXPECT_NE(held, next);
-    EXPECT_TRUE(near(held->pixel(5, 5), kRed)) << "a frame that is held keeps its pixels";
-    EXPECT_TRUE(near(next->pixel(5, 5), kBlue));
+    EXPECT_TRUE(near(held->pixel(5, 25), kRed)) << "a frame that is held keeps its pixels";
+    EXPECT_TRUE(near(next->pixel(5, 25), kBlue));
 
     const gfx::Image* reused = next.get();
     held.reset();
@@ -294,7 +294,7 @@ TEST_F(RenderTest, WindowDrawsOverItsLastFrameOnlyWhenNobodyHoldsIt)
     root->setBackgroundColor(kGreen);
     auto last = window->render();
     EXPECT_EQ(last.get(), reused);
-    EXPECT_TRUE(near(last->pixel(5, 5), kGreen));
+    EXPECT_TRUE(near(last->pixel(5, 25), kGreen));
 }
 
 TEST_F(RenderTest, LabelDrawnAgainAfterAChangeLooksLikeANewLabel)

@@ -140,7 +140,7 @@ TEST_F(ControllerTest, NavigationBarHidesAnimatedAndTheContentTakesItsPlace)
     EXPECT_FALSE(nav->navigationBar()->isHidden());
     driver->advance(0.2);
     EXPECT_TRUE(nav->navigationBar()->isHidden());
-    EXPECT_EQ(a->view()->superview()->frame(), gfx::Rect(0, 0, 1024, 768));
+    EXPECT_EQ(a->view()->superview()->frame(), gfx::Rect(0, 0, 1024, 748));
     nav->setNavigationBarHidden(false, false);
     EXPECT_FALSE(nav->navigationBar()->isHidden());
 }
@@ -193,13 +193,13 @@ TEST_F(ControllerTest, TabSwitchesCallAppearanceOldBeforeNew)
 
     tabs->tabBar()->setHidden(true);
     driver->settle();
-    EXPECT_EQ(a->view()->superview()->frame().size.height, 768) << "a hidden bar leaves the whole view";
+    EXPECT_EQ(a->view()->superview()->frame().size.height, 748) << "a hidden bar leaves the whole view";
     tabs->tabBar()->setHidden(false);
     driver->settle();
-    EXPECT_EQ(a->view()->superview()->frame().size.height, 768 - TabBar::kHeight);
-    tabs->tabBar()->setFrame({0, 768, 1024, 0});
+    EXPECT_EQ(a->view()->superview()->frame().size.height, 748 - TabBar::kHeight);
+    tabs->tabBar()->setFrame({0, 748, 1024, 0});
     driver->settle();
-    EXPECT_EQ(a->view()->superview()->frame().size.height, 768) << "a bar framed away leaves the whole view";
+    EXPECT_EQ(a->view()->superview()->frame().size.height, 748) << "a bar framed away leaves the whole view";
 }
 
 namespace {

@@ -195,5 +195,7 @@ TEST_F(HitTestTest, OverlaysStayAboveLaterPlainSubviews)
     window->addSubview(toast);
     const auto& top = window->subviews();
     EXPECT_EQ(top.front(), root);
-    EXPECT_EQ(top.back(), alert);
+    ASSERT_GE(top.size(), 2u);
+    EXPECT_EQ(top[top.size() - 2], alert);
+    EXPECT_EQ(top.back(), window->statusBar()) << "the status bar stays above every overlay";
 }

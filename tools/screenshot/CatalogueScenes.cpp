@@ -19,6 +19,7 @@
 #include "Classes/Services/CurrentSession.h"
 #include "Classes/Services/KalvoriaApplication.h"
 #include "Classes/Services/LanguageManager.h"
+#include "Classes/Shell/KalvoriaNavigationController.h"
 #include "Classes/Shell/UITabBarControllerExt.h"
 #include "Database/DataManager/DataAccessManager.h"
 #include "tools/sample-catalogue/SampleCatalogue.h"
@@ -101,7 +102,7 @@ std::shared_ptr<CatalogViewController> showCatalogue(ui::Window& window, ui::Tes
 {
     useSampleCatalogue(language);
     auto shell = UITabBarControllerExt::create();
-    auto root = std::make_shared<ui::NavigationController>(shell);
+    auto root = std::make_shared<KalvoriaNavigationController>(shell);
     root->setNavigationBarHidden(true);
     window.setRootViewController(root);
     KalvoriaApplication::setShared(std::make_shared<SceneApplication>(

@@ -154,7 +154,9 @@ void videoViewer(ui::Window& window, ui::TestDriver& driver, int language)
             out.write(uv.data(), std::streamsize(uv.size()));
         }
     }
+    // The viewer lies over the root's view, which in the application spans the whole window.
     auto host = std::make_shared<ui::ViewController>();
+    host->setWantsFullScreenLayout(true);
     window.setRootViewController(host);
     static std::shared_ptr<VideoViewController> viewer;
     viewer = std::make_shared<VideoViewController>();

@@ -59,7 +59,8 @@ void signaturePad(ui::Window& window, ui::TestDriver& driver, int language)
     auto pad = std::make_shared<PainterViewController>();
     form->presentViewController(pad, false);
     driver.settle();
-    gfx::Rect c = pad->canvasView()->frame();
+    // In window points: the pad's view begins below the status bar.
+    gfx::Rect c = pad->canvasView()->convertRectTo(pad->canvasView()->bounds(), nullptr);
     auto at = [c](double x, double y) { return gfx::Point{c.x() + c.width() * x, c.y() + c.height() * y}; };
     driver.drag(at(0.12, 0.62), at(0.3, 0.28), 0.3, 12);
     driver.drag(at(0.3, 0.28), at(0.42, 0.66), 0.3, 12);
