@@ -105,12 +105,10 @@ gfx::Size PDFDocumentAccess::pageSize(int page) const
 
 std::shared_ptr<gfx::Image> PDFDocumentAccess::render(int page, gfx::Size size, double scale) const
 {
-    auto image = gfx::Image::create(size, scale);
+    auto image = gfx::Image::createOpaque(size, scale, gfx::Color::white());
     if (!image)
         return nullptr;
     auto context = image->beginDrawing();
-    context->setFillColor(gfx::Color::white());
-    context->fillRect({{0, 0}, size});
     std::lock_guard lock(m_mutex);
     PopplerPage* handle = poppler_document_get_page(m_document, page - 1);
     if (!handle)
