@@ -97,6 +97,8 @@ PopplerPage* PDFDocumentAccess::pageHandle(int page) const
         std::rotate(m_pages.begin(), kept, kept + 1);
         return m_pages.front().second;
     }
+    if (page < 1 || page > poppler_document_get_n_pages(m_document))
+        return nullptr;
     PopplerPage* handle = poppler_document_get_page(m_document, page - 1);
     if (!handle)
         return nullptr;
