@@ -22,7 +22,7 @@ public:
     void setInUse(bool inUse) { m_inUse = inUse; }
     // Clears the bindings and the stepping state so that the statement can run again.
     void reset();
-    // The index of a result column by its name, or -1.
+    // The index of a result column by its name, or -1; the first of equal names.
     int columnIndex(std::string_view name);
     // True the first time a problem of this kind is told for this column of the statement, so
     // that a read in a loop logs it once.
@@ -34,5 +34,8 @@ private:
     bool m_inUse = false;
     std::vector<std::string> m_columns;
     bool m_columnsRead = false;
+    // For each column, the index of the first column of its name.
+    std::vector<std::size_t> m_firstOfName;
+    std::size_t m_nextColumn = 0;
     std::set<std::string, std::less<>> m_reported;
 };
