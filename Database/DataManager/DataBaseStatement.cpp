@@ -24,7 +24,7 @@ void DataBaseStatement::reset()
     m_firstOfName.clear();
 }
 
-int DataBaseStatement::columnIndex(std::string_view name)
+int DataBaseStatement::findColumn(std::string_view name)
 {
     if (!m_columnsRead) {
         int count = sqlite3_column_count(m_statement);
@@ -38,8 +38,8 @@ int DataBaseStatement::columnIndex(std::string_view name)
         m_columnsRead = true;
         m_nextColumn = 0;
     }
-    // A reader takes a row's columns in the same order row after row, mostly the statement's
-    // own: the search starts after the column found last, so each look-up is one comparison.
+    // The search goes on from the column found last, so that a reader whose order differs from
+    // the statement's still finds the next column soon.
     auto found = [this](std::size_t i) {
         // A join may name two columns alike: the first of them answers, as it always has.
         std::size_t first = m_firstOfName[i];
