@@ -29,8 +29,8 @@ public:
     std::string format(Date date) const;
     std::optional<Date> parse(std::string_view text) const;
 
-    // One-off forms in the local time zone, through a formatter that the calling thread keeps for
-    // the pattern (so a change of the host's zone reaches them when the thread next starts).
+    // One-off forms, through a formatter that the calling thread makes once for the pattern and
+    // keeps: they use the local time zone as it was when that formatter was made.
     static std::string format(Date date, const std::string& pattern);
     [[nodiscard]] static std::optional<Date> parse(std::string_view text, const std::string& pattern);
 
