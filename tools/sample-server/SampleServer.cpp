@@ -460,6 +460,22 @@ void SampleServer::log(LoggedRequest entry)
     m_log.push_back(std::move(entry));
 }
 
+std::string SampleServer::tableReply(const std::string& syncType, bool full)
+{
+    std::string key = syncType + (full ? ":true" : ":false");
+    unsigned version = m_dataVersion;
+    {
+        std::lock_guard lock(m_mutex);
+        auto written = m_tableReplies.find(key);
+        if (written != m_tableReplies.end() && written->second.dataVersion == version)
+            return written->second.body;
+    }
+    std::string body = envelope("200", "OK", m_data.tableContent(syncType, full)).dump();
+    std::lock_guard lock(m_mutex);
+    m_tableReplies[key] = WrittenReply { version, body };
+    return body;
+}
+
 std::optional<Fault> SampleServer::takeFault(std::map<std::string, Fault>& faults, const std::string& key)
 {
     auto it = faults.find(key);
@@ -649,8 +665,10 @@ SampleServer::Reply SampleServer::handleMessage(LoggedRequest& entry, const std:
         return answer(account->blocked ? "11411" : "200", "OK");
     if (method == "getuserinfo")
         return answer("200", "OK", m_data.userInfoContent(*account));
-    if (method == "syncData" && !upload)
-        return answer("200", "OK", m_data.tableContent(syncType, p["isFull"] == "true"));
+    if (method == "syncData" && !upload) {
+        reply.body = tableReply(syncType, p["isFull"] == "true");
+        return reply;
+    }
     if (method == "syncDataFinished" || method == "syncFileFinished")
         return answer("200", "OK");
     {
@@ -794,6 +812,10 @@ bool SampleServer::start()
     {
         std::lock_guard lock(m_mutex);
         m_stopping = false;
+    }
+    for (const char* syncType : { "product", "file", "customer" }) {
+        for (bool full : { true, false })
+            (void)tableReply(syncType, full);
     }
     m_messageServer = std::make_unique<Listener>();
     m_fileServer = std::make_unique<Listener>();
