@@ -35,6 +35,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <unordered_set>
 
 namespace {
 
@@ -61,6 +62,16 @@ void logSave(bool saved, const char* failure)
 {
     if (!saved)
         core::Log::write(failure);
+}
+
+// The names of the entries of the folder; none when it is missing.
+std::unordered_set<std::string> filesIn(const std::filesystem::path& folder)
+{
+    std::unordered_set<std::string> names;
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error))
+        names.insert(entry->path().filename().string());
+    return names;
 }
 
 }
@@ -349,10 +360,17 @@ bool SyncModel::saveCatalogueTables(const SyncAllTableRst& reply)
 
 void SyncModel::deleteImgThumb(const SyncAllTableRst& reply)
 {
+    auto folder = PublicFunction::clientFolder();
+    if (!folder)
+        return;
+    // A full catalogue names hundreds of thousands of files, of which the device holds few: the
+    // folder is read once rather than each name looked up.
+    *folder /= PublicFunction::localFolderOfType(PublicFunction::ProductImage);
+    auto present = filesIn(*folder);
     for (const auto& image : reply.imagesTable) {
-        for (const auto& name : {image->image_thumb_address, image->image_full_address}) {
-            if (name && !name->empty() && isUsableName(*name))
-                removeFile(PublicFunction::filePathWithName(*name, PublicFunction::ProductImage));
+        for (const auto* name : {&image->image_thumb_address, &image->image_full_address}) {
+            if (*name && !(*name)->empty() && isUsableName(**name) && present.erase(**name))
+                removeFile(*folder / **name);
         }
     }
 }
@@ -445,11 +463,18 @@ void SyncModel::getProgressFile()
 void SyncModel::addAllImageLists()
 {
     auto store = DataAccessManager::sharedDataModel();
-    auto missing = [](std::vector<std::string>& into, const std::string& name, int fileType) {
-        if (name.empty() || !isUsableName(name) || std::find(into.begin(), into.end(), name) != into.end())
+    auto client = PublicFunction::clientFolder();
+    // Each folder is read once and each name listed once: a large catalogue names hundreds of
+    // thousands of files.
+    std::map<int, std::unordered_set<std::string>> present;
+    std::unordered_set<std::string> listed;
+    auto missing = [&](std::vector<std::string>& into, const std::string& name, int fileType) {
+        if (!client || name.empty() || !isUsableName(name))
             return;
-        auto path = PublicFunction::filePathWithName(name, fileType);
-        if (path && !core::FileManager::exists(*path))
+        auto folder = present.find(fileType);
+        if (folder == present.end())
+            folder = present.emplace(fileType, filesIn(*client / PublicFunction::localFolderOfType(fileType))).first;
+        if (!folder->second.count(name) && listed.insert(std::to_string(fileType) + "/" + name).second)
             into.push_back(name);
     };
     m_downloadRemotingPImgList.clear();
