@@ -342,6 +342,9 @@ public:
         new_task_queue = [] { return new httplib::ThreadPool(32); };
         set_keep_alive_max_count(100);
         set_keep_alive_timeout(5);
+        // A reply goes out as its headers, then its body: without this the body of a small reply
+        // waits for the peer's delayed acknowledgement of the headers, some 40 ms each time.
+        set_tcp_nodelay(true);
     }
 
     int port() const { return m_port; }
