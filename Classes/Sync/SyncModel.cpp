@@ -464,17 +464,16 @@ void SyncModel::addAllImageLists()
 {
     auto store = DataAccessManager::sharedDataModel();
     auto client = PublicFunction::clientFolder();
-    // Each folder is read once and each name listed once: a large catalogue names hundreds of
-    // thousands of files.
-    std::map<int, std::unordered_set<std::string>> present;
-    std::unordered_set<std::string> listed;
+    // Each folder is read once, not each name looked up, as a large catalogue names hundreds of
+    // thousands of files; a name listed joins its folder's names, so that it is listed once.
+    std::map<int, std::unordered_set<std::string>> known;
     auto missing = [&](std::vector<std::string>& into, const std::string& name, int fileType) {
         if (!client || name.empty() || !isUsableName(name))
             return;
-        auto folder = present.find(fileType);
-        if (folder == present.end())
-            folder = present.emplace(fileType, filesIn(*client / PublicFunction::localFolderOfType(fileType))).first;
-        if (!folder->second.count(name) && listed.insert(std::to_string(fileType) + "/" + name).second)
+        auto folder = known.find(fileType);
+        if (folder == known.end())
+            folder = known.emplace(fileType, filesIn(*client / PublicFunction::localFolderOfType(fileType))).first;
+        if (folder->second.insert(name).second)
             into.push_back(name);
     };
     m_downloadRemotingPImgList.clear();
