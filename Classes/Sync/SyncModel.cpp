@@ -35,6 +35,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <iterator>
 #include <unordered_set>
 
 namespace {
@@ -64,14 +65,11 @@ void logSave(bool saved, const char* failure)
         core::Log::write(failure);
 }
 
-// The names of the entries of the folder; none when it is missing.
+// The names of the entries of the folder, to look names up in; none when it is missing.
 std::unordered_set<std::string> filesIn(const std::filesystem::path& folder)
 {
-    std::unordered_set<std::string> names;
-    std::error_code error;
-    for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error))
-        names.insert(entry->path().filename().string());
-    return names;
+    auto names = core::FileManager::list(folder);
+    return {std::make_move_iterator(names.begin()), std::make_move_iterator(names.end())};
 }
 
 }
