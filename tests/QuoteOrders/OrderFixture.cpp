@@ -56,7 +56,7 @@ void OrderFixture::SetUp()
     m_window->rootView()->setBackgroundColor(gfx::Color::white());
     m_window->makeKeyAndVisible();
     m_driver = std::make_unique<ui::TestDriver>(m_window);
-    m_application = std::make_shared<RecordingApplication>();
+    m_application = std::make_shared<testing_support::FakeApplication>();
     m_application->m_window = m_window;
     KalvoriaApplication::setShared(m_application);
 }
