@@ -1,4 +1,5 @@
 #include "tests/QuoteOrders/OrderFixture.h"
+#include "tests/support/PumpUntil.h"
 
 #include "Classes/Common/MessageBox.h"
 #include "Classes/Config/ConfigManager.h"
@@ -152,13 +153,7 @@ void OrderServerFixture::TearDown()
 
 bool OrderServerFixture::pumpUntil(const std::function<bool()>& done, double limitSeconds)
 {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(int(limitSeconds * 1000));
-    while (!done()) {
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        core::RunLoop::main().runOnePass(0.005);
-    }
-    return true;
+    return testing_support::pumpUntil(done, limitSeconds);
 }
 
 bool OrderServerFixture::serverLogged(size_t count) const
