@@ -25,9 +25,10 @@ void ReplyDecodeQueue::add(std::shared_ptr<const RequestInterfaceBase> request, 
     m_entries.push_back(entry);
     std::weak_ptr<ReplyDecodeQueue> weakSelf = weak_from_this();
     (void)core::WorkQueue::shared()->submit(
-        [request = std::move(request), text = std::move(text)](const core::CancelToken& token) {
-            auto reply = request->decodeReply(text, &token);
-            return text.size() >= kLargeText ? releasingMemoryWhenFreed(std::move(reply)) : reply;
+        [request = std::move(request), text = std::move(text)](const core::CancelToken& token) mutable {
+            bool large = text.size() >= kLargeText;
+            auto reply = request->decodeReply(std::move(text), &token);
+            return large ? releasingMemoryWhenFreed(std::move(reply)) : reply;
         },
         [weakSelf, entry](std::shared_ptr<NetBaseRst> reply) {
             entry->reply = std::move(reply);

@@ -4,7 +4,8 @@
 // the order in which the texts came in. Rules:
 // - add() and clear() are called on the main loop; decoding runs on the shared worker queue,
 //   several replies at once, and a reply decoded early waits for the ones that came before it.
-// - the text is moved in and decoded where it lies; it goes with the decoding task.
+// - the text is moved in and decoded where it lies; the decoding gives back what it has read
+//   as it goes, and frees the text when it ends.
 // - clear() drops every reply in flight: a decode that runs stops early, and nothing of it
 //   reaches the main loop.
 // - a reply decoded from a large text gives its memory back to the system when its last

@@ -12,6 +12,17 @@ std::optional<std::string> RequestInterfaceBase::RequestEncode()
 
 std::shared_ptr<NetBaseRst> RequestInterfaceBase::decodeReply(const std::string& text, const core::CancelToken* stop) const
 {
+    return decodeWith([&](auto&& visit) { return net::JsonReader::read(text, visit, stop); });
+}
+
+std::shared_ptr<NetBaseRst> RequestInterfaceBase::decodeReply(std::string&& text, const core::CancelToken* stop) const
+{
+    return decodeWith([&](auto&& visit) { return net::JsonReader::consume(std::move(text), visit, stop); });
+}
+
+template<class Read>
+std::shared_ptr<NetBaseRst> RequestInterfaceBase::decodeWith(Read&& read) const
+{
     // The members come in any order and may come twice: the last of each name counts, so the
     // payload is read as it comes and kept only if the last status lets it count.
     auto envelope = newReply();
@@ -26,7 +37,7 @@ std::shared_ptr<NetBaseRst> RequestInterfaceBase::decodeReply(const std::string&
             decodeContent(*payload, value);
         }
     };
-    bool json = net::JsonReader::read(text, [&](net::JsonValue& root) { root.forEachField(member); }, stop);
+    bool json = read([&](net::JsonValue& root) { root.forEachField(member); });
     if (!json)
         return newReply();
     if (!payload || !(envelope->isSuccess() || readsContentWhateverStatus()))

@@ -37,6 +37,9 @@ public:
     // then the payload of "content" when the status is "200". A text that is not JSON, or is
     // cut short by a cancelled stop token, gives a reply without status or payload.
     [[nodiscard]] std::shared_ptr<NetBaseRst> decodeReply(const std::string& text, const core::CancelToken* stop = nullptr) const;
+    // The same of a text that the decoding takes over: what it has read goes back to the system
+    // as it reads on, and the text is freed when it ends.
+    [[nodiscard]] std::shared_ptr<NetBaseRst> decodeReply(std::string&& text, const core::CancelToken* stop = nullptr) const;
     // Adds to a decoded reply what comes from the request itself.
     virtual void completeReply(NetBaseRst& reply) const { (void)reply; }
     // decodeReply and then completeReply, for a caller that does both on one thread.
@@ -60,7 +63,8 @@ protected:
     // A new, empty reply of the request's reply class.
     virtual std::shared_ptr<NetBaseRst> newReply() const { return std::make_shared<NetBaseRst>(); }
     // Reads one "content" member into a fresh reply (a later "content" member replaces it, as
-    // in a parsed tree); the status may not be known yet.
+    // in a parsed tree); the status may not be known yet. A table read with Behind::Released
+    // copies out of each row all it keeps before the next row.
     virtual void decodeContent(NetBaseRst& reply, net::JsonValue& content) const
     {
         (void)reply;
@@ -70,6 +74,9 @@ protected:
     virtual bool readsContentWhateverStatus() const { return false; }
 
 private:
+    // decodeReply over read(visit), which reads the text and gives its root to visit.
+    template<class Read>
+    std::shared_ptr<NetBaseRst> decodeWith(Read&& read) const;
     static void decodeResults(NetBaseRst& result, net::JsonValue& results);
 
     std::weak_ptr<NetworkRecDelegate> m_receiveDelegete;

@@ -165,7 +165,7 @@ void RequestSyncAllTable::decodeContent(NetBaseRst& reply, net::JsonValue& conte
     content.forEachElement([&](net::JsonValue& table) {
         switch (position++) {
         case 0:
-            table.forEachObject([&](net::JsonValue& p) { decodeProduct(result, p); });
+            table.forEachObject([&](net::JsonValue& p) { decodeProduct(result, p); }, net::Behind::Released);
             break;
         case 1:
             table.forEachObject([&](net::JsonValue& c) {
@@ -180,7 +180,7 @@ void RequestSyncAllTable::decodeContent(NetBaseRst& reply, net::JsonValue& conte
                 category->category_ordering = V::integer(v[CategoryOrdering]);
                 category->category_parent_id = V::integer(v[CategoryParentID]);
                 result.categoryTable.push_back(std::move(category));
-            });
+            }, net::Behind::Released);
             break;
         case 2:
             table.forEachObject([&](net::JsonValue& f) {
@@ -194,7 +194,7 @@ void RequestSyncAllTable::decodeContent(NetBaseRst& reply, net::JsonValue& conte
                 field->display = V::integer(v[Display]);
                 field->published = V::integer(v[Published]);
                 result.fieldsAttributeTable.push_back(std::move(field));
-            });
+            }, net::Behind::Released);
             break;
         case 3:
             table.forEachObject([&](net::JsonValue& r) {
@@ -205,7 +205,7 @@ void RequestSyncAllTable::decodeContent(NetBaseRst& reply, net::JsonValue& conte
                 file->product_sku = V::text(v[ProductSku]);
                 file->file_id = V::integer(v[FileId]);
                 result.productRelatedFilesTable.push_back(std::move(file));
-            });
+            }, net::Behind::Released);
             break;
         case 4:
             table.forEachObject([&](net::JsonValue& t) {
@@ -215,7 +215,7 @@ void RequestSyncAllTable::decodeContent(NetBaseRst& reply, net::JsonValue& conte
                 tag->tag_id = V::integer(v[TagId]);
                 tag->tag_name = V::text(v[TagName]);
                 result.productTagTable.push_back(std::move(tag));
-            });
+            }, net::Behind::Released);
             break;
         case 5:
             table.forEachObject([&](net::JsonValue& l) {
@@ -225,7 +225,7 @@ void RequestSyncAllTable::decodeContent(NetBaseRst& reply, net::JsonValue& conte
                 link->tag_id = V::integer(v[LinkTagId]);
                 link->product_id = V::integer(v[LinkProductId]);
                 result.productRelateTagTable.push_back(std::move(link));
-            });
+            }, net::Behind::Released);
             break;
         default:
             break;

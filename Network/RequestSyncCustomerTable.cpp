@@ -71,7 +71,7 @@ void RequestSyncCustomerTable::decodeContent(NetBaseRst& reply, net::JsonValue& 
     content.forEachElement([&](net::JsonValue& table) {
         switch (position++) {
         case 0:
-            table.forEachObject([&](net::JsonValue& c) { decodeCustomer(result, c); });
+            table.forEachObject([&](net::JsonValue& c) { decodeCustomer(result, c); }, net::Behind::Released);
             break;
         case 1:
             table.forEachObject([&](net::JsonValue& f) {
@@ -86,7 +86,7 @@ void RequestSyncCustomerTable::decodeContent(NetBaseRst& reply, net::JsonValue& 
                 field->display = V::integer(v[Display]);
                 field->published = V::integer(v[Published]);
                 result.fieldsAttributeTable.push_back(std::move(field));
-            });
+            }, net::Behind::Released);
             break;
         case 2:
             table.forEachObject([&](net::JsonValue& a) {
@@ -100,7 +100,7 @@ void RequestSyncCustomerTable::decodeContent(NetBaseRst& reply, net::JsonValue& 
                 address->customerState = V::text(v[State]);
                 address->customerZipCode = V::text(v[ZipCode]);
                 result.customerAddressTable.push_back(std::move(address));
-            });
+            }, net::Behind::Released);
             break;
         case 3:
             table.forEachObject([&](net::JsonValue& c) {
@@ -118,7 +118,7 @@ void RequestSyncCustomerTable::decodeContent(NetBaseRst& reply, net::JsonValue& 
                 contact->im = V::textOrEmpty(v[Im]);
                 contact->note = V::textOrEmpty(v[Note]);
                 result.customerContactTable.push_back(std::move(contact));
-            });
+            }, net::Behind::Released);
             break;
         default:
             break;

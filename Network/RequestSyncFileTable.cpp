@@ -47,7 +47,7 @@ void RequestSyncFileTable::decodeContent(NetBaseRst& reply, net::JsonValue& cont
                 file->cover_image = V::text(v[CoverImage]);
                 file->info = V::text(v[Info]);
                 result.libFileTable.push_back(std::move(file));
-            });
+            }, net::Behind::Released);
             break;
         case 1:
             table.forEachObject([&](net::JsonValue& c) {
@@ -59,7 +59,7 @@ void RequestSyncFileTable::decodeContent(NetBaseRst& reply, net::JsonValue& cont
                 category->ordering = V::integer(v[CateOrdering]);
                 category->published = V::integer(v[CatePublished]);
                 result.libCategoryTable.push_back(std::move(category));
-            });
+            }, net::Behind::Released);
             break;
         case 2: {
             // A "keyIDS" that is a number counts as its decimal text; other kinds leave the list empty.

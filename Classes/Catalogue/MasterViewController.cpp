@@ -66,7 +66,10 @@ void MasterViewController::viewDidLoad()
     m_allProducts = DataAccessManager::sharedDataModel()->getAllProducts();
     view()->setBackgroundColor(gfx::Color::clear());
 
-    m_imgBackground = std::make_shared<ui::ImageView>(gfx::Rect{0, 0, 244, 768});
+    // The background spans the whole view, wider than the 244 points the pane lays out, so that
+    // the edge left on screen beside the grid while the pane is slid away shows the pane itself.
+    m_imgBackground = std::make_shared<ui::ImageView>(gfx::Rect{0, 0, view()->bounds().size.width, 768});
+    m_imgBackground->setAutoresizingMask(ui::FlexibleWidth);
     m_imgBackground->setImage(SkinManager::skinFromImageName("left-nav.png"));
     view()->addSubview(m_imgBackground);
 

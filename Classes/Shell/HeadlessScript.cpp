@@ -1,6 +1,7 @@
 #include "Classes/Shell/HeadlessScript.h"
 
 #include "Platform/Foundation/RunLoop.h"
+#include "Platform/Foundation/WorkQueue.h"
 #include "Platform/Media/MediaActivity.h"
 #include "Platform/UI/TestDriver.h"
 #include "Platform/UI/TextField.h"
@@ -80,10 +81,14 @@ bool parsePoint(const std::string& text, gfx::Point& point)
 bool waitForWork(ui::TestDriver& driver, double limit)
 {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(limit);
+    auto idle = [] { return media::MediaActivity::count() == 0 && core::WorkQueue::shared()->isIdle(); };
     for (;;) {
+        // A task posts its completion before the queue counts it done: idle before a pass means
+        // that the pass runs every completion, and idle after it that none of them started more.
+        bool idleBefore = idle();
         driver.loop().runOnePass(0.02);
         driver.settle();
-        if (media::MediaActivity::count() == 0)
+        if (idleBefore && idle())
             return true;
         if (std::chrono::steady_clock::now() >= deadline)
             return false;

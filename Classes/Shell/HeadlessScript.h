@@ -19,7 +19,8 @@ class TestDriver;
 //   return                           press the return key
 //   advance SECONDS | wait SECONDS   move the clock on
 //   wait-work SECONDS                wait, in real time and at most that long, until background
-//                                    work has ended (a presentation's conversion, a video loading)
+//                                    work has ended (a presentation's conversion, a video loading,
+//                                    the tasks of the shared work queue, a PDF page drawing)
 //   await TEXT [SECONDS]             move the clock on in tenths of a second, letting the
 //                                    server's replies in, until a view with the text shows
 //                                    (at most SECONDS of the clock, 30 by default)

@@ -35,6 +35,8 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <iterator>
+#include <unordered_set>
 
 namespace {
 
@@ -61,6 +63,13 @@ void logSave(bool saved, const char* failure)
 {
     if (!saved)
         core::Log::write(failure);
+}
+
+// The names of the entries of the folder, to look names up in; none when it is missing.
+std::unordered_set<std::string> filesIn(const std::filesystem::path& folder)
+{
+    auto names = core::FileManager::list(folder);
+    return {std::make_move_iterator(names.begin()), std::make_move_iterator(names.end())};
 }
 
 }
@@ -349,10 +358,17 @@ bool SyncModel::saveCatalogueTables(const SyncAllTableRst& reply)
 
 void SyncModel::deleteImgThumb(const SyncAllTableRst& reply)
 {
+    auto folder = PublicFunction::clientFolder();
+    if (!folder)
+        return;
+    // A full catalogue names hundreds of thousands of files, of which the device holds few: the
+    // folder is read once rather than each name looked up.
+    *folder /= PublicFunction::localFolderOfType(PublicFunction::ProductImage);
+    auto present = filesIn(*folder);
     for (const auto& image : reply.imagesTable) {
-        for (const auto& name : {image->image_thumb_address, image->image_full_address}) {
-            if (name && !name->empty() && isUsableName(*name))
-                removeFile(PublicFunction::filePathWithName(*name, PublicFunction::ProductImage));
+        for (const auto* name : {&image->image_thumb_address, &image->image_full_address}) {
+            if (*name && !(*name)->empty() && isUsableName(**name) && present.erase(**name))
+                removeFile(*folder / **name);
         }
     }
 }
@@ -445,11 +461,17 @@ void SyncModel::getProgressFile()
 void SyncModel::addAllImageLists()
 {
     auto store = DataAccessManager::sharedDataModel();
-    auto missing = [](std::vector<std::string>& into, const std::string& name, int fileType) {
-        if (name.empty() || !isUsableName(name) || std::find(into.begin(), into.end(), name) != into.end())
+    auto client = PublicFunction::clientFolder();
+    // Each folder is read once, not each name looked up, as a large catalogue names hundreds of
+    // thousands of files; a name listed joins its folder's names, so that it is listed once.
+    std::map<int, std::unordered_set<std::string>> known;
+    auto missing = [&](std::vector<std::string>& into, const std::string& name, int fileType) {
+        if (!client || name.empty() || !isUsableName(name))
             return;
-        auto path = PublicFunction::filePathWithName(name, fileType);
-        if (path && !core::FileManager::exists(*path))
+        auto folder = known.find(fileType);
+        if (folder == known.end())
+            folder = known.emplace(fileType, filesIn(*client / PublicFunction::localFolderOfType(fileType))).first;
+        if (folder->second.insert(name).second)
             into.push_back(name);
     };
     m_downloadRemotingPImgList.clear();

@@ -95,11 +95,15 @@ bool DataBaseResultSet::boolForColumn(std::string_view column) const
 std::optional<std::string> DataBaseResultSet::stringForColumn(std::string_view column) const
 {
     int index = indexOf(column);
-    if (index < 0 || sqlite3_column_type(m_statement->handle(), index) == SQLITE_NULL)
+    if (index < 0)
         return std::nullopt;
-    auto text = reinterpret_cast<const char*>(sqlite3_column_text(m_statement->handle(), index));
-    int size = sqlite3_column_bytes(m_statement->handle(), index);
-    return std::string(text ? text : "", std::size_t(size));
+    sqlite3_stmt* statement = m_statement->handle();
+    // No text for NULL; a text (even empty) otherwise, where only an allocation failure gives
+    // none.
+    auto text = reinterpret_cast<const char*>(sqlite3_column_text(statement, index));
+    if (!text)
+        return sqlite3_column_type(statement, index) == SQLITE_NULL ? std::nullopt : std::optional<std::string>(std::string());
+    return std::string(text, std::size_t(sqlite3_column_bytes(statement, index)));
 }
 
 std::optional<core::Date> DataBaseResultSet::dateForColumn(std::string_view column) const

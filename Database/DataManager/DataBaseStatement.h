@@ -22,17 +22,29 @@ public:
     void setInUse(bool inUse) { m_inUse = inUse; }
     // Clears the bindings and the stepping state so that the statement can run again.
     void reset();
-    // The index of a result column by its name, or -1.
-    int columnIndex(std::string_view name);
+    // The index of a result column by its name, or -1; of two columns named alike, the first.
+    int columnIndex(std::string_view name)
+    {
+        // A reader takes a row's columns in the same order row after row, mostly the
+        // statement's own: the column after the one found last is tried first.
+        if (m_nextColumn < m_columns.size() && m_firstOfName[m_nextColumn] == m_nextColumn && m_columns[m_nextColumn] == name)
+            return int(m_nextColumn++);
+        return findColumn(name);
+    }
     // True the first time a problem of this kind is told for this column of the statement, so
     // that a read in a loop logs it once.
     bool firstReport(std::string_view kind, std::string_view column);
 
 private:
+    int findColumn(std::string_view name);
+
     sqlite3_stmt* m_statement = nullptr;
     std::string m_sql;
     bool m_inUse = false;
     std::vector<std::string> m_columns;
     bool m_columnsRead = false;
+    // For each column, the index of the first column of its name.
+    std::vector<std::size_t> m_firstOfName;
+    std::size_t m_nextColumn = 0;
     std::set<std::string, std::less<>> m_reported;
 };

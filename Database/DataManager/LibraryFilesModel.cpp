@@ -2,6 +2,8 @@
 
 #include "Database/DataManager/DataBaseResultSet.h"
 
+#include <algorithm>
+
 RecordList<kalvoria_library_files_Entity> LibraryFilesModel::readFiles(const std::shared_ptr<DataBaseResultSet>& rows)
 {
     return readRecords<kalvoria_library_files_Entity>(rows, [](const DataBaseResultSet& row, kalvoria_library_files_Entity& file) {
@@ -26,7 +28,12 @@ RecordList<kalvoria_library_files_Entity> LibraryFilesModel::getLibFilesBycatalo
 
 RecordList<kalvoria_library_files_Entity> LibraryFilesModel::getAllLibFiles()
 {
-    return readFiles(query("select * from kalvoria_library_files where published = 1 order by title"));
+    // Ordered here rather than by SQLite, whose sorter copies every column of the whole library
+    // in and out of the sort: that took most of the read. The rows come in id order, and a
+    // stable sort by the title's bytes, no title first, gives what "order by title" gives.
+    auto files = readFiles(query("select * from kalvoria_library_files where published = 1"));
+    std::ranges::stable_sort(files, [](const auto& a, const auto& b) { return a->title < b->title; });
+    return files;
 }
 
 std::shared_ptr<kalvoria_library_files_Entity> LibraryFilesModel::getFilesByFileId(int fileId)

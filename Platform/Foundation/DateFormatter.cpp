@@ -6,6 +6,8 @@
 #include <unicode/timezone.h>
 #include <unicode/unistr.h>
 
+#include <map>
+
 namespace core {
 
 struct DateFormatter::Engine {
@@ -17,6 +19,22 @@ namespace {
 icu::UnicodeString unicodeFrom(std::string_view text)
 {
     return icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+}
+
+// Building an ICU formatter costs far more than using one, and the one-off calls come in runs (a
+// screen of tiles, a list of dates). Each thread keeps its own, as a formatter serves one thread
+// at a time; the patterns are the program's own few, and the bound only guards against a caller
+// that makes them up.
+const DateFormatter& localFormatter(const std::string& pattern)
+{
+    constexpr std::size_t kMostPatterns = 16;
+    thread_local std::map<std::string, std::unique_ptr<DateFormatter>, std::less<>> formatters;
+    auto found = formatters.find(pattern);
+    if (found != formatters.end())
+        return *found->second;
+    if (formatters.size() >= kMostPatterns)
+        formatters.clear();
+    return *formatters.emplace(pattern, std::make_unique<DateFormatter>(pattern)).first->second;
 }
 
 }
@@ -69,12 +87,12 @@ std::optional<Date> DateFormatter::parse(std::string_view text) const
 
 std::string DateFormatter::format(Date date, const std::string& pattern)
 {
-    return DateFormatter(pattern).format(date);
+    return localFormatter(pattern).format(date);
 }
 
 std::optional<Date> DateFormatter::parse(std::string_view text, const std::string& pattern)
 {
-    return DateFormatter(pattern).parse(text);
+    return localFormatter(pattern).parse(text);
 }
 
 }

@@ -29,6 +29,8 @@ public:
     std::string format(Date date) const;
     std::optional<Date> parse(std::string_view text) const;
 
+    // One-off forms, through a formatter that the calling thread makes once for the pattern and
+    // keeps: they use the local time zone as it was when that formatter was made.
     static std::string format(Date date, const std::string& pattern);
     [[nodiscard]] static std::optional<Date> parse(std::string_view text, const std::string& pattern);
 

@@ -134,4 +134,10 @@ std::size_t WorkQueue::pendingCount() const
     return m_jobs.size();
 }
 
+bool WorkQueue::isIdle() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_jobs.empty() && m_running == 0;
+}
+
 }

@@ -63,6 +63,9 @@ public:
     void drain();
     // The tasks submitted and not yet started.
     std::size_t pendingCount() const;
+    // No task is queued or running; the completions of finished tasks may still wait for the
+    // result loop.
+    bool isIdle() const;
 
 private:
     struct Job {

@@ -99,6 +99,11 @@ cairo_surface_t* surfaceFromPixbuf(GdkPixbuf* pixbuf)
         auto* d = reinterpret_cast<std::uint32_t*>(dst + static_cast<size_t>(y) * dstStride);
         for (int x = 0; x < w; ++x, s += channels) {
             std::uint32_t a = alpha ? s[3] : 255;
+            // Most pixels of a cover or photo are opaque: nothing to premultiply.
+            if (a == 255) {
+                d[x] = 0xff000000u | std::uint32_t(s[0]) << 16 | std::uint32_t(s[1]) << 8 | s[2];
+                continue;
+            }
             auto pm = [a](std::uint32_t c) { return (c * a + 127) / 255; };
             d[x] = a << 24 | pm(s[0]) << 16 | pm(s[1]) << 8 | pm(s[2]);
         }

@@ -1,9 +1,11 @@
 #include "Platform/Net/JsonReader.h"
 
+#include "Platform/Foundation/Memory.h"
 #include "Platform/Net/HttpRequest.h"
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -19,6 +21,20 @@ using simdjson::ondemand::json_type;
 // Texts up to this size share a parser per thread; larger ones get a parser of their own, whose
 // buffers (several times the text) go back as soon as the read ends.
 constexpr std::size_t kSharedParserLimit = std::size_t(1) << 20;
+
+// A consumed read gives back what it has passed in steps of about this much text.
+constexpr std::size_t kReleaseStep = std::size_t(1) << 20;
+
+// The parser keeps its structural index (four bytes for each token of the text, most of its
+// memory) private. An explicit instantiation may name a private member, which gives this file
+// a pointer to that one member without depending on the parser's layout.
+using ParserImplementation = std::unique_ptr<simdjson::internal::dom_parser_implementation> simdjson::ondemand::parser::*;
+ParserImplementation parserImplementation();
+template<ParserImplementation Member>
+struct ParserImplementationAccess {
+    friend ParserImplementation parserImplementation() { return Member; }
+};
+template struct ParserImplementationAccess<&simdjson::ondemand::parser::implementation>;
 
 bool isIntegerToken(std::string_view token)
 {
@@ -79,7 +95,53 @@ bool readNumber(simdjson::ondemand::value& value, JsonScalar& out)
 
 }
 
-bool JsonReader::start(const std::string& text, Parsing& parsing)
+class JsonReader::Parsing::Passed {
+public:
+    Passed(std::string_view text, const simdjson::internal::dom_parser_implementation& index)
+        : m_text(text.data())
+        , m_textPages(text.data(), text.size())
+        , m_index(index.structural_indexes.get())
+        , m_tokens(index.n_structural_indexes)
+        , m_indexPages(m_index, sizeof(std::uint32_t) * m_tokens)
+    {
+    }
+
+    // The read has come to location (the token it reads next).
+    void reached(const char* location)
+    {
+        std::size_t offset = std::size_t(location - m_text);
+        if (offset < m_textPages.released() + kReleaseStep)
+            return;
+        // The tokens from the current one on are still to be read, and the one before it is
+        // looked at when a fault is reported.
+        const std::uint32_t* current = std::lower_bound(m_index + m_firstKept, m_index + m_tokens, std::uint32_t(offset));
+        if (current == m_index)
+            return;
+        m_firstKept = std::size_t(current - m_index) - 1;
+        m_indexPages.releaseBefore(m_index + m_firstKept);
+        m_textPages.releaseBefore(location);
+    }
+
+private:
+    const char* m_text;
+    core::ReleasedPages m_textPages;
+    const std::uint32_t* m_index;
+    std::size_t m_tokens;
+    std::size_t m_firstKept = 0;
+    core::ReleasedPages m_indexPages;
+};
+
+JsonReader::Parsing::Parsing() = default;
+JsonReader::Parsing::~Parsing() = default;
+
+void JsonReader::releaseBehind()
+{
+    const char* location = nullptr;
+    if (!m_failed && !m_parsing->document.current_location().get(location))
+        m_parsing->passed->reached(location);
+}
+
+bool JsonReader::start(const std::string& text, Parsing& parsing, bool consumed)
 {
     thread_local simdjson::ondemand::parser shared;
     parsing.parser = text.size() <= kSharedParserLimit ? &shared : &parsing.own;
@@ -90,7 +152,13 @@ bool JsonReader::start(const std::string& text, Parsing& parsing)
         parsing.copy = simdjson::padded_string(text);
         view = parsing.copy;
     }
-    return !parsing.parser->iterate(view).get(parsing.document);
+    if (parsing.parser->iterate(view).get(parsing.document))
+        return false;
+    // Only a parser of its own: the shared one keeps its index for the next read.
+    if (consumed && parsing.parser == &parsing.own)
+        parsing.passed = std::make_unique<Parsing::Passed>(
+            std::string_view(view.data(), view.length()), *(parsing.own.*parserImplementation()));
+    return true;
 }
 
 std::string JsonReader::kernelName()

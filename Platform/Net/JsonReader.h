@@ -17,6 +17,11 @@
 //   the portable one; the environment variable SIMDJSON_FORCE_IMPLEMENTATION=fallback forces the
 //   portable one); the second pass is compiled for the baseline processor, so no machine meets
 //   an instruction it lacks.
+// - consume() reads a text that the read owns alone; where the caller's array visits keep
+//   nothing they took from an element once it is over (Behind::Released), the text and the
+//   parser's index behind those elements go back to the system as the read moves on, so a large
+//   reply never needs its whole text and its whole index at once. Those pages are inaccessible
+//   until the read ends, and the text is freed with it.
 // - nesting deeper than kJsonMaxDepth levels is refused.
 // - a cancelled stop token ends the read early, as a failure.
 // Safe on any thread; one read uses one thread.
@@ -27,6 +32,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -54,6 +60,10 @@ struct JsonScalar {
 
 class JsonReader;
 
+// Whether the text behind an array's elements may go once each element's visit is over: only
+// where the visit copies out whatever it keeps (texts in place point into the text).
+enum class Behind : bool { Kept, Released };
+
 // One value of the text being read. Read it at most once, before the next value of its
 // container; a value not read is checked when its container moves on.
 class JsonValue {
@@ -67,11 +77,11 @@ public:
 
     // visit(JsonValue&) for every element when the value is an array; nothing otherwise.
     template<class Visit>
-    void forEachElement(Visit&& visit);
+    void forEachElement(Visit&& visit, Behind behind = Behind::Kept);
     // visit(JsonValue&) for every element that is an object (the others are checked and
     // skipped).
     template<class Visit>
-    void forEachObject(Visit&& visit);
+    void forEachObject(Visit&& visit, Behind behind = Behind::Kept);
     // visit(std::string_view key, JsonValue&) for every member when the value is an object.
     template<class Visit>
     void forEachField(Visit&& visit);
@@ -98,6 +108,10 @@ public:
     // nothing to read and answers false.
     template<class Visit>
     [[nodiscard]] static bool read(const std::string& text, Visit&& visit, const core::CancelToken* stop = nullptr);
+    // As read(), of a text that the read takes over and frees; its pages behind the elements of
+    // arrays visited with Behind::Released go back to the system during the read.
+    template<class Visit>
+    [[nodiscard]] static bool consume(std::string text, Visit&& visit, const core::CancelToken* stop = nullptr);
 
     // The kernel of the first pass on this machine ("haswell", "westmere", "fallback", ...).
     static std::string kernelName();
@@ -122,7 +136,7 @@ public:
     template<class Visit>
     void visitObject(simdjson::ondemand::object& object, Visit&& visit);
     template<class Visit>
-    void visitArray(simdjson::ondemand::array& array, Visit&& visit);
+    void visitArray(simdjson::ondemand::array& array, Visit&& visit, Behind behind = Behind::Kept);
     static std::string_view keyOf(simdjson::ondemand::field& field, JsonReader& reader);
 
 private:
@@ -131,7 +145,13 @@ private:
     // The parser for a text of this size: one kept per thread for small texts, a fresh one for
     // large texts, so that its buffers go once the read is over.
     struct Parsing;
-    static bool start(const std::string& text, Parsing& parsing);
+    // consumed: the read owns the text alone, and may release what it has passed.
+    static bool start(const std::string& text, Parsing& parsing, bool consumed = false);
+    template<class Visit>
+    static bool readParsed(Parsing& parsing, Visit&& visit, const core::CancelToken* stop);
+    // Gives back what a consumed read has passed, once it has gone far enough since the last
+    // time.
+    void releaseBehind();
 
     // Counts the containers open around the current value; the caller's visitors and check()
     // recurse once per level.
@@ -146,16 +166,25 @@ private:
     };
 
     const core::CancelToken* m_stop;
+    Parsing* m_parsing = nullptr;
     unsigned m_stopCheck = 0;
     std::size_t m_depth = 0;
     bool m_failed = false;
 };
 
 struct JsonReader::Parsing {
+    // The pages that a consumed read has passed, of the text and of the parser's index.
+    class Passed;
+
+    Parsing();
+    ~Parsing();
+
     simdjson::ondemand::parser* parser = nullptr;
     simdjson::ondemand::parser own;
     simdjson::padded_string copy;
     simdjson::ondemand::document document;
+    // Set for a consumed read of a large text; ends before the parser and the copy.
+    std::unique_ptr<Passed> passed;
 };
 
 template<class Visit>
@@ -183,7 +212,7 @@ void JsonReader::visitObject(simdjson::ondemand::object& object, Visit&& visit)
 }
 
 template<class Visit>
-void JsonReader::visitArray(simdjson::ondemand::array& array, Visit&& visit)
+void JsonReader::visitArray(simdjson::ondemand::array& array, Visit&& visit, Behind behind)
 {
     Level level(*this);
     if (m_failed)
@@ -200,27 +229,31 @@ void JsonReader::visitArray(simdjson::ondemand::array& array, Visit&& visit)
             value.check();
         if (m_failed)
             return;
+        if (behind == Behind::Released && m_parsing->passed)
+            releaseBehind();
     }
 }
 
 template<class Visit>
-void JsonValue::forEachElement(Visit&& visit)
+void JsonValue::forEachElement(Visit&& visit, Behind behind)
 {
     if (m_reader->failed() || !isArray())
         return;
     m_read = true;
     simdjson::ondemand::array array;
     if (m_reader->take(m_value.get_array().get(array)))
-        m_reader->visitArray(array, visit);
+        m_reader->visitArray(array, visit, behind);
 }
 
 template<class Visit>
-void JsonValue::forEachObject(Visit&& visit)
+void JsonValue::forEachObject(Visit&& visit, Behind behind)
 {
-    forEachElement([&](JsonValue& element) {
-        if (element.isObject())
-            visit(element);
-    });
+    forEachElement(
+        [&](JsonValue& element) {
+            if (element.isObject())
+                visit(element);
+        },
+        behind);
 }
 
 template<class Visit>
@@ -238,9 +271,22 @@ template<class Visit>
 bool JsonReader::read(const std::string& text, Visit&& visit, const core::CancelToken* stop)
 {
     Parsing parsing;
-    if (!start(text, parsing))
-        return false;
+    return start(text, parsing) && readParsed(parsing, visit, stop);
+}
+
+template<class Visit>
+bool JsonReader::consume(std::string text, Visit&& visit, const core::CancelToken* stop)
+{
+    // Made after the text, so the pages it released come back before the text is freed.
+    Parsing parsing;
+    return start(text, parsing, true) && readParsed(parsing, visit, stop);
+}
+
+template<class Visit>
+bool JsonReader::readParsed(Parsing& parsing, Visit&& visit, const core::CancelToken* stop)
+{
     JsonReader reader(stop);
+    reader.m_parsing = &parsing;
     simdjson::ondemand::document& document = parsing.document;
     simdjson::ondemand::json_type type;
     if (!reader.take(document.type().get(type)))

@@ -62,9 +62,15 @@ void TextView::setDelegate(const std::weak_ptr<TextViewDelegate>& delegate)
 void TextView::updateContentSize()
 {
     gfx::Rect b = bounds();
-    TextStyle style{m_font, m_alignment, 0, gfx::LineBreakMode::WordWrap};
-    gfx::Size size = measureText(m_text + m_marked, style, std::max(1.0, b.size.width - 2 * kInset));
-    setContentSize({b.size.width, std::max(b.size.height, size.height + 2 * kInset)});
+    std::string shown = m_text + m_marked;
+    double width = std::max(1.0, b.size.width - 2 * kInset);
+    if (!m_measured || m_measured->text != shown || !(m_measured->font == m_font) || m_measured->alignment != m_alignment
+        || m_measured->width != width) {
+        TextStyle style{m_font, m_alignment, 0, gfx::LineBreakMode::WordWrap};
+        gfx::Size size = measureText(shown, style, width);
+        m_measured = Measured{std::move(shown), m_font, m_alignment, width, size};
+    }
+    setContentSize({b.size.width, std::max(b.size.height, m_measured->size.height + 2 * kInset)});
 }
 
 void TextView::layoutSubviews()

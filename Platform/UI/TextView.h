@@ -7,6 +7,7 @@
 #include "Platform/UI/TextRange.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace ui {
@@ -82,6 +83,16 @@ private:
     KeyboardType m_keyboardType = KeyboardType::Default;
     ReturnKeyType m_returnKeyType = ReturnKeyType::Default;
     std::weak_ptr<TextViewDelegate> m_textDelegate;
+    // The last text measured for the content size: a layout pass or a repeated setting of the
+    // same text and font does not lay the text out again.
+    struct Measured {
+        std::string text;
+        gfx::Font font;
+        gfx::TextAlignment alignment;
+        double width;
+        gfx::Size size;
+    };
+    std::optional<Measured> m_measured;
 };
 
 }

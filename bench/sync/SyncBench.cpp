@@ -2,8 +2,10 @@
 // (with prices, attributes, category links and image rows), a library of 1,000 documents and
 // 10,000 customers; files left out. The application signs in headless and its engine runs the
 // sync; the same work is then timed stage by stage (transfer, decode, save, acknowledgements) and
-// against its bare cost: a minimal on-demand simdjson decode of the same reply bodies into plain
-// records of the same fields, and bare prepared inserts of those rows in one transaction.
+// against its bare cost: a minimal on-demand simdjson decode of the same reply bodies (the
+// catalogue into the application's records by the decoding benchmark's reference, the library
+// and the customers into plain records of the same fields), and bare prepared inserts of those
+// rows in one transaction.
 //   build/bin/kv_bench_sync [products] [customers]
 #include "Classes/Services/KalvoriaIdentity.h"
 #include "Classes/Shell/HeadlessScript.h"
@@ -22,6 +24,7 @@
 #include "Platform/Foundation/UrlOpener.h"
 #include "Platform/Net/HttpRequest.h"
 #include "Platform/UI/TestDriver.h"
+#include "bench/network/ReferenceDecode.h"
 #include "tools/sample-server/SampleServer.h"
 
 #include <httplib.h>
@@ -71,23 +74,10 @@ public:
     std::string why;
 };
 
-// The plain records of the bare path: the fields that the store writes.
-struct Product {
-    int64_t id, publish, ordering, stock, sale, buy;
-    std::string_view sku, name, shortDesc, desc, tags;
-};
+// The plain records of the bare path beside the catalogue's: the fields that the store writes.
 struct Attribute {
-    int64_t id, product, field;
+    int64_t id, owner, field;
     std::string_view value;
-};
-struct Price {
-    int64_t id, product;
-    double price;
-    std::string_view currency;
-};
-struct Image {
-    int64_t id, key, isDefault, publish, ordering;
-    std::string_view thumb, full, shortDesc;
 };
 struct LibraryFile {
     int64_t id, category, ordering, publish;
@@ -99,18 +89,14 @@ struct Customer {
     std::string_view infoId, name;
 };
 struct Records {
-    std::vector<Product> products;
-    std::vector<Attribute> attributes;
-    std::vector<std::pair<int64_t, int64_t>> categoryLinks;
-    std::vector<Price> prices;
-    std::vector<Image> images;
+    std::shared_ptr<SyncAllTableRst> catalogue;
     std::vector<LibraryFile> files;
     std::vector<Customer> customers;
     std::vector<Attribute> customerAttributes;
     size_t rows() const
     {
-        return products.size() + attributes.size() + categoryLinks.size() + prices.size() + images.size() + files.size() +
-            customers.size() + customerAttributes.size();
+        return catalogue->productTable.size() + catalogue->productAttributeTable.size() + catalogue->productCategoryXrefTable.size() +
+            catalogue->productPriceTable.size() + catalogue->imagesTable.size() + files.size() + customers.size() + customerAttributes.size();
     }
 };
 
@@ -137,69 +123,20 @@ std::string_view text(Value value)
     return value.get_string().get(found) == simdjson::SUCCESS ? found : std::string_view();
 }
 
-// The minimal on-demand decode: one pass over each body, fields read in document order. Texts
+// The minimal on-demand decode: one pass over each body, fields read in document order. The
+// catalogue comes into the application's records through the reference decode; the other texts
 // point into the parsers' buffers, which live as long as the records.
-bool bareDecode(const std::vector<simdjson::padded_string>& bodies, std::vector<simdjson::ondemand::parser>& parsers,
-                std::vector<simdjson::ondemand::document>& documents, Records& out)
+bool bareDecode(const std::string& catalogue, const std::vector<simdjson::padded_string>& bodies,
+                std::vector<simdjson::ondemand::parser>& parsers, std::vector<simdjson::ondemand::document>& documents, Records& out)
 {
-    for (size_t i = 0; i < bodies.size(); ++i) {
+    out.catalogue = bench_reference::decodeCatalogue(catalogue);
+    if (!out.catalogue)
+        return false;
+    for (size_t i = 1; i < bodies.size(); ++i) {
         if (parsers[i].iterate(bodies[i]).get(documents[i]) != simdjson::SUCCESS)
             return false;
     }
     simdjson::ondemand::array tables;
-    if (documents[0]["content"].get_array().get(tables))
-        return false;
-    for (auto table : tables) {
-        for (auto element : table.get_array()) {
-            auto row = element.get_object();
-            Product p {};
-            Price price {};
-            // Members come in any order: the rows of the product get its id once it is read.
-            size_t attributes = out.attributes.size(), links = out.categoryLinks.size(), images = out.images.size();
-            for (auto field : row) {
-                std::string_view key;
-                if (field.unescaped_key().get(key))
-                    return false;
-                Value value = field.value();
-                if (key == "productID") p.id = number(value);
-                else if (key == "productSKU") p.sku = text(value);
-                else if (key == "productName") p.name = text(value);
-                else if (key == "productShortDesc") p.shortDesc = text(value);
-                else if (key == "productDesc") p.desc = text(value);
-                else if (key == "publish") p.publish = number(value);
-                else if (key == "productOrdering") p.ordering = number(value);
-                else if (key == "productStock") p.stock = number(value);
-                else if (key == "productSale") p.sale = number(value);
-                else if (key == "productBuy") p.buy = number(value);
-                else if (key == "productTag") p.tags = text(value);
-                else if (key == "attributes") {
-                    for (auto a : value.get_array())
-                        out.attributes.push_back({number(a["attributeId"]), p.id, number(a["attributeFieldsId"]), text(a["attributeValue"])});
-                } else if (key == "productParentList") {
-                    for (auto c : value.get_array())
-                        out.categoryLinks.emplace_back(number(c), p.id);
-                } else if (key == "priceID") price.id = number(value);
-                else if (key == "price") price.price = real(value);
-                else if (key == "currency") price.currency = text(value);
-                else if (key == "images") {
-                    for (auto image : value.get_array())
-                        out.images.push_back({number(image["imageID"]), number(image["keyID"]), number(image["isDefault"]),
-                                              number(image["imagePublish"]), number(image["imageOrdering"]), text(image["thumbAddress"]),
-                                              text(image["fullAddress"]), text(image["imageShortDesc"])});
-                }
-            }
-            for (size_t i = attributes; i < out.attributes.size(); ++i)
-                out.attributes[i].product = p.id;
-            for (size_t i = links; i < out.categoryLinks.size(); ++i)
-                out.categoryLinks[i].second = p.id;
-            for (size_t i = images; i < out.images.size(); ++i)
-                out.images[i].key = p.id;
-            price.product = p.id;
-            out.prices.push_back(price);
-            out.products.push_back(p);
-        }
-        break; // the catalogue's further tables are small
-    }
     if (documents[1]["content"].get_array().get(tables))
         return false;
     for (auto table : tables) {
@@ -257,51 +194,58 @@ bool bareInsert(const fs::path& file, const Records& r)
         sqlite3_finalize(statement);
     };
     auto t = [](sqlite3_stmt* s, int i, std::string_view v) { sqlite3_bind_text(s, i, v.data(), int(v.size()), SQLITE_STATIC); };
+    auto o = [](sqlite3_stmt* s, int i, const std::optional<std::string>& v) {
+        if (v)
+            sqlite3_bind_text(s, i, v->data(), int(v->size()), SQLITE_STATIC);
+        else
+            sqlite3_bind_null(s, i);
+    };
+    const SyncAllTableRst& c = *r.catalogue;
     each("insert or replace into kalvoria_product (product_id, product_sku, product_name, product_s_desc, product_l_desc, product_publish, "
          "product_ordering, product_stock, product_sale, product_buy, product_tags) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-         r.products, [&](sqlite3_stmt* s, const Product& p) {
-             sqlite3_bind_int64(s, 1, p.id);
-             t(s, 2, p.sku);
-             t(s, 3, p.name);
-             t(s, 4, p.shortDesc);
-             t(s, 5, p.desc);
-             sqlite3_bind_int64(s, 6, p.publish);
-             sqlite3_bind_int64(s, 7, p.ordering);
-             sqlite3_bind_int64(s, 8, p.stock);
-             sqlite3_bind_int64(s, 9, p.sale);
-             sqlite3_bind_int64(s, 10, p.buy);
-             t(s, 11, p.tags);
+         c.productTable, [&](sqlite3_stmt* s, const auto& p) {
+             sqlite3_bind_int64(s, 1, p->product_id);
+             o(s, 2, p->product_sku);
+             o(s, 3, p->product_name);
+             o(s, 4, p->product_s_desc);
+             o(s, 5, p->product_l_desc);
+             sqlite3_bind_int64(s, 6, p->product_publish);
+             sqlite3_bind_int64(s, 7, p->product_ordering);
+             sqlite3_bind_int64(s, 8, p->product_stock);
+             sqlite3_bind_int64(s, 9, p->product_sale);
+             sqlite3_bind_int64(s, 10, p->product_buy);
+             o(s, 11, p->product_tags);
          });
     each("insert or replace into kalvoria_product_attribute (attribute_id, product_id, attribute_fields_id, attribute_value) values (?, ?, ?, ?)",
-         r.attributes, [&](sqlite3_stmt* s, const Attribute& a) {
-             sqlite3_bind_int64(s, 1, a.id);
-             sqlite3_bind_int64(s, 2, a.product);
-             sqlite3_bind_int64(s, 3, a.field);
-             t(s, 4, a.value);
+         c.productAttributeTable, [&](sqlite3_stmt* s, const auto& a) {
+             sqlite3_bind_int64(s, 1, a->attribute_id);
+             sqlite3_bind_int64(s, 2, a->product_id);
+             sqlite3_bind_int64(s, 3, a->attribute_fields_id);
+             o(s, 4, a->attribute_value);
          });
-    each("insert into kalvoria_product_category_xref (category_id, product_id) values (?, ?)", r.categoryLinks,
-         [&](sqlite3_stmt* s, const std::pair<int64_t, int64_t>& link) {
-             sqlite3_bind_int64(s, 1, link.first);
-             sqlite3_bind_int64(s, 2, link.second);
+    each("insert into kalvoria_product_category_xref (category_id, product_id) values (?, ?)", c.productCategoryXrefTable,
+         [&](sqlite3_stmt* s, const auto& link) {
+             sqlite3_bind_int64(s, 1, link->category_id);
+             sqlite3_bind_int64(s, 2, link->product_id);
          });
-    each("insert or replace into kalvoria_product_price (price_id, product_id, price, currency) values (?, ?, ?, ?)", r.prices,
-         [&](sqlite3_stmt* s, const Price& p) {
-             sqlite3_bind_int64(s, 1, p.id);
-             sqlite3_bind_int64(s, 2, p.product);
-             sqlite3_bind_double(s, 3, p.price);
-             t(s, 4, p.currency);
+    each("insert or replace into kalvoria_product_price (price_id, product_id, price, currency) values (?, ?, ?, ?)", c.productPriceTable,
+         [&](sqlite3_stmt* s, const auto& p) {
+             sqlite3_bind_int64(s, 1, p->price_id);
+             sqlite3_bind_int64(s, 2, p->product_id);
+             sqlite3_bind_double(s, 3, p->price);
+             o(s, 4, p->currency);
          });
     each("insert or replace into kalvoria_image (image_id, key_id, key_type, image_thumb_address, image_full_address, image_isdault, "
          "image_s_desc, image_publis, image_ordering) values (?, ?, 'product', ?, ?, ?, ?, ?, ?)",
-         r.images, [&](sqlite3_stmt* s, const Image& i) {
-             sqlite3_bind_int64(s, 1, i.id);
-             sqlite3_bind_int64(s, 2, i.key);
-             t(s, 3, i.thumb);
-             t(s, 4, i.full);
-             sqlite3_bind_int64(s, 5, i.isDefault);
-             t(s, 6, i.shortDesc);
-             sqlite3_bind_int64(s, 7, i.publish);
-             sqlite3_bind_int64(s, 8, i.ordering);
+         c.imagesTable, [&](sqlite3_stmt* s, const auto& i) {
+             sqlite3_bind_int64(s, 1, i->image_id);
+             sqlite3_bind_int64(s, 2, i->key_id);
+             o(s, 3, i->image_thumb_address);
+             o(s, 4, i->image_full_address);
+             sqlite3_bind_int64(s, 5, i->image_isdault);
+             o(s, 6, i->image_s_desc);
+             sqlite3_bind_int64(s, 7, i->image_publis);
+             sqlite3_bind_int64(s, 8, i->image_ordering);
          });
     each("insert or replace into kalvoria_library_files (id, title, file_name, category, type, date, description, ordering, published, "
          "cover_image, info) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
@@ -331,7 +275,7 @@ bool bareInsert(const fs::path& file, const Records& r)
     each("insert or replace into kalvoria_customer_attribute (attribute_id, customer_id, attribute_fields_id, attribute_value) values (?, ?, ?, ?)",
          r.customerAttributes, [&](sqlite3_stmt* s, const Attribute& a) {
              sqlite3_bind_int64(s, 1, a.id);
-             sqlite3_bind_int64(s, 2, a.product);
+             sqlite3_bind_int64(s, 2, a.owner);
              sqlite3_bind_int64(s, 3, a.field);
              t(s, 4, a.value);
          });
@@ -461,21 +405,21 @@ int main(int argc, char** argv)
     double save = since(at);
 
     // The bare cost of the same bodies and rows.
-    std::vector<simdjson::padded_string> padded;
-    for (const auto& body : bodies)
-        padded.emplace_back(body);
+    std::vector<simdjson::padded_string> padded(1);
+    for (size_t i = 1; i < bodies.size(); ++i)
+        padded.emplace_back(bodies[i]);
     std::vector<simdjson::ondemand::parser> parsers(3);
     std::vector<simdjson::ondemand::document> documents(3);
     Records records;
     at = Clock::now();
-    bool decoded = bareDecode(padded, parsers, documents, records);
+    bool decoded = bareDecode(bodies[0], padded, parsers, documents, records);
     double bareDecodeSeconds = since(at);
     fs::path bareStore = home / "bare.sqlite";
     fs::copy_file(core::Locations::bundleFolder() / DataAccessManager::kDatabaseFileName, bareStore, fs::copy_options::overwrite_existing);
     at = Clock::now();
     bool inserted = decoded && bareInsert(bareStore, records);
     double bareInsertSeconds = since(at);
-    if (!decoded || !inserted || records.products.size() != catalogue->productTable.size())
+    if (!decoded || !inserted || records.catalogue->productTable.size() != catalogue->productTable.size())
         return std::fprintf(stderr, "the bare path lost rows\n"), 1;
 
     double megabytes = double(bodies[0].size() + bodies[1].size() + bodies[2].size()) / 1e6;

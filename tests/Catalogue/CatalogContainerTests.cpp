@@ -102,6 +102,23 @@ TEST_F(CatalogContainer, HidingAndShowingThePaneKeepsTheTitleTextInPlaceThenCent
     EXPECT_EQ(title->frame(), CatalogViewController::kTitleAfterShowing);
 }
 
+TEST_F(CatalogContainer, ThePaneEdgeLeftOnScreenShowsThePaneBackground)
+{
+    // Below the pane's rows, where only its background shows.
+    m_driver->render();
+    gfx::Color background = m_driver->pixel({5, 600});
+    EXPECT_NE(background, gfx::Color::white());
+    EXPECT_EQ(m_driver->pixel({250, 600}), background) << "the pane's width beyond its table";
+
+    m_catalog->setMasterViewHidded(true);
+    advance(CatalogViewController::kMoveDuration + 0.01);
+    m_driver->render();
+    EXPECT_EQ(m_driver->pixel({5, 600}), background);
+    // Over the top bar and the bottom bar too: the pane lies over both.
+    for (double y : {30.0, 740.0})
+        EXPECT_LT(m_driver->pixel({5, y}).red, 0.3) << "the 15-point edge at y " << y;
+}
+
 TEST_F(CatalogContainer, TheSwipeSumActsOnlyPastItsThreshold)
 {
     struct Case {

@@ -3,6 +3,7 @@
 #include "Classes/Catalogue/CatalogViewController.h"
 #include "Classes/Common/ShellPanelHost.h"
 #include "Classes/Services/KalvoriaApplication.h"
+#include "tests/support/FakeApplication.h"
 
 #include "tools/sample-catalogue/SampleCatalogue.h"
 
@@ -36,26 +37,7 @@ public:
     std::vector<bool> moves;
 };
 
-class FakeApplication : public KalvoriaApplication {
-public:
-    const std::shared_ptr<ui::Window>& window() const override { return m_window; }
-    void showMainController() override { }
-    void showLoginPage() override { }
-    void showSyncController() override { }
-    void logoutWithLockedUser(const std::string&, const std::optional<std::string>&) override { }
-    const std::string& currentVersion() const override { return m_text; }
-    const std::string& deviceStatus() const override { return m_text; }
-    bool isDisplayFiveColum() const override { return m_five; }
-    void setIsDisplayFiveColum(bool value) override { m_five = value; }
-    bool isFileDisPlayTwoColumn() const override { return false; }
-    void setIsFileDisPlayTwoColumn(bool) override { }
-    bool EditStatus() const override { return false; }
-    void setEditStatus(bool) override { }
-
-    std::shared_ptr<ui::Window> m_window;
-    std::string m_text;
-    bool m_five = false;
-};
+using testing_support::FakeApplication;
 
 // Records every post of the named notifications, in order.
 class NotificationLog {

@@ -4,6 +4,7 @@
 #include "Classes/Common/MessageBox.h"
 #include "Classes/QuoteOrders/QuoteOrderStore.h"
 #include "Classes/Services/KalvoriaApplication.h"
+#include "tests/support/FakeApplication.h"
 #include "Classes/Services/Language.h"
 #include "Network/NetworkModel.h"
 #include "Network/RequestLogin.h"
@@ -25,32 +26,6 @@ using namespace customer_testing;
 
 namespace {
 
-// The application as the customer model sees it: only the locked-user handler is used.
-class RecordingApplication : public KalvoriaApplication {
-public:
-    const std::shared_ptr<ui::Window>& window() const override { return m_window; }
-    void showMainController() override { }
-    void showLoginPage() override { }
-    void showSyncController() override { }
-    void logoutWithLockedUser(const std::string& status, const std::optional<std::string>& message) override
-    {
-        lockedUser.push_back(status + ": " + message.value_or(""));
-    }
-    const std::string& currentVersion() const override { return m_text; }
-    const std::string& deviceStatus() const override { return m_text; }
-    bool isDisplayFiveColum() const override { return false; }
-    void setIsDisplayFiveColum(bool) override { }
-    bool isFileDisPlayTwoColumn() const override { return false; }
-    void setIsFileDisPlayTwoColumn(bool) override { }
-    bool EditStatus() const override { return false; }
-    void setEditStatus(bool) override { }
-
-    std::vector<std::string> lockedUser;
-
-private:
-    std::shared_ptr<ui::Window> m_window;
-    std::string m_text;
-};
 
 // Uploads to the stand-in server, signed in as its sample account, with a window for the alerts
 // and the wait box and the main loop on a manual clock.
@@ -64,7 +39,7 @@ protected:
         m_window = std::make_shared<ui::Window>();
         m_window->setRootView(std::make_shared<ui::View>(m_window->bounds()));
         m_window->makeKeyAndVisible();
-        m_application = std::make_shared<RecordingApplication>();
+        m_application = std::make_shared<testing_support::FakeApplication>();
         KalvoriaApplication::setShared(m_application);
         ASSERT_TRUE(m_link.signIn());
         fillSample();
@@ -133,7 +108,7 @@ protected:
     StandInLink m_link;
     sample::SampleServer& m_server = m_link.server();
     std::shared_ptr<ui::Window> m_window;
-    std::shared_ptr<RecordingApplication> m_application;
+    std::shared_ptr<testing_support::FakeApplication> m_application;
 };
 
 }

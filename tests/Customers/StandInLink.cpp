@@ -1,12 +1,11 @@
 #include "tests/Customers/StandInLink.h"
+#include "tests/support/PumpUntil.h"
 
 #include "Network/NetworkModel.h"
 #include "Network/NetworkRecDelegate.h"
 #include "Network/RequestLogin.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/UserDefaults.h"
-
-#include <chrono>
 
 namespace customer_testing {
 
@@ -60,13 +59,7 @@ std::shared_ptr<NetBaseRst> StandInLink::exchange(const std::shared_ptr<RequestI
 
 bool StandInLink::pumpUntil(const std::function<bool()>& done, double limitSeconds)
 {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(int(limitSeconds * 1000));
-    while (!done()) {
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        core::RunLoop::main().runOnePass(0.005);
-    }
-    return true;
+    return testing_support::pumpUntil(done, limitSeconds);
 }
 
 }

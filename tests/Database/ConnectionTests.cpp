@@ -90,6 +90,33 @@ TEST_F(ConnectionTests, ValuesAreBoundAndReadWithTheNullRules)
     EXPECT_FALSE(rows->failed());
 }
 
+// Columns are found by name in any order a reader takes them, row after row; of two columns named
+// alike (a join), the first answers.
+TEST_F(ConnectionTests, ColumnsAreFoundByNameInAnyOrderAndTheFirstOfTwoNamesAnswers)
+{
+    ASSERT_TRUE(m_connection->executeUpdate("create table u (id integer primary key, name text)"));
+    for (int id = 1; id <= 3; ++id) {
+        ASSERT_TRUE(m_connection->executeUpdate("insert into t (id, name, amount) values (?, ?, ?)", {id, "t" + std::to_string(id), id * 1.5}));
+        ASSERT_TRUE(m_connection->executeUpdate("insert into u (id, name) values (?, ?)", {id, "u" + std::to_string(id)}));
+    }
+    using Order = std::vector<const char*>;
+    for (const Order& order : {Order{"id", "name", "amount"}, Order{"amount", "name", "id"}, Order{"name", "name", "id", "amount", "amount"}}) {
+        auto rows = m_connection->executeQuery("select t.id, t.name, t.amount, u.name from t join u on u.id = t.id order by t.id");
+        for (int id = 1; id <= 3; ++id) {
+            ASSERT_TRUE(rows && rows->next());
+            for (std::string_view column : order) {
+                if (column == "id")
+                    EXPECT_EQ(rows->intForColumn(column), id);
+                else if (column == "name")
+                    EXPECT_EQ(rows->stringForColumn(column), "t" + std::to_string(id));
+                else
+                    EXPECT_DOUBLE_EQ(rows->doubleForColumn(column), id * 1.5);
+            }
+        }
+        EXPECT_FALSE(rows->next());
+    }
+}
+
 TEST_F(ConnectionTests, AFailedStepIsToldFromTheEndOfTheRows)
 {
     for (int id = 1; id <= 3; ++id)

@@ -52,6 +52,26 @@ TEST_F(LibraryTests, FilesAreListedByTitleAndLookedUpByExactName)
     EXPECT_EQ(covers, (std::vector<std::string> {"", "a.png"}));
 }
 
+// The whole library is ordered as SQLite orders titles: by their bytes, shorter first on a common
+// start, capitals before small letters, UTF-8 after ASCII, no title first, equal titles by id.
+TEST_F(LibraryTests, TheWholeLibraryIsOrderedAsSqliteOrdersTitles)
+{
+    RecordList<kalvoria_library_files_Entity> files;
+    int id = 0;
+    for (const char* title : {"b", "Éclair", "a", "B", "ab", "a", "", "Zeta", "zeta", "a b", "Äpfel", "123", "a"})
+        files.push_back(file(++id, title, "f.pdf", 1, 1, std::nullopt));
+    auto untitled = file(++id, "", "f.pdf", 1, 1, std::nullopt);
+    untitled->title.reset();
+    files.push_back(untitled);
+    files.push_back(file(++id, "a", "f.pdf", 1, 0, std::nullopt));
+    ASSERT_TRUE(m_store->saveToDatabaseLibraryFiles(files));
+    std::vector<std::string> ids;
+    for (const auto& f : m_store->getAllLibFiles())
+        ids.push_back(std::to_string(f->id));
+    EXPECT_EQ(ids, rows("select id from kalvoria_library_files where published = 1 order by title, id"));
+    EXPECT_EQ(ids.front(), std::to_string(id - 1));
+}
+
 TEST_F(LibraryTests, CategoriesAndTheOutOfDateList)
 {
     auto category = [](int id, const char* name, int published) {

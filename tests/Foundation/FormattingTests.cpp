@@ -66,6 +66,23 @@ TEST(DateFormatter, LocalTimeRoundTripsBetweenPatterns)
     EXPECT_EQ(DateFormatter::format(*modified, "HH:mm MM/dd/yy"), "14:05 03/21/13");
 }
 
+// The one-off forms keep a formatter per pattern: past more patterns than they keep, each still
+// answers with its own pattern.
+TEST(DateFormatter, OneOffFormsKeepEachPatternApart)
+{
+    auto stored = DateFormatter::parse("2013-04-05 06:07:08", "yyyy-MM-dd HH:mm:ss");
+    ASSERT_TRUE(stored.has_value());
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i < 40; ++i) {
+            std::string tag = std::to_string(i);
+            EXPECT_EQ(DateFormatter::format(*stored, "'" + tag + "' MM/dd/yy"), tag + " 04/05/13");
+            EXPECT_EQ(DateFormatter::format(*stored, "yy/MM/dd"), "13/04/05");
+        }
+        EXPECT_FALSE(DateFormatter::parse("04/05/2013", "MM/dd/yy").has_value());
+        EXPECT_EQ(DateFormatter::parse("04/05/13 06:07:08", "MM/dd/yy HH:mm:ss"), stored);
+    }
+}
+
 TEST(NumberFormat, CountTexts)
 {
     struct Case {

@@ -18,6 +18,7 @@
 
 using namespace library_testing;
 using testing::ElementsAre;
+using testing::StartsWith;
 
 // The grid's refresh of the library tables against the stand-in server. The sample library's
 // changes name the guide under a new file name and the tour under its old one.
@@ -133,7 +134,7 @@ TEST_F(FileTableRefreshTests, AWithheldReplyReleasesTheFlag)
     m_server.setCommandFault("syncData:file", sample::Fault::withStatus("114"));
     refresh();
     EXPECT_FALSE(sync()->isDownloading());
-    EXPECT_THAT(m_application->lockedUser, ElementsAre("114"));
+    EXPECT_THAT(m_application->lockedUser, ElementsAre(StartsWith("114: ")));
 }
 
 TEST_F(FileTableRefreshTests, ASilentServerReleasesTheFlagOnTheClockAndItsLateReplyChangesNothing)

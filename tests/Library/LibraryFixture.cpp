@@ -1,4 +1,5 @@
 #include "tests/Library/LibraryFixture.h"
+#include "tests/support/PumpUntil.h"
 
 #include "Classes/Common/PublicFunction.h"
 #include "Classes/Config/ConfigManager.h"
@@ -19,7 +20,6 @@
 #include "Platform/Foundation/UserDefaults.h"
 #include "Platform/UI/AlertView.h"
 
-#include <chrono>
 
 namespace library_testing {
 
@@ -231,16 +231,11 @@ void LibraryFixture::drainWorkers()
 
 bool LibraryFixture::pumpUntil(const std::function<bool()>& done, double limitSeconds)
 {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(int(limitSeconds * 1000));
-    while (!done()) {
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        // Replies are decoded on the work queue, which the tests run by hand.
+    // Replies are decoded on the work queue, which the tests run by hand.
+    return testing_support::pumpUntil(done, limitSeconds, [] {
         if (auto queue = core::WorkQueue::shared(); queue->mode() == core::WorkQueue::Mode::Manual)
             queue->drain();
-        core::RunLoop::main().runOnePass(0.005);
-    }
-    return true;
+    });
 }
 
 void LibraryFixture::pumpBriefly()

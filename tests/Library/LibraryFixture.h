@@ -8,6 +8,7 @@
 #include "Classes/Library/LibraryDetailController.h"
 #include "Classes/Library/SaleslibraryController.h"
 #include "Classes/Services/KalvoriaApplication.h"
+#include "tests/support/FakeApplication.h"
 #include "Database/Records/kalvoria_library_files_Entity.h"
 #include "Network/NetBaseRst.h"
 #include "Network/NetworkRecDelegate.h"
@@ -31,28 +32,7 @@
 
 namespace library_testing {
 
-class FakeApplication : public KalvoriaApplication {
-public:
-    const std::shared_ptr<ui::Window>& window() const override { return m_window; }
-    void showMainController() override { }
-    void showLoginPage() override { }
-    void showSyncController() override { }
-    void logoutWithLockedUser(const std::string& status, const std::optional<std::string>&) override { lockedUser.push_back(status); }
-    const std::string& currentVersion() const override { return m_text; }
-    const std::string& deviceStatus() const override { return m_text; }
-    bool isDisplayFiveColum() const override { return false; }
-    void setIsDisplayFiveColum(bool) override { }
-    bool isFileDisPlayTwoColumn() const override { return twoColumns; }
-    void setIsFileDisPlayTwoColumn(bool value) override { twoColumns = value; }
-    bool EditStatus() const override { return editing; }
-    void setEditStatus(bool value) override { editing = value; }
-
-    std::shared_ptr<ui::Window> m_window;
-    std::string m_text;
-    bool twoColumns = false;
-    bool editing = false;
-    std::vector<std::string> lockedUser;
-};
+using testing_support::FakeApplication;
 
 // Records every post of the named notifications, in order.
 class NotificationLog {

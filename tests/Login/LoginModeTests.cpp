@@ -20,6 +20,7 @@
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/SecureStore.h"
 #include "Platform/Foundation/UserDefaults.h"
+#include "Platform/Graphics/Image.h"
 #include "Platform/UI/AlertView.h"
 #include "Platform/UI/Button.h"
 
@@ -125,6 +126,14 @@ TEST_F(LoginTest, TheFirstTypedLoginOfAClientEndToEnd)
     EXPECT_TRUE(ConfigManager::sharedInstance()->isOnShow(ConfigManager::Catalogue));
     EXPECT_TRUE(fs::exists(documents() / "demo" / "SkinImages.zip"));
     EXPECT_TRUE(fs::exists(documents() / "demo" / "SkinImages" / "background.png"));
+    // The skin's buttons are stretched between 5-point caps: their middle must be one column.
+    for (const char* name : {"Button-default_H30.png", "Button-default_H34.png"}) {
+        auto button = gfx::Image::load(documents() / "demo" / "SkinImages" / name);
+        ASSERT_TRUE(button) << name;
+        for (int y = 0; y < button->pixelHeight(); ++y)
+            for (int x = 6; x < button->pixelWidth() - 5; ++x)
+                ASSERT_EQ(button->pixel(x, y), button->pixel(5, y)) << name << " at " << x << ", " << y;
+    }
     EXPECT_EQ(defaults().string("Demo-App_version"), m_delegate->currentVersion());
 
     auto remembered = RememberedLogins::entries();

@@ -10,9 +10,14 @@
 #include "Network/RequestSyncDataFinish.h"
 #include "Network/RequestSyncFileTable.h"
 #include "Network/RequestUploadCustomer.h"
+#include "Platform/Net/HttpRequest.h"
 #include "Platform/Net/Json.h"
+#include "Platform/Net/JsonReader.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <string>
@@ -403,6 +408,66 @@ TEST(ReplyTextTest, LargeTextsAndStopping)
     auto stopped = decodeCatalogueText(text, &stop);
     EXPECT_FALSE(stopped->status);
     EXPECT_TRUE(stopped->productTable.empty());
+}
+
+TEST(ReplyTextTest, ATextTakenOverGivesBackWhatItHasPassedAndDecodesTheSame)
+{
+    // Megabytes of products with texts in place and escaped, and a nested list read while the
+    // product's own members wait to be copied.
+    std::string products;
+    for (int id = 1; id <= 30000; ++id)
+        products += (id > 1 ? "," : "") + std::string(R"({"productSKU":"sku-)") + std::to_string(id)
+            + R"(","productName":"A \"product\" with a name long enough","attributes":[{"attributeId":)" + std::to_string(id)
+            + R"(,"attributeValue":"red"}],"productID":)" + std::to_string(id) + "}";
+    const std::string text = R"({"results":[{"status":"200"}],"content":[[)" + products + "]]}";
+    ASSERT_GT(text.size(), std::size_t(3) << 20);
+    auto arrived = [](const std::string& text) {
+        std::string body;
+        body.reserve(text.size() + net::HttpRequest::kBodySpare);
+        body.append(text);
+        return body;
+    };
+
+    auto kept = decodeCatalogueText(text);
+    RequestSyncAllTable request;
+    auto taken = std::dynamic_pointer_cast<SyncAllTableRst>(request.decodeReply(arrived(text)));
+    ASSERT_EQ(taken->status, "200");
+    ASSERT_EQ(kept->productTable.size(), 30000u);
+    ASSERT_EQ(taken->productTable.size(), kept->productTable.size());
+    ASSERT_EQ(taken->productAttributeTable.size(), kept->productAttributeTable.size());
+    for (std::size_t i = 0; i < kept->productTable.size(); ++i) {
+        EXPECT_EQ(taken->productTable[i]->product_sku, kept->productTable[i]->product_sku);
+        EXPECT_EQ(taken->productTable[i]->product_name, "A \"product\" with a name long enough");
+        EXPECT_EQ(taken->productAttributeTable[i]->attribute_value, "red");
+        EXPECT_EQ(taken->productAttributeTable[i]->product_id, kept->productTable[i]->product_id);
+    }
+
+    // The pages behind the rows read are gone while the read goes on.
+    std::string body = arrived(text);
+    const char* start = body.data();
+    std::size_t page = std::size_t(sysconf(_SC_PAGESIZE));
+    auto firstPage = reinterpret_cast<void*>((reinterpret_cast<std::uintptr_t>(start) / page + 1) * page);
+    bool goneBehind = false;
+    bool read = net::JsonReader::consume(std::move(body), [&](net::JsonValue& root) {
+        root.forEachField([&](std::string_view key, net::JsonValue& content) {
+            if (key == "content")
+                content.forEachElement([&](net::JsonValue& table) {
+                    table.forEachObject([&](net::JsonValue&) {
+                        unsigned char state = 1;
+                        goneBehind = mincore(firstPage, page, &state) == 0 && !(state & 1);
+                    }, net::Behind::Released);
+                });
+        });
+    });
+    EXPECT_TRUE(read);
+    EXPECT_TRUE(goneBehind);
+
+    // A fault past the last row still refuses the whole text, of a body read in place or of
+    // one without spare room.
+    std::string broken = text;
+    broken.insert(broken.size() - 1, R"(,"extra":tru)");
+    EXPECT_FALSE(request.decodeReply(arrived(broken))->status);
+    EXPECT_FALSE(request.decodeReply(std::move(broken))->status);
 }
 
 TEST(ReplyTextTest, TheKernelIsTheOneTheEnvironmentForces)

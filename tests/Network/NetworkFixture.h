@@ -14,11 +14,11 @@
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/UserDefaults.h"
+#include "tests/support/PumpUntil.h"
 #include "tools/sample-server/SampleServer.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -85,13 +85,7 @@ protected:
     // Runs the main loop until the condition holds; the limit guards against a hung transfer.
     bool pumpUntil(const std::function<bool()>& done, double limitSeconds = 10)
     {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(int(limitSeconds * 1000));
-        while (!done()) {
-            if (std::chrono::steady_clock::now() >= deadline)
-                return false;
-            core::RunLoop::main().runOnePass(0.005);
-        }
-        return true;
+        return testing_support::pumpUntil(done, limitSeconds);
     }
 
     bool awaitReplies(std::size_t count) { return pumpUntil([&] { return m_receiver->replies.size() >= count; }); }

@@ -174,6 +174,27 @@ TEST_F(SampleServerTest, AnswersAsTheHostedServerDoes)
     EXPECT_EQ(data.tableContent("file", true)[0][1]["info"], "195.3 KB,02:15");
 }
 
+
+TEST_F(SampleServerTest, TableRepliesFollowTheDataChangedBetweenRequests)
+{
+    std::string cookie = signIn();
+    auto products = [&](const json& parameters) {
+        Answer answer = message("/KalvoriaSaas/SyncServer;", body(parameters), kType, cookie);
+        EXPECT_EQ(answer.status, "200");
+        return json::parse(answer.body, nullptr, false)["content"][0];
+    };
+    json changesOnly = sync();
+    changesOnly["isFull"] = "false";
+    std::string first = products(sync()).dump();
+    EXPECT_EQ(products(sync()).dump(), first) << "the same data, the same reply";
+    EXPECT_EQ(products(changesOnly).size(), 2u) << "the changes only, not the whole reply written before";
+
+    m_server.data().client().products[0].name = "Renamed chair";
+    m_server.data().client().products[2].changed = true;
+    EXPECT_EQ(products(sync())[0]["productName"], "Renamed chair");
+    EXPECT_EQ(products(changesOnly).size(), 3u);
+    EXPECT_EQ(m_server.requestLog().size(), 6u) << "every request logged, written reply or not";
+}
 TEST_F(SampleServerTest, KeepsConnectionsAliveAndAppliesFaultsForTheFirstAttempts)
 {
     m_server.setCommandFault("syncData:product", sample::Fault::withStatus("207").firstTimes(1));

@@ -1,4 +1,5 @@
 #include "tests/QuoteOrders/OrderFixture.h"
+#include "tests/support/PumpUntil.h"
 
 #include "Classes/Common/MessageBox.h"
 #include "Classes/Config/ConfigManager.h"
@@ -56,7 +57,7 @@ void OrderFixture::SetUp()
     m_window->rootView()->setBackgroundColor(gfx::Color::white());
     m_window->makeKeyAndVisible();
     m_driver = std::make_unique<ui::TestDriver>(m_window);
-    m_application = std::make_shared<RecordingApplication>();
+    m_application = std::make_shared<testing_support::FakeApplication>();
     m_application->m_window = m_window;
     KalvoriaApplication::setShared(m_application);
 }
@@ -152,13 +153,7 @@ void OrderServerFixture::TearDown()
 
 bool OrderServerFixture::pumpUntil(const std::function<bool()>& done, double limitSeconds)
 {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(int(limitSeconds * 1000));
-    while (!done()) {
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        core::RunLoop::main().runOnePass(0.005);
-    }
-    return true;
+    return testing_support::pumpUntil(done, limitSeconds);
 }
 
 bool OrderServerFixture::serverLogged(size_t count) const

@@ -6,6 +6,7 @@
 
 #include "Classes/QuoteOrders/QuoteOrderStoreDelegate.h"
 #include "Classes/Services/KalvoriaApplication.h"
+#include "tests/support/FakeApplication.h"
 #include "Database/Records/kalvoria_product_Entity.h"
 #include "tools/sample-server/SampleServer.h"
 
@@ -27,32 +28,6 @@ class RequestInterfaceBase;
 
 namespace order_testing {
 
-// The application as the order module sees it: its window and the locked-user handler.
-class RecordingApplication : public KalvoriaApplication {
-public:
-    const std::shared_ptr<ui::Window>& window() const override { return m_window; }
-    void showMainController() override { }
-    void showLoginPage() override { }
-    void showSyncController() override { }
-    void logoutWithLockedUser(const std::string& status, const std::optional<std::string>& message) override
-    {
-        lockedUser.push_back(status + ": " + message.value_or(""));
-    }
-    const std::string& currentVersion() const override { return m_text; }
-    const std::string& deviceStatus() const override { return m_text; }
-    bool isDisplayFiveColum() const override { return false; }
-    void setIsDisplayFiveColum(bool) override { }
-    bool isFileDisPlayTwoColumn() const override { return false; }
-    void setIsFileDisPlayTwoColumn(bool) override { }
-    bool EditStatus() const override { return false; }
-    void setEditStatus(bool) override { }
-
-    std::shared_ptr<ui::Window> m_window;
-    std::vector<std::string> lockedUser;
-
-private:
-    std::string m_text;
-};
 
 // What the store tells the screen that shows: each report as "status: message", and each request
 // to leave.
@@ -81,7 +56,7 @@ protected:
     void advance(double seconds) { m_driver->advance(seconds); }
 
     std::shared_ptr<core::ManualClock> m_clock = std::make_shared<core::ManualClock>();
-    std::shared_ptr<RecordingApplication> m_application;
+    std::shared_ptr<testing_support::FakeApplication> m_application;
     std::shared_ptr<ui::Window> m_window;
     std::unique_ptr<ui::TestDriver> m_driver;
     std::shared_ptr<DataAccessManager> m_store;

@@ -29,6 +29,7 @@
 #include "Platform/UI/SearchBar.h"
 #include "Platform/UI/SegmentedControl.h"
 #include "Platform/UI/TableView.h"
+#include "Platform/UI/TextDrawing.h"
 
 #include <nlohmann/json.hpp>
 
@@ -220,6 +221,24 @@ TEST_F(OrderScreens, TheAddressLineFollowsTheInterfaceLanguage)
     advance(0.5);
     EXPECT_EQ(screen->txtAddress()->text(), "WI Milwaukee 77 Lake Avenue 53202");
     EXPECT_EQ(screen->btnSave()->titleForState(ui::StateNormal), text("EDIT"));
+}
+
+TEST_F(OrderScreens, EveryHeaderCaptionEndsClearOfItsFieldInEitherLanguage)
+{
+    auto screen = open(newOrder({1}), QuoteOrderViewController::kStateNew);
+    const std::pair<const char*, std::shared_ptr<ui::View>> captions[] = {
+        {"ORDERTIME", screen->lblOrderTime()}, {"NOTE", screen->txtNote()},
+        {"CUSTOMER", screen->txtCustomer()}, {"ADDRESS", screen->txtAddress()}};
+    for (int language : {1, 2}) {
+        LanguageManager::sharedInstance()->setCurrentLanguage(language);
+        advance(0.5);
+        for (const auto& [key, field] : captions) {
+            auto caption = std::dynamic_pointer_cast<ui::Label>(m_driver->findByText(text(key) + ":", screen->view()));
+            ASSERT_TRUE(caption) << key;
+            double width = ui::measureText(caption->text(), ui::TextStyle{caption->font()}, 1000, 30).width;
+            EXPECT_LE(caption->frame().x() + width + 4, field->frame().x()) << key << " in language " << language;
+        }
+    }
 }
 
 TEST_F(OrderScreens, ATypedAmountSetsTheRateAndARefusedOneChangesNothing)

@@ -2,6 +2,7 @@
 #include "Classes/Shell/HeadlessUrlOpener.h"
 #include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/RunLoop.h"
+#include "Platform/Foundation/WorkQueue.h"
 #include "Platform/Media/MediaActivity.h"
 #include "Platform/UI/Label.h"
 #include "Platform/UI/TestDriver.h"
@@ -9,6 +10,8 @@
 #include "Platform/UI/Window.h"
 
 #include <gtest/gtest.h>
+
+#include <future>
 
 using Kind = HeadlessScript::Step::Kind;
 
@@ -78,6 +81,26 @@ TEST(HeadlessScript, WaitWorkWaitsForBackgroundWorkWithALimit)
     auto ending = std::make_shared<std::optional<media::MediaActivity::Scope>>(std::in_place);
     core::RunLoop::main().post([ending] { ending->reset(); });
     EXPECT_TRUE(script->run(driver)) << "work that ends while the step waits";
+}
+
+TEST(HeadlessScript, WaitWorkWaitsForTheSharedWorkQueueAndItsCompletions)
+{
+    auto queue = std::make_shared<core::WorkQueue>(core::WorkQueue::Mode::Threads, 1);
+    core::WorkQueue::setShared(queue);
+    auto script = HeadlessScript::parse("wait-work 60\n");
+    ASSERT_TRUE(script);
+    auto window = std::make_shared<ui::Window>();
+    window->setRootView(std::make_shared<ui::View>(window->bounds()));
+    ui::TestDriver driver(window);
+    // The task runs only once the step's first pass of the main loop lets it go.
+    auto go = std::make_shared<std::promise<void>>();
+    auto delivered = std::make_shared<bool>(false);
+    (void)queue->submit([started = go->get_future().share()] { started.wait(); return 7; },
+                        [delivered](int value) { *delivered = value == 7; });
+    core::RunLoop::main().post([go] { go->set_value(); });
+    EXPECT_TRUE(script->run(driver));
+    EXPECT_TRUE(*delivered) << "the task's completion has run";
+    core::WorkQueue::setShared(nullptr);
 }
 
 TEST(HeadlessScript, ExpectStepsCheckWhatTheScreenShows)

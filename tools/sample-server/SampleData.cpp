@@ -2,12 +2,14 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
 #include <vector>
 #include <fstream>
 #include <system_error>
+#include <tuple>
 
 namespace sample {
 
@@ -30,17 +32,18 @@ void appendChunk(std::string& out, const char* type, const std::string& data)
     appendBig32(out, std::uint32_t(crc32(0, reinterpret_cast<const Bytef*>(typed.data()), uInt(typed.size()))));
 }
 
-// A valid RGB PNG of one colour with a lighter diagonal band, so that images differ visibly.
-std::string makePngBytes(int width, int height, std::uint8_t r, std::uint8_t g, std::uint8_t b)
+// A valid RGB PNG whose pixel at (x, y) is the colour that `pixel` gives.
+template<class Pixel>
+std::string encodePng(int width, int height, Pixel pixel)
 {
     std::string raw;
     for (int y = 0; y < height; ++y) {
         raw.push_back(0);
         for (int x = 0; x < width; ++x) {
-            bool band = std::abs(x * height / width - y) < height / 8 + 1;
-            raw.push_back(char(band ? 255 - (255 - r) / 3 : r));
-            raw.push_back(char(band ? 255 - (255 - g) / 3 : g));
-            raw.push_back(char(band ? 255 - (255 - b) / 3 : b));
+            auto [r, g, b] = pixel(x, y);
+            raw.push_back(char(r));
+            raw.push_back(char(g));
+            raw.push_back(char(b));
         }
     }
     uLongf packedSize = compressBound(uLong(raw.size()));
@@ -57,6 +60,29 @@ std::string makePngBytes(int width, int height, std::uint8_t r, std::uint8_t g, 
     appendChunk(png, "IDAT", packed);
     appendChunk(png, "IEND", "");
     return png;
+}
+
+using Rgb = std::tuple<int, int, int>;
+
+// One colour with a lighter diagonal band, so that images differ visibly.
+std::string makePngBytes(int width, int height, std::uint8_t r, std::uint8_t g, std::uint8_t b)
+{
+    return encodePng(width, height, [&](int x, int y) {
+        bool band = std::abs(x * height / width - y) < height / 8 + 1;
+        return band ? Rgb{255 - (255 - r) / 3, 255 - (255 - g) / 3, 255 - (255 - b) / 3} : Rgb{r, g, b};
+    });
+}
+
+// A skin button: lighter at the top than at the bottom, with a darker edge. Every column between
+// the edges is the same, since the application stretches the middle of a button image.
+std::string makeButtonPng(int width, int height, std::uint8_t r, std::uint8_t g, std::uint8_t b)
+{
+    return encodePng(width, height, [&](int x, int y) {
+        if (x == 0 || y == 0 || x == width - 1 || y == height - 1)
+            return Rgb{r * 2 / 3, g * 2 / 3, b * 2 / 3};
+        int lift = 40 * (height - 1 - y) / (height - 1);
+        return Rgb{std::min(255, r + lift), std::min(255, g + lift), std::min(255, b + lift)};
+    });
 }
 
 // A one-page PDF with a line of text; offsets in the cross-reference table are computed.
@@ -415,8 +441,8 @@ Client sampleClient()
     c.files["library/keynote/season slides.pptx"] = makePresentation({ { "Season Slides", "2F6AA3" }, { "New oak range", "E8A33D" },
                                                                        { "Showroom opening in May", "3C9A5A" } });
     c.files["SkinImages.zip"] = makeZip({
-        { "SkinImages/Button-default_H30.png", SampleData::makePng(40, 30, 40, 90, 160) },
-        { "SkinImages/Button-default_H34.png", SampleData::makePng(40, 34, 40, 90, 160) },
+        { "SkinImages/Button-default_H30.png", makeButtonPng(40, 30, 40, 90, 160) },
+        { "SkinImages/Button-default_H34.png", makeButtonPng(40, 34, 40, 90, 160) },
         { "SkinImages/background.png", SampleData::makePng(64, 48, 230, 230, 235) },
     });
     return c;

@@ -342,6 +342,9 @@ public:
         new_task_queue = [] { return new httplib::ThreadPool(32); };
         set_keep_alive_max_count(100);
         set_keep_alive_timeout(5);
+        // A reply goes out as its headers, then its body: without this the body of a small reply
+        // waits for the peer's delayed acknowledgement of the headers, some 40 ms each time.
+        set_tcp_nodelay(true);
     }
 
     int port() const { return m_port; }
@@ -458,6 +461,22 @@ void SampleServer::log(LoggedRequest entry)
         m_options.logLine("took " + entry.head + " " + data->second);
     std::lock_guard lock(m_mutex);
     m_log.push_back(std::move(entry));
+}
+
+std::string SampleServer::tableReply(const std::string& syncType, bool full)
+{
+    std::string key = syncType + (full ? ":true" : ":false");
+    unsigned version = m_dataVersion;
+    {
+        std::lock_guard lock(m_mutex);
+        auto written = m_tableReplies.find(key);
+        if (written != m_tableReplies.end() && written->second.dataVersion == version)
+            return written->second.body;
+    }
+    std::string body = envelope("200", "OK", m_data.tableContent(syncType, full)).dump();
+    std::lock_guard lock(m_mutex);
+    m_tableReplies[key] = WrittenReply { version, body };
+    return body;
 }
 
 std::optional<Fault> SampleServer::takeFault(std::map<std::string, Fault>& faults, const std::string& key)
@@ -649,8 +668,10 @@ SampleServer::Reply SampleServer::handleMessage(LoggedRequest& entry, const std:
         return answer(account->blocked ? "11411" : "200", "OK");
     if (method == "getuserinfo")
         return answer("200", "OK", m_data.userInfoContent(*account));
-    if (method == "syncData" && !upload)
-        return answer("200", "OK", m_data.tableContent(syncType, p["isFull"] == "true"));
+    if (method == "syncData" && !upload) {
+        reply.body = tableReply(syncType, p["isFull"] == "true");
+        return reply;
+    }
     if (method == "syncDataFinished" || method == "syncFileFinished")
         return answer("200", "OK");
     {
@@ -794,6 +815,10 @@ bool SampleServer::start()
     {
         std::lock_guard lock(m_mutex);
         m_stopping = false;
+    }
+    for (const char* syncType : { "product", "file", "customer" }) {
+        for (bool full : { true, false })
+            (void)tableReply(syncType, full);
     }
     m_messageServer = std::make_unique<Listener>();
     m_fileServer = std::make_unique<Listener>();

@@ -17,11 +17,15 @@
 //   or always; they shape valid requests only, a refusal wins.
 // - thread-safe: the listeners run on threads of their own; stop() ends kept-alive
 //   connections and stalled replies at once.
+// - the table replies are written at start and served as they stand until the data is reached
+//   for change again through data(), so that a large client costs the making of its replies once
+//   and a request is answered at the speed of a real server.
 
 #include "tools/sample-server/SampleData.h"
 
 #include <nlohmann/json.hpp>
 
+#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <map>
@@ -116,8 +120,12 @@ public:
     int messagePort() const { return m_messagePort; }
     int filePort() const { return m_filePort; }
     const Options& options() const { return m_options; }
-    // Change the data before start().
-    SampleData& data() { return m_data; }
+    // Change the data before start(), or between requests.
+    SampleData& data()
+    {
+        ++m_dataVersion;
+        return m_data;
+    }
     const SampleData& data() const { return m_data; }
 
     // Key: "methodName", or "methodName:syncType" for table requests, or "syncData:orders" /
@@ -153,6 +161,7 @@ private:
     };
     Reply handleMessage(LoggedRequest& entry, const std::string& body, std::optional<Fault>& fault);
     nlohmann::json customerUploadContent(const nlohmann::json& payload);
+    std::string tableReply(const std::string& syncType, bool full);
     std::optional<Fault> takeFault(std::map<std::string, Fault>& faults, const std::string& key);
     void wait(double seconds);
     bool stopping() const;
@@ -160,6 +169,7 @@ private:
 
     Options m_options;
     SampleData m_data;
+    std::atomic<unsigned> m_dataVersion { 0 };
     std::unique_ptr<Listener> m_messageServer;
     std::unique_ptr<Listener> m_fileServer;
     std::thread m_messageThread;
@@ -179,6 +189,11 @@ private:
     int m_nextCustomerId { 900 };
     bool m_customerIdsAsText { false };
     int m_nextRowId { 9000 };
+    struct WrittenReply {
+        unsigned dataVersion { 0 };
+        std::string body;
+    };
+    std::map<std::string, WrittenReply> m_tableReplies; // by "syncType:isFull"
 };
 
 }
