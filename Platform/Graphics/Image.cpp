@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <mutex>
@@ -145,17 +146,57 @@ void Image::setLimits(const Limits& limits)
     g_limits = limits;
 }
 
-std::shared_ptr<Image> Image::create(Size points, double scale)
+namespace {
+
+// The whole pixels of size points at scale; false when the size is empty or over the limits.
+bool pixelSize(Size points, double scale, int& width, int& height)
 {
     if (!(scale > 0) || points.isEmpty())
-        return nullptr;
+        return false;
     double w = std::ceil(points.width * scale - 1e-9), h = std::ceil(points.height * scale - 1e-9);
-    Limits l = limits();
+    Image::Limits l = Image::limits();
     if (w > l.maxDimension || h > l.maxDimension || w * h > static_cast<double>(l.maxPixels))
+        return false;
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return true;
+}
+
+const cairo_user_data_key_t g_pixelsKey {};
+
+}
+
+std::shared_ptr<Image> Image::create(Size points, double scale)
+{
+    int width = 0, height = 0;
+    if (!pixelSize(points, scale, width, height))
         return nullptr;
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(w), static_cast<int>(h));
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(surface);
+        return nullptr;
+    }
+    return std::shared_ptr<Image>(new Image(surface, scale));
+}
+
+std::shared_ptr<Image> Image::createOpaque(Size points, double scale, Color color)
+{
+    int width = 0, height = 0;
+    if (!pixelSize(points, scale, width, height))
+        return nullptr;
+    // cairo clears the memory of the surfaces it allocates; these pixels are ours, filled once.
+    int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width);
+    size_t count = static_cast<size_t>(stride) / 4 * static_cast<size_t>(height);
+    auto* pixels = static_cast<std::uint32_t*>(std::malloc(count * 4));
+    if (!pixels)
+        return nullptr;
+    std::fill_n(pixels, count, color.argb() | 0xFF000000u);
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels),
+                                                                   CAIRO_FORMAT_ARGB32, width, height, stride);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS
+        || cairo_surface_set_user_data(surface, &g_pixelsKey, pixels, std::free) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        std::free(pixels);
         return nullptr;
     }
     return std::shared_ptr<Image>(new Image(surface, scale));

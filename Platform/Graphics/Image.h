@@ -39,6 +39,10 @@ public:
 
     // A fresh transparent bitmap of size points at scale; null when the size is empty or too large.
     static std::shared_ptr<Image> create(Size points, double scale = 1);
+    // A bitmap as create makes it, every pixel the opaque colour (its alpha is ignored). Its memory
+    // is written once, by the fill, where create's is cleared first: for a page about to be drawn
+    // on a background this saves a pass over every pixel.
+    static std::shared_ptr<Image> createOpaque(Size points, double scale, Color color);
     // Takes a reference to an ARGB32 image surface; its device scale gives the scale.
     static std::shared_ptr<Image> fromSurface(cairo_surface_t* surface);
     // A file's name ending in "@2x" before its extension makes a scale 2 image.

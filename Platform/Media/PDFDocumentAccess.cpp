@@ -5,6 +5,7 @@
 
 #include <poppler.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -12,6 +13,8 @@
 namespace media {
 
 namespace {
+
+constexpr size_t kKeptPages = 8;
 
 std::mutex g_openMutex;
 // Keyed by path, password, size and modification time, so a file replaced by a new version is
@@ -82,7 +85,29 @@ std::shared_ptr<PDFDocumentAccess> PDFDocumentAccess::open(const std::filesystem
 
 PDFDocumentAccess::~PDFDocumentAccess()
 {
+    for (auto& kept : m_pages)
+        g_object_unref(kept.second);
     g_object_unref(m_document);
+}
+
+PopplerPage* PDFDocumentAccess::pageHandle(int page) const
+{
+    auto kept = std::find_if(m_pages.begin(), m_pages.end(), [page](const auto& entry) { return entry.first == page; });
+    if (kept != m_pages.end()) {
+        std::rotate(m_pages.begin(), kept, kept + 1);
+        return m_pages.front().second;
+    }
+    if (page < 1 || page > poppler_document_get_n_pages(m_document))
+        return nullptr;
+    PopplerPage* handle = poppler_document_get_page(m_document, page - 1);
+    if (!handle)
+        return nullptr;
+    if (m_pages.size() == kKeptPages) {
+        g_object_unref(m_pages.back().second);
+        m_pages.pop_back();
+    }
+    m_pages.insert(m_pages.begin(), {page, handle});
+    return handle;
 }
 
 int PDFDocumentAccess::pageCount() const
@@ -94,25 +119,22 @@ int PDFDocumentAccess::pageCount() const
 gfx::Size PDFDocumentAccess::pageSize(int page) const
 {
     std::lock_guard lock(m_mutex);
-    PopplerPage* handle = poppler_document_get_page(m_document, page - 1);
+    PopplerPage* handle = pageHandle(page);
     if (!handle)
         return {};
     double width = 0, height = 0;
     poppler_page_get_size(handle, &width, &height);
-    g_object_unref(handle);
     return {width, height};
 }
 
 std::shared_ptr<gfx::Image> PDFDocumentAccess::render(int page, gfx::Size size, double scale) const
 {
-    auto image = gfx::Image::create(size, scale);
+    auto image = gfx::Image::createOpaque(size, scale, gfx::Color::white());
     if (!image)
         return nullptr;
     auto context = image->beginDrawing();
-    context->setFillColor(gfx::Color::white());
-    context->fillRect({{0, 0}, size});
     std::lock_guard lock(m_mutex);
-    PopplerPage* handle = poppler_document_get_page(m_document, page - 1);
+    PopplerPage* handle = pageHandle(page);
     if (!handle)
         return nullptr;
     double width = 0, height = 0;
@@ -121,14 +143,13 @@ std::shared_ptr<gfx::Image> PDFDocumentAccess::render(int page, gfx::Size size, 
         context->scale(size.width / width, size.height / height);
         poppler_page_render(handle, context->cairo());
     }
-    g_object_unref(handle);
     return image;
 }
 
 PDFLinkTarget PDFDocumentAccess::linkAt(int page, gfx::Point point) const
 {
     std::lock_guard lock(m_mutex);
-    PopplerPage* handle = poppler_document_get_page(m_document, page - 1);
+    PopplerPage* handle = pageHandle(page);
     if (!handle)
         return {};
     double width = 0, height = 0;
@@ -155,7 +176,6 @@ PDFLinkTarget PDFDocumentAccess::linkAt(int page, gfx::Point point) const
         }
     }
     poppler_page_free_link_mapping(links);
-    g_object_unref(handle);
     return target;
 }
 

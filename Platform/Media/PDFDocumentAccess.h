@@ -8,8 +8,11 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 typedef struct _PopplerDocument PopplerDocument;
+typedef struct _PopplerPage PopplerPage;
 
 namespace gfx {
 class Image;
@@ -51,8 +54,14 @@ public:
     explicit PDFDocumentAccess(PopplerDocument* document) : m_document(document) { }
 
 private:
+    // The handle of a page (from 1), null for one that does not exist; m_mutex held. The handles of
+    // the last few pages are kept: poppler lays out a page's text on its first drawing and keeps
+    // that with the handle, so a page drawn again (thumbnail, screen, zoom) is not laid out again.
+    PopplerPage* pageHandle(int page) const;
+
     mutable std::mutex m_mutex;
     PopplerDocument* m_document;
+    mutable std::vector<std::pair<int, PopplerPage*>> m_pages;
 };
 
 }

@@ -1,6 +1,7 @@
 // Renders the pages of a generated PDF (text, vector drawing and an image) at screen size through
 // the page view's renderer, at scale 1 and 2, and prints the median time per page against one
-// 16.7 ms frame:
+// 16.7 ms frame, then the same pages drawn by poppler alone onto a surface made and filled beforehand,
+// the floor under whatever the renderer does:
 //   kv_bench_pdf_pages [rounds]
 #include "Platform/Graphics/Context.h"
 #include "Platform/Graphics/Font.h"
@@ -9,6 +10,9 @@
 #include "Platform/Graphics/PdfContext.h"
 #include "Platform/Media/PDFDocumentAccess.h"
 #include "Platform/Media/PagedPDFContentView.h"
+
+#include <cairo.h>
+#include <poppler.h>
 
 #include <algorithm>
 #include <chrono>
@@ -23,6 +27,48 @@ namespace {
 
 constexpr int kPages = 8;
 constexpr double kFrameMs = 1000.0 / 60;
+
+double median(std::vector<double> times)
+{
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+// poppler_page_render alone: the pages opened once, the surface made and painted white once.
+double bareRenderMedian(const std::filesystem::path& file, gfx::Size size, double scale, int rounds)
+{
+    gchar* uri = g_filename_to_uri(std::filesystem::absolute(file).c_str(), nullptr, nullptr);
+    PopplerDocument* document = poppler_document_new_from_file(uri, nullptr, nullptr);
+    g_free(uri);
+    if (!document)
+        return 0;
+    std::vector<PopplerPage*> pages;
+    for (int p = 0; p < kPages; ++p)
+        pages.push_back(poppler_document_get_page(document, p));
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(std::ceil(size.width * scale)),
+                                                          int(std::ceil(size.height * scale)));
+    cairo_surface_set_device_scale(surface, scale, scale);
+    std::vector<double> times;
+    for (int round = 0; round < rounds; ++round) {
+        for (PopplerPage* page : pages) {
+            double width = 0, height = 0;
+            poppler_page_get_size(page, &width, &height);
+            cairo_t* cr = cairo_create(surface);
+            cairo_set_source_rgb(cr, 1, 1, 1);
+            cairo_paint(cr);
+            cairo_scale(cr, size.width / width, size.height / height);
+            auto start = std::chrono::steady_clock::now();
+            poppler_page_render(page, cr);
+            times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            cairo_destroy(cr);
+        }
+    }
+    cairo_surface_destroy(surface);
+    for (PopplerPage* page : pages)
+        g_object_unref(page);
+    g_object_unref(document);
+    return median(std::move(times));
+}
 
 std::shared_ptr<gfx::Image> photo()
 {
@@ -95,10 +141,13 @@ int main(int argc, char** argv)
                     return 1;
             }
         }
-        std::sort(times.begin(), times.end());
-        double median = times[times.size() / 2];
-        std::printf("scale %.0f: median %.2f ms per page, ratio to a 16.7 ms frame %.3f (goal at most 1)\n", scale, median,
-                    median / kFrameMs);
+        double ms = median(std::move(times));
+        std::printf("scale %.0f: median %.2f ms per page, ratio to a 16.7 ms frame %.3f (goal at most 1)\n", scale, ms,
+                    ms / kFrameMs);
+    }
+    for (double scale : {1.0, 2.0}) {
+        double ms = bareRenderMedian(file, size, scale, rounds);
+        std::printf("  poppler alone onto a ready surface, scale %.0f: median %.2f ms, ratio %.3f\n", scale, ms, ms / kFrameMs);
     }
     std::filesystem::remove(file);
     return 0;

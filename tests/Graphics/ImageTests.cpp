@@ -157,6 +157,26 @@ TEST(Image, CropsInPoints)
     EXPECT_FALSE(original->cropped({50, 50, 10, 10}));
 }
 
+TEST(Image, OpaqueBitmapsAreFilledAndDrawnOn)
+{
+    const Color olive = Color::rgb255(128, 128, 0, 0.25);
+    for (double scale : {1.0, 2.0}) {
+        auto image = Image::createOpaque({33, 7.5}, scale, olive);
+        ASSERT_TRUE(image) << scale;
+        EXPECT_EQ(image->pixelWidth(), int(33 * scale));
+        EXPECT_EQ(image->pixelHeight(), int(std::ceil(7.5 * scale)));
+        EXPECT_TRUE(pixelIs(*image, 0, 0, olive.withAlpha(1))) << "the alpha is ignored";
+        EXPECT_TRUE(pixelIs(*image, image->pixelWidth() - 1, image->pixelHeight() - 1, olive.withAlpha(1)));
+        auto context = image->beginDrawing();
+        context->setFillColor(kRed);
+        context->fillRect({10, 2, 5, 3});
+        EXPECT_TRUE(pixelIs(*image, int(12 * scale), int(3 * scale), kRed));
+        EXPECT_TRUE(pixelIs(*image, int(16 * scale), int(3 * scale), olive.withAlpha(1)));
+    }
+    EXPECT_FALSE(Image::createOpaque({0, 10}, 1, olive));
+    EXPECT_FALSE(Image::createOpaque({100000, 100000}, 1, olive));
+}
+
 TEST(Image, RefusesHostileAndBrokenData)
 {
     struct Case {

@@ -120,6 +120,25 @@ TEST_F(PagedPDFTest, LinksUnderAPointAreAddressesOrPages)
     EXPECT_EQ(access->linkAt(9, {100, 115}).kind, PDFLinkTarget::Kind::None);
 }
 
+TEST_F(PagedPDFTest, PagesDrawAlikeOnWhiteWhetherTheirHandleWasKeptOrTakenAgain)
+{
+    auto access = PDFDocumentAccess::open(pdf("many.pdf", 14));
+    ASSERT_TRUE(access);
+    auto first = access->render(1, {153, 198}, 2);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->pixel(first->pixelWidth() - 1, 120), gfx::Color::white()) << "an opaque white page";
+    ASSERT_TRUE(access->render(2, {153, 198}, 2));
+    auto again = access->render(1, {153, 198}, 2);
+    EXPECT_EQ(again->encodePNG(), first->encodePNG()) << "drawn from the kept handle";
+    for (int page = 2; page <= 14; ++page)
+        ASSERT_TRUE(access->render(page, {61, 79}, 1)) << page;
+    auto retaken = access->render(1, {153, 198}, 2);
+    EXPECT_EQ(retaken->encodePNG(), first->encodePNG()) << "drawn from a handle taken again";
+    EXPECT_EQ(access->linkAt(1, {100, 115}).url, "http://www.example.com/");
+    EXPECT_EQ(access->pageSize(14), (gfx::Size{612, 792}));
+    EXPECT_FALSE(access->render(15, {61, 79}, 1));
+}
+
 TEST_F(PagedPDFTest, APageViewShowsAThumbnailUntilItsPageIsDrawnAndFindsLinks)
 {
     fs::path file = pdf("view.pdf", 2);
