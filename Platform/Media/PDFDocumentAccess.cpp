@@ -3,6 +3,8 @@
 #include "Platform/Graphics/Context.h"
 #include "Platform/Graphics/Image.h"
 
+#include <cairo.h>
+#include <dlfcn.h>
 #include <poppler.h>
 
 #include <algorithm>
@@ -36,7 +38,27 @@ int pageOfDestination(PopplerDocument* document, PopplerDest* dest)
     return dest->page_num;
 }
 
+// Set while this thread draws a page; see cairo_pattern_set_filter below.
+thread_local bool t_drawingPage = false;
+
 }
+
+}
+
+// poppler asks cairo for its "good" filter on every image of a page. For a picture shrunk below
+// three quarters (most photos at screen size) cairo then runs a separable convolution over it,
+// which took most of a page's time; while a page is drawn here, images take the bilinear filter
+// that cairo itself uses for milder shrinks. Everything else keeps the filter it asks for.
+extern "C" void cairo_pattern_set_filter(cairo_pattern_t* pattern, cairo_filter_t filter)
+{
+    using SetFilter = void (*)(cairo_pattern_t*, cairo_filter_t);
+    static const auto next = reinterpret_cast<SetFilter>(dlsym(RTLD_NEXT, "cairo_pattern_set_filter"));
+    if (media::t_drawingPage && (filter == CAIRO_FILTER_GOOD || filter == CAIRO_FILTER_BEST))
+        filter = CAIRO_FILTER_BILINEAR;
+    next(pattern, filter);
+}
+
+namespace media {
 
 bool PDFDocumentAccess::isPDFFile(const std::filesystem::path& file)
 {
@@ -141,7 +163,9 @@ std::shared_ptr<gfx::Image> PDFDocumentAccess::render(int page, gfx::Size size, 
     poppler_page_get_size(handle, &width, &height);
     if (width > 0 && height > 0) {
         context->scale(size.width / width, size.height / height);
+        t_drawingPage = true;
         poppler_page_render(handle, context->cairo());
+        t_drawingPage = false;
     }
     return image;
 }

@@ -1,7 +1,7 @@
 // Renders the pages of a generated PDF (text, vector drawing and an image) at screen size through
 // the page view's renderer, at scale 1 and 2, and prints the median time per page against one
-// 16.7 ms frame, then the same pages drawn by poppler alone onto a surface made and filled beforehand,
-// the floor under whatever the renderer does:
+// 16.7 ms frame, then the same pages drawn by poppler alone, with the image filters it asks for, onto a
+// surface made and filled beforehand:
 //   kv_bench_pdf_pages [rounds]
 #include "Platform/Graphics/Context.h"
 #include "Platform/Graphics/Font.h"

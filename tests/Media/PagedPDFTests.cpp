@@ -8,6 +8,7 @@
 #include "tests/Media/MediaFixtures.h"
 #include "tests/support/TempFolder.h"
 
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -137,6 +138,25 @@ TEST_F(PagedPDFTest, PagesDrawAlikeOnWhiteWhetherTheirHandleWasKeptOrTakenAgain)
     EXPECT_EQ(access->linkAt(1, {100, 115}).url, "http://www.example.com/");
     EXPECT_EQ(access->pageSize(14), (gfx::Size{612, 792}));
     EXPECT_FALSE(access->render(15, {61, 79}, 1));
+}
+
+// Images on a page are drawn with the bilinear filter; drawing outside a page keeps its own.
+TEST_F(PagedPDFTest, OnlyAPageBeingDrawnTradesTheImageFilter)
+{
+    cairo_surface_t* source = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 4, 4);
+    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(source);
+    auto filterAfterSetting = [&](cairo_filter_t filter) {
+        cairo_pattern_set_filter(pattern, filter);
+        return cairo_pattern_get_filter(pattern);
+    };
+    EXPECT_EQ(filterAfterSetting(CAIRO_FILTER_GOOD), CAIRO_FILTER_GOOD);
+    auto access = PDFDocumentAccess::open(pdf("one.pdf", 1));
+    ASSERT_TRUE(access);
+    ASSERT_TRUE(access->render(1, {153, 198}, 2));
+    EXPECT_EQ(filterAfterSetting(CAIRO_FILTER_BEST), CAIRO_FILTER_BEST) << "after a page was drawn";
+    EXPECT_EQ(filterAfterSetting(CAIRO_FILTER_NEAREST), CAIRO_FILTER_NEAREST);
+    cairo_pattern_destroy(pattern);
+    cairo_surface_destroy(source);
 }
 
 TEST_F(PagedPDFTest, APageViewShowsAThumbnailUntilItsPageIsDrawnAndFindsLinks)
