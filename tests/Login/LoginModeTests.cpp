@@ -27,6 +27,7 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 
 namespace fs = std::filesystem;
@@ -98,6 +99,11 @@ protected:
 TEST_F(LoginTest, TheFirstTypedLoginOfAClientEndToEnd)
 {
     launch();
+    // The welcome screen's version check is sent first; on a busy machine the typed login could
+    // otherwise reach the server before it.
+    for (auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+         methodsSent().empty() && std::chrono::steady_clock::now() < deadline;)
+        (void)core::RunLoop::main().runOnePass(0.002);
     double start = m_clock->monotonicNow();
     typeLogin("rep1", "secret", "demo");
     ASSERT_TRUE(runUntil([this] { return signedIn(); }));
