@@ -431,8 +431,7 @@ int main(int argc, char** argv)
     std::printf("  bare: simdjson on-demand decode %.3f s, prepared inserts in one transaction %.3f s\n", bareDecodeSeconds,
                 bareInsertSeconds);
     double bare = bareDecodeSeconds + bareInsertSeconds;
-    std::printf("  whole / bare = %.2f (goal: at most 2.0); without the transfer, which holds the stand-in server's making of\n"
-                "  its replies, (whole - transfer) / bare = %.2f\n",
+    std::printf("  whole / bare = %.2f (goal: at most 2.0); without the transfer, (whole - transfer) / bare = %.2f\n",
                 whole / bare, (whole - transfer) / bare);
     KalvoriaAppDelegate::setShared(nullptr);
     std::error_code ignored;
