@@ -21,6 +21,7 @@
 #include "Platform/UI/ScrollView.h"
 #include "Platform/UI/TestDriver.h"
 #include "Platform/UI/Window.h"
+#include "tests/support/FakeApplication.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -34,29 +35,6 @@ namespace {
 constexpr int kDocuments = 5000;
 constexpr double kFrame = 1.0 / 60;
 constexpr int kRuns = 5;
-
-class Application : public KalvoriaApplication {
-public:
-    explicit Application(std::shared_ptr<ui::Window> window) : m_window(std::move(window)) { }
-    const std::shared_ptr<ui::Window>& window() const override { return m_window; }
-    void showMainController() override { }
-    void showLoginPage() override { }
-    void showSyncController() override { }
-    void logoutWithLockedUser(const std::string&, const std::optional<std::string>&) override { }
-    const std::string& currentVersion() const override { return m_text; }
-    const std::string& deviceStatus() const override { return m_text; }
-    bool isDisplayFiveColum() const override { return false; }
-    void setIsDisplayFiveColum(bool) override { }
-    bool isFileDisPlayTwoColumn() const override { return m_two; }
-    void setIsFileDisPlayTwoColumn(bool value) override { m_two = value; }
-    bool EditStatus() const override { return false; }
-    void setEditStatus(bool) override { }
-
-private:
-    std::shared_ptr<ui::Window> m_window;
-    std::string m_text;
-    bool m_two = false;
-};
 
 template<class Work>
 double median(Work work)
@@ -125,7 +103,9 @@ int main()
     ConfigManager::sharedInstance()->setModelDescArray(ConfigManager::splitModules("1,1,1,1,1,1,1"));
 
     auto window = std::make_shared<ui::Window>();
-    KalvoriaApplication::setShared(std::make_shared<Application>(window));
+    auto application = std::make_shared<testing_support::FakeApplication>();
+    application->m_window = window;
+    KalvoriaApplication::setShared(application);
     ui::TestDriver driver(window);
     auto grid = std::make_shared<LibraryDetailController>();
     window->setRootViewController(grid);

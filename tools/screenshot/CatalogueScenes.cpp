@@ -24,6 +24,7 @@
 #include "Database/DataManager/DataAccessManager.h"
 #include "tools/sample-catalogue/SampleCatalogue.h"
 #include "tools/screenshot/Scenes.h"
+#include "tools/screenshot/SceneSupport.h"
 
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/RunLoop.h"
@@ -62,29 +63,6 @@ namespace {
 
 // What the catalogue asks of the application: the window, whose root navigation controller
 // holds the shell and takes the full-screen panels.
-class SceneApplication : public KalvoriaApplication {
-public:
-    explicit SceneApplication(std::shared_ptr<ui::Window> window) : m_window(std::move(window)) { }
-    const std::shared_ptr<ui::Window>& window() const override { return m_window; }
-    void showMainController() override { }
-    void showLoginPage() override { }
-    void showSyncController() override { }
-    void logoutWithLockedUser(const std::string&, const std::optional<std::string>&) override { }
-    const std::string& currentVersion() const override { return m_text; }
-    const std::string& deviceStatus() const override { return m_text; }
-    bool isDisplayFiveColum() const override { return m_five; }
-    void setIsDisplayFiveColum(bool value) override { m_five = value; }
-    bool isFileDisPlayTwoColumn() const override { return false; }
-    void setIsFileDisPlayTwoColumn(bool) override { }
-    bool EditStatus() const override { return false; }
-    void setEditStatus(bool) override { }
-
-private:
-    std::shared_ptr<ui::Window> m_window;
-    std::string m_text;
-    bool m_five = false;
-};
-
 std::shared_ptr<ProductDetailController> openProduct(int id, ui::TestDriver& driver);
 
 // The viewer over product 3 (two images), as a tap on the detail screen's large image opens it.
@@ -105,8 +83,7 @@ std::shared_ptr<CatalogViewController> showCatalogue(ui::Window& window, ui::Tes
     auto root = std::make_shared<KalvoriaNavigationController>(shell);
     root->setNavigationBarHidden(true);
     window.setRootViewController(root);
-    KalvoriaApplication::setShared(std::make_shared<SceneApplication>(
-        std::static_pointer_cast<ui::Window>(window.sharedFromThis())));
+    KalvoriaApplication::setShared(sceneApplication(window));
     window.makeKeyAndVisible();
     shell->view();
     shell->selectTab(UITabBarControllerExt::kTabCatalog);

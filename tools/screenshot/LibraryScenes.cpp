@@ -18,6 +18,7 @@
 #include "Classes/Shell/UITabBarControllerExt.h"
 #include "tools/sample-server/SampleData.h"
 #include "tools/screenshot/Scenes.h"
+#include "tools/screenshot/SceneSupport.h"
 
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/NotificationCenter.h"
@@ -39,30 +40,6 @@
 namespace screenshot {
 
 namespace {
-
-class LibraryApplication : public KalvoriaApplication {
-public:
-    explicit LibraryApplication(std::shared_ptr<ui::Window> window) : m_window(std::move(window)) { }
-    const std::shared_ptr<ui::Window>& window() const override { return m_window; }
-    void showMainController() override { }
-    void showLoginPage() override { }
-    void showSyncController() override { }
-    void logoutWithLockedUser(const std::string&, const std::optional<std::string>&) override { }
-    const std::string& currentVersion() const override { return m_text; }
-    const std::string& deviceStatus() const override { return m_text; }
-    bool isDisplayFiveColum() const override { return false; }
-    void setIsDisplayFiveColum(bool) override { }
-    bool isFileDisPlayTwoColumn() const override { return m_twoColumns; }
-    void setIsFileDisPlayTwoColumn(bool value) override { m_twoColumns = value; }
-    bool EditStatus() const override { return m_editing; }
-    void setEditStatus(bool value) override { m_editing = value; }
-
-private:
-    std::shared_ptr<ui::Window> m_window;
-    std::string m_text;
-    bool m_twoColumns = false;
-    bool m_editing = false;
-};
 
 void write(const std::string& name, int fileType, const std::string& bytes)
 {
@@ -125,7 +102,7 @@ std::shared_ptr<LibraryDetailController> showGrid(ui::Window& window, ui::TestDr
 {
     LanguageManager::sharedInstance()->setCurrentLanguage(language);
     fillLibrary(normalLayout);
-    KalvoriaApplication::setShared(std::make_shared<LibraryApplication>(std::static_pointer_cast<ui::Window>(window.sharedFromThis())));
+    KalvoriaApplication::setShared(sceneApplication(window));
     auto grid = std::make_shared<LibraryDetailController>();
     window.setRootViewController(grid);
     window.makeKeyAndVisible();
@@ -161,7 +138,7 @@ std::shared_ptr<SaleslibraryController> showTab(ui::Window& window, ui::TestDriv
     LanguageManager::sharedInstance()->setCurrentLanguage(language);
     fillLibrary(false);
     ConfigManager::sharedInstance()->setModelDescArray(ConfigManager::splitModules("1,1,1,1,1,1,1"));
-    KalvoriaApplication::setShared(std::make_shared<LibraryApplication>(std::static_pointer_cast<ui::Window>(window.sharedFromThis())));
+    KalvoriaApplication::setShared(sceneApplication(window));
     auto shell = UITabBarControllerExt::create();
     auto root = std::make_shared<ui::NavigationController>(shell);
     root->setNavigationBarHidden(true);

@@ -6,6 +6,8 @@
 #include "Classes/Services/LanguageManager.h"
 #include "Platform/Services/PrintInteractionController.h"
 #include "Platform/Services/ServiceTexts.h"
+#include "Platform/UI/Window.h"
+#include "tests/support/FakeApplication.h"
 
 #include <cstdlib>
 #include <system_error>
@@ -77,6 +79,13 @@ void useLanguage(int language)
     services::ServiceTexts::setProvider([](std::string_view key) {
         return Language::hasString(key) ? Language::stringWithName(key) : std::string();
     });
+}
+
+std::shared_ptr<KalvoriaApplication> sceneApplication(ui::Window& window)
+{
+    auto application = std::make_shared<testing_support::FakeApplication>();
+    application->m_window = std::static_pointer_cast<ui::Window>(window.sharedFromThis());
+    return application;
 }
 
 }

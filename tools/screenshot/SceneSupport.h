@@ -1,7 +1,10 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <string>
+
+class KalvoriaApplication;
 
 namespace ui {
 class TestDriver;
@@ -19,6 +22,9 @@ void useLanguage(int language);
 // A print queue and a mail handler as the desktop would offer them, so that the panels and buttons
 // that need them show; nothing is printed or sent.
 void useShowcaseServices();
+// The application as a scene on WINDOW sees it: the interface flags kept as they are set, no screen
+// switching.
+std::shared_ptr<KalvoriaApplication> sceneApplication(ui::Window& window);
 // Registers NAME-en and NAME-cn, each building the scene in its language.
 void registerInBothLanguages(const std::string& name, void (*build)(ui::Window&, ui::TestDriver&, int language));
 
