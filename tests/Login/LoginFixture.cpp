@@ -19,6 +19,13 @@
 
 namespace login_testing {
 
+namespace {
+
+// Far above the ids the test driver gives its own touches.
+constexpr int kTypedLoginTouch = 100000;
+
+}
+
 void LoginFixture::SetUp()
 {
     m_clock = std::make_shared<core::ManualClock>();
@@ -79,7 +86,22 @@ void LoginFixture::typeLogin(const std::string& account, const std::string& pass
     box->userNameInputText()->setText(account);
     box->passWordInputText()->setText(password);
     box->clientIDInputText()->setText(client);
-    ASSERT_TRUE(m_driver->tap(box->loginBut()));
+    // The touch is sent by hand so that the wait box's first text is noted before the loop runs:
+    // on a busy machine the login's reply can arrive while a tap settles.
+    auto button = box->loginBut();
+    ASSERT_TRUE(button && m_driver->isOnScreen(*button));
+    auto point = m_driver->centerOf(*button);
+    m_driver->window().sendTouch(kTypedLoginTouch, ui::TouchPhase::Began, point);
+    m_driver->window().sendTouch(kTypedLoginTouch, ui::TouchPhase::Ended, point);
+    noteWaitText();
+    m_driver->settle();
+}
+
+void LoginFixture::noteWaitText()
+{
+    std::string text = waitText();
+    if (!text.empty() && (m_waitTexts.empty() || m_waitTexts.back().second != text))
+        m_waitTexts.emplace_back(m_clock->monotonicNow(), text);
 }
 
 std::string LoginFixture::waitText() const
@@ -93,20 +115,16 @@ std::string LoginFixture::waitText() const
 
 bool LoginFixture::runUntil(const std::function<bool()>& done, double clockLimit)
 {
-    auto note = [this] {
-        std::string text = waitText();
-        if (!text.empty() && (m_waitTexts.empty() || m_waitTexts.back().second != text))
-            m_waitTexts.emplace_back(m_clock->monotonicNow(), text);
-    };
     // A guard against a hung transfer, in real time.
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     for (double waited = 0; !done(); waited += 0.1) {
         if (waited >= clockLimit || std::chrono::steady_clock::now() >= deadline)
             return done();
-        note();
-        for (int pass = 0; pass < 10 && !done(); ++pass)
+        noteWaitText();
+        for (int pass = 0; pass < 10 && !done(); ++pass) {
             (void)core::RunLoop::main().runOnePass(0.002);
-        note();
+            noteWaitText();
+        }
         if (!done())
             m_driver->advance(0.1);
     }

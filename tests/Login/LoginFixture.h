@@ -47,6 +47,8 @@ protected:
     static void answerAlert(int buttonIndex);
     static void dismissAlerts();
     std::string waitText() const;
+    // Notes the wait box's text when it is new.
+    void noteWaitText();
 
     static std::filesystem::path documents();
     std::vector<std::string> methodsSent() const;
