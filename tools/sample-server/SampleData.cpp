@@ -247,9 +247,10 @@ ProductImage productImage(int id, const std::string& name, bool isDefault, bool 
 
 json productJson(const Product& p)
 {
+    // A product's own choices for an attribute come in "defaultValue".
     json attributes = json::array({
-        { { "attributeId", p.id * 10 + 1 }, { "attributeFieldsId", 1 }, { "attributeValue", "Red,Blue" }, { "defaultValue", "Red" } },
-        { { "attributeId", p.id * 10 + 2 }, { "attributeFieldsId", 2 }, { "attributeValue", "S,M,L" }, { "defaultValue", "M" } },
+        { { "attributeId", p.id * 10 + 1 }, { "attributeFieldsId", 1 }, { "attributeValue", "Red" }, { "defaultValue", "Red,Blue" } },
+        { { "attributeId", p.id * 10 + 2 }, { "attributeFieldsId", 2 }, { "attributeValue", "M" }, { "defaultValue", "S,M,L" } },
     });
     json images = json::array();
     for (const auto& image : p.images)
