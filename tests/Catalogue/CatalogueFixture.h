@@ -4,6 +4,7 @@
 #include "Classes/Common/ShellPanelHost.h"
 #include "Classes/Services/KalvoriaApplication.h"
 #include "tests/support/FakeApplication.h"
+#include "tests/support/NotificationLog.h"
 
 #include "tools/sample-catalogue/SampleCatalogue.h"
 
@@ -39,23 +40,7 @@ public:
 
 using testing_support::FakeApplication;
 
-// Records every post of the named notifications, in order.
-class NotificationLog {
-public:
-    explicit NotificationLog(std::vector<std::string> names);
-    ~NotificationLog();
-    struct Entry {
-        std::string name;
-        std::any object;
-    };
-    std::vector<std::string> names() const;
-    std::vector<int> ints(const std::string& name) const;
-    std::vector<Entry> entries;
-    void clear() { entries.clear(); }
-
-private:
-    std::shared_ptr<int> m_token = std::make_shared<int>(0);
-};
+using testing_support::NotificationLog;
 
 // Chooses the first value of every attribute that offers choices and confirms the panel.
 void confirmWithFirstChoices(AddToOrderController& panel);

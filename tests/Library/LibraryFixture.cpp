@@ -23,28 +23,6 @@
 
 namespace library_testing {
 
-NotificationLog::NotificationLog(std::vector<std::string> names)
-{
-    for (const auto& name : names) {
-        core::NotificationCenter::defaultCenter().addObserver(m_token, name, [this, name](const core::Notification& notification) {
-            entries.push_back({name, notification.object});
-        });
-    }
-}
-
-NotificationLog::~NotificationLog()
-{
-    core::NotificationCenter::defaultCenter().removeObserver(m_token.get());
-}
-
-std::vector<std::string> NotificationLog::names() const
-{
-    std::vector<std::string> result;
-    for (const auto& entry : entries)
-        result.push_back(entry.name);
-    return result;
-}
-
 void LibraryFixture::SetUp()
 {
     m_clock = std::make_shared<core::ManualClock>();

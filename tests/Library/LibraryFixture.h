@@ -9,6 +9,7 @@
 #include "Classes/Library/SaleslibraryController.h"
 #include "Classes/Services/KalvoriaApplication.h"
 #include "tests/support/FakeApplication.h"
+#include "tests/support/NotificationLog.h"
 #include "Database/Records/kalvoria_library_files_Entity.h"
 #include "Network/NetBaseRst.h"
 #include "Network/NetworkRecDelegate.h"
@@ -34,21 +35,7 @@ namespace library_testing {
 
 using testing_support::FakeApplication;
 
-// Records every post of the named notifications, in order.
-class NotificationLog {
-public:
-    explicit NotificationLog(std::vector<std::string> names);
-    ~NotificationLog();
-    struct Entry {
-        std::string name;
-        std::any object;
-    };
-    std::vector<std::string> names() const;
-    std::vector<Entry> entries;
-
-private:
-    std::shared_ptr<int> m_token = std::make_shared<int>(0);
-};
+using testing_support::NotificationLog;
 
 // The shell as the library sees it: a tab bar controller whose tab 4 holds the library, recording
 // how the bar's buttons were moved.
