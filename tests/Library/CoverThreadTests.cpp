@@ -41,8 +41,9 @@ TEST_F(CoverThreadTests, CoversLandOnlyOnTilesThatStillStand)
     drainWorkers();
     auto shown = m_grid->tilesInGrid();
     for (const auto& tile : replaced) {
-        if (std::find(shown.begin(), shown.end(), tile) == shown.end())
+        if (std::find(shown.begin(), shown.end(), tile) == shown.end()) {
             EXPECT_EQ(tile->productImageView()->image(), nullptr);
+        }
     }
     // Every tile standing now has its own cover.
     for (size_t i = 0; i < shown.size(); ++i) {

@@ -221,8 +221,9 @@ TEST_F(DocumentActionsTests, TheRelatedFilesLayOutInThreeColumnsAndShowAFetchSta
         EXPECT_EQ(popup->libraryFileScrollView()->contentSize().height, c.contentHeight);
         EXPECT_EQ(std::round(popup->tileAt(1)->frame().origin.x * 100) / 100, 357.33);
         EXPECT_EQ(popup->tileAt(0)->tag(), 5500);
-        if (c.count == 4)
+        if (c.count == 4) {
             EXPECT_EQ(popup->tileAt(3)->frame().origin, (gfx::Point{16, 320}));
+        }
     }
 
     // A presentation on disk shows its view icon even when the manager does not list it.

@@ -85,7 +85,8 @@ TEST_F(FileGridTests, RowsAndPagesFollowTheCountAndTheColumns)
     for (const Case& c : {Case{7, false, 3, 1, 960, false}, Case{6, false, 3, 1, 960, false}, Case{40, false, 14, 3, 2000, true},
              Case{4, true, 3, 1, 960, false}, Case{13, true, 7, 2, 2000, true}}) {
         SCOPED_TRACE(std::to_string(c.files) + (c.twoColumns ? " in two columns" : " in three columns"));
-        addFiles(c.files, ++category, category * 100);
+        ++category;
+        addFiles(c.files, category, category * 100);
         m_grid->productShowView()->setFrame({270, 0, c.twoColumns ? 754.0 : 1024.0, 638});
         m_application->twoColumns = c.twoColumns;
         post(library::kSwitchProductStyle, DataAccessManager::sharedDataModel()->getLibFilesBycatalogId(category));

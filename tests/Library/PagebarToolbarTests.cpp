@@ -157,10 +157,12 @@ TEST_F(BarsTest, TheToolbarShowsMailAndPrintOnlyWhenTheyCanWork)
         EXPECT_EQ(bool(toolbar->emailButton()), c.mailer);
         EXPECT_EQ(bool(toolbar->printButton()), c.printer);
         EXPECT_EQ(toolbar->shareButton()->frame().x(), c.share);
-        if (c.mailer)
+        if (c.mailer) {
             EXPECT_EQ(toolbar->emailButton()->frame().x(), width - 48);
-        if (c.printer)
+        }
+        if (c.printer) {
             EXPECT_EQ(toolbar->printButton()->frame().x(), c.mailer ? width - 96 : width - 48);
+        }
         EXPECT_EQ(toolbar->titleLabel()->frame(), (gfx::Rect{76, 7, c.titleWidth, 30}));
         EXPECT_EQ(toolbar->titleLabel()->text(), "doc2");
         EXPECT_EQ(toolbar->backButton()->frame(), (gfx::Rect{8, 5, 60, 34}));

@@ -51,8 +51,9 @@ void LoginFixture::TearDown()
 
 void LoginFixture::launch()
 {
-    if (m_server.messagePort() == 0)
+    if (m_server.messagePort() == 0) {
         ASSERT_TRUE(m_server.start());
+    }
     m_delegate = std::make_shared<KalvoriaAppDelegate>();
     KalvoriaAppDelegate::setShared(m_delegate);
     if (m_makeReachability)

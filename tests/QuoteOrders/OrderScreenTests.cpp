@@ -206,8 +206,9 @@ TEST_F(OrderScreens, WhatCanBeTouchedFollowsStateEditLinesPriceEditingAndTheCust
             EXPECT_EQ(screen->lblCurrency()->text(), "");
             EXPECT_FALSE(order->currency);
         }
-        if (auto cell = c.lines ? lineCell(0) : nullptr)
+        if (auto cell = c.lines ? lineCell(0) : nullptr) {
             EXPECT_EQ(cell->readOnly(), c.state != S::kStateNew);
+        }
         m_navigation->popToRootViewController(false);
         m_driver->settle();
     }
@@ -626,8 +627,9 @@ TEST_F(OrderList, FiltersSearchAndTheSubmitButtons)
         const auto& order = m_list->selectOrders()[size_t(i)];
         EXPECT_EQ(cell->btnSubmit()->isHidden(), order->isUploaded());
         EXPECT_EQ(cell->btnSubmit()->isEnabled(), order->hasItems());
-        if (!order->hasItems())
+        if (!order->hasItems()) {
             EXPECT_EQ(cell->lblPrice()->text(), "0.00");
+        }
     }
     m_list->sortSegmentedCtrl()->setSelectedSegmentIndex(1);
     m_list->sortChanged();

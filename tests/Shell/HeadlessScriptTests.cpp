@@ -141,8 +141,9 @@ TEST(HeadlessScript, ExpectStepsCheckWhatTheScreenShows)
         ASSERT_TRUE(script) << c.step;
         std::string error;
         EXPECT_EQ(script->run(driver, &error), c.passes) << c.step << ": " << error;
-        if (!c.passes)
+        if (!c.passes) {
             EXPECT_EQ(error.rfind("line 2:", 0), 0u) << error;
+        }
     }
     std::string error;
     ASSERT_TRUE(HeadlessScript::parse("expect-field #12 \"\"\n"));

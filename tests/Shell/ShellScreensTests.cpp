@@ -203,8 +203,9 @@ TEST_F(ShellScreens, TheShellSpansTheWindowWhileEachTabBeginsBelowTheStatusBar)
         ASSERT_TRUE(selected);
         EXPECT_EQ(inWindow(*selected->view()), (gfx::Rect{0, 20, 1024, 748}));
         if (auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(selected);
-            navigation && !navigation->isNavigationBarHidden())
+            navigation && !navigation->isNavigationBarHidden()) {
             EXPECT_EQ(inWindow(*navigation->navigationBar()).origin.y, 20) << "the tab's own bar under the status bar";
+        }
         EXPECT_EQ(inWindow(*shell->rootOfTab(tab)->view()).maxY(), 768);
     }
     shell->selectTab(UITabBarControllerExt::kTabHome);
