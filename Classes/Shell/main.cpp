@@ -10,6 +10,7 @@
 #include "Platform/Foundation/FileLock.h"
 #include "Platform/Foundation/Locations.h"
 #include "Platform/Foundation/Log.h"
+#include "Platform/Foundation/WorkQueue.h"
 #include "Platform/Media/MoviePlayerController.h"
 #include "Platform/UI/SdlPresenter.h"
 #include "Platform/UI/TestDriver.h"
@@ -52,6 +53,7 @@ int refuseSecondInstance(const core::FileLock::Refusal& refusal)
 
 int main(int argc, char** argv)
 {
+    core::WorkQueue::ProcessScope workers;
     KalvoriaIdentity::install();
     KalvoriaAppDelegate::LaunchOptions options;
     bool headless = false;

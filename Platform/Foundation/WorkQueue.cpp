@@ -6,6 +6,7 @@
 #include <pthread.h>
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
 #include <string>
 
@@ -14,6 +15,7 @@ namespace core {
 namespace {
 
 constinit SharedInstance<WorkQueue> g_shared;
+constinit std::atomic<bool> g_processEnded { false };
 
 }
 
@@ -34,6 +36,11 @@ WorkQueue::WorkQueue(Mode mode, std::size_t threads, RunLoop& resultLoop)
 
 WorkQueue::~WorkQueue()
 {
+    stop();
+}
+
+void WorkQueue::stop()
+{
     std::deque<Job> dropped;
     {
         std::lock_guard lock(m_mutex);
@@ -45,13 +52,25 @@ WorkQueue::~WorkQueue()
     // The tasks that never started go at once, with their captures, outside the lock; the
     // running ones are waited for.
     dropped.clear();
-    for (auto& thread : m_threads)
-        thread.join();
+    for (auto& thread : m_threads) {
+        if (thread.joinable())
+            thread.join();
+    }
 }
 
 std::shared_ptr<WorkQueue> WorkQueue::shared()
 {
-    return g_shared.get([] { return std::make_shared<WorkQueue>(); });
+    return g_shared.get([] {
+        return std::make_shared<WorkQueue>(g_processEnded.load() ? Mode::Manual : Mode::Threads);
+    });
+}
+
+WorkQueue::ProcessScope::~ProcessScope()
+{
+    g_processEnded.store(true);
+    if (auto queue = g_shared.existing())
+        queue->stop();
+    setShared(nullptr);
 }
 
 void WorkQueue::setShared(std::shared_ptr<WorkQueue> queue)

@@ -52,6 +52,22 @@ public:
     static std::shared_ptr<WorkQueue> shared();
     static void setShared(std::shared_ptr<WorkQueue> queue);
 
+    // Held by a program's main: when it ends, the process's queue stops (its running tasks
+    // finish, the others are dropped) while every other object of the process still stands, and
+    // later uses get a queue without threads. A worker still running as the statics are destroyed
+    // would use destroyed ones (a parser's kernel tables, the log).
+    class ProcessScope {
+    public:
+        ProcessScope() = default;
+        ~ProcessScope();
+        ProcessScope(const ProcessScope&) = delete;
+        ProcessScope& operator=(const ProcessScope&) = delete;
+    };
+
+    // Ends the workers: tasks not yet started are dropped and later ones refused, running ones
+    // are waited for. The destructor stops the queue too.
+    void stop();
+
     Mode mode() const { return m_mode; }
 
     // Runs work() (or work(token)) on a worker and then done(result) (or done()) on the result

@@ -162,6 +162,7 @@ std::string runSibling(const char* name, const char* argument)
 
 int main(int argc, char** argv)
 {
+    core::WorkQueue::ProcessScope workers;
     int products = argc > 1 ? std::atoi(argv[1]) : 100000;
     std::string text;
     {

@@ -22,6 +22,7 @@
 #include "Platform/Foundation/Locations.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/UrlOpener.h"
+#include "Platform/Foundation/WorkQueue.h"
 #include "Platform/Net/HttpRequest.h"
 #include "Platform/UI/TestDriver.h"
 #include "bench/network/ReferenceDecode.h"
@@ -294,6 +295,7 @@ bool isTableRequest(const sample::LoggedRequest& request, const char* key, const
 
 int main(int argc, char** argv)
 {
+    core::WorkQueue::ProcessScope workers;
     int products = argc > 1 ? std::atoi(argv[1]) : 100000;
     int customers = argc > 2 ? std::atoi(argv[2]) : 10000;
     KalvoriaIdentity::install();

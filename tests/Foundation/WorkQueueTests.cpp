@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
 #include <future>
 #include <memory>
 #include <stdexcept>
@@ -186,6 +189,31 @@ TEST(WorkQueueShared, IsOneQueueUntilReplaced)
     WorkQueue::setShared(nullptr);
     EXPECT_NE(WorkQueue::shared(), manual);
     WorkQueue::setShared(nullptr);
+}
+
+TEST(WorkQueueShared, AProgramsScopeEndsItsWorkWhileTheProcessStillStands)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            std::atomic<bool> finished { false };
+            std::promise<void> started;
+            {
+                WorkQueue::ProcessScope workers;
+                WorkQueue::shared()->submit(
+                    [&] {
+                        started.set_value();
+                        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                        finished = true;
+                        return 0;
+                    },
+                    [](int) {});
+                started.get_future().wait();
+            }
+            // The running task ended with the scope; what comes later gets no thread.
+            std::exit(finished && WorkQueue::shared()->mode() == WorkQueue::Mode::Manual ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 }

@@ -1,6 +1,7 @@
 // Every test process runs in folders of its own: Documents, user defaults and the private cache
 // point into a fresh temporary folder that is removed when the process ends.
 #include "Classes/Services/KalvoriaIdentity.h"
+#include "Platform/Foundation/WorkQueue.h"
 #include "tests/support/TempFolder.h"
 
 #include <gmock/gmock.h>
@@ -42,7 +43,12 @@ int main(int argc, char** argv)
     setenv("SDL_VIDEODRIVER", videoDriver && *videoDriver ? videoDriver : "offscreen", 1);
 
     testing::InitGoogleMock(&argc, argv);
-    int result = RUN_ALL_TESTS();
+    int result = 0;
+    {
+        // The workers end before the home folder goes.
+        core::WorkQueue::ProcessScope workers;
+        result = RUN_ALL_TESTS();
+    }
     g_home.reset();
     return result;
 }

@@ -5,6 +5,7 @@
 #include "Platform/UI/TestDriver.h"
 #include "Platform/UI/Window.h"
 #include "tools/screenshot/Scenes.h"
+#include "Platform/Foundation/WorkQueue.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 
 int main(int argc, char** argv)
 {
+    core::WorkQueue::ProcessScope workers;
     KalvoriaIdentity::install();
     screenshot::registerPlatformScenes();
     screenshot::registerScreenScenes();
