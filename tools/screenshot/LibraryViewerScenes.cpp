@@ -52,7 +52,7 @@ fs::path writeCatalogue(const fs::path& file, int pages)
         for (int bar = 0; bar < 6; ++bar) {
             c->setFillColor(gfx::Color::rgb255(60 + bar * 30, 140, 220 - bar * 25));
             double height = 40 + ((bar * 37 + page * 13) % 180);
-            c->fillRect({60 + bar * 85, 720 - height, 60, height});
+            c->fillRect({60.0 + bar * 85, 720 - height, 60, height});
         }
     }
     auto bytes = pdf.finish();
