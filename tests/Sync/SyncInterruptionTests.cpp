@@ -18,6 +18,7 @@
 #include <map>
 #include <sstream>
 #include <thread>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -176,13 +177,16 @@ protected:
     // Every file of the client's image folders is whole: the server's bytes of that name.
     void expectWholeFiles(const fs::path& home)
     {
+        // Read through the constant side: the other marks the data changed, and the server would
+        // write its large replies again while the next run waits for them.
+        const auto& files = std::as_const(m_server).data().files();
         const std::pair<const char*, const char*> folders[] = {{"ProductImages", "product/"}, {"LibraryImages", "library/cover_image/"}};
         for (auto [folder, served] : folders) {
             if (!fs::exists(clientFolder(home) / folder))
                 continue;
             for (const auto& entry : fs::directory_iterator(clientFolder(home) / folder)) {
-                auto bytes = m_server.data().files().find(served + entry.path().filename().string());
-                ASSERT_NE(bytes, m_server.data().files().end()) << entry.path();
+                auto bytes = files.find(served + entry.path().filename().string());
+                ASSERT_NE(bytes, files.end()) << entry.path();
                 EXPECT_EQ(fileText(entry.path()), bytes->second) << "a partial file: " << entry.path();
             }
         }
