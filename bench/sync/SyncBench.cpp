@@ -33,10 +33,13 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <concepts>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -176,6 +179,28 @@ bool bareDecode(const std::string& catalogue, const std::vector<simdjson::padded
     return true;
 }
 
+// Binds the values to the statement's parameters in order; an absent text binds NULL.
+void bindValue(sqlite3_stmt* s, int i, double v) { sqlite3_bind_double(s, i, v); }
+void bindValue(sqlite3_stmt* s, int i, std::string_view v) { sqlite3_bind_text(s, i, v.data(), int(v.size()), SQLITE_STATIC); }
+void bindValue(sqlite3_stmt* s, int i, const std::optional<std::string>& v)
+{
+    if (v)
+        bindValue(s, i, std::string_view(*v));
+    else
+        sqlite3_bind_null(s, i);
+}
+template <std::integral Number>
+void bindValue(sqlite3_stmt* s, int i, Number v)
+{
+    sqlite3_bind_int64(s, i, v);
+}
+template <class... Values>
+void bindAll(sqlite3_stmt* s, const Values&... values)
+{
+    int i = 0;
+    (bindValue(s, ++i, values), ...);
+}
+
 // Bare prepared inserts of the records into a copy of the ready-made store, in one transaction.
 bool bareInsert(const fs::path& file, const Records& r)
 {
@@ -194,92 +219,37 @@ bool bareInsert(const fs::path& file, const Records& r)
         }
         sqlite3_finalize(statement);
     };
-    auto t = [](sqlite3_stmt* s, int i, std::string_view v) { sqlite3_bind_text(s, i, v.data(), int(v.size()), SQLITE_STATIC); };
-    auto o = [](sqlite3_stmt* s, int i, const std::optional<std::string>& v) {
-        if (v)
-            sqlite3_bind_text(s, i, v->data(), int(v->size()), SQLITE_STATIC);
-        else
-            sqlite3_bind_null(s, i);
-    };
     const SyncAllTableRst& c = *r.catalogue;
     each("insert or replace into kalvoria_product (product_id, product_sku, product_name, product_s_desc, product_l_desc, product_publish, "
          "product_ordering, product_stock, product_sale, product_buy, product_tags) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-         c.productTable, [&](sqlite3_stmt* s, const auto& p) {
-             sqlite3_bind_int64(s, 1, p->product_id);
-             o(s, 2, p->product_sku);
-             o(s, 3, p->product_name);
-             o(s, 4, p->product_s_desc);
-             o(s, 5, p->product_l_desc);
-             sqlite3_bind_int64(s, 6, p->product_publish);
-             sqlite3_bind_int64(s, 7, p->product_ordering);
-             sqlite3_bind_int64(s, 8, p->product_stock);
-             sqlite3_bind_int64(s, 9, p->product_sale);
-             sqlite3_bind_int64(s, 10, p->product_buy);
-             o(s, 11, p->product_tags);
+         c.productTable, [](sqlite3_stmt* s, const auto& p) {
+             bindAll(s, p->product_id, p->product_sku, p->product_name, p->product_s_desc, p->product_l_desc, p->product_publish,
+                     p->product_ordering, p->product_stock, p->product_sale, p->product_buy, p->product_tags);
          });
     each("insert or replace into kalvoria_product_attribute (attribute_id, product_id, attribute_fields_id, attribute_value) values (?, ?, ?, ?)",
-         c.productAttributeTable, [&](sqlite3_stmt* s, const auto& a) {
-             sqlite3_bind_int64(s, 1, a->attribute_id);
-             sqlite3_bind_int64(s, 2, a->product_id);
-             sqlite3_bind_int64(s, 3, a->attribute_fields_id);
-             o(s, 4, a->attribute_value);
+         c.productAttributeTable, [](sqlite3_stmt* s, const auto& a) {
+             bindAll(s, a->attribute_id, a->product_id, a->attribute_fields_id, a->attribute_value);
          });
     each("insert into kalvoria_product_category_xref (category_id, product_id) values (?, ?)", c.productCategoryXrefTable,
-         [&](sqlite3_stmt* s, const auto& link) {
-             sqlite3_bind_int64(s, 1, link->category_id);
-             sqlite3_bind_int64(s, 2, link->product_id);
-         });
+         [](sqlite3_stmt* s, const auto& link) { bindAll(s, link->category_id, link->product_id); });
     each("insert or replace into kalvoria_product_price (price_id, product_id, price, currency) values (?, ?, ?, ?)", c.productPriceTable,
-         [&](sqlite3_stmt* s, const auto& p) {
-             sqlite3_bind_int64(s, 1, p->price_id);
-             sqlite3_bind_int64(s, 2, p->product_id);
-             sqlite3_bind_double(s, 3, p->price);
-             o(s, 4, p->currency);
-         });
+         [](sqlite3_stmt* s, const auto& p) { bindAll(s, p->price_id, p->product_id, p->price, p->currency); });
     each("insert or replace into kalvoria_image (image_id, key_id, key_type, image_thumb_address, image_full_address, image_isdault, "
          "image_s_desc, image_publis, image_ordering) values (?, ?, 'product', ?, ?, ?, ?, ?, ?)",
-         c.imagesTable, [&](sqlite3_stmt* s, const auto& i) {
-             sqlite3_bind_int64(s, 1, i->image_id);
-             sqlite3_bind_int64(s, 2, i->key_id);
-             o(s, 3, i->image_thumb_address);
-             o(s, 4, i->image_full_address);
-             sqlite3_bind_int64(s, 5, i->image_isdault);
-             o(s, 6, i->image_s_desc);
-             sqlite3_bind_int64(s, 7, i->image_publis);
-             sqlite3_bind_int64(s, 8, i->image_ordering);
+         c.imagesTable, [](sqlite3_stmt* s, const auto& i) {
+             bindAll(s, i->image_id, i->key_id, i->image_thumb_address, i->image_full_address, i->image_isdault, i->image_s_desc,
+                     i->image_publis, i->image_ordering);
          });
     each("insert or replace into kalvoria_library_files (id, title, file_name, category, type, date, description, ordering, published, "
          "cover_image, info) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-         r.files, [&](sqlite3_stmt* s, const LibraryFile& f) {
-             sqlite3_bind_int64(s, 1, f.id);
-             t(s, 2, f.title);
-             t(s, 3, f.fileName);
-             sqlite3_bind_int64(s, 4, f.category);
-             t(s, 5, f.type);
-             t(s, 6, f.date);
-             t(s, 7, f.description);
-             sqlite3_bind_int64(s, 8, f.ordering);
-             sqlite3_bind_int64(s, 9, f.publish);
-             t(s, 10, f.cover);
-             t(s, 11, f.info);
+         r.files, [](sqlite3_stmt* s, const LibraryFile& f) {
+             bindAll(s, f.id, f.title, f.fileName, f.category, f.type, f.date, f.description, f.ordering, f.publish, f.cover, f.info);
          });
     each("insert or replace into kalvoria_customer (customer_id, customer_info_id, customer_name, customer_publish, customer_ordering, discount) "
          "values (?, ?, ?, ?, ?, ?)",
-         r.customers, [&](sqlite3_stmt* s, const Customer& c) {
-             sqlite3_bind_int64(s, 1, c.id);
-             t(s, 2, c.infoId);
-             t(s, 3, c.name);
-             sqlite3_bind_int64(s, 4, c.publish);
-             sqlite3_bind_int64(s, 5, c.ordering);
-             sqlite3_bind_double(s, 6, c.discount);
-         });
+         r.customers, [](sqlite3_stmt* s, const Customer& c) { bindAll(s, c.id, c.infoId, c.name, c.publish, c.ordering, c.discount); });
     each("insert or replace into kalvoria_customer_attribute (attribute_id, customer_id, attribute_fields_id, attribute_value) values (?, ?, ?, ?)",
-         r.customerAttributes, [&](sqlite3_stmt* s, const Attribute& a) {
-             sqlite3_bind_int64(s, 1, a.id);
-             sqlite3_bind_int64(s, 2, a.owner);
-             sqlite3_bind_int64(s, 3, a.field);
-             t(s, 4, a.value);
-         });
+         r.customerAttributes, [](sqlite3_stmt* s, const Attribute& a) { bindAll(s, a.id, a.owner, a.field, a.value); });
     ok = ok && sqlite3_exec(db, "commit", nullptr, nullptr, nullptr) == SQLITE_OK;
     sqlite3_close(db);
     return ok;
