@@ -1,6 +1,6 @@
 #include "Network/CheckAppVersionRst.h"
 
-#include "Classes/Services/LanguageManager.h"
+#include "Core/LanguageManager.h"
 
 std::optional<std::string> CheckAppVersionRst::updateMessage() const
 {

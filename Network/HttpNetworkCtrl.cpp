@@ -1,8 +1,8 @@
 #include "Network/HttpNetworkCtrl.h"
 
-#include "Classes/Services/ClientFiles.h"
-#include "Classes/Services/CurrentSession.h"
-#include "Classes/Services/ServerSettings.h"
+#include "Core/ClientFiles.h"
+#include "Core/CurrentSession.h"
+#include "Core/ServerSettings.h"
 #include "Network/HTTP_REC_RESPOND.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/Locations.h"

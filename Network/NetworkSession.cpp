@@ -1,6 +1,6 @@
 #include "Network/NetworkSession.h"
 
-#include "Classes/Services/CurrentSession.h"
+#include "Core/CurrentSession.h"
 
 #include <mutex>
 

@@ -1,6 +1,6 @@
 #include "Network/RequestConfig.h"
 
-#include "Classes/Services/Formatting.h"
+#include "Core/Formatting.h"
 #include "Network/NetworkSession.h"
 #include "Network/ReplyFields.h"
 #include "Network/ReplyValue.h"

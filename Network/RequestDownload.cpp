@@ -1,6 +1,6 @@
 #include "Network/RequestDownload.h"
 
-#include "Classes/Services/Language.h"
+#include "Core/Language.h"
 
 #include <atomic>
 

@@ -1,6 +1,6 @@
 #include "Network/RequestInterfaceBase.h"
 
-#include "Classes/Services/Language.h"
+#include "Core/Language.h"
 #include "Network/ReplyFields.h"
 #include "Network/ReplyValue.h"
 #include "Network/RequestBody.h"

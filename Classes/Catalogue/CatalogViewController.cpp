@@ -14,9 +14,9 @@
 #include "Classes/Common/ShellPanelHost.h"
 #include "Classes/Common/SkinManager.h"
 #include "Classes/Common/UIToast.h"
-#include "Classes/Config/ConfigManager.h"
-#include "Classes/Services/KalvoriaApplication.h"
-#include "Classes/Services/Language.h"
+#include "Config/ConfigManager.h"
+#include "Core/KalvoriaApplication.h"
+#include "Core/Language.h"
 #include "Database/DataManager/DataAccessManager.h"
 #include "Database/DataManager/ProductSearch.h"
 

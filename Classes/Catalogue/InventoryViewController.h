@@ -3,7 +3,7 @@
 #include "Classes/Catalogue/MultiColumnTableCellInfo.h"
 #include "Classes/Catalogue/ProductDetailDelegate.h"
 #include "Classes/Common/BaseViewController.h"
-#include "Classes/Config/ConfigDelegate.h"
+#include "Config/ConfigDelegate.h"
 #include "Database/Records/RecordList.h"
 
 #include "Platform/UI/GridView.h"

@@ -5,8 +5,8 @@
 #include "Classes/Catalogue/SwitchButton.h"
 #include "Classes/Catalogue/TagsLeftView.h"
 #include "Classes/Common/SkinManager.h"
-#include "Classes/Config/ConfigManager.h"
-#include "Classes/Services/Language.h"
+#include "Config/ConfigManager.h"
+#include "Core/Language.h"
 #include "Database/DataManager/DataAccessManager.h"
 
 #include "Platform/Foundation/NotificationCenter.h"

@@ -3,7 +3,7 @@
 #include "Classes/Common/UIToast.h"
 #include "Classes/QuoteOrders/AddToOrderController.h"
 #include "Classes/QuoteOrders/QuoteOrderStore.h"
-#include "Classes/Services/Language.h"
+#include "Core/Language.h"
 #include "Database/DataManager/DataAccessManager.h"
 
 #include "Platform/UI/PopoverController.h"

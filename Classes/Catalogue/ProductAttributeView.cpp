@@ -2,7 +2,7 @@
 
 #include "Classes/Common/BundleImage.h"
 #include "Classes/Common/SkinManager.h"
-#include "Classes/Services/Language.h"
+#include "Core/Language.h"
 #include "Database/Records/CommaList.h"
 
 #include "Platform/UI/Animation.h"

@@ -2,7 +2,7 @@
 
 #include "Classes/Catalogue/AttributedStringView.h"
 #include "Classes/Catalogue/NODescriptionView.h"
-#include "Classes/Services/Language.h"
+#include "Core/Language.h"
 
 #include "Platform/Graphics/TextLayout.h"
 

@@ -1,6 +1,6 @@
 #include "Classes/Catalogue/RelatedProductViewcontroller.h"
 
-#include "Classes/Services/Language.h"
+#include "Core/Language.h"
 
 #include "Platform/UI/Label.h"
 

@@ -2,7 +2,7 @@
 
 #include "Classes/Catalogue/SearchProductCell.h"
 #include "Classes/Common/PublicFunction.h"
-#include "Classes/Services/Language.h"
+#include "Core/Language.h"
 #include "Database/DataManager/DataAccessManager.h"
 #include "Database/DataManager/ProductSearch.h"
 

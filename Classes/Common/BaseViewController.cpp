@@ -1,7 +1,7 @@
 #include "Classes/Common/BaseViewController.h"
 
 #include "Classes/Common/PublicFunction.h"
-#include "Classes/Services/LanguageManager.h"
+#include "Core/LanguageManager.h"
 #include "Platform/Foundation/Log.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "Classes/Common/NumericInputValidator.h"
 
-#include "Classes/Services/Language.h"
+#include "Core/Language.h"
 
 namespace {
 

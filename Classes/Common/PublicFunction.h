@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Classes/Services/ClientFiles.h"
-#include "Classes/Services/Formatting.h"
-#include "Classes/Services/ServerSettings.h"
+#include "Core/ClientFiles.h"
+#include "Core/Formatting.h"
+#include "Core/ServerSettings.h"
 
 #include "Platform/Graphics/Color.h"
 #include "Platform/Graphics/EdgeInsets.h"

@@ -1,6 +1,6 @@
 #include "Classes/Common/PullUpRefreshView.h"
 
-#include "Classes/Services/Language.h"
+#include "Core/Language.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Graphics/Font.h"
 #include "Platform/UI/ActivityIndicatorView.h"

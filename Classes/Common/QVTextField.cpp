@@ -1,6 +1,6 @@
 #include "Classes/Common/QVTextField.h"
 
-#include "Classes/Services/Language.h"
+#include "Core/Language.h"
 #include "Platform/UI/AlertView.h"
 
 bool QVTextField::validate()

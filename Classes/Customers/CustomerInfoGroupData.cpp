@@ -1,7 +1,7 @@
 #include "Classes/Customers/CustomerInfoGroupData.h"
 
 #include "Classes/Customers/CustomerFieldNames.h"
-#include "Classes/Services/Language.h"
+#include "Core/Language.h"
 
 #include <algorithm>
 

@@ -3,8 +3,8 @@
 #include "Classes/Customers/CustomerDataModel.h"
 #include "Classes/Customers/CustomerListControllerDelegate.h"
 #include "Classes/Customers/CustomerListViewDelegate.h"
-#include "Classes/Services/LanguageManagerDelegate.h"
-#include "Classes/Services/LanguageObserverToken.h"
+#include "Core/LanguageManagerDelegate.h"
+#include "Core/LanguageObserverToken.h"
 #include "Platform/UI/SearchBar.h"
 #include "Platform/UI/View.h"
 

@@ -2,7 +2,7 @@
 
 #include "Classes/Common/MessageBox.h"
 #include "Classes/Common/UIToast.h"
-#include "Classes/Config/ConfigManager.h"
+#include "Config/ConfigManager.h"
 #include "Classes/Customers/CustomerDataModel.h"
 #include "Classes/Customers/CustomerFieldNames.h"
 #include "Classes/Customers/CustomerInfoView.h"
@@ -10,7 +10,7 @@
 #include "Classes/Customers/CustomerTable.h"
 #include "Classes/Customers/SearchResultTableView.h"
 #include "Classes/QuoteOrders/QuoteOrderStore.h"
-#include "Classes/Services/Language.h"
+#include "Core/Language.h"
 #include "Database/DataManager/CustomerModel.h"
 #include "Database/DataManager/DataAccessManager.h"
 #include "Platform/Foundation/Log.h"

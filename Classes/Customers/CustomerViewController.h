@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Classes/Common/BaseViewController.h"
-#include "Classes/Config/ConfigDelegate.h"
+#include "Config/ConfigDelegate.h"
 #include "Classes/Customers/CustomerInfoViewDelegate.h"
 #include "Classes/Customers/CustomerListViewDelegate.h"
 #include "Classes/Customers/SearchResultTableDelegate.h"

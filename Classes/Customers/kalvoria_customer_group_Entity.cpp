@@ -1,6 +1,6 @@
 #include "Classes/Customers/kalvoria_customer_group_Entity.h"
 
-#include "Classes/Services/Language.h"
+#include "Core/Language.h"
 
 void kalvoria_customer_group_Entity::addAttributeVaue(const std::optional<std::string>& value, std::string_view key, int fieldId)
 {

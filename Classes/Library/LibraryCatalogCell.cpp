@@ -1,7 +1,7 @@
 #include "Classes/Library/LibraryCatalogCell.h"
 
 #include "Classes/Common/BundleImage.h"
-#include "Classes/Services/Language.h"
+#include "Core/Language.h"
 
 #include "Platform/Graphics/Font.h"
 #include "Platform/UI/ImageView.h"

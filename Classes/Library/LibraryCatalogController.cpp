@@ -1,12 +1,12 @@
 #include "Classes/Library/LibraryCatalogController.h"
 
 #include "Classes/Common/SkinManager.h"
-#include "Classes/Config/ConfigManager.h"
+#include "Config/ConfigManager.h"
 #include "Classes/Library/LibraryCatalogCell.h"
 #include "Classes/Library/LibraryDocuments.h"
 #include "Classes/Library/LibraryNotifications.h"
-#include "Classes/Services/KalvoriaApplication.h"
-#include "Classes/Services/Language.h"
+#include "Core/KalvoriaApplication.h"
+#include "Core/Language.h"
 #include "Database/DataManager/DataAccessManager.h"
 
 #include "Platform/Foundation/FileManager.h"

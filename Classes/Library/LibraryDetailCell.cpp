@@ -3,8 +3,8 @@
 #include "Classes/Common/BundleImage.h"
 #include "Classes/Common/IconButton.h"
 #include "Classes/Common/PublicFunction.h"
-#include "Classes/Services/Language.h"
-#include "Classes/Services/LanguageManager.h"
+#include "Core/Language.h"
+#include "Core/LanguageManager.h"
 
 #include "Platform/Graphics/Font.h"
 #include "Platform/UI/Animation.h"

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Classes/Library/LibraryDetailCellDelegate.h"
-#include "Classes/Services/LanguageManagerDelegate.h"
-#include "Classes/Services/LanguageObserverToken.h"
+#include "Core/LanguageManagerDelegate.h"
+#include "Core/LanguageObserverToken.h"
 #include "Database/Records/kalvoria_library_files_Entity.h"
 
 #include "Platform/UI/View.h"

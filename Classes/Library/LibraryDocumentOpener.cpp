@@ -2,8 +2,8 @@
 
 #include "Classes/Library/PPTLoadingViewController.h"
 #include "Classes/Library/PagedPDFViewController.h"
-#include "Classes/Services/KalvoriaApplication.h"
-#include "Classes/Services/Language.h"
+#include "Core/KalvoriaApplication.h"
+#include "Core/Language.h"
 
 #include "Platform/Media/DocumentPreviewController.h"
 #include "Platform/Media/PagedPDFDocument.h"

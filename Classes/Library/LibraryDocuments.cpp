@@ -1,7 +1,7 @@
 #include "Classes/Library/LibraryDocuments.h"
 
 #include "Classes/Library/SaleslibraryModel.h"
-#include "Classes/Services/ClientFiles.h"
+#include "Core/ClientFiles.h"
 #include "Database/DataManager/DataAccessManager.h"
 #include "Network/RequestDownload.h"
 

@@ -1,6 +1,6 @@
 #include "Classes/Library/LibraryOpenDecision.h"
 
-#include "Classes/Services/ClientFiles.h"
+#include "Core/ClientFiles.h"
 
 #include "Platform/Foundation/TextCase.h"
 

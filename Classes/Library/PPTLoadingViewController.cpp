@@ -2,7 +2,7 @@
 
 #include "Classes/Common/PublicFunction.h"
 #include "Classes/Common/SkinManager.h"
-#include "Classes/Services/Language.h"
+#include "Core/Language.h"
 
 #include "Platform/Foundation/Log.h"
 #include "Platform/Graphics/Image.h"

@@ -5,7 +5,7 @@
 #include "Classes/Common/BundleImage.h"
 #include "Classes/Common/PublicFunction.h"
 #include "Classes/Common/SkinManager.h"
-#include "Classes/Services/Language.h"
+#include "Core/Language.h"
 
 #include "Platform/Graphics/Image.h"
 #include "Platform/Media/PagedPDFDocument.h"

@@ -1,7 +1,7 @@
 #include "Classes/Library/PagedPDFViewController.h"
 
-#include "Classes/Services/KalvoriaApplication.h"
-#include "Classes/Services/Language.h"
+#include "Core/KalvoriaApplication.h"
+#include "Core/Language.h"
 
 #include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/NotificationCenter.h"

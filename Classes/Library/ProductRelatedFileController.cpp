@@ -9,7 +9,7 @@
 #include "Classes/Library/SaleslibraryModel.h"
 #include "Classes/Library/VideoViewController.h"
 #include "Classes/Login/LoginMode.h"
-#include "Classes/Services/Language.h"
+#include "Core/Language.h"
 #include "Network/DownloadRst.h"
 
 #include "Platform/Foundation/DeviceInfo.h"

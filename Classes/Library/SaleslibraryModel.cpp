@@ -1,7 +1,7 @@
 #include "Classes/Library/SaleslibraryModel.h"
 
 #include "Classes/Library/LibraryDocuments.h"
-#include "Classes/Services/CurrentSession.h"
+#include "Core/CurrentSession.h"
 #include "Database/DataManager/DataAccessManager.h"
 #include "Network/DownloadRst.h"
 #include "Network/NetworkModel.h"

@@ -1,7 +1,7 @@
 #include "Classes/Library/SharePopViewController.h"
 
 #include "Classes/Common/PublicFunction.h"
-#include "Classes/Services/Language.h"
+#include "Core/Language.h"
 
 #include "Platform/UI/Button.h"
 

@@ -3,7 +3,7 @@
 #include "Classes/Common/BundleImage.h"
 #include "Classes/Common/PublicFunction.h"
 #include "Classes/Common/SkinManager.h"
-#include "Classes/Services/Language.h"
+#include "Core/Language.h"
 
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Media/MoviePlayerController.h"

@@ -3,7 +3,7 @@
 #include "Classes/Common/PublicFunction.h"
 #include "Classes/Library/LibraryDocuments.h"
 #include "Classes/Library/LibrarySearchCell.h"
-#include "Classes/Services/Language.h"
+#include "Core/Language.h"
 #include "Database/DataManager/DataAccessManager.h"
 
 #include "Platform/UI/Label.h"

@@ -4,8 +4,8 @@
 #include "Classes/Common/SkinManager.h"
 #include "Classes/Login/LoginCheckBox.h"
 #include "Classes/Login/LoginMode.h"
-#include "Classes/Services/KalvoriaApplication.h"
-#include "Classes/Services/Language.h"
+#include "Core/KalvoriaApplication.h"
+#include "Core/Language.h"
 #include "Platform/UI/AlertView.h"
 #include "Platform/UI/ImageView.h"
 

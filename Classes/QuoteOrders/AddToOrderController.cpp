@@ -7,7 +7,7 @@
 #include "Classes/Common/PublicFunction.h"
 #include "Classes/Common/SkinManager.h"
 #include "Classes/Common/UIToast.h"
-#include "Classes/Services/Language.h"
+#include "Core/Language.h"
 #include "Database/DataManager/DataAccessManager.h"
 
 #include "Platform/Foundation/ValueConversion.h"

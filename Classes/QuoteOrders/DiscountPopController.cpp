@@ -2,7 +2,7 @@
 
 #include "Classes/Common/NumericInputValidator.h"
 #include "Classes/Common/QVTextField.h"
-#include "Classes/Services/Formatting.h"
+#include "Core/Formatting.h"
 
 #include "Platform/Foundation/ValueConversion.h"
 #include "Platform/UI/AlertView.h"

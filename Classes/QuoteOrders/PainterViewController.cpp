@@ -1,7 +1,7 @@
 #include "Classes/QuoteOrders/PainterViewController.h"
 
 #include "Classes/Common/SkinManager.h"
-#include "Classes/Services/Language.h"
+#include "Core/Language.h"
 
 #include "Platform/Graphics/Context.h"
 #include "Platform/Graphics/Image.h"

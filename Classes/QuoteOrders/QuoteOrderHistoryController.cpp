@@ -8,7 +8,7 @@
 #include "Classes/QuoteOrders/QuoteOrderHistoryTableViewCell.h"
 #include "Classes/QuoteOrders/QuoteOrderStore.h"
 #include "Classes/QuoteOrders/QuoteOrderViewController.h"
-#include "Classes/Services/Language.h"
+#include "Core/Language.h"
 
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Graphics/Font.h"

@@ -1,8 +1,8 @@
 #include "Classes/QuoteOrders/QuoteOrderHistoryTableViewCell.h"
 
 #include "Classes/Common/PublicFunction.h"
-#include "Classes/Services/Formatting.h"
-#include "Classes/Services/Language.h"
+#include "Core/Formatting.h"
+#include "Core/Language.h"
 #include "Database/Records/QuoteOrderEntity.h"
 
 #include "Platform/Graphics/Font.h"

@@ -3,11 +3,11 @@
 #include "Classes/Common/BundleImage.h"
 #include "Classes/Common/PublicFunction.h"
 #include "Classes/Common/SkinManager.h"
-#include "Classes/Config/ConfigManager.h"
+#include "Config/ConfigManager.h"
 #include "Classes/Customers/CustomerDataModel.h"
 #include "Classes/QuoteOrders/PDFRenderer.h"
 #include "Classes/QuoteOrders/PainterViewController.h"
-#include "Classes/Services/Language.h"
+#include "Core/Language.h"
 #include "Database/DataManager/DataAccessManager.h"
 #include "Database/Records/QuoteOrderEntity.h"
 

@@ -1,7 +1,7 @@
 #include "Classes/Shell/AboutViewController.h"
 
 #include "Classes/Common/BundleImage.h"
-#include "Classes/Services/Language.h"
+#include "Core/Language.h"
 #include "Classes/Shell/KalvoriaAppDelegate.h"
 
 #include "Platform/Graphics/Font.h"

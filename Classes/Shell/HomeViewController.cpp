@@ -2,7 +2,7 @@
 
 #include "Classes/Common/SkinManager.h"
 #include "Classes/Login/LoginMode.h"
-#include "Classes/Services/Language.h"
+#include "Core/Language.h"
 #include "Classes/Shell/KalvoriaAppDelegate.h"
 #include "Classes/Sync/SyncModel.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Classes/Services/KalvoriaApplication.h"
+#include "Core/KalvoriaApplication.h"
 
 #include "Platform/Foundation/CrashHandler.h"
 #include "Platform/Foundation/Notification.h"

@@ -1,6 +1,6 @@
 #include "Classes/Shell/LoginPopController.h"
 
-#include "Classes/Services/Language.h"
+#include "Core/Language.h"
 
 #include "Platform/UI/Layer.h"
 

@@ -2,10 +2,10 @@
 
 #include "Classes/Common/PublicFunction.h"
 #include "Classes/Common/SkinManager.h"
-#include "Classes/Config/ConfigManager.h"
+#include "Config/ConfigManager.h"
 #include "Classes/Login/LoginMode.h"
-#include "Classes/Services/Language.h"
-#include "Classes/Services/LanguageManager.h"
+#include "Core/Language.h"
+#include "Core/LanguageManager.h"
 #include "Classes/Shell/AboutViewController.h"
 #include "Classes/Shell/KalvoriaAppDelegate.h"
 #include "Classes/Shell/SwitchTableViewCell.h"

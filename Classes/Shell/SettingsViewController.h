@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Classes/Services/LanguageManagerDelegate.h"
-#include "Classes/Services/LanguageObserverToken.h"
+#include "Core/LanguageManagerDelegate.h"
+#include "Core/LanguageObserverToken.h"
 #include "Classes/Shell/SettingsCellEntity.h"
 #include "Classes/Shell/SettingsViewControllerDelegate.h"
 

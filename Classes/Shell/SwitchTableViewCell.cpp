@@ -1,7 +1,7 @@
 #include "Classes/Shell/SwitchTableViewCell.h"
 
-#include "Classes/Config/ConfigManager.h"
-#include "Classes/Services/Language.h"
+#include "Config/ConfigManager.h"
+#include "Core/Language.h"
 
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/UI/Label.h"

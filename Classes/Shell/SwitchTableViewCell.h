@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Classes/Config/ConfigManager.h"
+#include "Config/ConfigManager.h"
 #include "Platform/UI/Switch.h"
 #include "Platform/UI/TableViewCell.h"
 

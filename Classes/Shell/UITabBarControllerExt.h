@@ -1,9 +1,9 @@
 #pragma once
 
 #include "Classes/Common/ShellPanelHost.h"
-#include "Classes/Config/ConfigDelegate.h"
-#include "Classes/Services/LanguageManagerDelegate.h"
-#include "Classes/Services/LanguageObserverToken.h"
+#include "Config/ConfigDelegate.h"
+#include "Core/LanguageManagerDelegate.h"
+#include "Core/LanguageObserverToken.h"
 #include "Classes/Shell/LoginPopControllerDelegate.h"
 #include "Classes/Shell/SettingsViewControllerDelegate.h"
 #include "Classes/Shell/TabBarItemButton.h"

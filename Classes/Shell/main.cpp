@@ -2,7 +2,7 @@
 //   kalvoria [--server ADDRESS] [--file-server ADDRESS] [--headless --script FILE]
 // An address is HOST:PORT or SCHEME://HOST:PORT/PATH/; it is stored in the server settings. A
 // second application started on the same data is refused: it says so and exits with 1.
-#include "Classes/Services/KalvoriaIdentity.h"
+#include "Core/KalvoriaIdentity.h"
 #include "Classes/Shell/HeadlessScript.h"
 #include "Classes/Shell/HeadlessUrlOpener.h"
 #include "Classes/Shell/KalvoriaAppDelegate.h"

@@ -2,8 +2,8 @@
 
 #include "Classes/Common/PublicFunction.h"
 #include "Classes/Common/SkinManager.h"
-#include "Classes/Services/Language.h"
-#include "Classes/Services/LanguageManager.h"
+#include "Core/Language.h"
+#include "Core/LanguageManager.h"
 #include "Classes/Sync/SyncInfoItem.h"
 #include "Platform/Graphics/Font.h"
 #include "Platform/UI/ActivityIndicatorView.h"

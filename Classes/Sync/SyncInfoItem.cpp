@@ -1,7 +1,7 @@
 #include "Classes/Sync/SyncInfoItem.h"
 
-#include "Classes/Services/Language.h"
-#include "Classes/Services/LanguageManager.h"
+#include "Core/Language.h"
+#include "Core/LanguageManager.h"
 #include "Platform/Graphics/Font.h"
 #include "Platform/UI/Label.h"
 #include "Platform/UI/ProgressView.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Classes/Config/ConfigDelegate.h"
+#include "Config/ConfigDelegate.h"
 #include "Classes/Sync/SyncModelDelegate.h"
 #include "Network/DownloadProgressDelegate.h"
 #include "Network/NetworkRecDelegate.h"

@@ -2,10 +2,10 @@
 
 #include "Classes/Common/PublicFunction.h"
 #include "Classes/Common/SkinManager.h"
-#include "Classes/Config/ConfigManager.h"
+#include "Config/ConfigManager.h"
 #include "Classes/Login/LoginMode.h"
-#include "Classes/Services/KalvoriaApplication.h"
-#include "Classes/Services/Language.h"
+#include "Core/KalvoriaApplication.h"
+#include "Core/Language.h"
 #include "Classes/Sync/ResourceUpdateView.h"
 #include "Classes/Sync/SyncInfoItem.h"
 #include "Classes/Sync/SyncModel.h"

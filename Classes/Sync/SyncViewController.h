@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Classes/Common/BaseViewController.h"
-#include "Classes/Config/ConfigDelegate.h"
+#include "Config/ConfigDelegate.h"
 #include "Classes/Sync/ResourceUpdateDelegate.h"
 #include "Classes/Sync/SyncModelDelegate.h"
 #include "Platform/UI/AlertView.h"

@@ -1,6 +1,6 @@
 #include "Database/DataManager/CompareModel.h"
 
-#include "Classes/Services/CurrentSession.h"
+#include "Core/CurrentSession.h"
 #include "Database/DataManager/ProductModel.h"
 
 RecordList<kalvoria_compare_Entity> CompareModel::getCompares()

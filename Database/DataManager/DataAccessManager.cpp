@@ -1,6 +1,6 @@
 #include "Database/DataManager/DataAccessManager.h"
 
-#include "Classes/Services/CurrentSession.h"
+#include "Core/CurrentSession.h"
 #include "Database/DataManager/CategoryModel.h"
 #include "Database/DataManager/CompareModel.h"
 #include "Database/DataManager/ConfigMode.h"

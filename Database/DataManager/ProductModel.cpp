@@ -1,6 +1,6 @@
 #include "Database/DataManager/ProductModel.h"
 
-#include "Classes/Services/CurrentSession.h"
+#include "Core/CurrentSession.h"
 #include "Database/DataManager/DataBaseResultSet.h"
 #include "Database/Records/CommaList.h"
 #include "Platform/Foundation/TextCase.h"

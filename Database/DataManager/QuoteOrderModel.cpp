@@ -1,6 +1,6 @@
 #include "Database/DataManager/QuoteOrderModel.h"
 
-#include "Classes/Services/CurrentSession.h"
+#include "Core/CurrentSession.h"
 #include "Database/DataManager/CustomerModel.h"
 #include "Database/DataManager/DataBaseResultSet.h"
 #include "Database/DataManager/DataBaseTransaction.h"

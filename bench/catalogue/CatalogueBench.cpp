@@ -14,7 +14,7 @@
 #include "Classes/Catalogue/UISearchController.h"
 #include "Classes/Common/PublicFunction.h"
 #include "Classes/Common/ShellPanelHost.h"
-#include "Classes/Config/ConfigManager.h"
+#include "Config/ConfigManager.h"
 #include "Database/DataManager/DataAccessManager.h"
 #include "Database/DataManager/ProductSearch.h"
 

@@ -7,7 +7,7 @@
 #include "Classes/Customers/CustomerDataModel.h"
 #include "Classes/Customers/CustomerListView.h"
 #include "Classes/Customers/CustomerTable.h"
-#include "Classes/Services/LanguageManager.h"
+#include "Core/LanguageManager.h"
 #include "Platform/UI/SearchBar.h"
 #include "Platform/UI/TestDriver.h"
 #include "Platform/UI/Window.h"

@@ -1,7 +1,7 @@
 #include "bench/database/BenchSupport.h"
 
-#include "Classes/Services/CurrentSession.h"
-#include "Classes/Services/KalvoriaIdentity.h"
+#include "Core/CurrentSession.h"
+#include "Core/KalvoriaIdentity.h"
 #include "Database/DataManager/DataAccessManager.h"
 
 #include <cstdio>

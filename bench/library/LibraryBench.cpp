@@ -5,10 +5,10 @@
 #include "bench/database/BenchSupport.h"
 
 #include "Classes/Common/PublicFunction.h"
-#include "Classes/Config/ConfigManager.h"
+#include "Config/ConfigManager.h"
 #include "Classes/Library/LibraryDetailController.h"
 #include "Classes/Library/SaleslibraryModel.h"
-#include "Classes/Services/KalvoriaApplication.h"
+#include "Core/KalvoriaApplication.h"
 #include "Database/DataManager/DataAccessManager.h"
 
 #include "Platform/Foundation/Clock.h"

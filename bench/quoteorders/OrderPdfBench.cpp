@@ -1,11 +1,11 @@
 // Renders the PDF of a signed ten-line order with thumbnails many times and prints the median
 // time against the 100 ms goal:
 //   kv_bench_order_pdf [runs]
-#include "Classes/Config/ConfigManager.h"
+#include "Config/ConfigManager.h"
 #include "Classes/QuoteOrders/QuoteOrderPDFViewController.h"
-#include "Classes/Services/CurrentSession.h"
-#include "Classes/Services/KalvoriaIdentity.h"
-#include "Classes/Services/LanguageManager.h"
+#include "Core/CurrentSession.h"
+#include "Core/KalvoriaIdentity.h"
+#include "Core/LanguageManager.h"
 #include "Database/DataManager/DataAccessManager.h"
 #include "Platform/UI/ImageView.h"
 #include "Platform/UI/TestDriver.h"

@@ -7,7 +7,7 @@
 // and the customers into plain records of the same fields), and bare prepared inserts of those
 // rows in one transaction.
 //   build/bin/kv_bench_sync [products] [customers]
-#include "Classes/Services/KalvoriaIdentity.h"
+#include "Core/KalvoriaIdentity.h"
 #include "Classes/Shell/HeadlessScript.h"
 #include "Classes/Shell/HeadlessUrlOpener.h"
 #include "Classes/Shell/KalvoriaAppDelegate.h"

@@ -8,8 +8,8 @@
 #include "Classes/Catalogue/ProductCompareController.h"
 #include "Classes/Catalogue/ProductDetailController.h"
 #include "Classes/Catalogue/ReturnBackBtn.h"
-#include "Classes/Services/Language.h"
-#include "Classes/Services/LanguageManager.h"
+#include "Core/Language.h"
+#include "Core/LanguageManager.h"
 #include "Database/DataManager/DataAccessManager.h"
 
 #include "Platform/Foundation/NotificationCenter.h"

@@ -2,7 +2,7 @@
 
 #include "Classes/Catalogue/CatalogViewController.h"
 #include "Classes/Common/ShellPanelHost.h"
-#include "Classes/Services/KalvoriaApplication.h"
+#include "Core/KalvoriaApplication.h"
 #include "tests/support/FakeApplication.h"
 #include "tests/support/NotificationLog.h"
 

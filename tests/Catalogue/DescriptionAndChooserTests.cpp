@@ -4,8 +4,8 @@
 #include "Classes/Catalogue/NODescriptionView.h"
 #include "Classes/Catalogue/ProductAttributeView.h"
 #include "Classes/Catalogue/ProductDescView.h"
-#include "Classes/Services/Language.h"
-#include "Classes/Services/LanguageManager.h"
+#include "Core/Language.h"
+#include "Core/LanguageManager.h"
 
 #include "Platform/UI/Button.h"
 #include "Platform/UI/Label.h"

@@ -4,8 +4,8 @@
 #include "Classes/Catalogue/ProductDetailController.h"
 #include "Classes/Common/BundleImage.h"
 #include "Classes/Common/PublicFunction.h"
-#include "Classes/Services/Language.h"
-#include "Classes/Services/LanguageManager.h"
+#include "Core/Language.h"
+#include "Core/LanguageManager.h"
 #include "Database/DataManager/DataAccessManager.h"
 #include "tests/Database/StoreTestSupport.h"
 

@@ -10,7 +10,7 @@
 #include "Classes/Common/IconButton.h"
 #include "Classes/QuoteOrders/AddToOrderController.h"
 #include "Classes/QuoteOrders/QuoteOrderStore.h"
-#include "Classes/Services/Language.h"
+#include "Core/Language.h"
 #include "Database/DataManager/DataAccessManager.h"
 #include "tests/Database/StoreTestSupport.h"
 

@@ -10,8 +10,8 @@
 #include "Classes/Catalogue/SwitchButton.h"
 #include "Classes/Common/IconButton.h"
 #include "Classes/QuoteOrders/QuoteOrderStore.h"
-#include "Classes/Services/Language.h"
-#include "Classes/Services/LanguageManager.h"
+#include "Core/Language.h"
+#include "Core/LanguageManager.h"
 #include "Database/DataManager/DataAccessManager.h"
 #include "tests/Database/StoreTestSupport.h"
 

@@ -11,8 +11,8 @@
 #include "Classes/Common/PublicFunction.h"
 #include "Classes/QuoteOrders/AddToOrderController.h"
 #include "Classes/QuoteOrders/QuoteOrderStore.h"
-#include "Classes/Services/Language.h"
-#include "Classes/Services/UpdatedProducts.h"
+#include "Core/Language.h"
+#include "Core/UpdatedProducts.h"
 #include "Database/DataManager/DataAccessManager.h"
 #include "tests/Database/StoreTestSupport.h"
 

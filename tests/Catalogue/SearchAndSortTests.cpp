@@ -7,7 +7,7 @@
 #include "Classes/Catalogue/SearchProductCell.h"
 #include "Classes/Catalogue/SwitchButton.h"
 #include "Classes/Catalogue/UISearchController.h"
-#include "Classes/Services/Language.h"
+#include "Core/Language.h"
 #include "Database/DataManager/DataAccessManager.h"
 #include "Database/DataManager/ProductSearch.h"
 

@@ -1,7 +1,7 @@
 // Writes the shared widgets' showcase screen as PNGs in English and Chinese:
 //   common_screenshot <output folder> [--scale 2]
-#include "Classes/Services/KalvoriaIdentity.h"
-#include "Classes/Services/LanguageManager.h"
+#include "Core/KalvoriaIdentity.h"
+#include "Core/LanguageManager.h"
 #include "Platform/UI/TestDriver.h"
 #include "Platform/UI/Window.h"
 #include "tests/Common/WidgetShowcase.h"

@@ -1,5 +1,5 @@
-#include "Classes/Services/Language.h"
-#include "Classes/Services/LanguageTable.h"
+#include "Core/Language.h"
+#include "Core/LanguageTable.h"
 #include "Platform/Foundation/Locations.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "Classes/Services/Language.h"
-#include "Classes/Services/LanguageManager.h"
+#include "Core/Language.h"
+#include "Core/LanguageManager.h"
 #include "Platform/Foundation/UserDefaults.h"
 
 #include <gtest/gtest.h>

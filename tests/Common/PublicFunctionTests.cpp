@@ -1,6 +1,6 @@
 #include "Classes/Common/PublicFunction.h"
-#include "Classes/Services/CurrentSession.h"
-#include "Classes/Services/LanguageManager.h"
+#include "Core/CurrentSession.h"
+#include "Core/LanguageManager.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/Locations.h"
 #include "Platform/Foundation/UserDefaults.h"

@@ -2,7 +2,7 @@
 #include "Classes/Common/MessageBox.h"
 #include "Classes/Common/PullUpRefreshView.h"
 #include "Classes/Common/UIToast.h"
-#include "Classes/Services/LanguageManager.h"
+#include "Core/LanguageManager.h"
 #include "Platform/UI/AlertView.h"
 #include "Platform/UI/TestDriver.h"
 #include "Platform/UI/Window.h"

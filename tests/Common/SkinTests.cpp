@@ -1,7 +1,7 @@
 #include "Classes/Common/PublicFunction.h"
 #include "Classes/Common/SkinManager.h"
 #include "Classes/Common/SkinUnpacker.h"
-#include "Classes/Services/CurrentSession.h"
+#include "Core/CurrentSession.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/Locations.h"
 #include "tests/Common/ZipWriter.h"

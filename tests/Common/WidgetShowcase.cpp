@@ -8,7 +8,7 @@
 #include "Classes/Common/PullUpRefreshView.h"
 #include "Classes/Common/SkinManager.h"
 #include "Classes/Common/UIToast.h"
-#include "Classes/Services/Language.h"
+#include "Core/Language.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/UI/ImageView.h"
 #include "Platform/UI/Label.h"

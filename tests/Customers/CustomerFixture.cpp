@@ -1,9 +1,9 @@
 #include "tests/Customers/CustomerFixture.h"
 
-#include "Classes/Config/ConfigManager.h"
+#include "Config/ConfigManager.h"
 #include "Classes/QuoteOrders/QuoteOrderStore.h"
-#include "Classes/Services/CurrentSession.h"
-#include "Classes/Services/LanguageManager.h"
+#include "Core/CurrentSession.h"
+#include "Core/LanguageManager.h"
 #include "Database/DataManager/DataBaseConnection.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/UserDefaults.h"

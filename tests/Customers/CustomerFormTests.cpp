@@ -3,7 +3,7 @@
 #include "Classes/Customers/CustomerAttributeCell.h"
 #include "Classes/Customers/CustomerInfoGroupView.h"
 #include "Classes/Customers/CustomerInfoViewHiddenCell.h"
-#include "Classes/Services/Language.h"
+#include "Core/Language.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/Label.h"
 #include "Platform/UI/Switch.h"

@@ -3,7 +3,7 @@
 #include "Classes/Customers/CustomerListCell.h"
 #include "Classes/Customers/SearchResultTableView.h"
 #include "Classes/Customers/SectionHeaderView.h"
-#include "Classes/Services/Language.h"
+#include "Core/Language.h"
 #include "Platform/UI/AlertView.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/Label.h"

@@ -1,6 +1,6 @@
 #include "Classes/Customers/CustomerInfoGroupData.h"
-#include "Classes/Services/Language.h"
-#include "Classes/Services/LanguageManager.h"
+#include "Core/Language.h"
+#include "Core/LanguageManager.h"
 
 #include <gtest/gtest.h>
 

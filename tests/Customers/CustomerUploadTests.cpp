@@ -3,9 +3,9 @@
 
 #include "Classes/Common/MessageBox.h"
 #include "Classes/QuoteOrders/QuoteOrderStore.h"
-#include "Classes/Services/KalvoriaApplication.h"
+#include "Core/KalvoriaApplication.h"
 #include "tests/support/FakeApplication.h"
-#include "Classes/Services/Language.h"
+#include "Core/Language.h"
 #include "Network/NetworkModel.h"
 #include "Network/RequestLogin.h"
 #include "Network/RequestSyncCustomerTable.h"

@@ -1,8 +1,8 @@
 // A second process for the store tests: order-writer CLIENT COUNT LABEL saves COUNT new orders of
 // two lines each for CLIENT, in the Documents folder of the environment, with LABEL as their
 // customer name and their lines' SKU. Exits 0 when every save answered an id.
-#include "Classes/Services/CurrentSession.h"
-#include "Classes/Services/KalvoriaIdentity.h"
+#include "Core/CurrentSession.h"
+#include "Core/KalvoriaIdentity.h"
 #include "Database/DataManager/DataAccessManager.h"
 
 #include <cstdio>

@@ -1,6 +1,6 @@
 #include "tests/Database/StoreTestSupport.h"
 
-#include "Classes/Services/CurrentSession.h"
+#include "Core/CurrentSession.h"
 #include "Platform/Foundation/Locations.h"
 
 #include <gtest/gtest.h>

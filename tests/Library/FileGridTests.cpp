@@ -5,7 +5,7 @@
 #include "Classes/Common/PullUpRefreshView.h"
 #include "Classes/Library/LibraryDetailCell.h"
 #include "Classes/Library/SaleslibraryModel.h"
-#include "Classes/Services/Language.h"
+#include "Core/Language.h"
 #include "Database/DataManager/DataAccessManager.h"
 #include "Network/DownloadRst.h"
 #include "Network/RequestDownload.h"

@@ -2,8 +2,8 @@
 
 #include "Classes/Common/IconButton.h"
 #include "Classes/Library/LibraryDetailCell.h"
-#include "Classes/Services/Language.h"
-#include "Classes/Services/LanguageManager.h"
+#include "Core/Language.h"
+#include "Core/LanguageManager.h"
 
 #include "Platform/UI/Button.h"
 #include "Platform/UI/Label.h"

@@ -2,10 +2,10 @@
 #include "tests/support/PumpUntil.h"
 
 #include "Classes/Common/PublicFunction.h"
-#include "Classes/Config/ConfigManager.h"
+#include "Config/ConfigManager.h"
 #include "Classes/Library/SaleslibraryModel.h"
 #include "Classes/Login/LoginMode.h"
-#include "Classes/Services/LanguageManager.h"
+#include "Core/LanguageManager.h"
 #include "Classes/Sync/SyncModel.h"
 #include "Database/DataManager/DataAccessManager.h"
 #include "Network/NetworkModel.h"

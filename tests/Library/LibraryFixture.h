@@ -7,7 +7,7 @@
 #include "Classes/Common/ShellPanelHost.h"
 #include "Classes/Library/LibraryDetailController.h"
 #include "Classes/Library/SaleslibraryController.h"
-#include "Classes/Services/KalvoriaApplication.h"
+#include "Core/KalvoriaApplication.h"
 #include "tests/support/FakeApplication.h"
 #include "tests/support/NotificationLog.h"
 #include "Database/Records/kalvoria_library_files_Entity.h"

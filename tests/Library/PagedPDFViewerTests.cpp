@@ -3,14 +3,14 @@
 #include "Classes/Library/PagedPDFViewController.h"
 #include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/NotificationCenter.h"
-#include "Classes/Services/KalvoriaApplication.h"
+#include "Core/KalvoriaApplication.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/ScrollView.h"
 #include "Platform/UI/AlertView.h"
 #include "Platform/UI/PopoverController.h"
 #include "Platform/Services/CupsPrintBackend.h"
 #include "Platform/Services/PrintOptionsViewController.h"
-#include "Classes/Services/Language.h"
+#include "Core/Language.h"
 
 #include <iterator>
 

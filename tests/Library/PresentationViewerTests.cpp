@@ -1,7 +1,7 @@
 #include "tests/Library/ViewerFixture.h"
 
 #include "Classes/Library/PPTLoadingViewController.h"
-#include "Classes/Services/Language.h"
+#include "Core/Language.h"
 #include "Platform/Media/DocumentPreviewController.h"
 #include "Platform/Media/PresentationConverter.h"
 #include "Platform/Services/CupsPrintBackend.h"

@@ -1,7 +1,7 @@
 #include "tests/Library/ViewerFixture.h"
 
 #include "Classes/Library/VideoViewController.h"
-#include "Classes/Services/Language.h"
+#include "Core/Language.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Media/MoviePlayerController.h"
 #include "Platform/Media/MoviePlayerView.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Classes/Services/LanguageManager.h"
+#include "Core/LanguageManager.h"
 #include "Platform/Foundation/UrlOpener.h"
 #include "Platform/Foundation/WorkQueue.h"
 #include "Platform/Media/PagedPDFDocument.h"

@@ -6,7 +6,7 @@
 #include "Classes/Library/PagedPDFViewController.h"
 #include "Classes/Library/ProductRelatedFileController.h"
 #include "Classes/Library/VideoViewController.h"
-#include "Classes/Services/Language.h"
+#include "Core/Language.h"
 #include "Database/DataManager/DataAccessManager.h"
 
 #include "Platform/Foundation/NotificationCenter.h"

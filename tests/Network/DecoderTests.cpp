@@ -1,5 +1,5 @@
-#include "Classes/Services/CurrentSession.h"
-#include "Classes/Services/Language.h"
+#include "Core/CurrentSession.h"
+#include "Core/Language.h"
 #include "Network/RequestCheckVersion.h"
 #include "Network/RequestConfig.h"
 #include "Network/RequestDownload.h"

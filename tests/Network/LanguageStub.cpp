@@ -1,6 +1,6 @@
 // The server link's tests run without the property-list tables (only what shows texts links
 // them), so the language service reads this small table of the texts the replies carry.
-#include "Classes/Services/Language.h"
+#include "Core/Language.h"
 
 namespace {
 

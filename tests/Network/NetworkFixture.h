@@ -5,7 +5,7 @@
 // "Demo" (the server's spelling), account "rep1", device "device-1". Requests that the server
 // takes only after a login (tables, acknowledgements, uploads) need signIn() first.
 
-#include "Classes/Services/CurrentSession.h"
+#include "Core/CurrentSession.h"
 #include "Network/DownloadProgressDelegate.h"
 #include "Network/NetworkModel.h"
 #include "Network/NetworkRecDelegate.h"

@@ -1,4 +1,4 @@
-#include "Classes/Services/Language.h"
+#include "Core/Language.h"
 #include "Network/HttpNetworkCtrl.h"
 #include "Network/RequestBody.h"
 #include "Network/RequestInterfaceBase.h"

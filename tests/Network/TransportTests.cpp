@@ -1,5 +1,5 @@
-#include "Classes/Services/ClientFiles.h"
-#include "Classes/Services/Language.h"
+#include "Core/ClientFiles.h"
+#include "Core/Language.h"
 #include "Network/HttpNetworkCtrl.h"
 #include "Network/RequestCheckVersion.h"
 #include "Network/RequestDownload.h"

@@ -6,7 +6,7 @@
 #include "Classes/Common/QVTextField.h"
 #include "Classes/QuoteOrders/AddToOrderController.h"
 #include "Classes/QuoteOrders/DiscountPopController.h"
-#include "Classes/Services/LanguageManager.h"
+#include "Core/LanguageManager.h"
 #include "Database/DataManager/DataAccessManager.h"
 
 #include "Platform/UI/AlertView.h"

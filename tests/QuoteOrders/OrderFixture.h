@@ -5,7 +5,7 @@
 // the main loop on a manual clock and a key window for the screens, alerts and toasts.
 
 #include "Classes/QuoteOrders/QuoteOrderStoreDelegate.h"
-#include "Classes/Services/KalvoriaApplication.h"
+#include "Core/KalvoriaApplication.h"
 #include "tests/support/FakeApplication.h"
 #include "Database/Records/kalvoria_product_Entity.h"
 #include "tools/sample-server/SampleServer.h"

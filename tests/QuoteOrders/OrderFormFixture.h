@@ -1,10 +1,10 @@
 #pragma once
 
-#include "Classes/Config/ConfigManager.h"
+#include "Config/ConfigManager.h"
 #include "Classes/Customers/CustomerDataModel.h"
 #include "Classes/QuoteOrders/QuoteOrderPDFViewController.h"
-#include "Classes/Services/CurrentSession.h"
-#include "Classes/Services/LanguageManager.h"
+#include "Core/CurrentSession.h"
+#include "Core/LanguageManager.h"
 #include "Database/DataManager/DataAccessManager.h"
 #include "Database/Records/QuoteOrderEntity.h"
 #include "tests/UI/UITestSupport.h"

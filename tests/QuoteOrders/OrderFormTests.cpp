@@ -1,7 +1,7 @@
 #include "tests/QuoteOrders/OrderFormFixture.h"
 
 #include "Classes/QuoteOrders/PainterViewController.h"
-#include "Classes/Services/Language.h"
+#include "Core/Language.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/ImageView.h"
 #include "Platform/UI/ScrollView.h"

@@ -1,6 +1,6 @@
 #include "tests/QuoteOrders/OrderFormFixture.h"
 
-#include "Classes/Services/Language.h"
+#include "Core/Language.h"
 #include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Services/CupsPrintBackend.h"

@@ -1,6 +1,6 @@
 #include "Classes/QuoteOrders/PainterViewController.h"
-#include "Classes/Services/Language.h"
-#include "Classes/Services/LanguageManager.h"
+#include "Core/Language.h"
+#include "Core/LanguageManager.h"
 #include "Platform/Graphics/Image.h"
 #include "Platform/UI/BarButtonItem.h"
 #include "Platform/UI/ImageView.h"

@@ -1,4 +1,4 @@
-#include "Classes/Config/ConfigManager.h"
+#include "Config/ConfigManager.h"
 #include "Classes/Login/LoginMode.h"
 #include "Classes/Shell/KalvoriaAppDelegate.h"
 #include "Database/DataManager/DataAccessManager.h"

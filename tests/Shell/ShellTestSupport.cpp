@@ -1,6 +1,6 @@
 #include "tests/Shell/ShellTestSupport.h"
 
-#include "Classes/Config/ConfigManager.h"
+#include "Config/ConfigManager.h"
 #include "Classes/Login/LoginMode.h"
 #include "Network/NetworkModel.h"
 #include "Platform/Foundation/RunLoop.h"

@@ -1,6 +1,6 @@
 #include "tests/Sync/SyncFixture.h"
 
-#include "Classes/Config/ConfigManager.h"
+#include "Config/ConfigManager.h"
 #include "Network/NetworkModel.h"
 #include "Platform/Foundation/WorkQueue.h"
 

@@ -1,9 +1,9 @@
 #include "tests/Sync/SyncFixture.h"
 
-#include "Classes/Config/ConfigManager.h"
+#include "Config/ConfigManager.h"
 #include "Classes/Login/LoginMode.h"
-#include "Classes/Services/Language.h"
-#include "Classes/Services/UpdatedProducts.h"
+#include "Core/Language.h"
+#include "Core/UpdatedProducts.h"
 #include "Database/DataManager/DataAccessManager.h"
 #include "Database/DataManager/DataBaseConnection.h"
 #include "Network/NetworkModel.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Classes/Services/KalvoriaApplication.h"
+#include "Core/KalvoriaApplication.h"
 
 #include <memory>
 #include <optional>

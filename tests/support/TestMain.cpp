@@ -1,6 +1,6 @@
 // Every test process runs in folders of its own: Documents, user defaults and the private cache
 // point into a fresh temporary folder that is removed when the process ends.
-#include "Classes/Services/KalvoriaIdentity.h"
+#include "Core/KalvoriaIdentity.h"
 #include "Platform/Foundation/WorkQueue.h"
 #include "tests/support/TempFolder.h"
 

@@ -1,7 +1,7 @@
 // Fills the sample customers into the store of client "demo" in the Documents folder that
 // KALVORIA_DOCUMENTS_DIR names (else the application's own), for headless tours.
-#include "Classes/Services/CurrentSession.h"
-#include "Classes/Services/KalvoriaIdentity.h"
+#include "Core/CurrentSession.h"
+#include "Core/KalvoriaIdentity.h"
 #include "Database/DataManager/DataAccessManager.h"
 #include "tools/sample-customers/SampleCustomers.h"
 

@@ -1,8 +1,8 @@
 // Fills the stand-in server's library (its documents and categories, none of their files) into the
 // store of client "demo" in the Documents folder that KALVORIA_DOCUMENTS_DIR names (else the
 // application's own), as a synchronisation of the library would, for headless tours and runs.
-#include "Classes/Services/CurrentSession.h"
-#include "Classes/Services/KalvoriaIdentity.h"
+#include "Core/CurrentSession.h"
+#include "Core/KalvoriaIdentity.h"
 #include "Database/DataManager/DataAccessManager.h"
 #include "Network/RequestSyncFileTable.h"
 #include "Network/SyncFileTableRst.h"

@@ -2,8 +2,8 @@
 // submitted) into the store of client "demo" in the Documents folder that KALVORIA_DOCUMENTS_DIR
 // names (else the application's own), for headless tours.
 #include "Classes/Common/PublicFunction.h"
-#include "Classes/Services/CurrentSession.h"
-#include "Classes/Services/KalvoriaIdentity.h"
+#include "Core/CurrentSession.h"
+#include "Core/KalvoriaIdentity.h"
 #include "Database/DataManager/DataAccessManager.h"
 #include "Database/Records/QuoteOrderEntity.h"
 #include "tools/sample-catalogue/SampleCatalogue.h"

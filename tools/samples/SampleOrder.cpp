@@ -1,6 +1,6 @@
 #include "tools/samples/SampleOrder.h"
 
-#include "Classes/Services/ClientFiles.h"
+#include "Core/ClientFiles.h"
 #include "Database/DataManager/DataAccessManager.h"
 #include "Database/Records/QuoteOrderEntity.h"
 

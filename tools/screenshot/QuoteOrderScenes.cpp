@@ -1,9 +1,9 @@
 // Scenes of the order form, the signature pad, the print options and the open-in menu, in English
 // and Chinese, over a sample order in a store of their own.
-#include "Classes/Config/ConfigManager.h"
+#include "Config/ConfigManager.h"
 #include "Classes/QuoteOrders/PainterViewController.h"
 #include "Classes/QuoteOrders/QuoteOrderPDFViewController.h"
-#include "Classes/Services/CurrentSession.h"
+#include "Core/CurrentSession.h"
 #include "Database/DataManager/DataAccessManager.h"
 #include "Platform/Graphics/Image.h"
 #include "Platform/Services/DocumentInteractionController.h"

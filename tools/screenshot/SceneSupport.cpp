@@ -2,8 +2,8 @@
 
 #include "tools/screenshot/Scenes.h"
 
-#include "Classes/Services/Language.h"
-#include "Classes/Services/LanguageManager.h"
+#include "Core/Language.h"
+#include "Core/LanguageManager.h"
 #include "Platform/Services/PrintInteractionController.h"
 #include "Platform/Services/ServiceTexts.h"
 #include "Platform/UI/Window.h"

@@ -1,11 +1,11 @@
 // Scenes of the Sync tab, in English ("-en") and Chinese ("-cn"): the rows of each combination of
 // shown modules while idle, and a run in progress, finished, broken and ended by a refused login
 // with every row shown.
-#include "Classes/Config/ConfigManager.h"
+#include "Config/ConfigManager.h"
 #include "Classes/Login/LoginMode.h"
-#include "Classes/Services/CurrentSession.h"
-#include "Classes/Services/Language.h"
-#include "Classes/Services/LanguageManager.h"
+#include "Core/CurrentSession.h"
+#include "Core/Language.h"
+#include "Core/LanguageManager.h"
 #include "Classes/Shell/UITabBarControllerExt.h"
 #include "Classes/Sync/ResourceUpdateView.h"
 #include "Classes/Sync/SyncModel.h"

@@ -1,7 +1,7 @@
 // Renders a view tree (a scene) into a PNG without a display:
 //   screenshot <scene> <output.png> [--scale 2]
 //   screenshot --list
-#include "Classes/Services/KalvoriaIdentity.h"
+#include "Core/KalvoriaIdentity.h"
 #include "Platform/UI/TestDriver.h"
 #include "Platform/UI/Window.h"
 #include "tools/screenshot/Scenes.h"

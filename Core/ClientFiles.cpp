@@ -1,6 +1,6 @@
-#include "Classes/Services/ClientFiles.h"
+#include "Core/ClientFiles.h"
 
-#include "Classes/Services/CurrentSession.h"
+#include "Core/CurrentSession.h"
 #include "Platform/Foundation/DeviceInfo.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/Locations.h"

@@ -1,4 +1,4 @@
-#include "Classes/Services/KalvoriaIdentity.h"
+#include "Core/KalvoriaIdentity.h"
 
 core::AppIdentity KalvoriaIdentity::identity()
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Classes/Services/SessionSnapshot.h"
+#include "Core/SessionSnapshot.h"
 
 #include <memory>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "Classes/Services/CurrentSession.h"
+#include "Core/CurrentSession.h"
 
 #include "Platform/Foundation/PathComponent.h"
 #include "Platform/Foundation/TextCase.h"

@@ -1,6 +1,6 @@
-#include "Classes/Config/ConfigManager.h"
+#include "Config/ConfigManager.h"
 
-#include "Classes/Services/CurrentSession.h"
+#include "Core/CurrentSession.h"
 #include "Database/DataManager/DataAccessManager.h"
 #include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/SharedInstance.h"

@@ -1,7 +1,7 @@
-#include "Classes/Services/LanguageManager.h"
+#include "Core/LanguageManager.h"
 
-#include "Classes/Services/Formatting.h"
-#include "Classes/Services/Language.h"
+#include "Core/Formatting.h"
+#include "Core/Language.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/SharedInstance.h"
 #include "Platform/Foundation/UserDefaults.h"

@@ -1,4 +1,4 @@
-#include "Classes/Services/LanguageTable.h"
+#include "Core/LanguageTable.h"
 
 #include "Platform/Foundation/FileManager.h"
 

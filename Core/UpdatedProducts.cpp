@@ -1,4 +1,4 @@
-#include "Classes/Services/UpdatedProducts.h"
+#include "Core/UpdatedProducts.h"
 
 #include "Platform/Foundation/SharedInstance.h"
 

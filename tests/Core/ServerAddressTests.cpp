@@ -1,4 +1,4 @@
-#include "Classes/Services/ServerSettings.h"
+#include "Core/ServerSettings.h"
 #include "Platform/Foundation/UserDefaults.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "Classes/Services/ClientFiles.h"
-#include "Classes/Services/CurrentSession.h"
+#include "Core/ClientFiles.h"
+#include "Core/CurrentSession.h"
 #include "Platform/Foundation/Locations.h"
 
 #include <gtest/gtest.h>

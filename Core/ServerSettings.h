@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Classes/Services/ServerInfo.h"
+#include "Core/ServerInfo.h"
 
 #include <optional>
 #include <string>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Classes/Services/Language.h"
+#include "Core/Language.h"
 
 #include <filesystem>
 #include <optional>

@@ -1,6 +1,6 @@
-#include "Classes/Services/Language.h"
+#include "Core/Language.h"
 
-#include "Classes/Services/LanguageManager.h"
+#include "Core/LanguageManager.h"
 #include "Platform/Foundation/Locations.h"
 
 #include <mutex>

@@ -1,4 +1,4 @@
-#include "Classes/Services/KalvoriaApplication.h"
+#include "Core/KalvoriaApplication.h"
 
 #include "Platform/Foundation/SharedInstance.h"
 

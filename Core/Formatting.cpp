@@ -1,6 +1,6 @@
-#include "Classes/Services/Formatting.h"
+#include "Core/Formatting.h"
 
-#include "Classes/Services/LanguageManager.h"
+#include "Core/LanguageManager.h"
 #include "Platform/Foundation/Crypto.h"
 #include "Platform/Foundation/Date.h"
 #include "Platform/Foundation/DateFormatter.h"

@@ -1,8 +1,8 @@
-#include "Classes/Services/ServerSettings.h"
+#include "Core/ServerSettings.h"
 
-#include "Classes/Services/ClientFiles.h"
-#include "Classes/Services/CurrentSession.h"
-#include "Classes/Services/LanguageManager.h"
+#include "Core/ClientFiles.h"
+#include "Core/CurrentSession.h"
+#include "Core/LanguageManager.h"
 #include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/UserDefaults.h"
 #include "Platform/Foundation/ValueConversion.h"
