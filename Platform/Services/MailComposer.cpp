@@ -59,20 +59,24 @@ bool writePrivateFile(const std::filesystem::path& path, const std::vector<std::
     return ::close(fd) == 0;
 }
 
-// Letters and digits of any script stay; every other character becomes "_". At most `limit`
-// characters are kept, so that the whole name stays well inside a file name's length.
-std::string safePart(std::string_view text, int limit)
+// Letters and digits of any script stay; every other character becomes "_". At most `limit` bytes
+// are kept, so that the whole name stays well inside a file name's length in any script.
+std::string safePart(std::string_view text, size_t limit)
 {
     std::string out;
     const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
     int32_t length = int32_t(std::min<size_t>(text.size(), INT32_MAX));
     int32_t at = 0;
-    for (int kept = 0; at < length && kept < limit; ++kept) {
+    while (at < length) {
         int32_t start = at;
         UChar32 c;
         U8_NEXT(bytes, at, length, c);
-        if (c >= 0 && u_isalnum(c))
-            out.append(text.substr(size_t(start), size_t(at - start)));
+        bool kept = c >= 0 && u_isalnum(c);
+        size_t size = kept ? size_t(at - start) : 1;
+        if (out.size() + size > limit)
+            break;
+        if (kept)
+            out.append(text.substr(size_t(start), size));
         else
             out.push_back('_');
     }
@@ -90,7 +94,7 @@ std::string MailComposer::attachmentFileName(std::string_view name)
         stem = name.substr(0, dot);
         extension = name.substr(dot + 1);
     }
-    std::string safe = safePart(stem, 100);
+    std::string safe = safePart(stem, 120);
     if (safe.empty())
         safe = "attachment";
     if (!extension.empty())

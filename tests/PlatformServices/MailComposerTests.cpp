@@ -125,7 +125,12 @@ TEST(MailAttachmentName, LettersAndDigitsOfAnyScriptStayAndTheExtensionIsKept)
     for (const auto& [name, safe] : cases)
         EXPECT_EQ(MailComposer::attachmentFileName(name), safe) << name;
     std::string longName = std::string(400, 'x') + ".pdf";
-    EXPECT_EQ(MailComposer::attachmentFileName(longName), std::string(100, 'x') + ".pdf") << "the name fits a file name";
+    EXPECT_EQ(MailComposer::attachmentFileName(longName), std::string(120, 'x') + ".pdf") << "the name fits a file name";
+    std::string longWide;
+    for (int i = 0; i < 200; ++i)
+        longWide += "报";
+    std::string wide = MailComposer::attachmentFileName(longWide + ".pdf");
+    EXPECT_EQ(wide, longWide.substr(0, 120) + ".pdf") << "whole characters, within the length in bytes";
 }
 
 TEST_F(MailComposerTest, AHandOffThatFailsEndsAsFailedWithALogLine)
