@@ -103,12 +103,14 @@ bool isInSystemFolder(const fs::path& file)
 }
 
 // The converter's command inside a bubblewrap sandbox: no network (a namespace of its own with only
-// its own loopback), no other process, the system folders read-only and the work folder as /tmp.
+// its own loopback), no other process, no capability, the system folders read-only and the work
+// folder as /tmp.
 std::vector<std::string> sandboxed(const fs::path& sandbox, const fs::path& work, const fs::path& program,
                                    const std::vector<std::string>& arguments)
 {
+    // Capabilities go too: started by root, the converter would otherwise keep them inside.
     std::vector<std::string> command = {sandbox.string(), "--unshare-all", "--die-with-parent", "--new-session",
-                                        "--clearenv", "--setenv", "PATH", "/usr/local/bin:/usr/bin:/bin",
+                                        "--cap-drop", "ALL", "--clearenv", "--setenv", "PATH", "/usr/local/bin:/usr/bin:/bin",
                                         "--setenv", "HOME", kInside, "--setenv", "TMPDIR", kInside};
     if (const char* language = std::getenv("LANG"); language && *language)
         command.insert(command.end(), {"--setenv", "LANG", language});

@@ -146,7 +146,7 @@ TEST_F(PresentationTest, ALinkedObjectIsNeverFetched)
 
 // A stand-in converter looks around from inside: it makes its PDF (a copy of the "presentation",
 // which is one) only when it sees none of the user's folders, can write nowhere but its own
-// folder and reaches no listener.
+// folder, reaches no listener and holds no capability (the tests may run as root).
 TEST_F(PresentationTest, TheConverterSeesOnlyTheSystemAndItsOwnFolder)
 {
     media_testing::ConnectionCounter listener;
@@ -163,6 +163,7 @@ TEST_F(PresentationTest, TheConverterSeesOnlyTheSystemAndItsOwnFolder)
                          << folder.path().string() << "/probe-mark'; do [ -e \"$seen\" ] && exit 11; done\n"
                          << "for place in /usr /etc /var /; do touch \"$place/kv-probe\" 2>/dev/null && exit 12; done\n"
                          << "(exec 3<>/dev/tcp/127.0.0.1/" << listener.port() << ") 2>/dev/null && exit 13\n"
+                         << "grep -q '^CapEff:[[:space:]]*0*$' /proc/self/status || exit 15\n"
                          << "for a; do [ \"$prev\" = --outdir ] && out=$a; prev=$a; input=$a; done\n"
                          << "touch \"$HOME/scratch\" || exit 14\n"
                          << "cp \"$input\" \"$out/document.pdf\"\n";
