@@ -107,6 +107,24 @@ TEST_F(MailComposerTest, AttachmentsAreWrittenUnderNamesWithoutSyntax)
     EXPECT_EQ(*delegate->result, MailComposeResult::Saved);
 }
 
+TEST_F(MailComposerTest, AttachmentsWhoseSafeNamesMeetAreAllHandedOver)
+{
+    testing_support::RecordingMailer mailer;
+    auto delegate = std::make_shared<RecordingMailDelegate>();
+    auto composer = std::make_shared<MailComposer>();
+    composer->setMailComposeDelegate(delegate);
+    ASSERT_TRUE(composer->addAttachmentData({'1'}, "pdf", "Deck'1.pdf"));
+    ASSERT_TRUE(composer->addAttachmentData({'2'}, "pdf", "Deck,1.pdf"));
+    ASSERT_TRUE(composer->present());
+    ASSERT_FALSE(mailer.waitForMailto().empty());
+    ASSERT_TRUE(waitForResult(*delegate));
+    EXPECT_EQ(*delegate->result, MailComposeResult::Saved);
+    std::ifstream first(composer->attachmentFolder() / "Deck_1.pdf");
+    std::ifstream second(composer->attachmentFolder() / "1" / "Deck_1.pdf");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(first), {}), "1");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(second), {}), "2");
+}
+
 TEST(MailAttachmentName, LettersAndDigitsOfAnyScriptStayAndTheExtensionIsKept)
 {
     const std::pair<std::string, std::string> cases[] = {
