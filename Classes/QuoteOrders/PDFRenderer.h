@@ -1,6 +1,9 @@
 #pragma once
 
 #include "Platform/Graphics/Rect.h"
+#include "Platform/Graphics/TextLayout.h"
+
+#include <string>
 
 namespace gfx {
 class Context;
@@ -19,4 +22,8 @@ public:
     // font, alignment and line break mode, in black.
     static void drawLabel(gfx::Context& context, const ui::Label& label);
     static void drawImage(gfx::Context& context, const gfx::Image& image, gfx::Rect rect);
+    // The part of a text that a box of this size can show in this font, cut before the text is laid
+    // out, so that a long text costs what the box holds; laid out in the box it shows what the
+    // whole text shows.
+    static std::string textForBox(const std::string& text, const gfx::Font& font, gfx::Size box, gfx::LineBreakMode mode);
 };

@@ -37,11 +37,44 @@ void openSystemLogOnce()
     });
 }
 
+// Control characters become visible escapes, so that a name or a reply quoted in a line can never
+// start a line of its own. Unicode's line separators (NEL, LS, PS) count as line breaks too.
+std::string escapedLine(std::string_view line)
+{
+    std::string text;
+    text.reserve(line.size());
+    for (size_t i = 0; i < line.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(line[i]);
+        if (c == '\n') {
+            text += "\\n";
+        } else if (c == '\r') {
+            text += "\\r";
+        } else if (c == '\t') {
+            text += "\\t";
+        } else if (c < 0x20 || c == 0x7f) {
+            static constexpr char kHex[] = "0123456789abcdef";
+            text += "\\x";
+            text += kHex[c >> 4];
+            text += kHex[c & 0xf];
+        } else if (c == 0xc2 && i + 1 < line.size() && static_cast<unsigned char>(line[i + 1]) == 0x85) {
+            text += "\\u0085";
+            ++i;
+        } else if (c == 0xe2 && i + 2 < line.size() && static_cast<unsigned char>(line[i + 1]) == 0x80
+                   && (static_cast<unsigned char>(line[i + 2]) == 0xa8 || static_cast<unsigned char>(line[i + 2]) == 0xa9)) {
+            text += static_cast<unsigned char>(line[i + 2]) == 0xa8 ? "\\u2028" : "\\u2029";
+            i += 2;
+        } else {
+            text += line[i];
+        }
+    }
+    return text;
+}
+
 }
 
 void Log::write(std::string_view line)
 {
-    std::string text(line);
+    std::string text = escapedLine(line);
     Sink sink;
     {
         std::lock_guard lock(logMutex());

@@ -13,7 +13,10 @@
 #include <cairo.h>
 
 #include <atomic>
+#include <cctype>
 #include <cstring>
+#include <fstream>
+#include <string_view>
 #include <mutex>
 
 namespace media {
@@ -24,6 +27,34 @@ std::mutex g_audioMutex;
 std::string g_audioDriver;
 std::atomic<int> g_liveHandles{0};
 
+bool startsWithNoCase(std::string_view text, std::string_view prefix)
+{
+    if (text.size() < prefix.size())
+        return false;
+    for (size_t i = 0; i < prefix.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(text[i])) != std::tolower(static_cast<unsigned char>(prefix[i])))
+            return false;
+    }
+    return true;
+}
+
+}
+
+bool MoviePlayerController::isPlaylist(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    char buffer[512];
+    in.read(buffer, sizeof buffer);
+    std::string_view head(buffer, size_t(in.gcount()));
+    if (head.starts_with("\xEF\xBB\xBF"))
+        head.remove_prefix(3);
+    while (!head.empty() && std::isspace(static_cast<unsigned char>(head.front())))
+        head.remove_prefix(1);
+    for (std::string_view marker : {"#EXTM3U", "[playlist]", "# mpv EDL", "mpv EDL", "ffconcat version"}) {
+        if (startsWithNoCase(head, marker))
+            return true;
+    }
+    return false;
 }
 
 MoviePlayerController::MoviePlayerController(Key, std::filesystem::path file) : m_file(std::move(file))
@@ -68,6 +99,15 @@ void MoviePlayerController::start()
             player->seek(slider->value() * player->m_duration);
     });
 
+    // A playlist, an edit list or a concat list names other files and addresses; a library video is
+    // one file and plays only itself.
+    if (isPlaylist(m_file)) {
+        m_error = "The video cannot be played: the file is a playlist, not a video.";
+        core::Log::printf("MoviePlayer: %s is a playlist; it is not played", m_file.filename().c_str());
+        m_view->showError(m_error);
+        m_state = PlaybackState::Stopped;
+        return;
+    }
     m_mpv = mpv_create();
     if (!m_mpv) {
         m_error = "The video player could not start.";
@@ -84,6 +124,9 @@ void MoviePlayerController::start()
         {"vo", "libmpv"},     {"terminal", "no"},   {"config", "no"},       {"input-default-bindings", "no"},
         {"osc", "no"},        {"keep-open", "yes"}, {"hwdec", "no"},        {"ytdl", "no"},
         {"load-scripts", "no"}, {"idle", "yes"},    {"audio-display", "no"},
+        // Nothing the file names is opened: no references (playlists, ordered chapters) and no
+        // protocol but local files inside the demuxer.
+        {"access-references", "no"}, {"demuxer-lavf-o", "protocol_whitelist=file"},
     };
     for (const auto& [name, value] : options)
         mpv_set_option_string(m_mpv, name, value);

@@ -22,6 +22,8 @@ class MoviePlayerView;
 //   and frames drawn. Main thread only otherwise.
 // - The end of the file leaves the last frame and the pause (nothing else changes); a file mpv
 //   cannot play shows mpv's error text in the view.
+// - A file whose head reads as a playlist, an edit list or a concat list never reaches mpv; it
+//   shows the error text at once. mpv opens nothing that a file names and no protocol but files.
 // - stop() ends playback and destroys mpv at once; so does the destructor. A stopped player never
 //   starts again.
 class MoviePlayerController : public std::enable_shared_from_this<MoviePlayerController> {
@@ -38,6 +40,9 @@ public:
     static void setAudioDriver(std::string driver);
     // The number of mpv instances alive in the process.
     static int liveHandles();
+    // True when the file's first bytes read as a playlist (M3U, HLS, PLS), an mpv edit list or an
+    // ffconcat list.
+    static bool isPlaylist(const std::filesystem::path& file);
 
     std::shared_ptr<MoviePlayerView> view() const { return m_view; }
     const std::filesystem::path& contentURL() const { return m_file; }

@@ -15,12 +15,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 extern char** environ;
@@ -36,8 +38,9 @@ std::mutex g_settingsMutex;
 std::vector<std::string> g_command = {"soffice"};
 double g_timeout = 120;
 
-// Settings of the throwaway profile: macros never run, linked content is never fetched, and no
-// update check or first-start wizard runs.
+// Settings of the throwaway profile: macros never run, links to other documents are not followed, and
+// no update check or first-start wizard runs. That linked content is never fetched is the sandbox's
+// doing: the converter has no network at all.
 constexpr const char* kProfileSettings = R"(<?xml version="1.0" encoding="UTF-8"?>
 <oor:items xmlns:oor="http://openoffice.org/2001/registry" xmlns:xs="http://www.w3.org/2001/XMLSchema" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">
 <item oor:path="/org.openoffice.Office.Common/Security/Scripting"><prop oor:name="MacroSecurityLevel" oor:op="fuse"><value>3</value></prop></item>
@@ -52,6 +55,95 @@ constexpr const char* kProfileSettings = R"(<?xml version="1.0" encoding="UTF-8"
 fs::path cacheFolder()
 {
     return core::Locations::cacheFolder() / "presentations";
+}
+
+// Where the work folder appears inside the sandbox; it is the converter's only writable folder.
+constexpr const char* kInside = "/tmp";
+
+// The folders of the installed system, which the converter sees read-only; nothing else of the
+// machine (home, Documents, caches, other users' files) is there.
+constexpr const char* kSystemFolders[] = {"/usr", "/etc", "/opt", "/var/cache/fontconfig"};
+// Usual links into /usr on merged systems; on others they are folders of their own.
+constexpr const char* kSystemLinks[] = {"/bin", "/sbin", "/lib", "/lib32", "/lib64", "/libx32"};
+
+// A program as the shell finds it: a name with "/" as it is, any other along PATH.
+std::optional<fs::path> findProgram(const std::string& name)
+{
+    if (name.empty())
+        return std::nullopt;
+    if (name.find('/') != std::string::npos)
+        return ::access(name.c_str(), X_OK) == 0 ? std::optional<fs::path>(fs::absolute(name)) : std::nullopt;
+    const char* path = std::getenv("PATH");
+    std::string folders = path && *path ? path : "/usr/local/bin:/usr/bin:/bin";
+    size_t start = 0;
+    while (start <= folders.size()) {
+        size_t end = folders.find(':', start);
+        if (end == std::string::npos)
+            end = folders.size();
+        fs::path candidate = fs::path(folders.substr(start, end - start).empty() ? "." : folders.substr(start, end - start)) / name;
+        if (::access(candidate.c_str(), X_OK) == 0 && !fs::is_directory(candidate))
+            return fs::absolute(candidate);
+        start = end + 1;
+    }
+    return std::nullopt;
+}
+
+bool isInSystemFolder(const fs::path& file)
+{
+    std::error_code error;
+    fs::path real = fs::canonical(file, error);
+    if (error)
+        return false;
+    for (const char* name : kSystemFolders) {
+        fs::path folder(name);
+        if (std::mismatch(folder.begin(), folder.end(), real.begin(), real.end()).first == folder.end())
+            return true;
+    }
+    return false;
+}
+
+// The converter's command inside a bubblewrap sandbox: no network (a namespace of its own with only
+// its own loopback), no other process, no capability, the system folders read-only and the work
+// folder as /tmp.
+std::vector<std::string> sandboxed(const fs::path& sandbox, const fs::path& work, const fs::path& program,
+                                   const std::vector<std::string>& arguments)
+{
+    // Capabilities go too: started by root, the converter would otherwise keep them inside.
+    std::vector<std::string> command = {sandbox.string(), "--unshare-all", "--die-with-parent", "--new-session",
+                                        "--cap-drop", "ALL", "--clearenv", "--setenv", "PATH", "/usr/local/bin:/usr/bin:/bin",
+                                        "--setenv", "HOME", kInside, "--setenv", "TMPDIR", kInside};
+    if (const char* language = std::getenv("LANG"); language && *language)
+        command.insert(command.end(), {"--setenv", "LANG", language});
+    std::error_code error;
+    for (const char* folder : kSystemFolders)
+        command.insert(command.end(), {"--ro-bind-try", folder, folder});
+    for (const char* link : kSystemLinks) {
+        if (fs::is_symlink(link, error))
+            command.insert(command.end(), {"--symlink", fs::read_symlink(link, error).string(), link});
+        else
+            command.insert(command.end(), {"--ro-bind-try", link, link});
+    }
+    command.insert(command.end(), {"--dev", "/dev", "--proc", "/proc", "--bind", work.string(), kInside});
+    // A converter program set up outside the system folders is shown, and only it.
+    if (!isInSystemFolder(program))
+        command.insert(command.end(), {"--ro-bind", fs::canonical(program, error).string(), program.string()});
+    // The sandbox's own root stays unwritable too.
+    command.insert(command.end(), {"--remount-ro", "/", "--"});
+    command.push_back(program.string());
+    command.insert(command.end(), arguments.begin() + 1, arguments.end());
+    return command;
+}
+
+// The first line the sandbox itself wrote, when it could not set up.
+std::string sandboxFailure(const fs::path& log)
+{
+    std::ifstream in(log);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("bwrap:", 0) == 0)
+            return line;
+    }
+    return {};
 }
 
 // Runs the converter, killing its whole process group when it outlives the time-out.
@@ -170,19 +262,30 @@ PresentationConverter::Result PresentationConverter::convertInto(const fs::path&
     fs::create_directories(work / "out", error);
     std::ofstream(work / "profile" / "user" / "registrymodifications.xcu") << kProfileSettings;
     // The converter sees the document under a plain name of its own, whatever the file is called.
-    fs::path input = work / ("document" + file.extension().string());
-    fs::copy_file(file, input, error);
+    std::string inputName = "document" + file.extension().string();
+    fs::copy_file(file, work / inputName, error);
+    std::vector<std::string> converter = command();
+    std::optional<fs::path> program = findProgram(converter.front());
+    std::optional<fs::path> sandbox = findProgram("bwrap");
     Result result;
     if (error) {
         result.error = "the file cannot be read";
+    } else if (!program) {
+        result.error = std::string("the converter could not start: ") + std::strerror(ENOENT);
+    } else if (!sandbox) {
+        // Without its sandbox the converter would reach the network and every file of the user.
+        result.error = "the converter cannot run without its sandbox (bubblewrap)";
     } else {
-        std::vector<std::string> arguments = command();
-        std::string profile = "file://" + (work / "profile").string();
+        std::string inside = kInside;
+        std::vector<std::string> arguments = converter;
         for (const char* argument : {"--headless", "--invisible", "--nologo", "--norestore", "--nolockcheck", "--nodefault"})
             arguments.emplace_back(argument);
-        arguments.push_back("-env:UserInstallation=" + profile);
-        arguments.insert(arguments.end(), {"--convert-to", "pdf", "--outdir", (work / "out").string(), input.string()});
+        arguments.push_back("-env:UserInstallation=file://" + inside + "/profile");
+        arguments.insert(arguments.end(), {"--convert-to", "pdf", "--outdir", inside + "/out", inside + "/" + inputName});
+        arguments = sandboxed(*sandbox, work, *program, arguments);
         result.error = runConverter(arguments, work / "converter.log", timeout());
+        if (std::string failure = sandboxFailure(work / "converter.log"); !result.error.empty() && !failure.empty())
+            result.error = "the converter's sandbox could not start: " + failure;
         fs::path produced = work / "out" / "document.pdf";
         if (result.error.empty() && !PDFDocumentAccess::open(produced))
             result.error = "the converter made no readable PDF";

@@ -15,8 +15,12 @@ namespace media {
 //
 // Rules:
 // - The converter runs as a child process started with an argument vector, in a throwaway profile
-//   whose settings never run macros or fetch linked content, in its own process group that a
-//   time-out kills whole. One conversion runs at a time; the others wait their turn.
+//   whose settings never run macros, in its own process group that a time-out kills whole. One
+//   conversion runs at a time; the others wait their turn.
+// - It runs inside a bubblewrap sandbox: no network (linked content is never fetched), the system
+//   folders read-only, its work folder (profile, document, output) the only one it can write, and
+//   nothing of the home, Documents or cache folders visible. Without bubblewrap, or where its
+//   sandbox cannot start, nothing is converted.
 // - Results are cached in the private cache folder, keyed by the file's path, size and
 //   modification time; a cached PDF is answered without converting again.
 // - convert() and its completion are main-thread calls; the conversion runs on a worker.

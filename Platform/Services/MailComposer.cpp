@@ -6,13 +6,18 @@
 #include "Platform/Foundation/RunLoop.h"
 
 #include <gio/gio.h>
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -54,6 +59,47 @@ bool writePrivateFile(const std::filesystem::path& path, const std::vector<std::
     return ::close(fd) == 0;
 }
 
+// Letters and digits of any script stay; every other character becomes "_". At most `limit` bytes
+// are kept, so that the whole name stays well inside a file name's length in any script.
+std::string safePart(std::string_view text, size_t limit)
+{
+    std::string out;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    int32_t length = int32_t(std::min<size_t>(text.size(), INT32_MAX));
+    int32_t at = 0;
+    while (at < length) {
+        int32_t start = at;
+        UChar32 c;
+        U8_NEXT(bytes, at, length, c);
+        bool kept = c >= 0 && u_isalnum(c);
+        size_t size = kept ? size_t(at - start) : 1;
+        if (out.size() + size > limit)
+            break;
+        if (kept)
+            out.append(text.substr(size_t(start), size));
+        else
+            out.push_back('_');
+    }
+    return out;
+}
+
+}
+
+std::string MailComposer::attachmentFileName(std::string_view name)
+{
+    size_t dot = name.rfind('.');
+    std::string_view stem = name;
+    std::string_view extension;
+    if (dot != std::string_view::npos && dot > 0 && dot + 1 < name.size()) {
+        stem = name.substr(0, dot);
+        extension = name.substr(dot + 1);
+    }
+    std::string safe = safePart(stem, 120);
+    if (safe.empty())
+        safe = "attachment";
+    if (!extension.empty())
+        safe += "." + safePart(extension, 16);
+    return safe;
 }
 
 bool MailComposer::canSendMail()
@@ -113,8 +159,17 @@ bool MailComposer::present()
     std::vector<std::string> arguments = {program(), "--utf8"};
     if (!m_subject.empty())
         arguments.insert(arguments.end(), {"--subject", m_subject});
-    for (const auto& attachment : m_attachments) {
-        auto path = m_folder / attachment.fileName;
+    for (size_t i = 0; i < m_attachments.size(); ++i) {
+        const auto& attachment = m_attachments[i];
+        // The mail client's hand-off puts the path into its own command lines: it carries letters,
+        // digits, "_" and one "." only. Later attachments of the same safe name go into folders of
+        // their own.
+        std::filesystem::path folder = i == 0 ? m_folder : m_folder / std::to_string(i);
+        if (i > 0 && ::mkdir(folder.c_str(), 0700) != 0) {
+            finish(MailComposeResult::Failed, std::string("cannot make the attachment folder"));
+            return false;
+        }
+        auto path = folder / attachmentFileName(attachment.fileName);
         if (!writePrivateFile(path, attachment.data)) {
             finish(MailComposeResult::Failed, "cannot write " + attachment.fileName);
             return false;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace services {
@@ -25,9 +26,11 @@ public:
 //
 // Rules:
 // - Mail can be sent when the desktop has a handler for "mailto" or MAILER names a mailer.
-// - present() writes each attachment (0600) under its file name, which must be one plain path
-//   component, into a fresh private folder (0700) under the cache folder, and starts xdg-email
-//   with an argument vector, never through a shell. The mail client reads the files later, so the
+// - present() writes each attachment (0600) into a fresh private folder (0700) under the cache
+//   folder, under a name of letters and digits (any script) with "_" for everything else and its
+//   extension kept, and starts xdg-email with an argument vector, never through a shell. The name
+//   reaches the mail client's own command line, where a quote or a comma could add recipients or
+//   attachments; the subject keeps the real name. The mail client reads the files later, so the
 //   folders stay until removeAttachmentFolders() (at start and at logout).
 // - xdg-email cannot tell whether the mail went out: a hand-off that succeeded ends as Saved, one
 //   that failed as Failed, on the main loop; the composer lives until then.
@@ -40,6 +43,8 @@ public:
     // The hand-off program; tests point it elsewhere.
     static void setProgram(std::string program);
     static void removeAttachmentFolders();
+    // The name an attachment of this file name is written under.
+    static std::string attachmentFileName(std::string_view name);
 
     void setMailComposeDelegate(std::weak_ptr<MailComposeDelegate> delegate) { m_delegate = std::move(delegate); }
     const std::string& subject() const { return m_subject; }

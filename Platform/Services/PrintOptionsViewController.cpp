@@ -8,7 +8,7 @@
 #include "Platform/UI/TextField.h"
 
 #include <algorithm>
-#include <regex>
+#include <string_view>
 
 namespace services {
 
@@ -145,6 +145,44 @@ void PrintOptionsViewController::nextPrinter()
     m_printer->setTitle(m_destinations[m_destination].name, ui::StateNormal);
 }
 
+namespace {
+
+// Longer texts are not page ranges anyone types; the bound also keeps the printer option small.
+constexpr size_t kMaxPageRangeLength = 1000;
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// "N" or "N-M" pieces joined by ",", read in one pass without backtracking.
+bool readsAsPageRanges(std::string_view text)
+{
+    size_t at = 0;
+    auto number = [&] {
+        size_t start = at;
+        while (at < text.size() && isDigit(text[at]))
+            ++at;
+        return at > start;
+    };
+    for (;;) {
+        if (!number())
+            return false;
+        if (at < text.size() && text[at] == '-') {
+            ++at;
+            if (!number())
+                return false;
+        }
+        if (at == text.size())
+            return true;
+        if (text[at] != ',')
+            return false;
+        ++at;
+    }
+}
+
+}
+
 std::optional<std::string> PrintOptionsViewController::pageRanges(const std::string& text)
 {
     std::string compact;
@@ -152,11 +190,12 @@ std::optional<std::string> PrintOptionsViewController::pageRanges(const std::str
         if (c != ' ')
             compact.push_back(c);
     }
-    // Blank means all pages; otherwise "N" or "N-M" pieces joined by ",".
-    static const std::regex kRanges("([0-9]+(-[0-9]+)?)(,[0-9]+(-[0-9]+)?)*");
-    if (compact.empty() || std::regex_match(compact, kRanges))
+    // Blank means all pages.
+    if (compact.empty())
         return compact;
-    return std::nullopt;
+    if (compact.size() > kMaxPageRangeLength || !readsAsPageRanges(compact))
+        return std::nullopt;
+    return compact;
 }
 
 void PrintOptionsViewController::sendJob()

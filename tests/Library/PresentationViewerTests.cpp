@@ -183,8 +183,9 @@ TEST_F(PresentationViewerTest, MailCarriesTheFileWithItsOwnTypeAndTheNameAsSubje
     viewer->emailAction();
     std::string mailto = mailer.waitForMailto();
     EXPECT_EQ(testing_support::RecordingMailer::parameter(mailto, "subject"), "[Season Slides.pptx]");
-    EXPECT_EQ(fs::path(testing_support::RecordingMailer::parameter(mailto, "attach")).filename(), "Season Slides.pptx");
+    EXPECT_EQ(fs::path(testing_support::RecordingMailer::parameter(mailto, "attach")).filename(), "Season_Slides.pptx");
     ASSERT_TRUE(viewer->mailComposer());
+    EXPECT_EQ(viewer->mailComposer()->attachments().at(0).fileName, "Season Slides.pptx");
     EXPECT_EQ(viewer->mailComposer()->attachments().at(0).mimeType,
               "application/vnd.openxmlformats-officedocument.presentationml.presentation");
 }

@@ -4,8 +4,10 @@
 // encrypted copies made with qpdf, a short YUV4MPEG2 clip, and presentations that LibreOffice makes
 // from a flat ODP once per build folder.
 
+#include <atomic>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 namespace media_testing {
 
@@ -22,5 +24,26 @@ void writeY4m(const std::filesystem::path& file, int frames, int width = 160, in
 // and kept in the build folder; empty when LibreOffice failed.
 std::filesystem::path presentation(const std::string& extension);
 void writeFlatOdp(const std::filesystem::path& file);
+
+// A listener on 127.0.0.1 that counts the connections made to it and closes each at once: hostile
+// documents name its address, and nothing may reach it.
+class ConnectionCounter {
+public:
+    ConnectionCounter();
+    ~ConnectionCounter();
+    ConnectionCounter(const ConnectionCounter&) = delete;
+    ConnectionCounter& operator=(const ConnectionCounter&) = delete;
+
+    int port() const { return m_port; }
+    std::string url(const std::string& path) const;
+    int connections() const { return m_connections.load(); }
+
+private:
+    int m_fd = -1;
+    int m_port = 0;
+    std::atomic<int> m_connections{0};
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
 
 }

@@ -90,3 +90,57 @@ TEST_F(MoviePlayerTest, ADamagedFileShowsThePlayersErrorText)
     player->stop();
     EXPECT_EQ(MoviePlayerController::liveHandles(), 0);
 }
+
+// Library videos come from the client's server: a "video" that is really a list of other files and
+// addresses opens none of them.
+TEST_F(MoviePlayerTest, APlaylistPlaysNothingItNames)
+{
+    media_testing::ConnectionCounter listener;
+    ASSERT_GT(listener.port(), 0);
+    fs::path marker = folder.path() / "marker.y4m";
+    media_testing::writeY4m(marker, 10);
+    std::string remote = listener.url("/clip.mp4");
+    const std::pair<const char*, std::string> lists[] = {
+        {"m3u.mp4", "#EXTM3U\n#EXTINF:1,remote\n" + remote + "\n#EXTINF:1,local\n" + marker.string() + "\n"},
+        {"hls.mp4", "\xEF\xBB\xBF #extm3u\n#EXT-X-TARGETDURATION:1\n#EXTINF:1,\n" + remote + "\n#EXT-X-ENDLIST\n"},
+        {"pls.mp4", "[Playlist]\nFile1=" + remote + "\nFile2=" + marker.string() + "\nNumberOfEntries=2\n"},
+        {"edl.mp4", "# mpv EDL v0\n" + marker.string() + ",0,1\n"},
+        {"concat.mp4", "ffconcat version 1.0\nfile '" + marker.string() + "'\n"},
+    };
+    for (const auto& [name, text] : lists) {
+        SCOPED_TRACE(name);
+        fs::path file = folder.path() / name;
+        std::ofstream(file, std::ios::binary) << text;
+        EXPECT_TRUE(MoviePlayerController::isPlaylist(file));
+        auto player = MoviePlayerController::make(file);
+        player->view()->setFrame({0, 0, 400, 300});
+        root->addSubview(player->view());
+        EXPECT_EQ(MoviePlayerController::liveHandles(), 0) << "the list never reaches the player";
+        EXPECT_NE(player->errorText().find("playlist"), std::string::npos) << player->errorText();
+        EXPECT_FALSE(player->view()->errorLabel()->isHidden());
+        EXPECT_EQ(player->view()->errorLabel()->text(), player->errorText());
+        EXPECT_EQ(player->framesShown(), 0);
+        player->view()->removeFromSuperview();
+    }
+    EXPECT_EQ(listener.connections(), 0);
+    EXPECT_FALSE(MoviePlayerController::isPlaylist(marker));
+}
+
+// A list that mpv recognises by its name alone still opens nothing that it names.
+TEST_F(MoviePlayerTest, AListWithoutItsHeaderReachesNoAddressAndNoOtherFile)
+{
+    media_testing::ConnectionCounter listener;
+    ASSERT_GT(listener.port(), 0);
+    fs::path marker = folder.path() / "marker.y4m";
+    media_testing::writeY4m(marker, 10);
+    fs::path file = folder.path() / "tour.m3u";
+    std::ofstream(file, std::ios::binary) << listener.url("/clip.mp4") << "\n" << marker.string() << "\n";
+    ASSERT_FALSE(MoviePlayerController::isPlaylist(file));
+    auto player = MoviePlayerController::make(file);
+    player->view()->setFrame({0, 0, 400, 300});
+    root->addSubview(player->view());
+    ASSERT_TRUE(runUntil([&] { return !player->errorText().empty() || player->framesShown() > 0; }));
+    EXPECT_EQ(player->framesShown(), 0) << "the named file was not played";
+    EXPECT_EQ(listener.connections(), 0);
+    player->stop();
+}

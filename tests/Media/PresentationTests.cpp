@@ -119,6 +119,84 @@ TEST_F(PresentationTest, ACorruptFileAndAHangingConverterEndInTheFailurePath)
     EXPECT_NE(hung->failure->find("too long"), std::string::npos) << *hung->failure;
 }
 
+// A presentation from the client's server may link content by address; the converter reaches
+// nothing, neither the address nor any other listener on the machine.
+TEST_F(PresentationTest, ALinkedObjectIsNeverFetched)
+{
+    media_testing::ConnectionCounter listener;
+    ASSERT_GT(listener.port(), 0);
+    fs::path deck = folder.path() / "linked.fodp";
+    std::ofstream(deck) << R"(<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" xmlns:draw="urn:oasis:names:tc:opendocument:xmlns:drawing:1.0" xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0" xmlns:xlink="http://www.w3.org/1999/xlink" xmlns:presentation="urn:oasis:names:tc:opendocument:xmlns:presentation:1.0" office:version="1.2" office:mimetype="application/vnd.oasis.opendocument.presentation">
+<office:body><office:presentation>
+<draw:page draw:name="One">
+<draw:frame svg:x="2cm" svg:y="2cm" svg:width="20cm" svg:height="8cm"><draw:object xlink:href=")"
+                        << listener.url("/sheet.ods") << R"(" xlink:type="simple" xlink:show="embed" xlink:actuate="onLoad"/></draw:frame>
+<draw:frame svg:x="2cm" svg:y="11cm" svg:width="10cm" svg:height="6cm"><draw:image xlink:href=")"
+                        << listener.url("/logo.png") << R"(" xlink:type="simple" xlink:show="embed" xlink:actuate="onLoad"/></draw:frame>
+<draw:frame svg:x="13cm" svg:y="11cm" svg:width="10cm" svg:height="3cm"><draw:text-box><text:p>Linked</text:p></draw:text-box></draw:frame>
+</draw:page>
+</office:presentation></office:body></office:document>
+)";
+    auto result = PresentationConverter::convertNow(deck);
+    EXPECT_EQ(listener.connections(), 0);
+    ASSERT_FALSE(result.pdf.empty()) << result.error;
+    EXPECT_EQ(PDFDocumentAccess::open(result.pdf)->pageCount(), 1) << "the rest of the slide still converts";
+}
+
+// A stand-in converter looks around from inside: it makes its PDF (a copy of the "presentation",
+// which is one) only when it sees none of the user's folders, can write nowhere but its own
+// folder, reaches no listener and holds no capability (the tests may run as root).
+TEST_F(PresentationTest, TheConverterSeesOnlyTheSystemAndItsOwnFolder)
+{
+    media_testing::ConnectionCounter listener;
+    ASSERT_GT(listener.port(), 0);
+    fs::path documents = core::Locations::documentsFolder();
+    fs::path cache = core::Locations::cacheFolder();
+    fs::create_directories(documents);
+    std::ofstream(documents / "secret.txt") << "customer data";
+    const char* home = std::getenv("HOME");
+    ASSERT_TRUE(home && *home);
+    fs::path probe = folder.path() / "probe.sh";
+    std::ofstream(probe) << "#!/bin/bash\n"
+                         << "for seen in '" << documents.string() << "' '" << cache.string() << "' '" << home << "' '"
+                         << folder.path().string() << "/probe-mark'; do [ -e \"$seen\" ] && exit 11; done\n"
+                         << "for place in /usr /etc /var /; do touch \"$place/kv-probe\" 2>/dev/null && exit 12; done\n"
+                         << "(exec 3<>/dev/tcp/127.0.0.1/" << listener.port() << ") 2>/dev/null && exit 13\n"
+                         << "grep -q '^CapEff:[[:space:]]*0*$' /proc/self/status || exit 15\n"
+                         << "for a; do [ \"$prev\" = --outdir ] && out=$a; prev=$a; input=$a; done\n"
+                         << "touch \"$HOME/scratch\" || exit 14\n"
+                         << "cp \"$input\" \"$out/document.pdf\"\n";
+    fs::permissions(probe, fs::perms::owner_all);
+    std::ofstream(folder.path() / "probe-mark") << "x";
+    PresentationConverter::setCommand({probe.string()});
+    fs::path deck = folder.path() / "probe.pptx";
+    media_testing::writePdf(deck, 2);
+    auto result = PresentationConverter::convertNow(deck);
+    ASSERT_FALSE(result.pdf.empty()) << result.error;
+    EXPECT_EQ(listener.connections(), 0);
+    for (const char* place : {"/usr", "/etc", "/var", "/"})
+        EXPECT_FALSE(fs::exists(fs::path(place) / "kv-probe")) << place;
+}
+
+// Where no sandbox can be had, nothing is converted.
+TEST_F(PresentationTest, WithoutItsSandboxTheConverterDoesNotRun)
+{
+    std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    fs::path marker = folder.path() / "ran";
+    fs::path stub = folder.path() / "convert.sh";
+    std::ofstream(stub) << "#!/bin/sh\ntouch '" << marker.string() << "'\n";
+    fs::permissions(stub, fs::perms::owner_all);
+    PresentationConverter::setCommand({stub.string()});
+    std::ofstream(folder.path() / "deck.pptx") << "PK";
+    ::setenv("PATH", folder.path().c_str(), 1);
+    auto result = PresentationConverter::convertNow(folder.path() / "deck.pptx");
+    ::setenv("PATH", path.c_str(), 1);
+    EXPECT_TRUE(result.pdf.empty());
+    EXPECT_NE(result.error.find("sandbox"), std::string::npos) << result.error;
+    EXPECT_FALSE(fs::exists(marker));
+}
+
 TEST_F(PresentationTest, APdfNeedsNoConversion)
 {
     fs::path file = folder.path() / "brochure.pdf";

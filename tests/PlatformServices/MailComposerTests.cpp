@@ -84,6 +84,73 @@ TEST_F(MailComposerTest, AttachmentsGoAsPrivateFilesWithTheSubject)
     EXPECT_EQ(*delegate->result, MailComposeResult::Saved) << "a hand-off that worked is not known to be sent";
 }
 
+TEST_F(MailComposerTest, AttachmentsAreWrittenUnderNamesWithoutSyntax)
+{
+    testing_support::RecordingMailer mailer;
+    auto delegate = std::make_shared<RecordingMailDelegate>();
+    auto composer = std::make_shared<MailComposer>();
+    composer->setMailComposeDelegate(delegate);
+    const std::string name = "O'Brien, Q3 Deck',attach='notes.txt.pptx";
+    composer->setSubject("[" + name + "]");
+    ASSERT_TRUE(composer->addAttachmentData({'P', 'K'}, "pdf", name));
+    ASSERT_TRUE(composer->present());
+
+    std::string mailto = mailer.waitForMailto();
+    ASSERT_FALSE(mailto.empty());
+    EXPECT_EQ(testing_support::RecordingMailer::parameter(mailto, "subject"), "[" + name + "]");
+    fs::path attached = testing_support::RecordingMailer::parameter(mailto, "attach");
+    EXPECT_EQ(attached.filename(), "O_Brien__Q3_Deck__attach__notes_txt.pptx");
+    EXPECT_EQ(attached.parent_path(), fs::canonical(composer->attachmentFolder()));
+    EXPECT_EQ(mailto.find("attach="), mailto.rfind("attach=")) << "one attachment: " << mailto;
+    EXPECT_EQ(composer->attachments()[0].fileName, name);
+    ASSERT_TRUE(waitForResult(*delegate));
+    EXPECT_EQ(*delegate->result, MailComposeResult::Saved);
+}
+
+TEST_F(MailComposerTest, AttachmentsWhoseSafeNamesMeetAreAllHandedOver)
+{
+    testing_support::RecordingMailer mailer;
+    auto delegate = std::make_shared<RecordingMailDelegate>();
+    auto composer = std::make_shared<MailComposer>();
+    composer->setMailComposeDelegate(delegate);
+    ASSERT_TRUE(composer->addAttachmentData({'1'}, "pdf", "Deck'1.pdf"));
+    ASSERT_TRUE(composer->addAttachmentData({'2'}, "pdf", "Deck,1.pdf"));
+    ASSERT_TRUE(composer->present());
+    ASSERT_FALSE(mailer.waitForMailto().empty());
+    ASSERT_TRUE(waitForResult(*delegate));
+    EXPECT_EQ(*delegate->result, MailComposeResult::Saved);
+    std::ifstream first(composer->attachmentFolder() / "Deck_1.pdf");
+    std::ifstream second(composer->attachmentFolder() / "1" / "Deck_1.pdf");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(first), {}), "1");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(second), {}), "2");
+}
+
+TEST(MailAttachmentName, LettersAndDigitsOfAnyScriptStayAndTheExtensionIsKept)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"Order.pdf", "Order.pdf"},
+        {"报价单 1.pdf", "报价单_1.pdf"},
+        {"Größe, \"neu\".PPTX", "Größe___neu_.PPTX"},
+        {"a;b&c|d$(e).key", "a_b_c_d__e_.key"},
+        {"-to=x@y.z.pdf", "_to_x_y_z.pdf"},
+        {"no extension", "no_extension"},
+        {".hidden", "_hidden"},
+        {"trailing.", "trailing_"},
+        {"deck.p'x", "deck.p_x"},
+        {std::string("bad\xff\xfe.pdf"), "bad__.pdf"},
+        {"'", "_"},
+    };
+    for (const auto& [name, safe] : cases)
+        EXPECT_EQ(MailComposer::attachmentFileName(name), safe) << name;
+    std::string longName = std::string(400, 'x') + ".pdf";
+    EXPECT_EQ(MailComposer::attachmentFileName(longName), std::string(120, 'x') + ".pdf") << "the name fits a file name";
+    std::string longWide;
+    for (int i = 0; i < 200; ++i)
+        longWide += "报";
+    std::string wide = MailComposer::attachmentFileName(longWide + ".pdf");
+    EXPECT_EQ(wide, longWide.substr(0, 120) + ".pdf") << "whole characters, within the length in bytes";
+}
+
 TEST_F(MailComposerTest, AHandOffThatFailsEndsAsFailedWithALogLine)
 {
     testing_support::RecordingMailer mailer(3);

@@ -234,6 +234,43 @@ TEST_F(PrintTest, DuplexAndPageRangeWhenAskedAndPageImagesAsOneDocument)
     EXPECT_EQ(reader.pageSize(2), (gfx::Size{400, 145}));
 }
 
+TEST(PrintPageRanges, ReadOnlyNumbersAndSpansJoinedByCommas)
+{
+    struct Case {
+        std::string text;
+        std::optional<std::string> ranges;
+    };
+    std::string longest = "1";
+    while (longest.size() + 2 <= 1000)
+        longest += ",1";
+    std::string huge = "1";
+    while (huge.size() < 30000)
+        huge += ",1";
+    const Case cases[] = {
+        {"", ""},
+        {"   ", ""},
+        {"7", "7"},
+        {" 1 - 3 , 5 ", "1-3,5"},
+        {"10-2,4", "10-2,4"},
+        {longest, longest},
+        {"1,", std::nullopt},
+        {",1", std::nullopt},
+        {"1--2", std::nullopt},
+        {"1-2-3", std::nullopt},
+        {"-3", std::nullopt},
+        {"1,,2", std::nullopt},
+        {"a", std::nullopt},
+        {"1;2", std::nullopt},
+        {longest + ",1", std::nullopt},
+        {huge, std::nullopt},
+        {huge + "x", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 40) + " (" + std::to_string(c.text.size()) + " characters)");
+        EXPECT_EQ(PrintOptionsViewController::pageRanges(c.text), c.ranges);
+    }
+}
+
 // The real print path: CUPS reaches an IPP printer on loopback by its address.
 TEST_F(PrintTest, TheOrderReachesAnIppPrinterByteForByte)
 {

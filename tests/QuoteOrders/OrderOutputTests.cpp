@@ -1,5 +1,8 @@
 #include "tests/QuoteOrders/OrderFormFixture.h"
 
+#include "Classes/QuoteOrders/PDFRenderer.h"
+#include "Platform/Graphics/TextLayout.h"
+
 #include "Core/Language.h"
 #include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/RunLoop.h"
@@ -133,6 +136,72 @@ TEST_F(OrderOutputTest, TextsStandWhereTheFormPutsThemFromTheTopOfTheirFrames)
     // Centred texts stay centred in their width.
     gfx::Rect title = reader.boxOf(0, Language::stringWithName("CUSTOMERINFO").c_str());
     EXPECT_NEAR(title.x() + title.width() / 2, 20 + 728 / 2.0, 2);
+}
+
+namespace {
+
+std::shared_ptr<gfx::Image> drawnInBox(const std::string& text, const gfx::Font& font, gfx::Size box, gfx::LineBreakMode mode)
+{
+    auto image = gfx::Image::create(box);
+    gfx::TextLayout layout(text, font);
+    layout.setLineBreakMode(mode);
+    layout.setMaximumSize(box);
+    layout.draw(*image->beginDrawing(), {0, 0, box.width, box.height}, gfx::Color::black());
+    return image;
+}
+
+}
+
+// A text far longer than its box is cut before layout (a customer name of 100,000 characters took
+// seconds to lay out); what the box shows stays the same in every line break mode.
+TEST(OrderPdfText, ATextIsCutToWhatItsBoxCanShowAndShowsTheSame)
+{
+    std::string words;
+    for (int i = 0; words.size() < 6000; ++i)
+        words += (i % 7 == 0 ? "Überseehandel " : i % 3 == 0 ? "华东贸易 " : "Harbour ") + std::to_string(i) + " ";
+    std::string unbroken(6000, 'W');
+    gfx::Font font = gfx::Font::systemFont(15);
+    const gfx::Size boxes[] = {{384, 40}, {80.89, 80}, {728, 18}};
+    for (gfx::LineBreakMode mode : {gfx::LineBreakMode::WordWrap, gfx::LineBreakMode::CharWrap, gfx::LineBreakMode::Clip,
+                                    gfx::LineBreakMode::TruncateTail, gfx::LineBreakMode::TruncateHead,
+                                    gfx::LineBreakMode::TruncateMiddle}) {
+        for (const gfx::Size& box : boxes) {
+            for (const std::string* text : {&words, &unbroken}) {
+                SCOPED_TRACE(testing::Message() << "mode " << int(mode) << ", box " << box.width << " x " << box.height
+                                                << (text == &words ? ", words" : ", one word"));
+                std::string cut = PDFRenderer::textForBox(*text, font, box, mode);
+                ASSERT_LT(cut.size(), text->size()) << "the text is cut";
+                auto whole = drawnInBox(*text, font, box, mode);
+                auto shown = drawnInBox(cut, font, box, mode);
+                ASSERT_TRUE(whole && shown);
+                int differing = 0;
+                for (int y = 0; y < whole->pixelHeight(); ++y)
+                    for (int x = 0; x < whole->pixelWidth(); ++x)
+                        differing += whole->pixel(x, y).alpha != shown->pixel(x, y).alpha;
+                EXPECT_EQ(differing, 0);
+            }
+        }
+    }
+    std::string huge;
+    while (huge.size() < 100000)
+        huge += "Harbour Office Supplies ";
+    EXPECT_LT(PDFRenderer::textForBox(huge, font, {384, 40}, gfx::LineBreakMode::TruncateTail).size(), 10000u);
+    for (const char* name : {"Acme", "Acme <b>&amp;</b> 华东贸易", ""})
+        EXPECT_EQ(PDFRenderer::textForBox(name, font, {384, 40}, gfx::LineBreakMode::TruncateTail), name);
+    EXPECT_EQ(PDFRenderer::textForBox(huge, font, {0, 40}, gfx::LineBreakMode::WordWrap), huge) << "no width, no bound";
+}
+
+TEST_F(OrderOutputTest, ACustomerNameOfAHundredThousandCharactersStaysInItsBox)
+{
+    std::string name;
+    while (name.size() < 100000)
+        name += "HarbourOfficeSupplies";
+    auto form = openSample(1, name);
+    graphics_test::PdfReader reader(pdfOf(*form));
+    std::string all = reader.text(0);
+    EXPECT_NE(all.find("HarbourOfficeSuppliesHarbour"), std::string::npos) << all.substr(0, 400);
+    EXPECT_LT(all.size(), 20000u) << "only what the boxes show is drawn";
+    EXPECT_NE(all.find("88 Harbour Road"), std::string::npos) << "the rest of the form is there";
 }
 
 TEST_F(OrderOutputTest, RulesAndThumbnailsAreDrawnAndTheSignatureOnlyOnceSigned)
