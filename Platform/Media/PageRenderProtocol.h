@@ -1,5 +1,9 @@
 #pragma once
 
+#include <sys/socket.h>
+
+#include <cerrno>
+#include <cstddef>
 #include <cstdint>
 
 // What the application and its page-drawing helper process say to each other over one stream
@@ -40,5 +44,21 @@ struct ReplyHead {
 
 // The helper's exit status when an allocation fails under its memory limit.
 constexpr int kExitOutOfMemory = 3;
+
+// Sends all of it; false once the other side has gone (never a SIGPIPE).
+inline bool sendAll(int fd, const void* data, std::size_t length)
+{
+    const auto* bytes = static_cast<const char*>(data);
+    while (length > 0) {
+        ssize_t put = ::send(fd, bytes, length, MSG_NOSIGNAL);
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            return false;
+        bytes += put;
+        length -= std::size_t(put);
+    }
+    return true;
+}
 
 }

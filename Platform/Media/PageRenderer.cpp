@@ -130,21 +130,6 @@ void keepHelper(Helper helper)
     (void)endHelper(helper);
 }
 
-bool sendAll(int fd, const void* data, size_t length)
-{
-    const auto* bytes = static_cast<const char*>(data);
-    while (length > 0) {
-        ssize_t put = ::send(fd, bytes, length, MSG_NOSIGNAL);
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put <= 0)
-            return false;
-        bytes += put;
-        length -= size_t(put);
-    }
-    return true;
-}
-
 enum class Wait { Done, Closed, TimedOut, Cancelled };
 
 // Reads length bytes, looking at the token between waits.

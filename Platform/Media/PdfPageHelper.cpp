@@ -50,27 +50,12 @@ bool readAll(int fd, void* data, size_t length)
     return true;
 }
 
-bool writeAll(int fd, const void* data, size_t length)
-{
-    const auto* bytes = static_cast<const char*>(data);
-    while (length > 0) {
-        ssize_t put = ::write(fd, bytes, length);
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put <= 0)
-            return false;
-        bytes += put;
-        length -= size_t(put);
-    }
-    return true;
-}
-
 bool reply(Status status, const void* pixels = nullptr, std::uint64_t bytes = 0)
 {
     ReplyHead head;
     head.status = status;
     head.bytes = bytes;
-    return writeAll(STDOUT_FILENO, &head, sizeof head) && (bytes == 0 || writeAll(STDOUT_FILENO, pixels, bytes));
+    return sendAll(STDOUT_FILENO, &head, sizeof head) && (bytes == 0 || sendAll(STDOUT_FILENO, pixels, bytes));
 }
 
 // The last document asked for, and the handles of its last few pages: poppler lays out a page's

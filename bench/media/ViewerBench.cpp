@@ -12,9 +12,6 @@
 #include "Core/LanguageManager.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/WorkQueue.h"
-#include "Platform/Graphics/Context.h"
-#include "Platform/Graphics/Font.h"
-#include "Platform/Graphics/PdfContext.h"
 #include "Platform/Media/PageRenderer.h"
 #include "Platform/Media/PagedPDFContentView.h"
 #include "Platform/Media/PagedPDFDocument.h"
@@ -22,6 +19,7 @@
 #include "Platform/UI/NavigationController.h"
 #include "Platform/UI/TestDriver.h"
 #include "Platform/UI/Window.h"
+#include "tests/Media/RawPdf.h"
 
 #include <stdlib.h>
 
@@ -47,54 +45,40 @@ public:
     void dismissPagedPDFViewController(PagedPDFViewController&) override { }
 };
 
-void writePlain(const fs::path& file)
+// Pages that share one content stream.
+void writeDocument(const fs::path& file, const std::string& content, const std::string& resources = {})
 {
-    gfx::PdfContext pdf;
-    for (int page = 1; page <= kPages; ++page) {
-        gfx::Context* c = pdf.beginPage({612, 792});
-        c->setFillColor(gfx::Color::rgb255(47, 106, 163));
-        c->fillRect({0, 0, 612, 90});
-        c->setFillColor(gfx::Color::white());
-        c->drawText("Spring Collection " + std::to_string(page), gfx::Font::boldSystemFont(30), {40, 24, 540, 44});
-        c->setFillColor(gfx::Color::black());
-        for (int row = 0; row < 16; ++row)
-            c->drawText("Item " + std::to_string(page * 100 + row) + "   Oak desk lamp, brushed steel", gfx::Font::systemFont(14),
-                        {50, 120 + row * 30.0, 400, 20});
-    }
-    auto bytes = pdf.finish();
-    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
-
-// Every page shares one content stream: a single stroked path of 300,000 segments.
-void writeSlow(const fs::path& file)
-{
-    std::string content = "1 w 10 10 m\n";
-    for (long long i = 0; i < 300'000; ++i)
-        content += std::to_string((i * 7919) % 600 + 5) + " " + std::to_string((i * 104729) % 780 + 5) + " l\n";
-    content += "S";
     std::vector<std::string> objects = {"<< /Type /Catalog /Pages 2 0 R >>"};
     std::string kids;
     for (int page = 0; page < kPages; ++page)
         kids += std::to_string(3 + page) + " 0 R ";
     objects.push_back("<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(kPages) + " >>");
     for (int page = 0; page < kPages; ++page)
-        objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents " + std::to_string(3 + kPages) + " 0 R >>");
-    objects.push_back("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream");
-    std::string out = "%PDF-1.4\n";
-    std::vector<size_t> offsets;
-    for (size_t i = 0; i < objects.size(); ++i) {
-        offsets.push_back(out.size());
-        out += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-    }
-    size_t table = out.size();
-    out += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
-    for (size_t offset : offsets) {
-        char line[32];
-        std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
-        out += line;
-    }
-    out += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" + std::to_string(table) + "\n%EOF\n";
-    std::ofstream(file, std::ios::binary) << out;
+        objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents " + std::to_string(3 + kPages)
+                          + " 0 R /Resources << " + resources + " >> >>");
+    objects.push_back(media_testing::streamObject("", content));
+    objects.push_back("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+    std::ofstream(file, std::ios::binary) << media_testing::rawPdf(objects);
+}
+
+// A heading, a band and rows of text.
+void writePlain(const fs::path& file)
+{
+    std::string content = "0.18 0.42 0.64 rg 0 702 612 90 re f 1 g BT /F1 30 Tf 40 735 Td (Spring Collection) Tj ET 0 g";
+    for (int row = 0; row < 16; ++row)
+        content += " BT /F1 14 Tf 50 " + std::to_string(660 - row * 30) + " Td (Item " + std::to_string(100 + row)
+            + "   Oak desk lamp, brushed steel) Tj ET";
+    writeDocument(file, content, "/Font << /F1 " + std::to_string(4 + kPages) + " 0 R >>");
+}
+
+// A single stroked path of 300,000 segments on every page.
+void writeSlow(const fs::path& file)
+{
+    std::string content = "1 w 10 10 m\n";
+    for (long long i = 0; i < 300'000; ++i)
+        content += std::to_string((i * 7919) % 600 + 5) + " " + std::to_string((i * 104729) % 780 + 5) + " l\n";
+    content += "S";
+    writeDocument(file, content);
 }
 
 double percentile(std::vector<double> values, double share)

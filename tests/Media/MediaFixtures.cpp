@@ -1,4 +1,5 @@
 #include "tests/Media/MediaFixtures.h"
+#include "tests/Media/RawPdf.h"
 
 #include "Platform/Graphics/Context.h"
 #include "Platform/Graphics/Font.h"
@@ -9,7 +10,6 @@
 
 #include <unistd.h>
 
-#include <cstdio>
 #include <fstream>
 #include <vector>
 
@@ -47,46 +47,15 @@ void writePdf(const fs::path& file, int pages)
 
 namespace {
 
-// A PDF of the objects given (numbered from 1, object 1 the catalogue), with its cross-reference
-// table. A stream object is given as its dictionary's entries and its data.
-struct PdfObject {
-    std::string dictionary;
-    std::string stream;
-    bool isStream = false;
-};
-
-void writeRawPdf(const fs::path& file, const std::vector<PdfObject>& objects)
+std::vector<std::string> onePage(const std::string& pageEntries)
 {
-    std::string out = "%PDF-1.4\n";
-    std::vector<size_t> offsets;
-    for (size_t i = 0; i < objects.size(); ++i) {
-        offsets.push_back(out.size());
-        out += std::to_string(i + 1) + " 0 obj\n";
-        const PdfObject& object = objects[i];
-        if (object.isStream) {
-            out += "<< " + object.dictionary + " /Length " + std::to_string(object.stream.size()) + " >>\nstream\n";
-            out += object.stream + "\nendstream\nendobj\n";
-        } else {
-            out += object.dictionary + "\nendobj\n";
-        }
-    }
-    size_t table = out.size();
-    out += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
-    for (size_t offset : offsets) {
-        char line[32];
-        std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
-        out += line;
-    }
-    out += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" + std::to_string(table)
-        + "\n%EOF\n";
-    std::ofstream(file, std::ios::binary) << out;
+    return {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+            "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R " + pageEntries + " >>"};
 }
 
-std::vector<PdfObject> onePage(const std::string& pageEntries)
+void writeFile(const fs::path& file, const std::string& bytes)
 {
-    return {{"<< /Type /Catalog /Pages 2 0 R >>"},
-            {"<< /Type /Pages /Kids [3 0 R] /Count 1 >>"},
-            {"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R " + pageEntries + " >>"}};
+    std::ofstream(file, std::ios::binary) << bytes;
 }
 
 }
@@ -95,9 +64,9 @@ void writeEndlessPdf(const fs::path& file)
 {
     constexpr int kLevels = 8, kFanOut = 20;
     auto objects = onePage("/Resources << /XObject << /F 6 0 R >> >> /Annots [5 0 R]");
-    objects.push_back({"", "/F Do", true});
-    objects.push_back({"<< /Type /Annot /Subtype /Link /Rect [50 642 250 692] /Border [0 0 0] "
-                       "/A << /S /URI /URI (http://www.example.com/) >> >>"});
+    objects.push_back(streamObject("", "/F Do"));
+    objects.push_back("<< /Type /Annot /Subtype /Link /Rect [50 642 250 692] /Border [0 0 0] "
+                      "/A << /S /URI /URI (http://www.example.com/) >> >>");
     for (int level = 0; level < kLevels; ++level) {
         std::string form = "/Type /XObject /Subtype /Form /BBox [0 0 612 792]";
         std::string content;
@@ -108,9 +77,9 @@ void writeEndlessPdf(const fs::path& file)
         } else {
             content = "0.2 0.4 0.8 rg 0 0 612 792 re f";
         }
-        objects.push_back({form, content, true});
+        objects.push_back(streamObject(form, content));
     }
-    writeRawPdf(file, objects);
+    writeFile(file, rawPdf(objects));
 }
 
 void writeDeepStatePdf(const fs::path& file)
@@ -124,8 +93,8 @@ void writeDeepStatePdf(const fs::path& file)
     for (size_t i = 0; i < kDepth; ++i)
         content += " Q";
     auto objects = onePage("");
-    objects.push_back({"", content, true});
-    writeRawPdf(file, objects);
+    objects.push_back(streamObject("", content));
+    writeFile(file, rawPdf(objects));
 }
 
 bool encryptPdf(const fs::path& from, const fs::path& to, const std::string& userPassword)
