@@ -2,6 +2,7 @@
 
 #include "Platform/Foundation/Locations.h"
 #include "Platform/Foundation/Log.h"
+#include "Platform/Graphics/FontLibrary.h"
 #include "Platform/Graphics/Image.h"
 #include "Platform/Media/PageRenderProtocol.h"
 
@@ -43,6 +44,7 @@ struct Helper {
     pid_t pid = -1;
     int fd = -1;
     std::uint64_t memoryBytes = 0;
+    std::string fonts;
     int pages = 0;
 };
 
@@ -69,14 +71,18 @@ bool hasEnded(const Helper& helper)
     return ::waitpid(helper.pid, &status, WNOHANG) == helper.pid;
 }
 
-std::optional<Helper> spawnHelper(std::uint64_t memoryBytes)
+std::optional<Helper> spawnHelper(std::uint64_t memoryBytes, const std::string& fonts)
 {
     int ends[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
         return std::nullopt;
     std::string program = PageRenderer::helperPath().string();
     std::string memory = std::to_string(memoryBytes);
-    char* argv[] = {program.data(), const_cast<char*>("--memory"), memory.data(), nullptr};
+    std::string fontsFile = fonts;
+    std::vector<char*> argv = {program.data(), const_cast<char*>("--memory"), memory.data()};
+    if (!fontsFile.empty())
+        argv.insert(argv.end(), {const_cast<char*>("--fonts"), fontsFile.data()});
+    argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, ends[1], STDIN_FILENO);
@@ -84,7 +90,7 @@ std::optional<Helper> spawnHelper(std::uint64_t memoryBytes)
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addclosefrom_np(&actions, 3);
     pid_t pid = -1;
-    int error = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
+    int error = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     ::close(ends[1]);
     if (error != 0) {
@@ -92,12 +98,14 @@ std::optional<Helper> spawnHelper(std::uint64_t memoryBytes)
         core::Log::printf("PageRenderer: the page helper %s does not start: %s", program.c_str(), std::strerror(error));
         return std::nullopt;
     }
-    return Helper{pid, ends[0], memoryBytes, 0};
+    return Helper{pid, ends[0], memoryBytes, fonts, 0};
 }
 
-// An idle helper with the memory limit, else a new one.
+// An idle helper with the memory limit, else a new one. Fonts a page names but does not embed
+// are found as our own text finds them.
 std::optional<Helper> takeHelper(std::uint64_t memoryBytes)
 {
+    std::string fonts = gfx::FontLibrary::configurationFile().string();
     std::vector<Helper> stale;
     std::optional<Helper> taken;
     {
@@ -107,7 +115,7 @@ std::optional<Helper> takeHelper(std::uint64_t memoryBytes)
             g_idle.pop_back();
             if (hasEnded(helper))
                 ::close(helper.fd);
-            else if (helper.memoryBytes == memoryBytes)
+            else if (helper.memoryBytes == memoryBytes && helper.fonts == fonts)
                 taken = helper;
             else
                 stale.push_back(helper);
@@ -115,7 +123,7 @@ std::optional<Helper> takeHelper(std::uint64_t memoryBytes)
     }
     for (auto& helper : stale)
         (void)endHelper(helper);
-    return taken ? taken : spawnHelper(memoryBytes);
+    return taken ? taken : spawnHelper(memoryBytes, fonts);
 }
 
 void keepHelper(Helper helper)

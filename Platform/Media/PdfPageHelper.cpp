@@ -2,10 +2,11 @@
 // page that takes too long or too much memory can be stopped by ending the process (poppler
 // cannot stop a page once it has begun drawing it).
 //
-//   kalvoria-pdf-page --memory BYTES
+//   kalvoria-pdf-page --memory BYTES [--fonts FONTCONFIG-FILE]
 //
 // It reads requests on its standard input and writes the pages on its standard output (see
-// PageRenderProtocol.h) until its input ends. Its address space is limited to BYTES; each request
+// PageRenderProtocol.h) until its input ends. Its address space is limited to BYTES, and fonts
+// that a page does not embed come from the application's fontconfig file; each request
 // carries a time after which the helper ends itself, should the application not have ended it.
 // It links nothing of the application beyond that header, so that checked builds can leave it
 // unchecked: a sanitizer cannot run under an address-space limit.
@@ -185,6 +186,8 @@ int main(int argc, char** argv)
     rlimit none {0, 0};
     ::setrlimit(RLIMIT_CORE, &none);
     for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], "--fonts") == 0)
+            ::setenv("FONTCONFIG_FILE", argv[i + 1], 1);
         if (std::strcmp(argv[i], "--memory") == 0) {
             char* end = nullptr;
             unsigned long long bytes = std::strtoull(argv[i + 1], &end, 10);

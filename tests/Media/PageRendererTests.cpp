@@ -5,10 +5,14 @@
 #include "Platform/Media/PageRenderer.h"
 #include "Platform/Media/PagedPDFContentView.h"
 #include "Platform/Media/PagedPDFThumbCache.h"
+#include "Platform/Graphics/FontLibrary.h"
 #include "tests/Media/MediaFixtures.h"
+#include "tests/Media/RawPdf.h"
 #include "tests/support/TempFolder.h"
 
+#include <cairo.h>
 #include <gtest/gtest.h>
+#include <poppler.h>
 
 #include <unistd.h>
 
@@ -172,4 +176,34 @@ TEST_F(PageRendererTest, APageThatCannotBeDrawnShowsThePlaceholderWithAMessage)
         core::RunLoop::main().runUntilIdle();
         EXPECT_EQ(view->pageImage() != nullptr, drawn) << file.filename();
     }
+}
+
+// Text in a font that the page names but does not embed takes the face our own font set-up gives
+// it (the machine's own set-up would give Helvetica another face).
+TEST_F(PageRendererTest, FontsAPageDoesNotEmbedAreTheApplicationsOwn)
+{
+    ASSERT_TRUE(gfx::FontLibrary::isUsingOwnConfiguration());
+    fs::path file = folder.path() / "helvetica.pdf";
+    std::ofstream(file, std::ios::binary) << media_testing::rawPdf(
+        {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 100] /Contents 4 0 R /Resources << /Font << /F1 5 0 R >> >> >>",
+         media_testing::streamObject("", "BT /F1 36 Tf 10 40 Td (Quarterly Rg) Tj ET"),
+         "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"});
+    auto helper = PageRenderer::render(file, {}, 1, {300, 100}, 1);
+    ASSERT_TRUE(helper.drawn());
+
+    // The same page drawn here, where fontconfig's current set-up is ours.
+    auto here = gfx::Image::createOpaque({300, 100}, 1, gfx::Color::white());
+    gchar* uri = g_filename_to_uri(file.c_str(), nullptr, nullptr);
+    PopplerDocument* document = poppler_document_new_from_file(uri, nullptr, nullptr);
+    g_free(uri);
+    ASSERT_TRUE(document);
+    PopplerPage* page = poppler_document_get_page(document, 0);
+    cairo_t* cr = cairo_create(here->surface());
+    poppler_page_render(page, cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(here->surface());
+    g_object_unref(page);
+    g_object_unref(document);
+    EXPECT_EQ(helper.image->encodePNG(), here->encodePNG());
 }
