@@ -14,13 +14,6 @@ namespace media_testing {
 // destination "chapter2" at (50, 200, 200, 30) and one to "ftp://files.example.com/" at
 // (50, 300, 200, 30); page 2 holds the destination.
 void writePdf(const std::filesystem::path& file, int pages);
-// Hostile one-page PDFs written as raw PDF text (612 x 792 points). The endless page draws a form
-// that draws the next one twenty times over, eight levels deep: it never finishes in any time a
-// test waits, and it is a few kilobytes. It carries a link to http://www.example.com/ at
-// (50, 100, 200, 50), top-left origin. The deep page nests graphics states a million and a half
-// times, which takes poppler well over a gigabyte.
-void writeEndlessPdf(const std::filesystem::path& file);
-void writeDeepStatePdf(const std::filesystem::path& file);
 // qpdf --encrypt with the user password (empty: opens without one) and an owner password.
 bool encryptPdf(const std::filesystem::path& from, const std::filesystem::path& to, const std::string& userPassword);
 // A clip of frames x (width x height) at 25 frames a second, a moving bar on grey.
