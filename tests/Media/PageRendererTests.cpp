@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <future>
 #include <sstream>
 #include <thread>
 
@@ -155,6 +156,27 @@ TEST_F(PageRendererTest, ASlowPageLeavesItsSizeAndLinksFreeForTheTap)
     view.reset();
     queue->drain();
     EXPECT_TRUE(helperChildren().empty()) << "a page view that goes stops its drawing";
+}
+
+// Three slow pages on the three workers that reply decoding shares: one worker stays free.
+TEST_F(PageRendererTest, SlowPagesLeaveAWorkerToTheOtherWork)
+{
+    useLimits(1000);
+    auto queue = std::make_shared<core::WorkQueue>(core::WorkQueue::Mode::Threads, 3);
+    core::WorkQueue::setShared(queue);
+    std::vector<std::shared_ptr<PagedPDFContentView>> views;
+    for (int i = 0; i < 3; ++i)
+        views.push_back(PagedPDFContentView::make({0, 0, 612, 792}, endless, 1, {}));
+    while (helperChildren().size() < 2)
+        std::this_thread::yield();
+    std::promise<void> decoded;
+    queue->submit([&decoded] { decoded.set_value(); }, [] {});
+    // Waits for ever, and so fails by the time-out, should the pages hold every worker.
+    decoded.get_future().wait();
+    EXPECT_EQ(queue->pendingCount(), 1u) << "the third page waits its turn";
+    views.clear();
+    queue->drain();
+    EXPECT_TRUE(helperChildren().empty());
 }
 
 TEST_F(PageRendererTest, APageThatCannotBeDrawnShowsThePlaceholderWithAMessage)
