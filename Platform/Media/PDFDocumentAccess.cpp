@@ -79,18 +79,9 @@ std::shared_ptr<PDFDocumentAccess> PDFDocumentAccess::open(const std::filesystem
 }
 
 PDFDocumentAccess::PDFDocumentAccess(PopplerDocument* document, std::filesystem::path file, std::string password)
-    : m_file(std::move(file)), m_password(std::move(password)), m_document(document)
+    : m_file(std::move(file)), m_password(std::move(password)), m_pageCount(poppler_document_get_n_pages(document)),
+      m_document(document)
 {
-    int count = poppler_document_get_n_pages(m_document);
-    m_pageSizes.reserve(size_t(std::max(count, 0)));
-    for (int index = 0; index < count; ++index) {
-        double width = 0, height = 0;
-        if (PopplerPage* page = poppler_document_get_page(m_document, index)) {
-            poppler_page_get_size(page, &width, &height);
-            g_object_unref(page);
-        }
-        m_pageSizes.push_back({width, height});
-    }
 }
 
 PDFDocumentAccess::~PDFDocumentAccess()
@@ -100,7 +91,10 @@ PDFDocumentAccess::~PDFDocumentAccess()
 
 gfx::Size PDFDocumentAccess::pageSize(int page) const
 {
-    return page >= 1 && page <= pageCount() ? m_pageSizes[size_t(page - 1)] : gfx::Size{};
+    if (page < 1 || page > pageCount())
+        return {};
+    std::lock_guard lock(m_mutex);
+    return facts(page).size;
 }
 
 PageRendering PDFDocumentAccess::render(int page, gfx::Size size, double scale, const core::CancelToken& token) const
@@ -110,15 +104,16 @@ PageRendering PDFDocumentAccess::render(int page, gfx::Size size, double scale, 
     return PageRenderer::render(m_file, m_password, page, size, scale, token);
 }
 
-const std::vector<PDFDocumentAccess::Link>& PDFDocumentAccess::links(int page) const
+const PDFDocumentAccess::PageFacts& PDFDocumentAccess::facts(int page) const
 {
-    auto known = m_links.find(page);
-    if (known != m_links.end())
+    auto known = m_pages.find(page);
+    if (known != m_pages.end())
         return known->second;
-    std::vector<Link>& found = m_links[page];
+    PageFacts& found = m_pages[page];
     PopplerPage* handle = poppler_document_get_page(m_document, page - 1);
     if (!handle)
         return found;
+    poppler_page_get_size(handle, &found.size.width, &found.size.height);
     GList* mappings = poppler_page_get_link_mapping(handle);
     for (GList* item = mappings; item; item = item->next) {
         auto* mapping = static_cast<PopplerLinkMapping*>(item->data);
@@ -137,7 +132,7 @@ const std::vector<PDFDocumentAccess::Link>& PDFDocumentAccess::links(int page) c
             }
         }
         if (target.kind != PDFLinkTarget::Kind::None)
-            found.push_back({mapping->area.x1, mapping->area.y1, mapping->area.x2, mapping->area.y2, std::move(target)});
+            found.links.push_back({mapping->area.x1, mapping->area.y1, mapping->area.x2, mapping->area.y2, std::move(target)});
     }
     poppler_page_free_link_mapping(mappings);
     g_object_unref(handle);
@@ -146,13 +141,15 @@ const std::vector<PDFDocumentAccess::Link>& PDFDocumentAccess::links(int page) c
 
 PDFLinkTarget PDFDocumentAccess::linkAt(int page, gfx::Point point) const
 {
-    gfx::Size size = pageSize(page);
-    if (size.width <= 0)
+    if (page < 1 || page > pageCount())
+        return {};
+    std::lock_guard lock(m_mutex);
+    const PageFacts& read = facts(page);
+    if (read.size.width <= 0)
         return {};
     // Link areas are in PDF space, origin bottom-left.
-    double x = point.x, y = size.height - point.y;
-    std::lock_guard lock(m_mutex);
-    for (const Link& link : links(page)) {
+    double x = point.x, y = read.size.height - point.y;
+    for (const Link& link : read.links) {
         if (x >= link.x1 && x <= link.x2 && y >= link.y1 && y <= link.y2)
             return link.target;
     }

@@ -25,11 +25,11 @@ struct PDFLinkTarget {
     int page = 0;
 };
 
-// One open PDF file, shared by everything that shows or renders its pages. The page count and
-// every page's size are read when it opens; a page's links on the first question about them, and
-// kept. Pages are drawn by the helper process (PageRenderer), never here, so no question about a
-// page ever waits for a drawing. Poppler's document is not safe on two threads at once: the link
-// reading takes the document's lock, which nothing else holds for long.
+// One open PDF file, shared by everything that shows or renders its pages. The page count is read
+// when it opens; a page's size and links on the first question about them, and kept. Pages are
+// drawn by the helper process (PageRenderer), never here, so no question about a page ever waits
+// for a drawing: the document's lock (poppler's document is not safe on two threads at once) is
+// only ever held to read a page's size or links.
 class PDFDocumentAccess {
 public:
     // The file opens as a PDF: "%PDF" within its first 1024 bytes, and poppler opens it with the
@@ -42,7 +42,7 @@ public:
     PDFDocumentAccess(const PDFDocumentAccess&) = delete;
     PDFDocumentAccess& operator=(const PDFDocumentAccess&) = delete;
 
-    int pageCount() const { return int(m_pageSizes.size()); }
+    int pageCount() const { return m_pageCount; }
     // The page's size in points (page from 1); empty for a page that does not exist.
     gfx::Size pageSize(int page) const;
     // The page drawn on white into an image of size points at scale, by the helper process under
@@ -58,15 +58,20 @@ private:
         double x1, y1, x2, y2;
         PDFLinkTarget target;
     };
-    // The page's links in PDF space (origin bottom-left); m_mutex held.
-    const std::vector<Link>& links(int page) const;
+    struct PageFacts {
+        gfx::Size size;
+        std::vector<Link> links;
+    };
+    // What the page (from 1, in range) holds: its size, and its links in PDF space (origin
+    // bottom-left); m_mutex held.
+    const PageFacts& facts(int page) const;
 
     std::filesystem::path m_file;
     std::string m_password;
-    std::vector<gfx::Size> m_pageSizes;
+    int m_pageCount = 0;
     mutable std::mutex m_mutex;
     PopplerDocument* m_document;
-    mutable std::map<int, std::vector<Link>> m_links;
+    mutable std::map<int, PageFacts> m_pages;
 };
 
 }
