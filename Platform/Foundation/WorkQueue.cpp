@@ -25,6 +25,7 @@ WorkQueue::WorkQueue(Mode mode, std::size_t threads, RunLoop& resultLoop)
 {
     if (m_mode == Mode::Manual)
         return;
+    m_longLimit = std::max<std::size_t>(threads, 2) - 1;
     for (std::size_t i = 0; i < std::max<std::size_t>(threads, 1); ++i) {
         m_threads.emplace_back([this, i] {
             std::string name = "kv-work-" + std::to_string(i + 1);
@@ -89,22 +90,37 @@ void WorkQueue::enqueue(Job job)
     m_wake.notify_one();
 }
 
+std::optional<WorkQueue::Job> WorkQueue::nextJob()
+{
+    for (auto job = m_jobs.begin(); job != m_jobs.end();) {
+        // A task cancelled before it started never starts.
+        if (job->token.isCancelled()) {
+            job = m_jobs.erase(job);
+            continue;
+        }
+        if (job->share == Share::AllButOne && m_runningLong >= m_longLimit) {
+            ++job;
+            continue;
+        }
+        Job taken = std::move(*job);
+        m_jobs.erase(job);
+        ++m_running;
+        if (taken.share == Share::AllButOne)
+            ++m_runningLong;
+        return taken;
+    }
+    return std::nullopt;
+}
+
 std::optional<WorkQueue::Job> WorkQueue::takeJob(bool wait)
 {
     std::unique_lock lock(m_mutex);
-    for (;;) {
-        if (wait)
-            m_wake.wait(lock, [this] { return m_stopping || !m_jobs.empty(); });
-        if (m_stopping || m_jobs.empty())
-            return std::nullopt;
-        Job job = std::move(m_jobs.front());
-        m_jobs.pop_front();
-        // A task cancelled before it started never starts.
-        if (job.token.isCancelled())
-            continue;
-        ++m_running;
-        return job;
-    }
+    std::optional<Job> job;
+    if (wait)
+        m_wake.wait(lock, [this, &job] { return m_stopping || (job = nextJob()); });
+    else if (!m_stopping)
+        job = nextJob();
+    return job;
 }
 
 void WorkQueue::runJob(Job& job)
@@ -118,15 +134,20 @@ void WorkQueue::runJob(Job& job)
     }
     // The task and its captures go on this thread, before the queue counts it done.
     job.run = nullptr;
-    finishJob();
+    finishJob(job.share);
 }
 
-void WorkQueue::finishJob()
+void WorkQueue::finishJob(Share share)
 {
     {
         std::lock_guard lock(m_mutex);
         --m_running;
+        if (share == Share::AllButOne)
+            --m_runningLong;
     }
+    // A long task that waited may start now.
+    if (share == Share::AllButOne)
+        m_wake.notify_one();
     m_idle.notify_all();
 }
 

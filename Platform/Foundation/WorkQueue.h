@@ -33,12 +33,16 @@ namespace core {
 //   submit) on the calling thread, so a test decides when work happens. In Threads mode drain()
 //   waits until every queued and running task is done. Either way the completions then wait for
 //   the result loop's next pass.
+// - A task submitted with Share::AllButOne (work that may hold its thread for long, such as a
+//   document page drawn by a helper process) waits while such tasks hold all threads but one, so
+//   that reply decoding and the other short tasks always find a thread. Other tasks pass it.
 // - A task that throws is logged, and its completion is dropped; the queue goes on.
 // - Destroying the queue drops the tasks not yet started and waits for the running ones; the
 //   result loop must outlive it.
 class WorkQueue {
 public:
     enum class Mode { Threads, Manual };
+    enum class Share { Any, AllButOne };
     static constexpr std::size_t kDefaultThreads = 3;
 
     // Manual mode takes no thread count.
@@ -73,7 +77,7 @@ public:
     // Runs work() (or work(token)) on a worker and then done(result) (or done()) on the result
     // loop. Answers the task's token.
     template<class Work, class Done>
-    CancelToken submit(Work work, Done done, const CancelToken& group = CancelToken());
+    CancelToken submit(Work work, Done done, const CancelToken& group = CancelToken(), Share share = Share::Any);
 
     // Manual mode: runs every queued task here. Threads mode: waits until the queue is idle.
     void drain();
@@ -87,12 +91,15 @@ private:
     struct Job {
         CancelToken token;
         std::function<void()> run;
+        Share share = Share::Any;
     };
 
     void enqueue(Job job);
+    // The first queued job that may start now; m_mutex held. Cancelled ones on the way go.
+    std::optional<Job> nextJob();
     std::optional<Job> takeJob(bool wait);
     void runJob(Job& job);
-    void finishJob();
+    void finishJob(Share share);
     void workerLoop();
 
     Mode m_mode = Mode::Threads;
@@ -102,12 +109,14 @@ private:
     std::condition_variable m_idle;
     std::deque<Job> m_jobs;
     std::size_t m_running = 0;
+    std::size_t m_runningLong = 0;
+    std::size_t m_longLimit = 1;
     bool m_stopping = false;
     std::vector<std::thread> m_threads;
 };
 
 template<class Work, class Done>
-CancelToken WorkQueue::submit(Work work, Done done, const CancelToken& group)
+CancelToken WorkQueue::submit(Work work, Done done, const CancelToken& group, Share share)
 {
     CancelToken token = group.child();
     // Held by shared boxes, so that tasks and completions that can only be moved fit the
@@ -137,7 +146,7 @@ CancelToken WorkQueue::submit(Work work, Done done, const CancelToken& group)
                     (*completion)(std::move(*result));
             });
         }
-    }});
+    }, share});
     return token;
 }
 

@@ -20,6 +20,7 @@ namespace {
 std::mutex g_mutex;
 FcConfig* g_config = nullptr;
 bool g_ownConfiguration = false;
+std::filesystem::path g_configurationFile;
 // Bumped by every set-up, so threads drop font maps made from an older configuration.
 std::atomic<int> g_generation{0};
 
@@ -123,6 +124,7 @@ bool FontLibrary::setUp(const std::filesystem::path& fontsFolder, std::string* e
         FcConfigDestroy(g_config);
     g_config = config;
     g_ownConfiguration = own;
+    g_configurationFile = own ? file : std::filesystem::path();
     // Code that asks fontconfig directly sees the same faces.
     FcConfigSetCurrent(g_config);
     g_generation.fetch_add(1);
@@ -134,6 +136,13 @@ bool FontLibrary::isUsingOwnConfiguration()
     ensureSetUp();
     std::lock_guard lock(g_mutex);
     return g_ownConfiguration;
+}
+
+std::filesystem::path FontLibrary::configurationFile()
+{
+    ensureSetUp();
+    std::lock_guard lock(g_mutex);
+    return g_configurationFile;
 }
 
 PangoFontMap* FontLibrary::fontMap()

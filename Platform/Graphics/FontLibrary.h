@@ -20,6 +20,9 @@ class FontLibrary {
 public:
     static bool setUp(const std::filesystem::path& fontsFolder, std::string* error = nullptr);
     static bool isUsingOwnConfiguration();
+    // Our fontconfig file while it serves, for a helper process that draws text as we do; empty
+    // while the system's configuration serves.
+    static std::filesystem::path configurationFile();
 
     // This thread's font map and a context for measuring (no device, hinting of metrics off).
     static PangoFontMap* fontMap();

@@ -1,10 +1,5 @@
 #include "Platform/Media/PDFDocumentAccess.h"
 
-#include "Platform/Graphics/Context.h"
-#include "Platform/Graphics/Image.h"
-
-#include <cairo.h>
-#include <dlfcn.h>
 #include <poppler.h>
 
 #include <algorithm>
@@ -15,8 +10,6 @@
 namespace media {
 
 namespace {
-
-constexpr size_t kKeptPages = 8;
 
 std::mutex g_openMutex;
 // Keyed by path, password, size and modification time, so a file replaced by a new version is
@@ -38,27 +31,7 @@ int pageOfDestination(PopplerDocument* document, PopplerDest* dest)
     return dest->page_num;
 }
 
-// Set while this thread draws a page; see cairo_pattern_set_filter below.
-thread_local bool t_drawingPage = false;
-
 }
-
-}
-
-// poppler asks cairo for its "good" filter on every image of a page. For a picture shrunk below
-// three quarters (most photos at screen size) cairo then runs a separable convolution over it,
-// which took most of a page's time; while a page is drawn here, images take the bilinear filter
-// that cairo itself uses for milder shrinks. Everything else keeps the filter it asks for.
-extern "C" void cairo_pattern_set_filter(cairo_pattern_t* pattern, cairo_filter_t filter)
-{
-    using SetFilter = void (*)(cairo_pattern_t*, cairo_filter_t);
-    static const auto next = reinterpret_cast<SetFilter>(dlsym(RTLD_NEXT, "cairo_pattern_set_filter"));
-    if (media::t_drawingPage && (filter == CAIRO_FILTER_GOOD || filter == CAIRO_FILTER_BEST))
-        filter = CAIRO_FILTER_BILINEAR;
-    next(pattern, filter);
-}
-
-namespace media {
 
 bool PDFDocumentAccess::isPDFFile(const std::filesystem::path& file)
 {
@@ -100,94 +73,54 @@ std::shared_ptr<PDFDocumentAccess> PDFDocumentAccess::open(const std::filesystem
         g_object_unref(document);
         return nullptr;
     }
-    auto access = std::make_shared<PDFDocumentAccess>(document);
+    auto access = std::make_shared<PDFDocumentAccess>(document, file, password);
     g_open[key] = access;
     return access;
 }
 
+PDFDocumentAccess::PDFDocumentAccess(PopplerDocument* document, std::filesystem::path file, std::string password)
+    : m_file(std::move(file)), m_password(std::move(password)), m_pageCount(poppler_document_get_n_pages(document)),
+      m_document(document)
+{
+}
+
 PDFDocumentAccess::~PDFDocumentAccess()
 {
-    for (auto& kept : m_pages)
-        g_object_unref(kept.second);
     g_object_unref(m_document);
-}
-
-PopplerPage* PDFDocumentAccess::pageHandle(int page) const
-{
-    auto kept = std::find_if(m_pages.begin(), m_pages.end(), [page](const auto& entry) { return entry.first == page; });
-    if (kept != m_pages.end()) {
-        std::rotate(m_pages.begin(), kept, kept + 1);
-        return m_pages.front().second;
-    }
-    if (page < 1 || page > poppler_document_get_n_pages(m_document))
-        return nullptr;
-    PopplerPage* handle = poppler_document_get_page(m_document, page - 1);
-    if (!handle)
-        return nullptr;
-    if (m_pages.size() == kKeptPages) {
-        g_object_unref(m_pages.back().second);
-        m_pages.pop_back();
-    }
-    m_pages.insert(m_pages.begin(), {page, handle});
-    return handle;
-}
-
-int PDFDocumentAccess::pageCount() const
-{
-    std::lock_guard lock(m_mutex);
-    return poppler_document_get_n_pages(m_document);
 }
 
 gfx::Size PDFDocumentAccess::pageSize(int page) const
 {
-    std::lock_guard lock(m_mutex);
-    PopplerPage* handle = pageHandle(page);
-    if (!handle)
+    if (page < 1 || page > pageCount())
         return {};
-    double width = 0, height = 0;
-    poppler_page_get_size(handle, &width, &height);
-    return {width, height};
+    std::lock_guard lock(m_mutex);
+    return facts(page).size;
 }
 
-std::shared_ptr<gfx::Image> PDFDocumentAccess::render(int page, gfx::Size size, double scale) const
+PageRendering PDFDocumentAccess::render(int page, gfx::Size size, double scale, const core::CancelToken& token) const
 {
-    auto image = gfx::Image::createOpaque(size, scale, gfx::Color::white());
-    if (!image)
-        return nullptr;
-    auto context = image->beginDrawing();
-    std::lock_guard lock(m_mutex);
-    PopplerPage* handle = pageHandle(page);
-    if (!handle)
-        return nullptr;
-    double width = 0, height = 0;
-    poppler_page_get_size(handle, &width, &height);
-    if (width > 0 && height > 0) {
-        context->scale(size.width / width, size.height / height);
-        t_drawingPage = true;
-        poppler_page_render(handle, context->cairo());
-        t_drawingPage = false;
-    }
-    return image;
+    if (page < 1 || page > pageCount())
+        return {};
+    return PageRenderer::render(m_file, m_password, page, size, scale, token);
 }
 
-PDFLinkTarget PDFDocumentAccess::linkAt(int page, gfx::Point point) const
+const PDFDocumentAccess::PageFacts& PDFDocumentAccess::facts(int page) const
 {
-    std::lock_guard lock(m_mutex);
-    PopplerPage* handle = pageHandle(page);
+    auto known = m_pages.find(page);
+    if (known != m_pages.end())
+        return known->second;
+    PageFacts& found = m_pages[page];
+    PopplerPage* handle = poppler_document_get_page(m_document, page - 1);
     if (!handle)
-        return {};
-    double width = 0, height = 0;
-    poppler_page_get_size(handle, &width, &height);
-    // Link areas are in PDF space, origin bottom-left.
-    double x = point.x, y = height - point.y;
-    PDFLinkTarget target;
-    GList* links = poppler_page_get_link_mapping(handle);
-    for (GList* item = links; item && target.kind == PDFLinkTarget::Kind::None; item = item->next) {
+        return found;
+    poppler_page_get_size(handle, &found.size.width, &found.size.height);
+    GList* mappings = poppler_page_get_link_mapping(handle);
+    for (GList* item = mappings; item; item = item->next) {
         auto* mapping = static_cast<PopplerLinkMapping*>(item->data);
-        const PopplerRectangle& area = mapping->area;
-        if (x < area.x1 || x > area.x2 || y < area.y1 || y > area.y2 || !mapping->action)
-            continue;
         PopplerAction* action = mapping->action;
+        if (!action)
+            continue;
+        PDFLinkTarget target;
         if (action->type == POPPLER_ACTION_URI && action->uri.uri) {
             target.kind = PDFLinkTarget::Kind::Url;
             target.url = action->uri.uri;
@@ -198,9 +131,29 @@ PDFLinkTarget PDFDocumentAccess::linkAt(int page, gfx::Point point) const
                 target.page = destination;
             }
         }
+        if (target.kind != PDFLinkTarget::Kind::None)
+            found.links.push_back({mapping->area.x1, mapping->area.y1, mapping->area.x2, mapping->area.y2, std::move(target)});
     }
-    poppler_page_free_link_mapping(links);
-    return target;
+    poppler_page_free_link_mapping(mappings);
+    g_object_unref(handle);
+    return found;
+}
+
+PDFLinkTarget PDFDocumentAccess::linkAt(int page, gfx::Point point) const
+{
+    if (page < 1 || page > pageCount())
+        return {};
+    std::lock_guard lock(m_mutex);
+    const PageFacts& read = facts(page);
+    if (read.size.width <= 0)
+        return {};
+    // Link areas are in PDF space, origin bottom-left.
+    double x = point.x, y = read.size.height - point.y;
+    for (const Link& link : read.links) {
+        if (x >= link.x1 && x <= link.x2 && y >= link.y1 && y <= link.y2)
+            return link.target;
+    }
+    return {};
 }
 
 }

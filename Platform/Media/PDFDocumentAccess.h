@@ -2,8 +2,10 @@
 
 #include "Platform/Graphics/Point.h"
 #include "Platform/Graphics/Size.h"
+#include "Platform/Media/PageRenderer.h"
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -12,11 +14,6 @@
 #include <vector>
 
 typedef struct _PopplerDocument PopplerDocument;
-typedef struct _PopplerPage PopplerPage;
-
-namespace gfx {
-class Image;
-}
 
 namespace media {
 
@@ -28,9 +25,11 @@ struct PDFLinkTarget {
     int page = 0;
 };
 
-// One open PDF file, shared by everything that shows or renders its pages. Poppler's document is
-// not safe on two threads at once, so every call takes the document's lock; pages may be rendered
-// on any thread.
+// One open PDF file, shared by everything that shows or renders its pages. The page count is read
+// when it opens; a page's size and links on the first question about them, and kept. Pages are
+// drawn by the helper process (PageRenderer), never here, so no question about a page ever waits
+// for a drawing: the document's lock (poppler's document is not safe on two threads at once) is
+// only ever held to read a page's size or links.
 class PDFDocumentAccess {
 public:
     // The file opens as a PDF: "%PDF" within its first 1024 bytes, and poppler opens it with the
@@ -43,25 +42,36 @@ public:
     PDFDocumentAccess(const PDFDocumentAccess&) = delete;
     PDFDocumentAccess& operator=(const PDFDocumentAccess&) = delete;
 
-    int pageCount() const;
+    int pageCount() const { return m_pageCount; }
     // The page's size in points (page from 1); empty for a page that does not exist.
     gfx::Size pageSize(int page) const;
-    // The page drawn on white into an image of size points at scale.
-    std::shared_ptr<gfx::Image> render(int page, gfx::Size size, double scale) const;
+    // The page drawn on white into an image of size points at scale, by the helper process under
+    // its limits; the token stops it.
+    PageRendering render(int page, gfx::Size size, double scale, const core::CancelToken& token = core::CancelToken()) const;
     // The link under a point given in the page's own points (origin top-left).
     PDFLinkTarget linkAt(int page, gfx::Point point) const;
 
-    explicit PDFDocumentAccess(PopplerDocument* document) : m_document(document) { }
+    PDFDocumentAccess(PopplerDocument* document, std::filesystem::path file, std::string password);
 
 private:
-    // The handle of a page (from 1), null for one that does not exist; m_mutex held. The handles of
-    // the last few pages are kept: poppler lays out a page's text on its first drawing and keeps
-    // that with the handle, so a page drawn again (thumbnail, screen, zoom) is not laid out again.
-    PopplerPage* pageHandle(int page) const;
+    struct Link {
+        double x1, y1, x2, y2;
+        PDFLinkTarget target;
+    };
+    struct PageFacts {
+        gfx::Size size;
+        std::vector<Link> links;
+    };
+    // What the page (from 1, in range) holds: its size, and its links in PDF space (origin
+    // bottom-left); m_mutex held.
+    const PageFacts& facts(int page) const;
 
+    std::filesystem::path m_file;
+    std::string m_password;
+    int m_pageCount = 0;
     mutable std::mutex m_mutex;
     PopplerDocument* m_document;
-    mutable std::vector<std::pair<int, PopplerPage*>> m_pages;
+    mutable std::map<int, PageFacts> m_pages;
 };
 
 }

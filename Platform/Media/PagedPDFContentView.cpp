@@ -4,7 +4,10 @@
 #include "Platform/Graphics/Image.h"
 #include "Platform/Media/PagedPDFThumbCache.h"
 #include "Platform/Media/PagedPDFThumbView.h"
+#include "Platform/Graphics/Font.h"
+#include "Platform/Services/ServiceTexts.h"
 #include "Platform/UI/ImageView.h"
+#include "Platform/UI/Label.h"
 #include "Platform/UI/Window.h"
 
 #include <algorithm>
@@ -65,10 +68,10 @@ std::shared_ptr<PagedPDFContentView> PagedPDFContentView::make(gfx::Rect frame, 
     return view;
 }
 
-std::shared_ptr<gfx::Image> PagedPDFContentView::renderPage(const PDFDocumentAccess& document, int page, gfx::Size size,
-                                                            double scale)
+PageRendering PagedPDFContentView::renderPage(const PDFDocumentAccess& document, int page, gfx::Size size, double scale,
+                                              const core::CancelToken& token)
 {
-    return document.render(page, size, scale);
+    return document.render(page, size, scale, token);
 }
 
 void PagedPDFContentView::start(double scale)
@@ -81,17 +84,43 @@ void PagedPDFContentView::start(double scale)
     m_render = core::CancelToken();
     std::weak_ptr<PagedPDFContentView> weak = std::static_pointer_cast<PagedPDFContentView>(sharedFromThis());
     (void)core::WorkQueue::shared()->submit(
-        [document = m_document, page = m_page, size = fittedSize(), scale] {
-            return renderPage(*document, page, size, scale);
+        [document = m_document, page = m_page, size = fittedSize(), scale](const core::CancelToken& token) {
+            return renderPage(*document, page, size, scale, token);
         },
-        [weak](std::shared_ptr<gfx::Image> image) {
+        [weak](PageRendering rendering) {
             auto view = weak.lock();
-            if (!view || !image)
+            if (!view)
                 return;
-            view->m_pageView->setImage(image);
-            view->m_thumbView->setHidden(true);
+            if (rendering.drawn()) {
+                view->m_pageView->setImage(rendering.image);
+                view->m_thumbView->setHidden(true);
+            } else if (rendering.outcome != PageRendering::Outcome::Cancelled && !view->m_pageView->image()) {
+                // A sharper drawing that failed leaves the one shown; a page never drawn says why.
+                view->showFailure();
+            }
         },
-        m_render);
+        m_render, core::WorkQueue::Share::AllButOne);
+}
+
+void PagedPDFContentView::showFailure()
+{
+    if (m_failureLabel)
+        return;
+    m_thumbView->setHidden(true);
+    m_failureLabel = std::make_shared<ui::Label>();
+    m_failureLabel->setText(services::ServiceTexts::text("PAGENOTSHOWN", "This page cannot be shown."));
+    m_failureLabel->setFont(gfx::Font::systemFont(17));
+    m_failureLabel->setTextColor(gfx::Color::rgb255(110, 110, 110));
+    m_failureLabel->setTextAlignment(gfx::TextAlignment::Center);
+    m_failureLabel->setNumberOfLines(0);
+    m_failureLabel->setBackgroundColor(gfx::Color::clear());
+    m_container->addSubview(m_failureLabel);
+    layoutSubviews();
+}
+
+std::string PagedPDFContentView::placeholderMessage() const
+{
+    return m_failureLabel ? m_failureLabel->text() : std::string();
 }
 
 gfx::Size PagedPDFContentView::fittedSize() const
@@ -114,6 +143,8 @@ void PagedPDFContentView::layoutSubviews()
                            size.width, size.height});
     m_pageView->setFrame({{0, 0}, size});
     m_thumbView->setFrame({{0, 0}, size});
+    if (m_failureLabel)
+        m_failureLabel->setFrame({16, 0, std::max(size.width - 32, 0.0), size.height});
     setContentSize(bounds().size);
 }
 

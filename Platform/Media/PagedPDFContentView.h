@@ -10,6 +10,7 @@
 
 namespace ui {
 class ImageView;
+class Label;
 }
 
 namespace media {
@@ -24,7 +25,9 @@ public:
 };
 
 // One page of a PDF, fitted into the view and zoomable: a quick thumbnail shows until the page is
-// drawn on a worker; a tap can be asked for the link under it. The view's tag is its page.
+// drawn by the helper process (from a worker); a page that the helper could not draw within its
+// limits keeps the white placeholder with a message. A tap can be asked for the link under it, and
+// answers at once, whatever is being drawn. The view's tag is its page.
 class PagedPDFContentView : public ui::ScrollView, public ui::ScrollViewDelegate {
 public:
     static constexpr double kMargin = 4;
@@ -47,10 +50,13 @@ public:
     // The page as drawn (null until its render came back) and the placeholder thumbnail.
     std::shared_ptr<gfx::Image> pageImage() const;
     std::shared_ptr<gfx::Image> thumbImage() const;
+    // The message over the placeholder of a page that could not be drawn; empty while there is none.
+    std::string placeholderMessage() const;
     std::shared_ptr<ui::View> pageContainer() const { return m_container; }
 
     // The page drawn on white at a size and scale, as the view draws it.
-    static std::shared_ptr<gfx::Image> renderPage(const PDFDocumentAccess& document, int page, gfx::Size size, double scale);
+    static PageRendering renderPage(const PDFDocumentAccess& document, int page, gfx::Size size, double scale,
+                                    const core::CancelToken& token = core::CancelToken());
 
     // The observer gets every finger that is down on the page, the new one among them.
     void touchesBegan(const ui::TouchList& touches, const ui::Event& event) override;
@@ -65,6 +71,7 @@ public:
 
 private:
     void start(double scale);
+    void showFailure();
     double screenScale() const;
     void forget(const ui::TouchList& touches);
     gfx::Size fittedSize() const;
@@ -77,6 +84,7 @@ private:
     std::shared_ptr<ui::View> m_container;
     std::shared_ptr<ui::ImageView> m_pageView;
     std::shared_ptr<PagedPDFThumbView> m_thumbView;
+    std::shared_ptr<ui::Label> m_failureLabel;
     std::weak_ptr<PagedPDFContentViewDelegate> m_message;
     core::CancelToken m_render;
     double m_renderedScale = 0;

@@ -3,7 +3,7 @@
 #include "Platform/Foundation/SharedInstance.h"
 #include "Platform/Foundation/WorkQueue.h"
 #include "Platform/Graphics/Image.h"
-#include "Platform/Media/PDFDocumentAccess.h"
+#include "Platform/Media/PageRenderer.h"
 #include "Platform/Media/PagedPDFDocument.h"
 #include "Platform/Media/PagedPDFThumbView.h"
 
@@ -89,7 +89,8 @@ std::shared_ptr<gfx::Image> PagedPDFThumbCache::thumbRequest(const PagedPDFThumb
             auto view = result.job->request.view.lock();
             if (view && view->tag() == result.job->request.targetTag)
                 view->showImage(result.image);
-        });
+        },
+        core::CancelToken(), core::WorkQueue::Share::AllButOne);
     return nullptr;
 }
 
@@ -117,10 +118,8 @@ PagedPDFThumbCache::Result PagedPDFThumbCache::work(const std::shared_ptr<Job>& 
         if (auto image = gfx::Image::load(file); image && image->pixelWidth() > 0)
             return {job, image};
     }
-    auto access = PDFDocumentAccess::open(request.fileURL, request.password);
-    if (!access || job->token.isCancelled())
-        return {job, nullptr};
-    auto image = access->render(request.page, request.size, request.scale);
+    auto rendering = PageRenderer::render(request.fileURL, request.password, request.page, request.size, request.scale, job->token);
+    auto image = rendering.drawn() ? rendering.image : nullptr;
     if (image && !file.empty()) {
         std::filesystem::create_directories(folder, error);
         (void)image->writePNG(file);

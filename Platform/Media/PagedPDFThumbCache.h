@@ -33,12 +33,14 @@ struct PagedPDFThumbRequest {
 };
 
 // The shared thumbnail cache of the paged PDF views: an in-memory LRU over PNG files kept per
-// document in the storage folder, and render jobs on the shared work queue.
+// document in the storage folder, and render jobs on the shared work queue, whose pages the page
+// helper process draws (PageRenderer) as long work.
 //
 // Rules:
 // - thumbRequest answers the image at once when memory holds it; otherwise a job reads the disk
-//   or renders the page and fills the view on the main loop. High-priority jobs start before the
-//   normal ones that wait; a document's waiting jobs can be cancelled at once.
+//   or has the page drawn and fills the view on the main loop. High-priority jobs start before the
+//   normal ones that wait; a document's jobs can be cancelled at once (a running one ends its
+//   helper).
 // - Main thread, apart from the jobs.
 class PagedPDFThumbCache {
     struct Key { };

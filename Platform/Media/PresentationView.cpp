@@ -100,7 +100,7 @@ void PresentationView::showPDF(const std::filesystem::path& pdf)
         [document, sizes, scale](const core::CancelToken& token) {
             Rendered rendered;
             for (size_t i = 0; i < sizes.size() && !token.isCancelled(); ++i)
-                rendered.images.push_back(document->render(int(i) + 1, sizes[i], scale));
+                rendered.images.push_back(document->render(int(i) + 1, sizes[i], scale, token).image);
             return rendered;
         },
         [weak, busy](Rendered rendered) {
@@ -113,7 +113,7 @@ void PresentationView::showPDF(const std::filesystem::path& pdf)
             if (auto delegate = view->m_delegate.lock())
                 delegate->presentationViewDidFinishLoad(*view);
         },
-        m_work);
+        m_work, core::WorkQueue::Share::AllButOne);
 }
 
 void PresentationView::layoutSubviews()

@@ -135,9 +135,9 @@ int main(int argc, char** argv)
         for (int round = 0; round < rounds; ++round) {
             for (int p = 1; p <= kPages; ++p) {
                 auto start = std::chrono::steady_clock::now();
-                auto image = media::PagedPDFContentView::renderPage(*document, p, size, scale);
+                auto rendering = media::PagedPDFContentView::renderPage(*document, p, size, scale);
                 times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-                if (!image)
+                if (!rendering.drawn())
                     return 1;
             }
         }

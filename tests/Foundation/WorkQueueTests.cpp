@@ -107,6 +107,35 @@ TEST_F(WorkQueueTest, ThreadsRunTasksOffTheLoopAndDrainWaitsForAllOfThem)
     EXPECT_EQ(offLoop, kTasks);
 }
 
+// Long tasks held in their threads leave one thread to the rest, which pass the long ones that wait.
+TEST_F(WorkQueueTest, LongTasksNeverHoldEveryThread)
+{
+    WorkQueue queue(WorkQueue::Mode::Threads, 3, loop);
+    std::promise<void> release;
+    auto released = release.get_future().share();
+    std::atomic<int> longStarted {0};
+    std::promise<void> twoStarted;
+    for (int i = 0; i < 4; ++i) {
+        queue.submit(
+            [&, released] {
+                if (++longStarted == 2)
+                    twoStarted.set_value();
+                released.wait();
+            },
+            [] {}, CancelToken(), WorkQueue::Share::AllButOne);
+    }
+    twoStarted.get_future().wait();
+    std::promise<void> shortRan;
+    queue.submit([&shortRan] { shortRan.set_value(); }, [] {});
+    // Waits for ever, and so fails by the time-out, should the long tasks hold every thread.
+    shortRan.get_future().wait();
+    EXPECT_EQ(longStarted.load(), 2) << "the other long tasks wait their turn";
+    EXPECT_EQ(queue.pendingCount(), 2u);
+    release.set_value();
+    queue.drain();
+    EXPECT_EQ(longStarted.load(), 4);
+}
+
 TEST_F(WorkQueueTest, ARunningTaskSeesItsTokenCancelledAndItsResultIsDropped)
 {
     WorkQueue queue(WorkQueue::Mode::Threads, 1, loop);

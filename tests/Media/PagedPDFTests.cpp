@@ -125,19 +125,19 @@ TEST_F(PagedPDFTest, PagesDrawAlikeOnWhiteWhetherTheirHandleWasKeptOrTakenAgain)
 {
     auto access = PDFDocumentAccess::open(pdf("many.pdf", 14));
     ASSERT_TRUE(access);
-    auto first = access->render(1, {153, 198}, 2);
+    auto first = access->render(1, {153, 198}, 2).image;
     ASSERT_TRUE(first);
     EXPECT_EQ(first->pixel(first->pixelWidth() - 1, 120), gfx::Color::white()) << "an opaque white page";
-    ASSERT_TRUE(access->render(2, {153, 198}, 2));
-    auto again = access->render(1, {153, 198}, 2);
+    ASSERT_TRUE(access->render(2, {153, 198}, 2).drawn());
+    auto again = access->render(1, {153, 198}, 2).image;
     EXPECT_EQ(again->encodePNG(), first->encodePNG()) << "drawn from the kept handle";
     for (int page = 2; page <= 14; ++page)
-        ASSERT_TRUE(access->render(page, {61, 79}, 1)) << page;
-    auto retaken = access->render(1, {153, 198}, 2);
+        ASSERT_TRUE(access->render(page, {61, 79}, 1).drawn()) << page;
+    auto retaken = access->render(1, {153, 198}, 2).image;
     EXPECT_EQ(retaken->encodePNG(), first->encodePNG()) << "drawn from a handle taken again";
     EXPECT_EQ(access->linkAt(1, {100, 115}).url, "http://www.example.com/");
     EXPECT_EQ(access->pageSize(14), (gfx::Size{612, 792}));
-    EXPECT_FALSE(access->render(15, {61, 79}, 1));
+    EXPECT_FALSE(access->render(15, {61, 79}, 1).drawn());
 }
 
 // Images on a page are drawn with the bilinear filter; drawing outside a page keeps its own.
@@ -152,7 +152,7 @@ TEST_F(PagedPDFTest, OnlyAPageBeingDrawnTradesTheImageFilter)
     EXPECT_EQ(filterAfterSetting(CAIRO_FILTER_GOOD), CAIRO_FILTER_GOOD);
     auto access = PDFDocumentAccess::open(pdf("one.pdf", 1));
     ASSERT_TRUE(access);
-    ASSERT_TRUE(access->render(1, {153, 198}, 2));
+    ASSERT_TRUE(access->render(1, {153, 198}, 2).drawn());
     EXPECT_EQ(filterAfterSetting(CAIRO_FILTER_BEST), CAIRO_FILTER_BEST) << "after a page was drawn";
     EXPECT_EQ(filterAfterSetting(CAIRO_FILTER_NEAREST), CAIRO_FILTER_NEAREST);
     cairo_pattern_destroy(pattern);

@@ -1,5 +1,5 @@
 // Scenes of the library's viewers in English and Chinese: the paged PDF viewer with its bars, without
-// them and zoomed, the video viewer on a frame, the presentation viewer with its share popover, and
+// them, zoomed and on a page too heavy to draw, the video viewer on a frame, the presentation viewer with its share popover, and
 // the desktop's preview of a document. The documents are made here.
 #include "Classes/Library/PPTLoadingViewController.h"
 #include "Classes/Library/PagedPDFViewController.h"
@@ -11,6 +11,7 @@
 #include "Platform/Graphics/PdfContext.h"
 #include "Platform/Media/DocumentPreviewController.h"
 #include "Platform/Media/MoviePlayerController.h"
+#include "Platform/Media/PageRenderer.h"
 #include "Platform/Media/PagedPDFDocument.h"
 #include "Platform/Services/DocumentInteractionController.h"
 #include "Platform/UI/NavigationController.h"
@@ -18,6 +19,7 @@
 #include "Platform/UI/Window.h"
 #include "tools/screenshot/SceneSupport.h"
 #include "tools/screenshot/Scenes.h"
+#include "tests/Media/RawPdf.h"
 
 #include <chrono>
 #include <fstream>
@@ -132,6 +134,25 @@ void pdfViewerZoomed(ui::Window& window, ui::TestDriver& driver, int language)
     settleWork(driver, core::WorkQueue::shared());
 }
 
+// A page too heavy to draw: a form drawn twenty times over, eight levels deep. Its helper is
+// stopped at a short deadline, and the page keeps its placeholder with the message.
+void pdfViewerHeavyPage(ui::Window& window, ui::TestDriver& driver, int language)
+{
+    useShowcaseServices();
+    auto scene = startViewerScene(window, driver, language);
+    fs::path file = sceneFolder() / "Heavy Drawing.pdf";
+    media_testing::writeEndlessPdf(file);
+    media::PageRenderer::Limits limits;
+    limits.seconds = 0.2;
+    media::PageRenderer::setLimits(limits);
+    auto viewer = PagedPDFViewController::initWithPagedPDFDocument(media::PagedPDFDocument::withDocumentFilePath(file));
+    static auto opener = std::make_shared<SceneOpener>();
+    viewer->setDelegate(opener);
+    scene.navigation->pushViewController(viewer, false);
+    driver.advance(0.1);
+    settleWork(driver, scene.queue);
+}
+
 void videoViewer(ui::Window& window, ui::TestDriver& driver, int language)
 {
     useLanguage(language);
@@ -220,6 +241,7 @@ struct Registrar {
         registerInBothLanguages("pdf-viewer", pdfViewer);
         registerInBothLanguages("pdf-viewer-nobars", pdfViewerWithoutBars);
         registerInBothLanguages("pdf-viewer-zoomed", pdfViewerZoomed);
+        registerInBothLanguages("pdf-viewer-heavy", pdfViewerHeavyPage);
         registerInBothLanguages("video-viewer", videoViewer);
         registerInBothLanguages("presentation-share", presentationShare);
         registerInBothLanguages("document-preview", documentPreview);
