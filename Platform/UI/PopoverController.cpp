@@ -40,6 +40,15 @@ public:
             owner->touchedOutside();
     }
     void touchesEnded(const TouchList&, const Event&) override {}
+    // Escape is a tap outside: the delegate may keep the popover.
+    bool dismissByEscape() override
+    {
+        auto owner = m_owner.lock();
+        if (!owner || !owner->isPopoverVisible())
+            return false;
+        owner->touchedOutside();
+        return true;
+    }
 
     std::shared_ptr<PopoverController> keep;
 
