@@ -388,3 +388,27 @@ TEST_F(DesktopInputTest, AlertsAndToastLevelsLieAboveTheKeyboardAndPopovers)
     alert->dismissWithClickedButtonIndex(0, false);
     popover->dismissPopoverAnimated(false);
 }
+
+TEST_F(DesktopInputTest, APopoverWithAFocusedFieldRisesAboveTheKeyboard)
+{
+    auto content = std::make_shared<ViewController>();
+    content->view()->setFrame({0, 0, 120, 40});
+    auto field = addField(*content->view(), {10, 5, 100, 30});
+    auto popover = std::make_shared<PopoverController>(content);
+    popover->setPopoverContentSize({120, 40});
+    // Anchored low on the screen, as the order screen's discount button is.
+    popover->presentPopoverFromRect({240, 660, 120, 36}, root, PopoverArrowAny, false);
+    gfx::Rect before = popover->popoverFrame();
+    EXPECT_GT(before.maxY(), keyboardFrame().minY());
+
+    driver->tap(field);
+    driver->advance(0.5);
+    ASSERT_TRUE(window->isKeyboardVisible());
+    EXPECT_LE(popover->popoverFrame().maxY(), keyboardFrame().minY());
+    EXPECT_LE(field->convertRectTo(field->bounds(), nullptr).maxY(), keyboardFrame().minY());
+
+    field->resignFirstResponder();
+    driver->advance(0.5);
+    EXPECT_EQ(popover->popoverFrame(), before);
+    popover->dismissPopoverAnimated(false);
+}
