@@ -171,17 +171,24 @@ void SdlPresenter::close()
     m_running = false;
 }
 
-bool SdlPresenter::toWindowPoint(double x, double y, double& outX, double& outY) const
+std::optional<SdlPresenter::Fit> SdlPresenter::fit() const
 {
     int w = 0, h = 0;
     SDL_GetWindowSize(m_sdlWindow, &w, &h);
     gfx::Size content = m_window->bounds().size;
     if (w <= 0 || h <= 0)
-        return false;
+        return std::nullopt;
     double scale = std::min(double(w) / content.width, double(h) / content.height);
-    double ox = (double(w) - content.width * scale) / 2, oy = (double(h) - content.height * scale) / 2;
-    outX = (x - ox) / scale;
-    outY = (y - oy) / scale;
+    return Fit{scale, (double(w) - content.width * scale) / 2, (double(h) - content.height * scale) / 2};
+}
+
+bool SdlPresenter::toWindowPoint(double x, double y, double& outX, double& outY) const
+{
+    auto f = fit();
+    if (!f)
+        return false;
+    outX = (x - f->x) / f->scale;
+    outY = (y - f->y) / f->scale;
     return true;
 }
 
@@ -282,15 +289,12 @@ void SdlPresenter::followTextInput()
         m_textInputRect.reset();
         return;
     }
-    int w = 0, h = 0;
-    SDL_GetWindowSize(m_sdlWindow, &w, &h);
-    gfx::Size content = m_window->bounds().size;
-    if (w <= 0 || h <= 0)
+    auto f = fit();
+    if (!f)
         return;
-    double scale = std::min(double(w) / content.width, double(h) / content.height);
-    double ox = (double(w) - content.width * scale) / 2, oy = (double(h) - content.height * scale) / 2;
-    SDL_Rect rect{int(std::lround(ox + caret->origin.x * scale)), int(std::lround(oy + caret->origin.y * scale)),
-                  std::max(1, int(std::lround(caret->size.width * scale))), std::max(1, int(std::lround(caret->size.height * scale)))};
+    SDL_Rect rect{int(std::lround(f->x + caret->origin.x * f->scale)), int(std::lround(f->y + caret->origin.y * f->scale)),
+                  std::max(1, int(std::lround(caret->size.width * f->scale))),
+                  std::max(1, int(std::lround(caret->size.height * f->scale)))};
     if (m_textInputRect && m_textInputRect->x == rect.x && m_textInputRect->y == rect.y && m_textInputRect->w == rect.w
         && m_textInputRect->h == rect.h)
         return;

@@ -54,6 +54,13 @@ private:
     void handle(const SDL_Event& event);
     void present();
     void followTextInput();
+    // Where the content lies in the desktop window: its scale and the offset of its corner.
+    struct Fit {
+        double scale = 1;
+        double x = 0;
+        double y = 0;
+    };
+    std::optional<Fit> fit() const;
     bool toWindowPoint(double x, double y, double& outX, double& outY) const;
 
     std::shared_ptr<Window> m_window;

@@ -47,6 +47,28 @@ void push(SDL_Event event)
     SDL_PushEvent(&event);
 }
 
+void pushClick(int x, int y)
+{
+    SDL_Event down{};
+    down.type = SDL_MOUSEBUTTONDOWN;
+    down.button.button = SDL_BUTTON_LEFT;
+    down.button.x = x;
+    down.button.y = y;
+    SDL_Event up = down;
+    up.type = SDL_MOUSEBUTTONUP;
+    push(down);
+    push(up);
+}
+
+void pushKey(SDL_Keycode key, Uint16 modifiers = 0)
+{
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.keysym.sym = key;
+    event.key.keysym.mod = modifiers;
+    push(event);
+}
+
 void pushWindowEvent(Uint8 kind)
 {
     SDL_Event event{};
@@ -148,15 +170,7 @@ TEST(SdlPresenter, DesktopKeysWheelClipboardAndTheInputMethodRectangle)
     EXPECT_FALSE(presenter.textInputRect()) << "no field is focused";
 
     // A click on a field shows the on-screen keyboard until a key is pressed.
-    SDL_Event down{};
-    down.type = SDL_MOUSEBUTTONDOWN;
-    down.button.button = SDL_BUTTON_LEFT;
-    down.button.x = 150;
-    down.button.y = 115;
-    SDL_Event up = down;
-    up.type = SDL_MOUSEBUTTONUP;
-    push(down);
-    push(up);
+    pushClick(150, 115);
     presenter.pumpOnce(0.1);
     ASSERT_TRUE(user->isFirstResponder());
     EXPECT_TRUE(window->isKeyboardVisible());
@@ -167,10 +181,7 @@ TEST(SdlPresenter, DesktopKeysWheelClipboardAndTheInputMethodRectangle)
     text.type = SDL_TEXTINPUT;
     std::snprintf(text.text.text, sizeof(text.text.text), "%s", "rep1");
     push(text);
-    SDL_Event tab{};
-    tab.type = SDL_KEYDOWN;
-    tab.key.keysym.sym = SDLK_TAB;
-    push(tab);
+    pushKey(SDLK_TAB);
     presenter.pumpOnce(0.1);
     EXPECT_EQ(user->text(), "rep1");
     EXPECT_FALSE(window->isKeyboardVisible());
@@ -180,20 +191,12 @@ TEST(SdlPresenter, DesktopKeysWheelClipboardAndTheInputMethodRectangle)
 
     // Ctrl+V pastes what the desktop's clipboard holds; Ctrl+A, Ctrl+C copies back out.
     SDL_SetClipboardText("Demo");
-    SDL_Event paste{};
-    paste.type = SDL_KEYDOWN;
-    paste.key.keysym.sym = SDLK_v;
-    paste.key.keysym.mod = KMOD_LCTRL;
-    push(paste);
+    pushKey(SDLK_v, KMOD_LCTRL);
     presenter.pumpOnce(0.1);
     EXPECT_EQ(client->text(), "Demo");
     SDL_SetClipboardText("");
-    SDL_Event all = paste;
-    all.key.keysym.sym = SDLK_a;
-    SDL_Event copy = paste;
-    copy.key.keysym.sym = SDLK_c;
-    push(all);
-    push(copy);
+    pushKey(SDLK_a, KMOD_LCTRL);
+    pushKey(SDLK_c, KMOD_LCTRL);
     presenter.pumpOnce(0.1);
     char* copied = SDL_GetClipboardText();
     EXPECT_STREQ(copied, "Demo");
