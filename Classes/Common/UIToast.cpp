@@ -71,6 +71,8 @@ void UIToast::show(const std::string& text, int gravity, int length)
     setBounds({0, 0, box.width, box.height});
     setCenter(boxCenter(box, gravity, window->bounds().size));
     setTransform(transformForOrientation().scaled(0.01, 0.01));
+    // Above alerts, popovers and the keyboard: a toast raised anywhere is seen whole.
+    setWindowLevel(ui::Window::kToastLevel);
     window->addSubview(sharedFromThis());
 
     m_animationView = std::make_shared<ui::View>(gfx::Rect{0, 0, box.width, box.height});

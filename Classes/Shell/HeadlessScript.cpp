@@ -136,6 +136,9 @@ std::optional<HeadlessScript> HeadlessScript::parse(const std::string& text, std
             ok = parsePoint(from, point) && parsePoint(to, point);
         } else if (verb == "type") {
             step.kind = Kind::Type;
+        } else if (verb == "keys") {
+            step.kind = Kind::Keys;
+            ok = !argument.empty() && ui::TestDriver::isValidKeySequence(argument);
         } else if (verb == "return") {
             step.kind = Kind::Return;
             ok = argument.empty();
@@ -257,6 +260,9 @@ bool HeadlessScript::run(ui::TestDriver& driver, std::string* error) const
         }
         case Kind::Type:
             driver.typeText(step.argument);
+            break;
+        case Kind::Keys:
+            (void)driver.typeOnPhysicalKeyboard(step.argument);
             break;
         case Kind::Return:
             driver.pressReturn();

@@ -35,7 +35,7 @@ class TestDriver;
 class HeadlessScript {
 public:
     struct Step {
-        enum class Kind { Tap, LongPress, Drag, Type, Return, Advance, WaitWork, Await, AwaitGone, Screenshot, Expect, ExpectNot, ExpectField };
+        enum class Kind { Tap, LongPress, Drag, Type, Keys, Return, Advance, WaitWork, Await, AwaitGone, Screenshot, Expect, ExpectNot, ExpectField };
         Kind kind = Kind::Tap;
         std::string argument;
         // What an expect-field step wants the field to hold.

@@ -93,7 +93,20 @@ fs::path Locations::bundleFolder()
 {
     if (auto path = overriddenFolder("_BUNDLE_DIR"))
         return *path;
-    return (executableFolder() / ".." / "bundle").lexically_normal();
+    std::error_code ec;
+    fs::path beside = (executableFolder() / ".." / "bundle").lexically_normal();
+    if (fs::is_directory(beside, ec))
+        return beside;
+    return (executableFolder() / ".." / "share" / appFolderName() / "bundle").lexically_normal();
+}
+
+fs::path Locations::helperProgram(const std::string& name)
+{
+    std::error_code ec;
+    fs::path beside = executableFolder() / name;
+    if (fs::is_regular_file(beside, ec))
+        return beside;
+    return (executableFolder() / ".." / "libexec" / appFolderName() / name).lexically_normal();
 }
 
 fs::path Locations::executableFolder()

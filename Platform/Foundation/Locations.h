@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 
 namespace core {
 
@@ -10,7 +11,8 @@ namespace core {
 //   Documents  <PREFIX>_DOCUMENTS_DIR, else $XDG_DATA_HOME/<name>/Documents
 //   defaults   <PREFIX>_DEFAULTS_DIR,  else $XDG_CONFIG_HOME/<name>
 //   cache      <PREFIX>_CACHE_DIR,     else $XDG_CACHE_HOME/<name> (private: mode 0700)
-//   bundle     <PREFIX>_BUNDLE_DIR,    else <executable folder>/../bundle (read only)
+//   bundle     <PREFIX>_BUNDLE_DIR,    else <executable folder>/../bundle in the build tree, else
+//              <executable folder>/../share/<name>/bundle where it is installed (read only)
 // The XDG variables fall back to ~/.local/share, ~/.config and ~/.cache. The first three folders
 // are created when missing; a folder that cannot be created is still returned, and the file
 // operations on it then fail.
@@ -21,6 +23,10 @@ public:
     static std::filesystem::path cacheFolder();
     static std::filesystem::path bundleFolder();
     static std::filesystem::path executableFolder();
+    // A helper program of the application's own, found as the bundle is: beside the program (the
+    // build tree), else in <executable folder>/../libexec/<name>/ where it is installed. The
+    // path is returned also when no such file exists, so that running it fails with its name.
+    static std::filesystem::path helperProgram(const std::string& name);
 };
 
 }

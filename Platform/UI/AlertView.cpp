@@ -23,6 +23,21 @@ std::vector<std::weak_ptr<AlertView>>& shown()
     return alerts;
 }
 
+// The dimmed layer under a shown alert; Escape goes to the alert.
+class AlertOverlay : public View {
+public:
+    AlertOverlay(gfx::Rect frame, std::weak_ptr<AlertView> alert) : View(frame), m_alert(std::move(alert)) {}
+    bool dismissByEscape() override
+    {
+        if (auto alert = m_alert.lock(); alert && alert->isVisible())
+            alert->escapePressed();
+        return true;
+    }
+
+private:
+    std::weak_ptr<AlertView> m_alert;
+};
+
 // The button look of an alert: a glassy bordered pill, darker for cancel.
 class AlertButton : public Button {
 public:
@@ -233,7 +248,7 @@ void AlertView::show()
     auto self = std::static_pointer_cast<AlertView>(sharedFromThis());
     m_visible = true;
     shown().push_back(self);
-    auto overlay = std::make_shared<View>(window->bounds());
+    auto overlay = std::make_shared<AlertOverlay>(window->bounds(), self);
     overlay->setBackgroundColor(gfx::Color{0, 0, 0, 0.4});
     overlay->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
     overlay->addSubview(self);
@@ -249,6 +264,14 @@ void AlertView::show()
         setTransform({});
         overlay->setAlpha(1);
     });
+}
+
+void AlertView::escapePressed()
+{
+    if (m_cancelIndex >= 0)
+        buttonPressed(m_cancelIndex);
+    else if (numberOfButtons() == 1)
+        buttonPressed(0);
 }
 
 void AlertView::buttonPressed(int index)

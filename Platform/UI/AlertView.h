@@ -51,6 +51,9 @@ public:
     void show();
     void dismissWithClickedButtonIndex(int buttonIndex, bool animated);
     bool isVisible() const { return m_visible; }
+    // Escape answers through the cancel button, or the one button there is; an alert with
+    // other choices only (or a wait box) stays.
+    void escapePressed();
 
     // The alerts on screen now, oldest first.
     static std::vector<std::shared_ptr<AlertView>> visibleAlerts();

@@ -1,6 +1,8 @@
 #include "Platform/UI/PopoverController.h"
 
+#include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Graphics/Context.h"
+#include "Platform/UI/KeyboardInfo.h"
 #include "Platform/UI/ViewController.h"
 #include "Platform/UI/Window.h"
 
@@ -40,6 +42,15 @@ public:
             owner->touchedOutside();
     }
     void touchesEnded(const TouchList&, const Event&) override {}
+    // Escape is a tap outside: the delegate may keep the popover.
+    bool dismissByEscape() override
+    {
+        auto owner = m_owner.lock();
+        if (!owner || !owner->isPopoverVisible())
+            return false;
+        owner->touchedOutside();
+        return true;
+    }
 
     std::shared_ptr<PopoverController> keep;
 
@@ -129,6 +140,7 @@ PopoverController::PopoverController(std::shared_ptr<ViewController> content) : 
 
 PopoverController::~PopoverController()
 {
+    core::NotificationCenter::defaultCenter().removeObserver(this);
     if (auto backdrop = m_backdrop.lock())
         backdrop->removeFromSuperview();
 }
@@ -258,7 +270,22 @@ void PopoverController::layoutBox()
     if (!boxView || !backdrop)
         return;
     auto* box = static_cast<PopoverBox*>(boxView.get());
-    Placement p = place(popoverContentSize(), m_anchor, m_directions, backdrop->bounds());
+    // While the keyboard is up the box stays above it, so that its fields can be seen.
+    gfx::Rect screen = backdrop->bounds();
+    if (Window* window = backdrop->window()) {
+        gfx::Rect keyboard = window->coveredKeyboardFrame();
+        double above = keyboard.minY() - screen.minY();
+        if (keyboard.size.height > 0 && above < screen.size.height
+            && above >= popoverContentSize().height + 2 * (kBorder + kScreenMargin) + kArrowLength)
+            screen.size.height = above;
+    }
+    Placement p = place(popoverContentSize(), m_anchor, m_directions, screen);
+    // An anchor under the keyboard: the box (and its arrow) is lifted whole above it.
+    double over = p.frame.maxY() - (screen.maxY() - kScreenMargin);
+    if (screen.size.height < backdrop->bounds().size.height && over > 0) {
+        p.frame.origin.y -= over;
+        p.arrowTip.y -= over;
+    }
     m_direction = p.direction;
     box->direction = p.direction;
     box->style = m_backgroundStyle;
@@ -304,6 +331,14 @@ void PopoverController::presentPopoverFromRect(gfx::Rect rect, const std::shared
     }
     layoutBox();
     window->addOverlay(backdrop, kPopoverLevel);
+    std::weak_ptr<PopoverController> weakSelf = self;
+    core::NotificationCenter::defaultCenter().removeObserver(this);
+    for (const char* name : {kKeyboardWillShowNotification, kKeyboardWillHideNotification}) {
+        core::NotificationCenter::defaultCenter().addObserver(weakSelf, name, [weakSelf](const core::Notification&) {
+            if (auto popover = weakSelf.lock(); popover && popover->m_visible)
+                popover->layoutBox();
+        });
+    }
     std::weak_ptr<PopoverController> weak = self;
     auto finish = [weak](bool) {
         if (auto strong = weak.lock(); strong && strong->m_content && strong->m_visible)

@@ -5,6 +5,7 @@
 #include "Platform/UI/Paint.h"
 #include "Platform/UI/PanGestureRecognizer.h"
 #include "Platform/UI/PinchGestureRecognizer.h"
+#include "Platform/UI/Window.h"
 
 #include <algorithm>
 #include <cmath>
@@ -50,9 +51,75 @@ ScrollView::~ScrollView()
 
 void ScrollView::setContentSize(gfx::Size size)
 {
+    bool shrinks = size.width < m_contentSize.width || size.height < m_contentSize.height;
     m_contentSize = size;
     setNeedsLayout();
     setNeedsDisplay();
+    // Content that became shorter must not leave the offset where dragging cannot reach.
+    if (shrinks && !m_dragging && !m_zooming) {
+        gfx::Point offset = contentOffset();
+        gfx::Point clamped = clampOffset(offset);
+        if (clamped.x < offset.x || clamped.y < offset.y) {
+            stopScroll(false);
+            applyOffset({std::min(offset.x, clamped.x), std::min(offset.y, clamped.y)});
+        }
+    }
+}
+
+double ScrollView::keyboardOverlap() const
+{
+    Window* window = this->window();
+    if (!window)
+        return 0;
+    gfx::Rect keyboard = window->coveredKeyboardFrame();
+    if (keyboard.size.height <= 0)
+        return 0;
+    gfx::Rect frame = convertRectTo(bounds(), nullptr);
+    if (frame.maxX() <= keyboard.minX() || frame.minX() >= keyboard.maxX())
+        return 0;
+    return std::clamp(frame.maxY() - keyboard.minY(), 0.0, frame.size.height);
+}
+
+bool ScrollView::scrollByWheel(gfx::Point delta)
+{
+    if (!m_scrollEnabled || m_dragging || m_zooming)
+        return false;
+    bool horizontal = canScrollHorizontally() && delta.x != 0;
+    bool vertical = canScrollVertically() && delta.y != 0;
+    if (!horizontal && !vertical)
+        return false;
+    gfx::Point offset = m_animatingOffset || m_decelerating ? m_scrollTo : contentOffset();
+    gfx::Point target = offset;
+    if (m_paging) {
+        // One page a step; the step after goes on from where the running turn ends.
+        gfx::Size page = bounds().size;
+        auto turn = [](double from, double step, double size) {
+            if (step == 0 || size <= 0)
+                return from;
+            return (std::round(from / size) + (step > 0 ? 1 : -1)) * size;
+        };
+        if (horizontal)
+            target.x = turn(offset.x, delta.x, page.width);
+        if (vertical)
+            target.y = turn(offset.y, delta.y, page.height);
+        target = clampOffset(target);
+        if (target.x == offset.x && target.y == offset.y)
+            return false;
+        m_indicatorUntil = core::RunLoop::main().now() + 0.5;
+        startScroll(target, kPagingDuration, true);
+        return true;
+    }
+    if (horizontal)
+        target.x += delta.x;
+    if (vertical)
+        target.y += delta.y;
+    target = clampOffset(target);
+    if (target.x == offset.x && target.y == offset.y)
+        return false;
+    stopScroll(false);
+    applyOffset(target);
+    flashScrollIndicators();
+    return true;
 }
 
 void ScrollView::setContentInset(gfx::EdgeInsets insets)
@@ -84,7 +151,7 @@ gfx::Point ScrollView::maximumContentOffset() const
     gfx::Size size = bounds().size;
     gfx::Point min = minimumContentOffset();
     return {std::max(min.x, m_contentSize.width + m_contentInset.right - size.width),
-            std::max(min.y, m_contentSize.height + m_contentInset.bottom - size.height)};
+            std::max(min.y, m_contentSize.height + m_contentInset.bottom + keyboardOverlap() - size.height)};
 }
 
 gfx::Point ScrollView::clampOffset(gfx::Point offset) const
@@ -356,6 +423,7 @@ void ScrollView::handlePinch()
 void ScrollView::scrollRectToVisible(gfx::Rect rect, bool animated)
 {
     gfx::Size size = bounds().size;
+    size.height = std::max(0.0, size.height - keyboardOverlap());
     gfx::Point offset = contentOffset();
     gfx::Point target = offset;
     if (rect.origin.x < offset.x)

@@ -75,13 +75,21 @@ public:
     bool bouncesZoom() const { return m_bouncesZoom; }
     void setBouncesZoom(bool on) { m_bouncesZoom = on; }
 
+    // Scrolls the least that shows the rect (content coordinates) above the keyboard.
     void scrollRectToVisible(gfx::Rect rect, bool animated);
     void flashScrollIndicators();
+    // A wheel or touchpad step in points (positive: the offset grows), clamped to the content
+    // and showing the indicators; a paging view turns one page instead. False when nothing
+    // moved, so that an enclosing scroll view may take it.
+    bool scrollByWheel(gfx::Point delta);
+    // How much of the view's height the on-screen keyboard covers.
+    double keyboardOverlap() const;
 
     void setDelegate(const std::weak_ptr<ScrollViewDelegate>& delegate) { m_delegate = delegate; }
     std::shared_ptr<ScrollViewDelegate> scrollDelegate() const { return m_delegate.lock(); }
 
-    // The range the offset rests in: from -inset to content - bounds + inset.
+    // The range the offset rests in: from -inset to content - bounds + inset, plus what the
+    // keyboard covers at the bottom.
     gfx::Point minimumContentOffset() const;
     gfx::Point maximumContentOffset() const;
 

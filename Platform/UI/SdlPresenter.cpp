@@ -4,6 +4,7 @@
 #include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Graphics/Image.h"
+#include "Platform/UI/Pasteboard.h"
 #include "Platform/UI/Window.h"
 
 #include <SDL.h>
@@ -20,8 +21,33 @@ constexpr int kMouseTouch = 0;
 constexpr double kIdleWait = 0.25;
 constexpr double kFrameWait = 1.0 / 60;
 
-std::optional<Key> keyFor(SDL_Keycode code)
+// Points scrolled by one notch of a mouse wheel.
+constexpr double kWheelStep = 40;
+
+std::optional<Key> keyFor(SDL_Keycode code, Uint16 modifiers)
 {
+    bool control = (modifiers & KMOD_CTRL) != 0 && (modifiers & KMOD_ALT) == 0;
+    if (control) {
+        switch (code) {
+        case SDLK_a:
+            return Key::SelectAll;
+        case SDLK_c:
+        case SDLK_INSERT:
+            return Key::Copy;
+        case SDLK_x:
+            return Key::Cut;
+        case SDLK_v:
+            return Key::Paste;
+        default:
+            break;
+        }
+    }
+    if ((modifiers & KMOD_SHIFT) != 0) {
+        if (code == SDLK_INSERT)
+            return Key::Paste;
+        if (code == SDLK_DELETE)
+            return Key::Cut;
+    }
     switch (code) {
     case SDLK_BACKSPACE:
         return Key::Backspace;
@@ -31,7 +57,7 @@ std::optional<Key> keyFor(SDL_Keycode code)
     case SDLK_KP_ENTER:
         return Key::Return;
     case SDLK_TAB:
-        return Key::Tab;
+        return (modifiers & KMOD_SHIFT) != 0 ? Key::BackTab : Key::Tab;
     case SDLK_ESCAPE:
         return Key::Escape;
     case SDLK_LEFT:
@@ -43,6 +69,7 @@ std::optional<Key> keyFor(SDL_Keycode code)
     case SDLK_DOWN:
         return Key::Down;
     case SDLK_HOME:
+    case SDLK_KP_7:
         return Key::Home;
     case SDLK_END:
         return Key::End;
@@ -103,6 +130,15 @@ bool SdlPresenter::open(std::string* error)
         event.type = wake;
         SDL_PushEvent(&event);
     });
+    Pasteboard::setBackend({[] {
+                                std::string text;
+                                if (char* clipboard = SDL_GetClipboardText()) {
+                                    text = clipboard;
+                                    SDL_free(clipboard);
+                                }
+                                return text;
+                            },
+                            [](const std::string& text) { SDL_SetClipboardText(text.c_str()); }});
     SDL_StartTextInput();
     m_window->makeKeyAndVisible();
     m_window->setNeedsRender();
@@ -112,8 +148,11 @@ bool SdlPresenter::open(std::string* error)
 
 void SdlPresenter::close()
 {
-    if (m_sdlWindow || m_renderer)
+    if (m_sdlWindow || m_renderer) {
         core::RunLoop::main().setWakeHandler({});
+        Pasteboard::setBackend({});
+    }
+    m_textInputRect.reset();
     if (SDL_WasInit(SDL_INIT_VIDEO))
         SDL_StopTextInput();
     if (m_texture)
@@ -132,17 +171,24 @@ void SdlPresenter::close()
     m_running = false;
 }
 
-bool SdlPresenter::toWindowPoint(double x, double y, double& outX, double& outY) const
+std::optional<SdlPresenter::Fit> SdlPresenter::fit() const
 {
     int w = 0, h = 0;
     SDL_GetWindowSize(m_sdlWindow, &w, &h);
     gfx::Size content = m_window->bounds().size;
     if (w <= 0 || h <= 0)
-        return false;
+        return std::nullopt;
     double scale = std::min(double(w) / content.width, double(h) / content.height);
-    double ox = (double(w) - content.width * scale) / 2, oy = (double(h) - content.height * scale) / 2;
-    outX = (x - ox) / scale;
-    outY = (y - oy) / scale;
+    return Fit{scale, (double(w) - content.width * scale) / 2, (double(h) - content.height * scale) / 2};
+}
+
+bool SdlPresenter::toWindowPoint(double x, double y, double& outX, double& outY) const
+{
+    auto f = fit();
+    if (!f)
+        return false;
+    outX = (x - f->x) / f->scale;
+    outY = (y - f->y) / f->scale;
     return true;
 }
 
@@ -197,16 +243,32 @@ void SdlPresenter::handle(const SDL_Event& event)
         TouchPhase phase = event.type == SDL_FINGERDOWN ? TouchPhase::Began
                            : event.type == SDL_FINGERUP ? TouchPhase::Ended
                                                         : TouchPhase::Moved;
-        m_window->sendTouch(id, phase, {x, y});
+        m_window->sendFingerTouch(id, phase, {x, y});
+        break;
+    }
+    case SDL_MOUSEWHEEL: {
+        if (event.wheel.which == SDL_TOUCH_MOUSEID)
+            break;
+        // Touchpads give fractions of a notch; SDL's y grows away from the user, which scrolls
+        // the content back.
+        double dx = event.wheel.preciseX, dy = event.wheel.preciseY;
+        if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) {
+            dx = -dx;
+            dy = -dy;
+        }
+        if (toWindowPoint(event.wheel.mouseX, event.wheel.mouseY, x, y))
+            m_window->sendScroll({x, y}, {dx * kWheelStep, -dy * kWheelStep});
         break;
     }
     case SDL_KEYDOWN:
-        if (auto key = keyFor(event.key.keysym.sym))
-            m_window->sendKey(*key);
+        if (auto key = keyFor(event.key.keysym.sym, event.key.keysym.mod))
+            m_window->sendPhysicalKey(*key);
+        else
+            m_window->usePhysicalKeyboard();
         break;
     case SDL_TEXTINPUT:
         m_window->sendMarkedText("");
-        m_window->sendText(event.text.text);
+        m_window->sendPhysicalText(event.text.text);
         break;
     case SDL_TEXTEDITING:
         // Only the input methods of Chinese and similar scripts compose; plain layouts type directly.
@@ -217,6 +279,27 @@ void SdlPresenter::handle(const SDL_Event& event)
     default:
         break;
     }
+}
+
+void SdlPresenter::followTextInput()
+{
+    // The input method's candidate window opens beside the caret of the focused field.
+    std::optional<gfx::Rect> caret = m_window->textInputRect();
+    if (!caret) {
+        m_textInputRect.reset();
+        return;
+    }
+    auto f = fit();
+    if (!f)
+        return;
+    SDL_Rect rect{int(std::lround(f->x + caret->origin.x * f->scale)), int(std::lround(f->y + caret->origin.y * f->scale)),
+                  std::max(1, int(std::lround(caret->size.width * f->scale))),
+                  std::max(1, int(std::lround(caret->size.height * f->scale)))};
+    if (m_textInputRect && m_textInputRect->x == rect.x && m_textInputRect->y == rect.y && m_textInputRect->w == rect.w
+        && m_textInputRect->h == rect.h)
+        return;
+    m_textInputRect = TextInputRect{rect.x, rect.y, rect.w, rect.h};
+    SDL_SetTextInputRect(&rect);
 }
 
 void SdlPresenter::present()
@@ -272,6 +355,7 @@ void SdlPresenter::pumpOnce(double maxWait)
             handle(event);
     }
     loop.runOnePass(0);
+    followTextInput();
     interval = m_window->animationFrameInterval();
     if (m_window->hasPendingChanges() || (interval > 0 && loop.now() - m_lastPresent >= interval * 0.9)) {
         m_lastPresent = loop.now();

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 struct SDL_Window;
@@ -14,8 +15,9 @@ namespace ui {
 class Window;
 
 // Shows the window in a real desktop window through SDL2: 1024 x 768, resizable, the content
-// scaled to fit and centred. The mouse acts as one finger, touch screens give real touches, keys
-// and the input method's text and composition go to the first responder. It drives the main run
+// scaled to fit and centred. The mouse acts as one finger, touch screens give real touches, the
+// wheel scrolls what is under the pointer, keys and the input method's text and composition go to
+// the first responder as a physical keyboard's, and the desktop's clipboard serves copy and paste. It drives the main run
 // loop: between events it runs what is due, and redraws only when the window changed or animates.
 class SdlPresenter {
 public:
@@ -36,6 +38,12 @@ public:
     void quit() { m_running = false; }
     bool isRunning() const { return m_running; }
     size_t framesPresented() const { return m_frames; }
+    // The text-input rectangle last given to SDL, in desktop window pixels; none while no text
+    // input is focused.
+    struct TextInputRect {
+        int x = 0, y = 0, w = 0, h = 0;
+    };
+    std::optional<TextInputRect> textInputRect() const { return m_textInputRect; }
 
     // The desktop's counterpart of an application leaving and re-entering the foreground: the
     // window is minimised, then restored.
@@ -45,6 +53,14 @@ public:
 private:
     void handle(const SDL_Event& event);
     void present();
+    void followTextInput();
+    // Where the content lies in the desktop window: its scale and the offset of its corner.
+    struct Fit {
+        double scale = 1;
+        double x = 0;
+        double y = 0;
+    };
+    std::optional<Fit> fit() const;
     bool toWindowPoint(double x, double y, double& outX, double& outY) const;
 
     std::shared_ptr<Window> m_window;
@@ -61,6 +77,7 @@ private:
     size_t m_frames = 0;
     double m_lastPresent = -1;
     unsigned m_wakeEvent = 0;
+    std::optional<TextInputRect> m_textInputRect;
 };
 
 }

@@ -1,5 +1,7 @@
 #include "Platform/UI/TestDriver.h"
 
+#include <optional>
+
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Graphics/Image.h"
 #include "Platform/UI/Button.h"
@@ -247,6 +249,73 @@ void TestDriver::typeText(const std::string& text)
         i += len;
     }
     settle();
+}
+
+namespace {
+
+struct Stroke {
+    std::string text;
+    std::optional<Key> key;
+};
+
+std::optional<Key> namedKey(const std::string& name)
+{
+    static const std::pair<const char*, Key> kNames[] = {
+        {"Tab", Key::Tab},         {"Shift+Tab", Key::BackTab}, {"Escape", Key::Escape},    {"Return", Key::Return},
+        {"Ctrl+A", Key::SelectAll}, {"Ctrl+C", Key::Copy},      {"Ctrl+X", Key::Cut},       {"Ctrl+V", Key::Paste},
+        {"Home", Key::Home},       {"End", Key::End},           {"Left", Key::Left},        {"Right", Key::Right},
+        {"Up", Key::Up},           {"Down", Key::Down},         {"Backspace", Key::Backspace}, {"Delete", Key::Delete}};
+    for (const auto& [known, key] : kNames) {
+        if (name == known)
+            return key;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::vector<Stroke>> parseStrokes(const std::string& keys)
+{
+    std::vector<Stroke> strokes;
+    size_t i = 0;
+    while (i < keys.size()) {
+        if (keys[i] == '<') {
+            size_t close = keys.find('>', i);
+            if (close == std::string::npos)
+                return std::nullopt;
+            auto key = namedKey(keys.substr(i + 1, close - i - 1));
+            if (!key)
+                return std::nullopt;
+            strokes.push_back({{}, key});
+            i = close + 1;
+            continue;
+        }
+        size_t next = keys.find('<', i);
+        size_t end = next == std::string::npos ? keys.size() : next;
+        strokes.push_back({keys.substr(i, end - i), std::nullopt});
+        i = end;
+    }
+    return strokes;
+}
+
+}
+
+bool TestDriver::isValidKeySequence(const std::string& keys)
+{
+    return parseStrokes(keys).has_value();
+}
+
+bool TestDriver::typeOnPhysicalKeyboard(const std::string& keys)
+{
+    auto strokes = parseStrokes(keys);
+    if (!strokes)
+        return false;
+    for (const auto& stroke : *strokes) {
+        if (stroke.key)
+            m_window->sendPhysicalKey(*stroke.key);
+        else
+            m_window->sendPhysicalText(stroke.text);
+        settle();
+    }
+    return true;
 }
 
 void TestDriver::pressKey(Key key)

@@ -79,6 +79,12 @@ public:
     void pressKey(Key key);
     void pressReturn() { pressKey(Key::Return); }
     void setMarkedText(const std::string& text);
+    // Types as a physical keyboard: text, with named keys in angle brackets ("rep1<Tab>secret",
+    // "<Shift+Tab>", "<Escape>", "<Return>", "<Ctrl+A>", "<Ctrl+C>", "<Ctrl+X>", "<Ctrl+V>",
+    // "<Home>", "<End>", "<Left>", "<Right>", "<Up>", "<Down>", "<Backspace>", "<Delete>").
+    // False, typing nothing, when a name is unknown.
+    bool typeOnPhysicalKeyboard(const std::string& keys);
+    static bool isValidKeySequence(const std::string& keys);
 
     void advance(double seconds);
     void settle();

@@ -2,6 +2,7 @@
 
 #include "Platform/Graphics/Context.h"
 #include "Platform/Graphics/Image.h"
+#include "Platform/UI/Pasteboard.h"
 #include "Platform/UI/TextDrawing.h"
 
 #include <algorithm>
@@ -13,6 +14,7 @@ namespace {
 
 const gfx::Color kCaret = gfx::Color::rgb255(66, 107, 242);
 const gfx::Color kPlaceholder = gfx::Color::white(0.7);
+const gfx::Color kSelection = gfx::Color::rgb255(66, 107, 242).withAlpha(0.3);
 constexpr double kClearSize = 19;
 
 std::string bullets(size_t count)
@@ -39,6 +41,7 @@ void TextField::setText(const std::string& text)
 {
     m_text = text;
     m_caret = characterCount(m_text);
+    m_selection = {};
     setNeedsDisplay();
 }
 
@@ -127,7 +130,28 @@ void TextField::replaceSideView(std::shared_ptr<View>& slot, const std::shared_p
 void TextField::setCaretPosition(size_t position)
 {
     m_caret = std::min(position, characterCount(m_text));
+    m_selection = {};
     setNeedsDisplay();
+}
+
+void TextField::moveCaret(size_t position)
+{
+    setCaretPosition(position);
+}
+
+TextRange TextField::editRange() const
+{
+    return m_selection.length > 0 ? m_selection : TextRange{m_caret, 0};
+}
+
+void TextField::copySelection()
+{
+    // A password never leaves its field.
+    if (m_secure || m_selection.length == 0)
+        return;
+    size_t from = byteOffset(m_text, m_selection.location);
+    size_t to = byteOffset(m_text, m_selection.location + m_selection.length);
+    Pasteboard::setString(m_text.substr(from, to - from));
 }
 
 std::string TextField::displayedText() const
@@ -184,6 +208,7 @@ void TextField::didResignFirstResponder()
     auto keep = sharedFromThis();
     m_editing = false;
     m_marked.clear();
+    m_selection = {};
     setNeedsDisplay();
     sendActionsForControlEvents(EditingDidEnd);
     if (auto delegate = m_delegate.lock())
@@ -199,6 +224,7 @@ bool TextField::replace(TextRange range, const std::string& replacement)
     }
     m_text = replacingCharacters(m_text, range, replacement);
     m_caret = std::min(range.location + characterCount(replacement), characterCount(m_text));
+    m_selection = {};
     setNeedsDisplay();
     sendActionsForControlEvents(EditingChanged);
     return true;
@@ -212,16 +238,19 @@ void TextField::insertText(const std::string& text)
     auto newline = text.find('\n');
     std::string typed = newline == std::string::npos ? text : text.substr(0, newline);
     if (!typed.empty())
-        replace({m_caret, 0}, typed);
+        replace(editRange(), typed);
     if (newline != std::string::npos)
         pressKey(Key::Return);
 }
 
 void TextField::deleteBackward()
 {
-    if (!m_editing || m_caret == 0)
+    if (!m_editing)
         return;
-    replace({m_caret - 1, 1}, "");
+    if (m_selection.length > 0)
+        replace(m_selection, "");
+    else if (m_caret > 0)
+        replace({m_caret - 1, 1}, "");
 }
 
 void TextField::setMarkedText(const std::string& text)
@@ -243,23 +272,53 @@ void TextField::pressKey(Key key)
         deleteBackward();
         break;
     case Key::Delete:
-        if (m_caret < count)
+        if (m_selection.length > 0)
+            replace(m_selection, "");
+        else if (m_caret < count)
             replace({m_caret, 1}, "");
         break;
     case Key::Left:
-        setCaretPosition(m_caret > 0 ? m_caret - 1 : 0);
+        // With a selection, the caret lands at its start, as desktop fields do.
+        moveCaret(m_selection.length > 0 ? m_selection.location : (m_caret > 0 ? m_caret - 1 : 0));
         break;
     case Key::Right:
-        setCaretPosition(m_caret + 1);
+        moveCaret(m_selection.length > 0 ? m_selection.location + m_selection.length : m_caret + 1);
         break;
     case Key::Home:
     case Key::Up:
-        setCaretPosition(0);
+        moveCaret(0);
         break;
     case Key::End:
     case Key::Down:
-        setCaretPosition(count);
+        moveCaret(count);
         break;
+    case Key::SelectAll:
+        m_selection = {0, count};
+        m_caret = count;
+        setNeedsDisplay();
+        break;
+    case Key::Copy:
+        copySelection();
+        break;
+    case Key::Cut:
+        if (!m_secure && m_selection.length > 0) {
+            copySelection();
+            replace(m_selection, "");
+        }
+        break;
+    case Key::Paste: {
+        // One line: the line breaks of a pasted address become spaces rather than a Return.
+        std::string pasted = Pasteboard::string();
+        while (!pasted.empty() && (pasted.back() == '\n' || pasted.back() == '\r'))
+            pasted.pop_back();
+        for (char& c : pasted) {
+            if (c == '\n' || c == '\r' || c == '\t')
+                c = ' ';
+        }
+        if (!pasted.empty())
+            replace(editRange(), pasted);
+        break;
+    }
     case Key::Return: {
         bool should = true;
         if (auto delegate = m_delegate.lock())
@@ -273,6 +332,7 @@ void TextField::pressKey(Key key)
         break;
     }
     case Key::Tab:
+    case Key::BackTab:
     case Key::Escape:
         break;
     }
@@ -428,6 +488,12 @@ void TextField::drawRect(gfx::Context& context, gfx::Rect)
         TextStyle style{font, gfx::TextAlignment::Left, 1,
                         m_editing || fullWidth <= r.size.width ? gfx::LineBreakMode::Clip : gfx::LineBreakMode::TruncateTail};
         gfx::Rect textRect{x - offset, y, m_editing ? fullWidth + 4 : std::min(fullWidth + 4, r.size.width), lh};
+        if (m_editing && m_selection.length > 0 && m_marked.empty()) {
+            double from = textWidth(shown.substr(0, byteOffset(shown, m_selection.location)), font);
+            double to = textWidth(shown.substr(0, byteOffset(shown, m_selection.location + m_selection.length)), font);
+            context.setFillColor(kSelection);
+            context.fillRect({x - offset + from, y, to - from, lh});
+        }
         drawText(context, full, style, textRect, isEnabled() ? m_textColor : m_textColor.withAlpha(0.45));
         if (!m_marked.empty()) {
             double markedStart = textWidth(before, font);
@@ -461,6 +527,17 @@ void TextField::drawRect(gfx::Context& context, gfx::Rect)
         context.strokeLine({m.x - 4, m.y - 4}, {m.x + 4, m.y + 4});
         context.strokeLine({m.x + 4, m.y - 4}, {m.x - 4, m.y + 4});
     }
+}
+
+gfx::Rect TextField::caretRect() const
+{
+    gfx::Rect r = textRectForBounds(bounds());
+    gfx::Font font = effectiveFont();
+    double lh = lineHeight(font);
+    std::string shown = m_secure ? bullets(characterCount(m_text)) : m_text;
+    double caretX = textWidth(shown.substr(0, byteOffset(shown, m_caret)) + m_marked, font);
+    double x = std::min(r.origin.x + caretX, r.maxX());
+    return {x, r.origin.y + (r.size.height - lh) / 2, 2, lh};
 }
 
 size_t TextField::caretForPoint(gfx::Point point) const

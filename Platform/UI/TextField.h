@@ -68,6 +68,9 @@ public:
     size_t caretPosition() const { return m_caret; }
     void setCaretPosition(size_t position);
     const std::string& markedText() const { return m_marked; }
+    // The selected characters (Ctrl+A selects all); typing, cutting or pasting replaces them and
+    // moving the caret drops them.
+    TextRange selectedRange() const { return m_selection; }
     // What the field shows: the text (dots when secure), else the placeholder.
     std::string displayedText() const;
 
@@ -79,6 +82,7 @@ public:
     KeyboardType keyboardType() const override { return m_keyboardType; }
     ReturnKeyType returnKeyType() const override { return m_returnKeyType; }
     bool isSecureTextEntry() const override { return m_secure; }
+    gfx::Rect caretRect() const override;
 
     // Responder
     bool canBecomeFirstResponder() const override;
@@ -99,6 +103,10 @@ protected:
 
 private:
     bool replace(TextRange range, const std::string& replacement);
+    // The selection when there is one, else the empty range at the caret.
+    TextRange editRange() const;
+    void copySelection();
+    void moveCaret(size_t position);
     gfx::Font effectiveFont() const;
     size_t caretForPoint(gfx::Point point) const;
     void clearByUser();
@@ -128,6 +136,7 @@ private:
     bool m_editing = false;
     bool m_touchOnClear = false;
     size_t m_caret = 0;
+    TextRange m_selection;
 };
 
 }

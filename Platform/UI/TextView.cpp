@@ -2,6 +2,7 @@
 
 #include "Platform/Graphics/Context.h"
 #include "Platform/UI/Paint.h"
+#include "Platform/UI/Pasteboard.h"
 #include "Platform/UI/TextDrawing.h"
 
 #include <algorithm>
@@ -12,6 +13,7 @@ namespace ui {
 namespace {
 constexpr double kInset = 8;
 const gfx::Color kCaret = gfx::Color::rgb255(66, 107, 242);
+const gfx::Color kSelection = gfx::Color::rgb255(66, 107, 242).withAlpha(0.3);
 }
 
 TextView::TextView(gfx::Rect frame) : ScrollView(frame), m_font(gfx::Font::systemFont(17))
@@ -23,6 +25,7 @@ TextView::TextView(gfx::Rect frame) : ScrollView(frame), m_font(gfx::Font::syste
 void TextView::setText(const std::string& text)
 {
     m_text = text;
+    m_allSelected = false;
     updateContentSize();
     setNeedsDisplay();
 }
@@ -114,6 +117,7 @@ void TextView::didBecomeFirstResponder()
 void TextView::didResignFirstResponder()
 {
     m_editing = false;
+    m_allSelected = false;
     m_marked.clear();
     setNeedsDisplay();
     if (auto d = m_textDelegate.lock())
@@ -128,6 +132,7 @@ bool TextView::replace(TextRange range, const std::string& text)
             return false;
     }
     m_text = replacingCharacters(m_text, range, text);
+    m_allSelected = false;
     updateContentSize();
     setNeedsDisplay();
     if (auto d = m_textDelegate.lock())
@@ -142,7 +147,8 @@ void TextView::insertText(const std::string& text)
     if (!m_editing || text.empty())
         return;
     m_marked.clear();
-    replace({characterCount(m_text), 0}, text);
+    size_t count = characterCount(m_text);
+    replace(m_allSelected ? TextRange{0, count} : TextRange{count, 0}, text);
 }
 
 void TextView::deleteBackward()
@@ -150,7 +156,7 @@ void TextView::deleteBackward()
     size_t count = characterCount(m_text);
     if (!m_editing || count == 0)
         return;
-    replace({count - 1, 1}, "");
+    replace(m_allSelected ? TextRange{0, count} : TextRange{count - 1, 1}, "");
 }
 
 void TextView::setMarkedText(const std::string& text)
@@ -164,23 +170,54 @@ void TextView::setMarkedText(const std::string& text)
 
 void TextView::pressKey(Key key)
 {
-    if (key == Key::Return)
+    if (!m_editing)
+        return;
+    switch (key) {
+    case Key::Return:
         insertText("\n");
-    else if (key == Key::Backspace)
+        break;
+    case Key::Backspace:
+    case Key::Delete:
         deleteBackward();
+        break;
+    case Key::SelectAll:
+        m_allSelected = !m_text.empty();
+        setNeedsDisplay();
+        break;
+    case Key::Copy:
+    case Key::Cut:
+        if (!m_allSelected)
+            break;
+        Pasteboard::setString(m_text);
+        if (key == Key::Cut)
+            replace({0, characterCount(m_text)}, "");
+        break;
+    case Key::Paste:
+        insertText(Pasteboard::string());
+        break;
+    case Key::Left:
+    case Key::Right:
+    case Key::Up:
+    case Key::Down:
+    case Key::Home:
+    case Key::End:
+        // The caret stays at the end; moving it only drops the selection.
+        m_allSelected = false;
+        setNeedsDisplay();
+        break;
+    case Key::Tab:
+    case Key::BackTab:
+    case Key::Escape:
+        break;
+    }
 }
 
-void TextView::drawRect(gfx::Context& context, gfx::Rect)
+gfx::Rect TextView::caretRect() const
 {
     gfx::Rect b = bounds();
     TextStyle style{m_font, m_alignment, 0, gfx::LineBreakMode::WordWrap};
     double width = std::max(1.0, b.size.width - 2 * kInset);
     std::string shown = m_text + m_marked;
-    gfx::Rect area{kInset, kInset, width, std::max(contentSize().height, b.size.height) - kInset};
-    drawText(context, shown, style, area, m_textColor);
-    if (!m_editing)
-        return;
-    // The caret follows the end of the text.
     double lh = lineHeight(m_font);
     gfx::Size all = measureText(shown.empty() ? " " : shown, style, width);
     size_t lastBreak = shown.rfind('\n');
@@ -192,7 +229,23 @@ void TextView::drawRect(gfx::Context& context, gfx::Rect)
         lineWidth = 0;
     }
     double x = kInset + std::min(width, lineWidth > width ? std::fmod(lineWidth, width) : lineWidth);
-    paint::fillRect(context, {x, y, 2, lh}, kCaret);
+    return {x, y, 2, lh};
+}
+
+void TextView::drawRect(gfx::Context& context, gfx::Rect)
+{
+    gfx::Rect b = bounds();
+    TextStyle style{m_font, m_alignment, 0, gfx::LineBreakMode::WordWrap};
+    double width = std::max(1.0, b.size.width - 2 * kInset);
+    std::string shown = m_text + m_marked;
+    gfx::Rect area{kInset, kInset, width, std::max(contentSize().height, b.size.height) - kInset};
+    if (m_editing && m_allSelected)
+        paint::fillRect(context, {kInset, kInset, width, measureText(m_text, style, width).height}, kSelection);
+    drawText(context, shown, style, area, m_textColor);
+    if (!m_editing)
+        return;
+    // The caret follows the end of the text.
+    paint::fillRect(context, caretRect(), kCaret);
 }
 
 void TextView::touchesEnded(const TouchList& touches, const Event& event)

@@ -56,6 +56,9 @@ public:
     void pressKey(Key key) override;
     KeyboardType keyboardType() const override { return m_keyboardType; }
     ReturnKeyType returnKeyType() const override { return m_returnKeyType; }
+    gfx::Rect caretRect() const override;
+    // Ctrl+A selects the whole text, which typing, cutting or pasting then replaces.
+    bool isAllSelected() const { return m_allSelected; }
 
     bool canBecomeFirstResponder() const override { return m_editable && !isHidden(); }
     bool becomeFirstResponder() override;
@@ -80,6 +83,7 @@ private:
     gfx::TextAlignment m_alignment = gfx::TextAlignment::Left;
     bool m_editable = true;
     bool m_editing = false;
+    bool m_allSelected = false;
     KeyboardType m_keyboardType = KeyboardType::Default;
     ReturnKeyType m_returnKeyType = ReturnKeyType::Default;
     std::weak_ptr<TextViewDelegate> m_textDelegate;

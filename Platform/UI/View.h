@@ -150,6 +150,9 @@ public:
 
     // Touches
     virtual std::shared_ptr<View> hitTest(gfx::Point point);
+    // Asked of the window's top-level views, topmost first, when Escape is pressed: true when the
+    // view went away (a popover, an alert) or swallowed the key.
+    virtual bool dismissByEscape() { return false; }
     virtual bool pointInside(gfx::Point point) const;
     std::shared_ptr<Responder> nextResponder() const override;
     // A view controller that owns this view as its root answers next after the view.

@@ -7,6 +7,7 @@
 #include "Platform/UI/KeyboardView.h"
 #include "Platform/UI/Layer.h"
 #include "Platform/UI/Renderer.h"
+#include "Platform/UI/ScrollView.h"
 #include "Platform/UI/ViewController.h"
 
 #include <algorithm>
@@ -315,6 +316,8 @@ TextInput* Window::textInput() const
 
 void Window::sendKey(Key key)
 {
+    if (handleWindowKey(key))
+        return;
     if (TextInput* input = textInput())
         input->pressKey(key);
 }
@@ -329,6 +332,160 @@ void Window::sendMarkedText(const std::string& text)
 {
     if (TextInput* input = textInput())
         input->setMarkedText(text);
+}
+
+void Window::sendPhysicalKey(Key key)
+{
+    usePhysicalKeyboard();
+    sendKey(key);
+}
+
+void Window::sendPhysicalText(const std::string& text)
+{
+    usePhysicalKeyboard();
+    sendText(text);
+}
+
+void Window::sendFingerTouch(int identifier, TouchPhase phase, gfx::Point location)
+{
+    if (phase == TouchPhase::Began && m_physicalKeyboard && !isIgnoringInteractionEvents()) {
+        layoutIfNeeded();
+        bool onText = false;
+        for (auto view = hitTest(location); view && !onText; view = view->superview())
+            onText = dynamic_cast<TextInput*>(view.get()) != nullptr;
+        if (onText) {
+            bool up = m_keyboardVisible;
+            if (up)
+                keyboardDisappears();
+            m_physicalKeyboard = false;
+            if (up)
+                keyboardAppears();
+        }
+    }
+    sendTouch(identifier, phase, location);
+}
+
+void Window::sendScroll(gfx::Point location, gfx::Point delta)
+{
+    if (isIgnoringInteractionEvents() || (delta.x == 0 && delta.y == 0))
+        return;
+    layoutIfNeeded();
+    for (auto view = hitTest(location); view; view = view->superview()) {
+        if (auto* scroll = dynamic_cast<ScrollView*>(view.get()); scroll && scroll->scrollByWheel(delta))
+            return;
+    }
+}
+
+bool Window::handleWindowKey(Key key)
+{
+    switch (key) {
+    case Key::Tab:
+    case Key::BackTab:
+        moveFocus(key == Key::Tab);
+        return true;
+    case Key::Escape:
+        escape();
+        return true;
+    default:
+        return false;
+    }
+}
+
+namespace {
+
+bool takesPart(const View& view)
+{
+    return !view.isHidden() && view.alpha() > 0.01 && view.isUserInteractionEnabled();
+}
+
+void collectTextInputs(const std::shared_ptr<View>& view, std::vector<std::shared_ptr<View>>& found)
+{
+    if (!takesPart(*view))
+        return;
+    if (dynamic_cast<TextInput*>(view.get()) && view->canBecomeFirstResponder()) {
+        found.push_back(view);
+        return;
+    }
+    for (const auto& child : view->subviews())
+        collectTextInputs(child, found);
+}
+
+}
+
+void Window::moveFocus(bool forward)
+{
+    auto responder = Responder::currentFirstResponder();
+    auto current = std::dynamic_pointer_cast<View>(responder);
+    if (!current || !textInput() || current->window() != this)
+        return;
+    // The screen is the top-level view that holds the field: a popover's fields stay among
+    // themselves.
+    auto screen = current;
+    while (screen->superview() && screen->superview().get() != this)
+        screen = screen->superview();
+    std::vector<std::shared_ptr<View>> fields;
+    collectTextInputs(screen, fields);
+    if (std::find(fields.begin(), fields.end(), current) == fields.end())
+        fields.push_back(current);
+    // Top to bottom, and left to right along a row.
+    std::vector<std::pair<gfx::Rect, std::shared_ptr<View>>> placed;
+    for (auto& field : fields)
+        placed.emplace_back(field->convertRectTo(field->bounds(), nullptr), field);
+    std::stable_sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) {
+        double rowTolerance = std::min(a.first.size.height, b.first.size.height) / 2;
+        if (std::fabs(a.first.midY() - b.first.midY()) > rowTolerance)
+            return a.first.midY() < b.first.midY();
+        return a.first.minX() < b.first.minX();
+    });
+    size_t count = placed.size();
+    size_t index = 0;
+    while (index < count && placed[index].second != current)
+        ++index;
+    for (size_t step = 1; step < count; ++step) {
+        size_t next = forward ? (index + step) % count : (index + count - step) % count;
+        if (placed[next].second->becomeFirstResponder())
+            return;
+    }
+}
+
+void Window::escape()
+{
+    auto tops = subviews();
+    for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
+        const auto& view = *it;
+        if (view == m_statusBar || view == m_keyboard || view == m_rootView || view->isHidden())
+            continue;
+        if (view->dismissByEscape())
+            return;
+    }
+    auto responder = Responder::currentFirstResponder();
+    auto* view = dynamic_cast<View*>(responder.get());
+    if (textInput() && view && view->window() == this)
+        responder->resignFirstResponder();
+}
+
+gfx::Rect Window::coveredKeyboardFrame() const
+{
+    return m_keyboardVisible ? shownKeyboardFrame() : gfx::Rect{};
+}
+
+gfx::Rect Window::shownKeyboardFrame() const
+{
+    if (m_physicalKeyboard)
+        return {0, bounds().size.height, bounds().size.width, 0};
+    return keyboardFrame();
+}
+
+std::optional<gfx::Rect> Window::textInputRect() const
+{
+    TextInput* input = textInput();
+    auto* view = dynamic_cast<View*>(Responder::currentFirstResponder().get());
+    if (!input || !view || view->window() != this)
+        return std::nullopt;
+    gfx::Rect caret = input->caretRect();
+    if (caret.size.width <= 0 && caret.size.height <= 0)
+        caret = view->bounds();
+    return view->convertRectTo(caret, nullptr);
 }
 
 void Window::simulateMemoryWarning()
@@ -364,46 +521,93 @@ void Window::firstResponderChanged()
         g_keyWindow->updateKeyboard();
 }
 
+void Window::usePhysicalKeyboard()
+{
+    if (m_physicalKeyboard)
+        return;
+    // Screens hear of the on-screen keyboard going and of a keyboard of no height coming.
+    bool up = m_keyboardVisible;
+    if (up)
+        keyboardDisappears(false);
+    m_physicalKeyboard = true;
+    if (up)
+        keyboardAppears();
+}
+
 void Window::updateKeyboard()
 {
     TextInput* input = textInput();
     auto responder = Responder::currentFirstResponder();
     auto* responderView = dynamic_cast<View*>(responder.get());
     bool wanted = input && responderView && responderView->window() == this;
-    gfx::Rect shown = keyboardFrame();
-    gfx::Rect hidden{shown.origin.x, kHeight, shown.size.width, shown.size.height};
     if (wanted) {
         if (!m_keyboard)
-            m_keyboard = std::make_shared<KeyboardView>(hidden);
+            m_keyboard = std::make_shared<KeyboardView>(gfx::Rect{0, kHeight, keyboardFrame().size.width, keyboardFrame().size.height});
         m_keyboard->configure(input->keyboardType(), input->returnKeyType());
-        if (m_keyboardVisible)
-            return;
-        m_keyboardVisible = true;
-        KeyboardInfo info{hidden, shown, 0.25, AnimationCurve::EaseInOut};
-        KeyboardView::post(kKeyboardWillChangeFrameNotification, info);
-        KeyboardView::post(kKeyboardWillShowNotification, info);
-        m_keyboard->setFrame(hidden);
-        addOverlay(m_keyboard, kKeyboardLevel);
-        Animation::animate(info.animationDuration, 0, info.animationCurve, [&] { m_keyboard->setFrame(shown); },
-                           [info](bool) { KeyboardView::post(kKeyboardDidShowNotification, info); });
+        if (!m_keyboardVisible)
+            keyboardAppears();
+        scrollFirstResponderToVisible();
         return;
     }
-    if (!m_keyboardVisible)
+    if (m_keyboardVisible)
+        keyboardDisappears();
+}
+
+void Window::keyboardAppears()
+{
+    m_keyboardVisible = true;
+    gfx::Rect shown = shownKeyboardFrame();
+    gfx::Rect hidden{shown.origin.x, kHeight, shown.size.width, shown.size.height};
+    KeyboardInfo info{hidden, shown, m_physicalKeyboard ? 0 : 0.25, AnimationCurve::EaseInOut};
+    KeyboardView::post(kKeyboardWillChangeFrameNotification, info);
+    KeyboardView::post(kKeyboardWillShowNotification, info);
+    if (m_physicalKeyboard || !m_keyboard) {
+        KeyboardView::post(kKeyboardDidShowNotification, info);
         return;
+    }
+    m_keyboard->setFrame(hidden);
+    addOverlay(m_keyboard, kKeyboardLevel);
+    Animation::animate(info.animationDuration, 0, info.animationCurve, [&] { m_keyboard->setFrame(shown); },
+                       [info](bool) { KeyboardView::post(kKeyboardDidShowNotification, info); });
+}
+
+void Window::keyboardDisappears(bool animated)
+{
     m_keyboardVisible = false;
-    KeyboardInfo info{shown, hidden, 0.25, AnimationCurve::EaseInOut};
+    gfx::Rect shown = shownKeyboardFrame();
+    gfx::Rect hidden{shown.origin.x, kHeight, shown.size.width, shown.size.height};
+    KeyboardInfo info{shown, hidden, m_physicalKeyboard ? 0 : 0.25, AnimationCurve::EaseInOut};
     KeyboardView::post(kKeyboardWillChangeFrameNotification, info);
     KeyboardView::post(kKeyboardWillHideNotification, info);
+    if (m_physicalKeyboard || !m_keyboard || !animated) {
+        if (m_keyboard && !m_physicalKeyboard)
+            m_keyboard->removeFromSuperview();
+        KeyboardView::post(kKeyboardDidHideNotification, info);
+        return;
+    }
     std::weak_ptr<KeyboardView> weakKeyboard = m_keyboard;
     std::weak_ptr<Responder> weakSelf = weak_from_this();
     Animation::animate(info.animationDuration, 0, info.animationCurve, [&] { m_keyboard->setFrame(hidden); },
                        [info, weakKeyboard, weakSelf](bool) {
                            auto keyboard = weakKeyboard.lock();
                            auto self = std::static_pointer_cast<Window>(weakSelf.lock());
-                           if (keyboard && self && !self->m_keyboardVisible)
+                           if (keyboard && self && !self->isKeyboardVisible())
                                keyboard->removeFromSuperview();
                            KeyboardView::post(kKeyboardDidHideNotification, info);
                        });
+}
+
+void Window::scrollFirstResponderToVisible()
+{
+    auto* view = dynamic_cast<View*>(Responder::currentFirstResponder().get());
+    if (!view || !m_keyboardVisible || m_physicalKeyboard)
+        return;
+    for (auto ancestor = view->superview(); ancestor; ancestor = ancestor->superview()) {
+        if (auto scroll = std::dynamic_pointer_cast<ScrollView>(ancestor); scroll && scroll->isScrollEnabled()) {
+            scroll->scrollRectToVisible(view->convertRectTo(view->bounds(), scroll.get()), true);
+            return;
+        }
+    }
 }
 
 }

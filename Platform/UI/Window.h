@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace gfx {
@@ -23,19 +24,26 @@ class ViewController;
 //
 // Top-level subviews are ordered by window level: the root view controller's view at the bottom,
 // then what is added with addSubview (toasts), then overlays of higher levels (alerts, popovers,
-// the keyboard), and over all of them the status bar: an opaque strip across the top 20 points
-// that takes the touches falling on it. The root view controller's view begins below the status
+// the keyboard above popovers, alerts and wait boxes above the keyboard, toasts above alerts), and
+// over all of them the status bar: an opaque strip across the top 20 points that takes the
+// touches falling on it. The root view controller's view begins below the status
 // bar unless the controller wants full-screen layout (ViewController.h). Touches go to the view
 // hit where they began and to the gesture recognizers of that view and its ancestors, until they
-// end or are cancelled. Keys and text go to the first responder when it takes text. Presenters
-// drive it: they feed events and ask it to render when needsRender() says something changed.
-// Main thread only.
+// end or are cancelled. Keys and text go to the first responder when it takes text; Tab and
+// Shift+Tab move between the text fields of the screen, Escape closes what is on top.
+//
+// A key pressed on a physical keyboard hides the on-screen keyboard until a finger touches a text
+// field; meanwhile the keyboard notifications still come and go with the first responder, with a
+// frame of no height. While the on-screen keyboard is up, scroll views keep their content
+// reachable above it. Presenters drive the window: they feed events and ask it to render when
+// needsRender() says something changed. Main thread only.
 class Window : public View {
 public:
     static constexpr double kWidth = 1024;
     static constexpr double kHeight = 768;
+    static constexpr int kKeyboardLevel = 90;
     static constexpr int kAlertLevel = 100;
-    static constexpr int kKeyboardLevel = 200;
+    static constexpr int kToastLevel = 110;
     static constexpr int kStatusBarLevel = 1000;
     static constexpr double kStatusBarHeight = 20;
 
@@ -68,14 +76,31 @@ public:
     // Events, in window coordinates; the time stamp defaults to the run loop's clock.
     void sendTouch(int identifier, TouchPhase phase, gfx::Point location);
     void sendTouch(int identifier, TouchPhase phase, gfx::Point location, double timestamp);
+    // Keys and text of the on-screen keyboard's path.
     void sendKey(Key key);
     void sendText(const std::string& text);
     void sendMarkedText(const std::string& text);
+    // Keys and text from a physical keyboard: they hide the on-screen keyboard.
+    void sendPhysicalKey(Key key);
+    void sendPhysicalText(const std::string& text);
+    // Any other key of a physical keyboard (a letter comes as text).
+    void usePhysicalKeyboard();
+    // A touch from a touch screen; a finger on a text field brings the on-screen keyboard back.
+    void sendFingerTouch(int identifier, TouchPhase phase, gfx::Point location);
+    // A wheel or touchpad scroll at a point: delta in points, positive to the right and down
+    // (the content offset grows). Goes to the innermost scroll view there that can move that way.
+    void sendScroll(gfx::Point location, gfx::Point delta);
     void cancelAllTouches();
 
-    // The keyboard shown while a text input is first responder.
+    // The on-screen keyboard view, shown while a text input is first responder and no physical
+    // keyboard is in use.
     std::shared_ptr<KeyboardView> keyboard() const { return m_keyboard; }
-    bool isKeyboardVisible() const { return m_keyboardVisible; }
+    bool isKeyboardVisible() const { return m_keyboardVisible && !m_physicalKeyboard; }
+    bool usesPhysicalKeyboard() const { return m_physicalKeyboard; }
+    // The frame the keyboard notifications last gave: empty while no keyboard covers the window.
+    gfx::Rect coveredKeyboardFrame() const;
+    // The focused text input's caret in window coordinates, for the input method's candidates.
+    std::optional<gfx::Rect> textInputRect() const;
 
     // Tells every controller from the root down (children and presented ones) of low memory.
     void simulateMemoryWarning();
@@ -115,6 +140,13 @@ private:
     void deliver(const std::shared_ptr<Touch>& touch, TouchPhase phase, const Event& event);
     void resetFinishedRecognizers(const std::shared_ptr<Touch>& touch);
     void updateKeyboard();
+    void keyboardAppears();
+    void keyboardDisappears(bool animated = true);
+    gfx::Rect shownKeyboardFrame() const;
+    void scrollFirstResponderToVisible();
+    bool handleWindowKey(Key key);
+    void moveFocus(bool forward);
+    void escape();
     TextInput* textInput() const;
 
     std::shared_ptr<View> m_statusBar;
@@ -126,7 +158,9 @@ private:
     double m_scale = 1;
     std::shared_ptr<gfx::Image> m_lastRender;
     std::shared_ptr<KeyboardView> m_keyboard;
+    // A text input is first responder: the keyboard notifications said it shows.
     bool m_keyboardVisible = false;
+    bool m_physicalKeyboard = false;
     std::string m_inputLanguage = "en";
     // For tap counts: where and when the last touch ended.
     gfx::Point m_lastTapLocation{-1000, -1000};

@@ -75,6 +75,12 @@ TEST(Locations, FollowTheEnvironmentOnEveryCall)
     ASSERT_EQ(stat((temp.path() / "cache/kalvoria").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
     EXPECT_EQ(core::Locations::bundleFolder(), (core::Locations::executableFolder() / ".." / "bundle").lexically_normal());
+
+    // Helpers: beside the program in the build tree, else where an install puts them.
+    fs::path self = fs::read_symlink("/proc/self/exe");
+    EXPECT_EQ(core::Locations::helperProgram(self.filename()), self);
+    EXPECT_EQ(core::Locations::helperProgram("kv-missing-helper"),
+              (self.parent_path() / ".." / "libexec" / "kalvoria" / "kv-missing-helper").lexically_normal());
 }
 
 TEST(FileManager, CreatesListsMovesSizesAndRemoves)

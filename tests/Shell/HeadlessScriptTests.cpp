@@ -53,7 +53,8 @@ TEST(HeadlessScript, ReadsEveryKindOfStep)
 TEST(HeadlessScript, NamesTheLineThatCannotBeRead)
 {
     for (const char* bad : {"jump 3", "tap", "advance soon", "advance -1", "wait-work", "wait-work 0", "return now", "screenshot", "expect",
-                            "expect-not", "expect-field #3", "drag 10,20", "drag here there"}) {
+                            "expect-not", "expect-field #3", "drag 10,20", "drag here there",
+                            "keys", "keys <Meta>", "keys a<Tab"}) {
         std::string error;
         EXPECT_FALSE(HeadlessScript::parse(std::string("tap #1\n") + bad + "\n", &error)) << bad;
         EXPECT_EQ(error.rfind("line 2:", 0), 0u) << error;
@@ -149,6 +150,31 @@ TEST(HeadlessScript, ExpectStepsCheckWhatTheScreenShows)
     ASSERT_TRUE(HeadlessScript::parse("expect-field #12 \"\"\n"));
     field->setText("");
     EXPECT_TRUE(HeadlessScript::parse("expect-field #12 \"\"\n")->run(driver, &error)) << error;
+}
+
+TEST(HeadlessScript, KeysTypeAsAPhysicalKeyboard)
+{
+    auto window = std::make_shared<ui::Window>();
+    window->makeKeyAndVisible();
+    auto root = std::make_shared<ui::View>(window->bounds());
+    window->setRootView(root);
+    ui::TestDriver driver(window);
+    auto user = std::make_shared<ui::TextField>(gfx::Rect{10, 100, 200, 30});
+    auto password = std::make_shared<ui::TextField>(gfx::Rect{10, 150, 200, 30});
+    root->addSubview(user);
+    root->addSubview(password);
+    driver.tap(user);
+    ASSERT_TRUE(window->isKeyboardVisible());
+
+    auto script = HeadlessScript::parse("keys \"rep1<Tab>pa ss<Shift+Tab><End><Backspace>2\"\n");
+    ASSERT_TRUE(script);
+    std::string error;
+    EXPECT_TRUE(script->run(driver, &error)) << error;
+    EXPECT_EQ(user->text(), "rep2");
+    EXPECT_EQ(password->text(), "pa ss");
+    EXPECT_FALSE(window->isKeyboardVisible()) << "the on-screen keyboard stays down";
+    user->resignFirstResponder();
+    driver.advance(1);
 }
 
 TEST(HeadlessUrlOpener, LogsTheLinksItWouldOpen)

@@ -1,6 +1,7 @@
 #include "UITestSupport.h"
 
 #include "Platform/UI/Button.h"
+#include "Platform/UI/ScrollView.h"
 #include "Platform/UI/SdlPresenter.h"
 #include "Platform/UI/TextField.h"
 
@@ -44,6 +45,28 @@ namespace {
 void push(SDL_Event event)
 {
     SDL_PushEvent(&event);
+}
+
+void pushClick(int x, int y)
+{
+    SDL_Event down{};
+    down.type = SDL_MOUSEBUTTONDOWN;
+    down.button.button = SDL_BUTTON_LEFT;
+    down.button.x = x;
+    down.button.y = y;
+    SDL_Event up = down;
+    up.type = SDL_MOUSEBUTTONUP;
+    push(down);
+    push(up);
+}
+
+void pushKey(SDL_Keycode key, Uint16 modifiers = 0)
+{
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.keysym.sym = key;
+    event.key.keysym.mod = modifiers;
+    push(event);
 }
 
 void pushWindowEvent(Uint8 kind)
@@ -126,5 +149,90 @@ TEST(SdlPresenter, MouseActsAsTouchAndTheInputMethodTypes)
     presenter.pumpOnce(0.1);
     EXPECT_EQ(field->text(), "");
     field->resignFirstResponder();
+    presenter.close();
+}
+
+TEST(SdlPresenter, DesktopKeysWheelClipboardAndTheInputMethodRectangle)
+{
+    auto window = std::make_shared<Window>();
+    auto root = std::make_shared<View>(window->bounds());
+    window->setRootView(root);
+    auto scroll = std::make_shared<ScrollView>(gfx::Rect{0, 400, 1024, 300});
+    scroll->setContentSize({1024, 3000});
+    root->addSubview(scroll);
+    auto user = std::make_shared<TextField>(gfx::Rect{100, 100, 300, 31});
+    auto client = std::make_shared<TextField>(gfx::Rect{100, 200, 300, 31});
+    root->addSubview(user);
+    root->addSubview(client);
+    SdlPresenter presenter(window);
+    ASSERT_TRUE(presenter.open());
+    presenter.pumpOnce(0);
+    EXPECT_FALSE(presenter.textInputRect()) << "no field is focused";
+
+    // A click on a field shows the on-screen keyboard until a key is pressed.
+    pushClick(150, 115);
+    presenter.pumpOnce(0.1);
+    ASSERT_TRUE(user->isFirstResponder());
+    EXPECT_TRUE(window->isKeyboardVisible());
+    ASSERT_TRUE(presenter.textInputRect());
+    EXPECT_NEAR(presenter.textInputRect()->y, 100, 10) << "the candidates open at the field";
+
+    SDL_Event text{};
+    text.type = SDL_TEXTINPUT;
+    std::snprintf(text.text.text, sizeof(text.text.text), "%s", "rep1");
+    push(text);
+    pushKey(SDLK_TAB);
+    presenter.pumpOnce(0.1);
+    EXPECT_EQ(user->text(), "rep1");
+    EXPECT_FALSE(window->isKeyboardVisible());
+    ASSERT_TRUE(client->isFirstResponder());
+    presenter.pumpOnce(0);
+    EXPECT_NEAR(presenter.textInputRect()->y, 200, 10) << "the rectangle follows the focus";
+
+    // Ctrl+V pastes what the desktop's clipboard holds; Ctrl+A, Ctrl+C copies back out.
+    SDL_SetClipboardText("Demo");
+    pushKey(SDLK_v, KMOD_LCTRL);
+    presenter.pumpOnce(0.1);
+    EXPECT_EQ(client->text(), "Demo");
+    SDL_SetClipboardText("");
+    pushKey(SDLK_a, KMOD_LCTRL);
+    pushKey(SDLK_c, KMOD_LCTRL);
+    presenter.pumpOnce(0.1);
+    char* copied = SDL_GetClipboardText();
+    EXPECT_STREQ(copied, "Demo");
+    SDL_free(copied);
+
+    // The wheel, with a touchpad's fraction of a notch, scrolls the view under the pointer.
+    SDL_Event wheel{};
+    wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.y = -1;
+    wheel.wheel.preciseY = -1.5f;
+    wheel.wheel.mouseX = 500;
+    wheel.wheel.mouseY = 500;
+    push(wheel);
+    presenter.pumpOnce(0.1);
+    EXPECT_DOUBLE_EQ(scroll->contentOffset().y, 60);
+    wheel.wheel.preciseY = 1000;
+    push(wheel);
+    presenter.pumpOnce(0.1);
+    EXPECT_DOUBLE_EQ(scroll->contentOffset().y, 0) << "clamped at the top";
+
+    // A finger on a field brings the on-screen keyboard back.
+    SDL_Event finger{};
+    finger.type = SDL_FINGERDOWN;
+    finger.tfinger.fingerId = 3;
+    finger.tfinger.x = float(150.0 / 1024);
+    finger.tfinger.y = float(115.0 / 768);
+    SDL_Event lift = finger;
+    lift.type = SDL_FINGERUP;
+    push(finger);
+    push(lift);
+    presenter.pumpOnce(0.1);
+    EXPECT_TRUE(user->isFirstResponder());
+    EXPECT_TRUE(window->isKeyboardVisible());
+
+    user->resignFirstResponder();
+    presenter.pumpOnce(0);
+    EXPECT_FALSE(presenter.textInputRect());
     presenter.close();
 }
