@@ -33,6 +33,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION office)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "xdg-utils, fonts-liberation2, fonts-dejavu-core, fonts-urw-base35, fonts-noto-cjk")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libreoffice-impress-nogui | libreoffice-impress")
+# Presentations convert only inside bubblewrap's sandbox.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libreoffice-impress-nogui | libreoffice-impress, bubblewrap")
 include(CPack)
 endmacro()

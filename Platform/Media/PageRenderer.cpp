@@ -213,7 +213,7 @@ void PageRenderer::setLimits(const Limits& limits)
 
 std::filesystem::path PageRenderer::helperPath()
 {
-    return core::Locations::executableFolder() / "kalvoria-pdf-page";
+    return core::Locations::helperProgram("kalvoria-pdf-page");
 }
 
 void PageRenderer::closeIdleHelpers()
