@@ -4,13 +4,16 @@
 #include "Database/DataManager/ProductSearch.h"
 #include "Platform/Foundation/Date.h"
 #include "tests/Database/StoreTestSupport.h"
+#include "tests/support/MountNamespace.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <limits>
 
 using namespace store_testing;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -392,6 +395,46 @@ TEST_F(CatalogueTests, AReplacingSaveThatFailsKeepsTheRowsItWouldReplace)
     EXPECT_FALSE(m_store->saveToDatabasePxrefC(RecordList<kalvoria_product_category_xref_Entity> {link}));
     EXPECT_EQ(rows("select category_id from kalvoria_product_category_xref where product_id = 1"), (std::vector<std::string> {"10", "10"}));
     EXPECT_FALSE(db->inTransaction());
+}
+
+TEST_F(CatalogueTests, ABatchThatFillsTheDiskKeepsNothingOfItself)
+{
+    if (!testing_support::inOwnMountNamespace())
+        return;
+    // The client's folder moves onto a small file system of its own.
+    m_store.reset();
+    DataAccessManager::releaseDataModel();
+    fs::path file = DataAccessManager::dataFilePath();
+    fs::path kept = file.parent_path().parent_path() / "kept.db";
+    fs::copy_file(file, kept);
+    testing_support::mountSmallFileSystem(file.parent_path(), 2 * 1024 * 1024);
+    fs::copy_file(kept, file);
+    m_store = DataAccessManager::sharedDataModel();
+    testing_support::fillFileSystem(file.parent_path(), 96 * 1024);
+
+    // Far more than the disk holds, and more than SQLite's cache holds, as a sync's batch is:
+    // the full disk then ends the transaction itself.
+    ASSERT_TRUE(DataBaseConnection::sharedDataBase()->executeUpdate("pragma cache_size = 16"));
+    RecordList<kalvoria_product_Entity> batch;
+    for (int id = 100; id < 400; ++id) {
+        auto p = product(id, "BIG-" + std::to_string(id), "Big " + std::to_string(id), 1);
+        p->product_l_desc = std::string(2000 + id, 'd');
+        batch.push_back(p);
+    }
+    auto db = DataBaseConnection::sharedDataBase();
+    auto count = [&](const char* where) {
+        auto found = db->executeQuery(std::string("select count(*) as value from kalvoria_product where ") + where);
+        return found && found->next() ? found->intForColumn("value") : -1;
+    };
+    EXPECT_FALSE(m_store->saveToDatabaseProduct(batch));
+    EXPECT_FALSE(db->inTransaction());
+    EXPECT_EQ(count("product_id >= 100"), 0);
+    EXPECT_EQ(count("product_id < 100"), 6);
+
+    // With room again the same batch stands whole.
+    fs::remove(file.parent_path() / "filler");
+    EXPECT_TRUE(m_store->saveToDatabaseProduct(batch));
+    EXPECT_EQ(count("product_id >= 100"), 300);
 }
 
 TEST_F(CatalogueTests, APriceThatIsNotANumberIsNeverStored)
