@@ -17,18 +17,34 @@ constexpr const char* kPublishedProducts = "select * from kalvoria_product where
 // The substring index of the searched columns: a trigram table kept in step with every write of
 // the product table by its triggers. An insert that replaces a row fires no delete trigger, so
 // the insert trigger removes an entry of the same id first.
+constexpr const char* kSearchTable = "kalvoria_product_search";
+constexpr int kSearchIndexVersion = 1;
 constexpr const char* kCreateSearchTable =
-    "CREATE VIRTUAL TABLE IF NOT EXISTS kalvoria_product_search USING fts5(product_sku, product_name, product_tags, tokenize = 'trigram')";
+    "CREATE VIRTUAL TABLE kalvoria_product_search USING fts5(product_sku, product_name, product_tags, tokenize = 'trigram')";
+constexpr const char* kSearchTriggerNames[] = {
+    "kalvoria_product_search_insert", "kalvoria_product_search_update", "kalvoria_product_search_delete"};
 constexpr const char* kCreateSearchTriggers[] = {
-    "CREATE TRIGGER IF NOT EXISTS kalvoria_product_search_insert AFTER INSERT ON kalvoria_product BEGIN "
+    "CREATE TRIGGER kalvoria_product_search_insert AFTER INSERT ON kalvoria_product BEGIN "
     "DELETE FROM kalvoria_product_search WHERE rowid = new.product_id; "
     "INSERT INTO kalvoria_product_search (rowid, product_sku, product_name, product_tags) VALUES (new.product_id, new.product_sku, new.product_name, new.product_tags); END",
-    "CREATE TRIGGER IF NOT EXISTS kalvoria_product_search_update AFTER UPDATE ON kalvoria_product BEGIN "
+    "CREATE TRIGGER kalvoria_product_search_update AFTER UPDATE ON kalvoria_product BEGIN "
     "DELETE FROM kalvoria_product_search WHERE rowid = old.product_id; "
     "INSERT INTO kalvoria_product_search (rowid, product_sku, product_name, product_tags) VALUES (new.product_id, new.product_sku, new.product_name, new.product_tags); END",
-    "CREATE TRIGGER IF NOT EXISTS kalvoria_product_search_delete AFTER DELETE ON kalvoria_product BEGIN "
+    "CREATE TRIGGER kalvoria_product_search_delete AFTER DELETE ON kalvoria_product BEGIN "
     "DELETE FROM kalvoria_product_search WHERE rowid = old.product_id; END",
 };
+constexpr const char* kFillSearchTable = "INSERT INTO kalvoria_product_search (rowid, product_sku, product_name, product_tags) "
+                                         "SELECT product_id, product_sku, product_name, product_tags FROM kalvoria_product";
+
+// Which search indexes were built whole: a row is written in the unit of work that creates and
+// fills its index, so an index without its row is one whose building never finished.
+constexpr const char* kCreateIndexRecord =
+    "CREATE TABLE IF NOT EXISTS kalvoria_search_index (index_name TEXT PRIMARY KEY NOT NULL, index_version INTEGER NOT NULL)";
+constexpr const char* kIndexRecorded = "select count(*) as value from kalvoria_search_index where index_name = ? and index_version = ?";
+
+// A phrase longer than this costs memory by the square of its length; rows that hold the whole
+// text hold its beginning too, and the "like" test decides.
+constexpr size_t kLongestIndexPhrase = 64;
 
 // Published products whose SKU, name or tag text contains the text (a "like" test, which ignores
 // ASCII case), by name. The index may only narrow the rows that the "like" test then checks.
@@ -69,8 +85,13 @@ std::optional<std::string> ProductModel::trigramPhrase(DataBaseConnection& db, c
     if (codePoints(text) < 3 || text.find_first_of("%_") != std::string::npos || !core::isValidUtf8(text) || !hasSearchIndex(db))
         return std::nullopt;
     std::string phrase = "\"";
-    for (char c : text)
+    size_t characters = 0;
+    for (char c : text) {
+        bool starts = (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+        if (starts && ++characters > kLongestIndexPhrase)
+            break;
         phrase += c == '"' ? std::string("\"\"") : std::string(1, c);
+    }
     phrase += '"';
     return phrase;
 }
@@ -90,8 +111,16 @@ std::shared_ptr<DataBaseResultSet> ProductModel::searchRows(const std::string& c
 bool ProductModel::hasSearchIndex(DataBaseConnection& db)
 {
     if (!m_hasSearchIndex)
-        m_hasSearchIndex = db.tableExists("kalvoria_product_search");
+        m_hasSearchIndex = isIndexRecorded(db, kSearchTable, kSearchIndexVersion);
     return *m_hasSearchIndex;
+}
+
+bool ProductModel::isIndexRecorded(DataBaseConnection& db, const char* name, int version)
+{
+    if (!db.tableExists("kalvoria_search_index"))
+        return false;
+    auto count = readInteger(db.executeQuery(kIndexRecorded, {name, version}), "value");
+    return count && *count > 0;
 }
 
 bool ProductModel::hasNameOrder(DataBaseConnection& db)
@@ -103,18 +132,37 @@ bool ProductModel::hasNameOrder(DataBaseConnection& db)
     return *m_hasNameOrder;
 }
 
-bool ProductModel::createSearchIndex(DataBaseConnection& db)
+bool ProductModel::createSearchIndex(const std::shared_ptr<DataBaseConnection>& db)
 {
-    bool existed = db.tableExists("kalvoria_product_search");
-    bool made = db.executeUpdate(kCreateSearchTable);
-    for (const char* trigger : kCreateSearchTriggers)
-        made = db.executeUpdate(trigger) && made;
-    if (made && !existed) {
-        made = db.executeUpdate("INSERT INTO kalvoria_product_search (rowid, product_sku, product_name, product_tags) "
-                                "SELECT product_id, product_sku, product_name, product_tags FROM kalvoria_product");
-    }
     m_hasSearchIndex.reset();
-    return made;
+    return buildIndex(db, {kSearchTable, kSearchIndexVersion, kCreateSearchTable, kSearchTriggerNames, kCreateSearchTriggers, kFillSearchTable});
+}
+
+bool ProductModel::buildIndex(const std::shared_ptr<DataBaseConnection>& db, const SearchIndexShape& shape)
+{
+    if (!db->executeUpdate(kCreateIndexRecord))
+        return false;
+    if (isIndexRecorded(*db, shape.name, shape.version))
+        return true;
+    // Whatever stands under the index's names is a part of an index (or of an older one): it is
+    // made again whole, in one unit with its record, so that no moment leaves it short.
+    DataBaseTransaction unit(db);
+    if (!unit.isActive())
+        return false;
+    for (const char* trigger : shape.triggerNames) {
+        if (!db->executeUpdate(std::string("DROP TRIGGER IF EXISTS ") + trigger))
+            return false;
+    }
+    if (!db->executeUpdate(std::string("DROP TABLE IF EXISTS ") + shape.name) || !db->executeUpdate(shape.createTable))
+        return false;
+    for (const char* trigger : shape.createTriggers) {
+        if (!db->executeUpdate(trigger))
+            return false;
+    }
+    if (!db->executeUpdate(shape.fill)
+        || !db->executeUpdate("insert or replace into kalvoria_search_index (index_name, index_version) values (?, ?)", {shape.name, shape.version}))
+        return false;
+    return unit.commit();
 }
 
 std::optional<RecordList<kalvoria_product_Entity>> ProductModel::tryReadProducts(const std::shared_ptr<DataBaseResultSet>& rows)
@@ -166,7 +214,7 @@ bool ProductModel::updateVersion()
         (void)db->executeUpdate("CREATE INDEX IF NOT EXISTS kalvoria_product_attribute_product ON kalvoria_product_attribute (product_id)");
         (void)db->executeUpdate(kCreateTagTable);
         (void)db->executeUpdate(kCreateTagLinkTable);
-        (void)createSearchIndex(*db);
+        (void)createSearchIndex(db);
         (void)db->executeUpdate(kCreateNameOrder);
         m_hasNameOrder.reset();
     }

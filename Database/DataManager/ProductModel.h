@@ -9,7 +9,9 @@
 #include "Database/Records/kalvoria_tag_entity.h"
 #include "Database/Records/product_attribute_cell_Entity.h"
 
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -71,10 +73,26 @@ private:
     std::shared_ptr<DataBaseResultSet> searchRows(const std::string& columns, const std::optional<std::string>& text);
     // The trigram query for the text, or none when the index cannot narrow it.
     std::optional<std::string> trigramPhrase(DataBaseConnection& db, const std::string& text);
+    // Whether the trigram index was built whole (its record says so); without it searches read
+    // the product table alone.
     bool hasSearchIndex(DataBaseConnection& db);
     bool hasNameOrder(DataBaseConnection& db);
-    // The trigram table and its triggers, filled from the products when it is new.
-    bool createSearchIndex(DataBaseConnection& db);
+
+    // A search index: a table over the product table's searched columns, its triggers, and how
+    // it is filled.
+    struct SearchIndexShape {
+        const char* name;
+        int version;
+        const char* createTable;
+        std::span<const char* const> triggerNames;
+        std::span<const char* const> createTriggers;
+        const char* fill;
+    };
+    // Builds the index unless its record names this version: table, triggers, filling and record
+    // in one unit of work, so that it is whole or not there at all.
+    static bool buildIndex(const std::shared_ptr<DataBaseConnection>& db, const SearchIndexShape& shape);
+    static bool isIndexRecorded(DataBaseConnection& db, const char* name, int version);
+    bool createSearchIndex(const std::shared_ptr<DataBaseConnection>& db);
 
     std::optional<bool> m_hasSearchIndex;
     std::optional<bool> m_hasNameOrder;

@@ -58,6 +58,9 @@ CREATE VIRTUAL TABLE kalvoria_product_search USING fts5(product_sku, product_nam
 CREATE TRIGGER kalvoria_product_search_insert AFTER INSERT ON kalvoria_product BEGIN DELETE FROM kalvoria_product_search WHERE rowid = new.product_id; INSERT INTO kalvoria_product_search (rowid, product_sku, product_name, product_tags) VALUES (new.product_id, new.product_sku, new.product_name, new.product_tags); END;
 CREATE TRIGGER kalvoria_product_search_update AFTER UPDATE ON kalvoria_product BEGIN DELETE FROM kalvoria_product_search WHERE rowid = old.product_id; INSERT INTO kalvoria_product_search (rowid, product_sku, product_name, product_tags) VALUES (new.product_id, new.product_sku, new.product_name, new.product_tags); END;
 CREATE TRIGGER kalvoria_product_search_delete AFTER DELETE ON kalvoria_product BEGIN DELETE FROM kalvoria_product_search WHERE rowid = old.product_id; END;
+-- Which search indexes were built whole, each written in the unit of work that filled its index.
+CREATE TABLE kalvoria_search_index (index_name TEXT PRIMARY KEY NOT NULL, index_version INTEGER NOT NULL);
+INSERT INTO kalvoria_search_index (index_name, index_version) VALUES ('kalvoria_product_search', 1);
 -- The products in the search's order, carrying every column that the search reads.
 CREATE INDEX kalvoria_product_by_name ON kalvoria_product (product_name, product_id, product_publish, product_sku, product_tags);
 

@@ -560,3 +560,39 @@ TEST_F(CatalogueTests, AFailedSearchReadCompletesTheSearchWithWhatItHas)
     EXPECT_TRUE(search.isComplete());
     EXPECT_EQ(search.productIDs(), read);
 }
+
+// A search index whose building never finished (table there, rows and record missing, as a kill
+// between its creation and its filling left it) is not searched, and the upgrade builds it whole.
+TEST_F(CatalogueTests, AnIndexWithoutItsRecordIsNotSearchedAndIsRebuiltByTheUpgrade)
+{
+    m_store.reset();
+    DataAccessManager::releaseDataModel();
+    runSql(DataAccessManager::dataFilePath(), "delete from kalvoria_product_search; delete from kalvoria_search_index");
+    m_store = DataAccessManager::sharedDataModel();
+    EXPECT_EQ(idsOf(m_store->getProductsBySearchString(std::string("Chair"))), std::vector<int> {1});
+
+    m_store->updateVersion();
+    EXPECT_EQ(rows("select count(*) from kalvoria_product_search"), rows("select count(*) from kalvoria_product"));
+    EXPECT_EQ(rows("select index_name from kalvoria_search_index"), std::vector<std::string> {"kalvoria_product_search"});
+    EXPECT_EQ(m_store->getProductIDsBySearchString(std::string("hai")), std::vector<int> {1});
+
+    // A built index is left alone by later upgrades, whatever it holds.
+    runSql(DataAccessManager::dataFilePath(), "delete from kalvoria_product_search where rowid = 6");
+    m_store->updateVersion();
+    EXPECT_EQ(rows("select count(*) from kalvoria_product_search"), std::vector<std::string> {"5"});
+}
+
+// Only the beginning of a long text goes to the index (its cost grows with the square of the
+// phrase); the "like" test still decides.
+TEST_F(CatalogueTests, ALongSearchTextFindsWhatTheLikeTestFinds)
+{
+    std::string longName(300, 'w');
+    longName.replace(100, 5, "Stool");
+    ASSERT_TRUE(m_store->saveToDatabaseProduct(RecordList<kalvoria_product_Entity> {product(7, "ST-7", longName, 1)}));
+    EXPECT_EQ(m_store->getProductIDsBySearchString(longName), std::vector<int> {7});
+    EXPECT_TRUE(m_store->getProductIDsBySearchString(longName + "x").empty());
+    EXPECT_TRUE(m_store->getProductIDsBySearchString(std::string(100 * 1024, 'w')).empty());
+    ProductSearch search(std::string(100 * 1024, 'w'));
+    search.readAll();
+    EXPECT_TRUE(search.productIDs().empty());
+}
