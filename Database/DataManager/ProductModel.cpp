@@ -36,6 +36,28 @@ constexpr const char* kCreateSearchTriggers[] = {
 constexpr const char* kFillSearchTable = "INSERT INTO kalvoria_product_search (rowid, product_sku, product_name, product_tags) "
                                          "SELECT product_id, product_sku, product_name, product_tags FROM kalvoria_product";
 
+// The index of texts of one or two characters, which the trigram index cannot narrow: each
+// character and each pair of neighbouring characters is a token (ShortTextTokenizer), and only
+// which rows hold a token is kept. Kept in step by triggers of the same shape.
+constexpr const char* kShortTable = "kalvoria_product_short";
+constexpr int kShortIndexVersion = 1;
+constexpr const char* kCreateShortTable = "CREATE VIRTUAL TABLE kalvoria_product_short USING fts5(product_sku, product_name, product_tags, "
+                                          "tokenize = 'kalvoria_short', detail = none, columnsize = 0)";
+constexpr const char* kShortTriggerNames[] = {
+    "kalvoria_product_short_insert", "kalvoria_product_short_update", "kalvoria_product_short_delete"};
+constexpr const char* kCreateShortTriggers[] = {
+    "CREATE TRIGGER kalvoria_product_short_insert AFTER INSERT ON kalvoria_product BEGIN "
+    "DELETE FROM kalvoria_product_short WHERE rowid = new.product_id; "
+    "INSERT INTO kalvoria_product_short (rowid, product_sku, product_name, product_tags) VALUES (new.product_id, new.product_sku, new.product_name, new.product_tags); END",
+    "CREATE TRIGGER kalvoria_product_short_update AFTER UPDATE ON kalvoria_product BEGIN "
+    "DELETE FROM kalvoria_product_short WHERE rowid = old.product_id; "
+    "INSERT INTO kalvoria_product_short (rowid, product_sku, product_name, product_tags) VALUES (new.product_id, new.product_sku, new.product_name, new.product_tags); END",
+    "CREATE TRIGGER kalvoria_product_short_delete AFTER DELETE ON kalvoria_product BEGIN "
+    "DELETE FROM kalvoria_product_short WHERE rowid = old.product_id; END",
+};
+constexpr const char* kFillShortTable = "INSERT INTO kalvoria_product_short (rowid, product_sku, product_name, product_tags) "
+                                        "SELECT product_id, product_sku, product_name, product_tags FROM kalvoria_product";
+
 // Which search indexes were built whole: a row is written in the unit of work that creates and
 // fills its index, so an index without its row is one whose building never finished.
 constexpr const char* kCreateIndexRecord =
@@ -54,6 +76,10 @@ constexpr const char* kSearchIndexed = "from kalvoria_product where product_publ
                                        "and product_id in (select rowid from kalvoria_product_search where kalvoria_product_search match ?) "
                                        "and (product_sku like ? or product_name like ? or product_tags like ?) order by product_name, product_id";
 constexpr const char* kCountCandidates = "select count(*) as value from (select rowid from kalvoria_product_search where kalvoria_product_search match ? limit ?)";
+constexpr const char* kSearchShortIndexed = "from kalvoria_product where product_publish = 1 "
+                                            "and product_id in (select rowid from kalvoria_product_short where kalvoria_product_short match ?) "
+                                            "and (product_sku like ? or product_name like ? or product_tags like ?) order by product_name, product_id";
+constexpr const char* kCountShortCandidates = "select count(*) as value from (select rowid from kalvoria_product_short where kalvoria_product_short match ? limit ?)";
 
 // The products in the search's order, with every column that the search reads, so that a read
 // of that order looks at the index alone and stops after a bounded number of products. The
@@ -78,22 +104,26 @@ size_t codePoints(std::string_view text)
 
 }
 
-std::optional<std::string> ProductModel::trigramPhrase(DataBaseConnection& db, const std::string& text)
+std::optional<ProductModel::IndexQuery> ProductModel::indexQuery(DataBaseConnection& db, const std::string& text)
 {
-    // The trigram index finds substrings of three characters or more; "%" and "_" mean something
-    // else to "like" than to the index.
-    if (codePoints(text) < 3 || text.find_first_of("%_") != std::string::npos || !core::isValidUtf8(text) || !hasSearchIndex(db))
+    // The trigram index finds substrings of three characters or more, the short index those of
+    // one or two; "%" and "_" mean something else to "like" than to an index.
+    size_t characters = codePoints(text);
+    if (characters == 0 || text.find_first_of("%_") != std::string::npos || !core::isValidUtf8(text))
+        return std::nullopt;
+    bool isShort = characters < 3;
+    if (isShort ? !hasShortIndex(db) : !hasSearchIndex(db))
         return std::nullopt;
     std::string phrase = "\"";
-    size_t characters = 0;
+    size_t taken = 0;
     for (char c : text) {
         bool starts = (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-        if (starts && ++characters > kLongestIndexPhrase)
+        if (starts && ++taken > kLongestIndexPhrase)
             break;
         phrase += c == '"' ? std::string("\"\"") : std::string(1, c);
     }
     phrase += '"';
-    return phrase;
+    return IndexQuery {std::move(phrase), isShort ? kSearchShortIndexed : kSearchIndexed, isShort ? kCountShortCandidates : kCountCandidates};
 }
 
 std::shared_ptr<DataBaseResultSet> ProductModel::searchRows(const std::string& columns, const std::optional<std::string>& text)
@@ -103,8 +133,8 @@ std::shared_ptr<DataBaseResultSet> ProductModel::searchRows(const std::string& c
         return nullptr;
     std::string value = text.value_or("");
     std::string pattern = "%" + value + "%";
-    if (auto phrase = trigramPhrase(*db, value))
-        return db->executeQuery("select " + columns + " " + kSearchIndexed, {*phrase, pattern, pattern, pattern});
+    if (auto index = indexQuery(*db, value))
+        return db->executeQuery("select " + columns + " " + index->search, {index->phrase, pattern, pattern, pattern});
     return db->executeQuery("select " + columns + " " + kSearchPlain, {pattern, pattern, pattern});
 }
 
@@ -113,6 +143,13 @@ bool ProductModel::hasSearchIndex(DataBaseConnection& db)
     if (!m_hasSearchIndex)
         m_hasSearchIndex = isIndexRecorded(db, kSearchTable, kSearchIndexVersion);
     return *m_hasSearchIndex;
+}
+
+bool ProductModel::hasShortIndex(DataBaseConnection& db)
+{
+    if (!m_hasShortIndex)
+        m_hasShortIndex = isIndexRecorded(db, kShortTable, kShortIndexVersion);
+    return *m_hasShortIndex;
 }
 
 bool ProductModel::isIndexRecorded(DataBaseConnection& db, const char* name, int version)
@@ -135,7 +172,10 @@ bool ProductModel::hasNameOrder(DataBaseConnection& db)
 bool ProductModel::createSearchIndex(const std::shared_ptr<DataBaseConnection>& db)
 {
     m_hasSearchIndex.reset();
-    return buildIndex(db, {kSearchTable, kSearchIndexVersion, kCreateSearchTable, kSearchTriggerNames, kCreateSearchTriggers, kFillSearchTable});
+    m_hasShortIndex.reset();
+    bool trigrams = buildIndex(db, {kSearchTable, kSearchIndexVersion, kCreateSearchTable, kSearchTriggerNames, kCreateSearchTriggers, kFillSearchTable});
+    bool shortTexts = buildIndex(db, {kShortTable, kShortIndexVersion, kCreateShortTable, kShortTriggerNames, kCreateShortTriggers, kFillShortTable});
+    return trigrams && shortTexts;
 }
 
 bool ProductModel::buildIndex(const std::shared_ptr<DataBaseConnection>& db, const SearchIndexShape& shape)
@@ -355,8 +395,8 @@ ProductSearchPart ProductModel::readProductSearchPart(const std::optional<std::s
             part.productIDs = getProductIDsBySearchString(text);
             return part;
         }
-        if (auto phrase = trigramPhrase(*db, value)) {
-            auto candidates = readInteger(db->executeQuery(kCountCandidates, {*phrase, limits.trigramCandidates}), "value");
+        if (auto index = indexQuery(*db, value)) {
+            auto candidates = readInteger(db->executeQuery(index->countCandidates, {index->phrase, limits.trigramCandidates}), "value");
             if (candidates && *candidates < limits.trigramCandidates) {
                 part.productIDs = getProductIDsBySearchString(text);
                 return part;

@@ -33,8 +33,9 @@ public:
     std::shared_ptr<kalvoria_product_Entity> getProductByProductId(int productId);
     std::shared_ptr<kalvoria_product_Entity> getAllProductByProductId(int productId);
     // SKU, name or tag text containing the text (LIKE: "%" and "_" are wildcards), by name (ties
-    // by id). Texts of three characters or more without wildcards are narrowed by the trigram
-    // index first; the rows are the same.
+    // by id). Texts without wildcards are narrowed first, by the trigram index when they have three
+    // characters or more and by the short-text index when they have one or two; the rows are the
+    // same.
     RecordList<kalvoria_product_Entity> getProductsBySearchString(const std::optional<std::string>& text);
     // The ids of the same search, in the same order, so a list can read one screenful at a time.
     std::vector<int> getProductIDsBySearchString(const std::optional<std::string>& text);
@@ -71,11 +72,20 @@ public:
 
 private:
     std::shared_ptr<DataBaseResultSet> searchRows(const std::string& columns, const std::optional<std::string>& text);
-    // The trigram query for the text, or none when the index cannot narrow it.
-    std::optional<std::string> trigramPhrase(DataBaseConnection& db, const std::string& text);
+    // An index query for a text: its phrase, the search that the index narrows and the count of
+    // its candidates (each taking the phrase first).
+    struct IndexQuery {
+        std::string phrase;
+        const char* search;
+        const char* countCandidates;
+    };
+    // The trigram index's query for texts of three characters or more, the short index's for
+    // one or two; none when no built index can narrow the text.
+    std::optional<IndexQuery> indexQuery(DataBaseConnection& db, const std::string& text);
     // Whether the trigram index was built whole (its record says so); without it searches read
     // the product table alone.
     bool hasSearchIndex(DataBaseConnection& db);
+    bool hasShortIndex(DataBaseConnection& db);
     bool hasNameOrder(DataBaseConnection& db);
 
     // A search index: a table over the product table's searched columns, its triggers, and how
@@ -95,5 +105,6 @@ private:
     bool createSearchIndex(const std::shared_ptr<DataBaseConnection>& db);
 
     std::optional<bool> m_hasSearchIndex;
+    std::optional<bool> m_hasShortIndex;
     std::optional<bool> m_hasNameOrder;
 };

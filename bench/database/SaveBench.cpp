@@ -3,6 +3,7 @@
 #include "bench/database/BenchSupport.h"
 
 #include "Database/DataManager/DataAccessManager.h"
+#include "Database/DataManager/ShortTextTokenizer.h"
 #include "Platform/Foundation/Locations.h"
 
 #include <sqlite3.h>
@@ -53,7 +54,7 @@ sqlite3_stmt* prepare(sqlite3* db, const char* sql)
 void saveBare(const std::filesystem::path& file, const Catalogue& catalogue)
 {
     sqlite3* db = nullptr;
-    if (sqlite3_open(file.c_str(), &db) != SQLITE_OK)
+    if (sqlite3_open(file.c_str(), &db) != SQLITE_OK || !ShortTextTokenizer::registerWith(db))
         std::exit(1);
     auto product = prepare(db, "insert or replace into kalvoria_product (product_id, product_sku, product_name, product_s_desc, product_l_desc, product_publish, "
                                "product_ordering, product_stock, product_sale, product_buy, product_tags) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");

@@ -13,6 +13,7 @@
 #include "Classes/Shell/KalvoriaAppDelegate.h"
 #include "Classes/Sync/SyncModel.h"
 #include "Database/DataManager/DataAccessManager.h"
+#include "Database/DataManager/ShortTextTokenizer.h"
 #include "Network/RequestSyncAllTable.h"
 #include "Network/RequestSyncCustomerTable.h"
 #include "Network/RequestSyncFileTable.h"
@@ -205,7 +206,7 @@ void bindAll(sqlite3_stmt* s, const Values&... values)
 bool bareInsert(const fs::path& file, const Records& r)
 {
     sqlite3* db = nullptr;
-    if (sqlite3_open(file.c_str(), &db) != SQLITE_OK)
+    if (sqlite3_open(file.c_str(), &db) != SQLITE_OK || !ShortTextTokenizer::registerWith(db))
         return false;
     bool ok = sqlite3_exec(db, "begin", nullptr, nullptr, nullptr) == SQLITE_OK;
     auto each = [&](const char* sql, auto& rows, auto bind) {

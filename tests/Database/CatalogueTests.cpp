@@ -452,7 +452,8 @@ TEST_F(CatalogueTests, APriceThatIsNotANumberIsNeverStored)
 }
 
 // Every way the search reads answers exactly the rows of the plain "like" query, on texts that
-// the index and "like" treat differently (case beyond ASCII, quotes, wildcards, short texts),
+// the indexes and "like" treat differently (case beyond ASCII, quotes, wildcards, texts of one
+// or two characters),
 // and stays in step through replaces, updates and deletes: the whole result at once, through the
 // trigram index under its candidate limit, and a part at a time along the name order, with parts
 // of one, two and three products that end inside ties in name and among the NULL names, and
@@ -513,15 +514,22 @@ TEST_F(CatalogueTests, IndexedSearchFindsExactlyTheRowsOfThePlainQuery)
     };
     std::vector<std::string> texts = {"chair", "CHAIR", "éclair", "Éclair", "clair", "café", "CAFÉ", "\"Oak\"", "Oak\" S",
                                       "a_b", "_b", "10%", "ak", "k", "", "中文产", "新品", "oak chair", "x' or 1=1 --", "\"", "\"\"\"",
-                                      "T-1", "N-1", "%"};
+                                      "T-1", "N-1", "%",
+                                      // One and two characters, through the short-text index.
+                                      "É", "é", "É-", "C", "oA", "中", "文产", "品", "\"", "\"O", "Q\"", "3", "-", " c", "_", "'"};
     check(texts);
+    // The short-text index itself answers them (ASCII letters in either case).
+    EXPECT_EQ(rows("select rowid from kalvoria_product_short where kalvoria_product_short match '\"文产\"'"), std::vector<std::string> {"11"});
+    EXPECT_EQ(rows("select rowid from kalvoria_product_short where kalvoria_product_short match '\"Q\"\"\"' order by rowid"),
+              std::vector<std::string> {"9"});
 
     // Replaced, updated and removed rows leave no stale entry behind.
     ASSERT_TRUE(m_store->saveToDatabaseProduct(RecordList<kalvoria_product_Entity> {product(7, "É-7", "Plain Stool", 1, "wood")}));
     runSql(DataAccessManager::dataFilePath(), "update kalvoria_product set product_name = 'Garden Bench' where product_id = 8");
     runSql(DataAccessManager::dataFilePath(), "delete from kalvoria_product where product_id = 1");
-    check({"clair", "Stool", "Garden", "Chair", "oak"});
+    check({"clair", "Stool", "Garden", "Chair", "oak", "St", "G", "é", "w", "CH"});
     EXPECT_EQ(rows("select count(*) from kalvoria_product_search"), rows("select count(*) from kalvoria_product"));
+    EXPECT_EQ(rows("select count(*) from kalvoria_product_short"), rows("select count(*) from kalvoria_product"));
     EXPECT_EQ(idsOf(m_store->getProductsByProductIds({9, 1, 2, 404})), (std::vector<int> {9, 2}));
 }
 
@@ -573,7 +581,8 @@ TEST_F(CatalogueTests, AnIndexWithoutItsRecordIsNotSearchedAndIsRebuiltByTheUpgr
 
     m_store->updateVersion();
     EXPECT_EQ(rows("select count(*) from kalvoria_product_search"), rows("select count(*) from kalvoria_product"));
-    EXPECT_EQ(rows("select index_name from kalvoria_search_index"), std::vector<std::string> {"kalvoria_product_search"});
+    EXPECT_EQ(rows("select index_name from kalvoria_search_index order by index_name"),
+              (std::vector<std::string> {"kalvoria_product_search", "kalvoria_product_short"}));
     EXPECT_EQ(m_store->getProductIDsBySearchString(std::string("hai")), std::vector<int> {1});
 
     // A built index is left alone by later upgrades, whatever it holds.

@@ -1,0 +1,18 @@
+#pragma once
+
+struct sqlite3;
+
+// The tokenizer of the short-text search index ("kalvoria_short"): a document's tokens are each
+// of its characters and each pair of neighbouring characters, ASCII letters in lower case (as
+// "like" ignores ASCII case only); a query's text, of one or two characters, is one token. So a
+// text of one or two characters finds the rows that hold it, which the trigram index cannot.
+//
+// Every connection that writes the product table must have it registered, since the index's
+// triggers tokenize what they store; DataBaseConnection registers it at each opening.
+class ShortTextTokenizer {
+public:
+    static constexpr const char* kName = "kalvoria_short";
+
+    // YES when the connection has the tokenizer afterwards.
+    [[nodiscard]] static bool registerWith(sqlite3* db);
+};
