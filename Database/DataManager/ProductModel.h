@@ -62,6 +62,11 @@ public:
     // when a read or a write fails.
     [[nodiscard]] bool moveDataForUpdate();
 
+    // The statements that index again, in every search index, the products whose ids the
+    // product table's triggers noted, and clear the notes: one statement per index, as the index
+    // takes them fastest. Run in one unit of work.
+    static std::vector<std::string> reindexPendingSql();
+
     // Reads a product row; an SKU that is the client id, "_" and the product id reads as empty.
     static std::shared_ptr<kalvoria_product_Entity> readProduct(const DataBaseResultSet& row, const std::string& clientID);
     // None when the read failed.
@@ -78,6 +83,10 @@ private:
         std::string phrase;
         const char* search;
         const char* countCandidates;
+        // A prefix query reads every match before its first, so one character walks the name
+        // order first (its matches are mostly common) and asks the index only when that falls
+        // short.
+        bool countFirst;
     };
     // The trigram index's query for texts of three characters or more, the short index's for
     // one or two; none when no built index can narrow the text.
@@ -88,21 +97,22 @@ private:
     bool hasShortIndex(DataBaseConnection& db);
     bool hasNameOrder(DataBaseConnection& db);
 
-    // A search index: a table over the product table's searched columns, its triggers, and how
-    // it is filled.
+    // A search index: a table over the product table's searched columns (filled from it), the
+    // triggers it replaces and those it makes.
     struct SearchIndexShape {
         const char* name;
         int version;
         const char* createTable;
         std::span<const char* const> triggerNames;
         std::span<const char* const> createTriggers;
-        const char* fill;
     };
     // Builds the index unless its record names this version: table, triggers, filling and record
     // in one unit of work, so that it is whole or not there at all.
     static bool buildIndex(const std::shared_ptr<DataBaseConnection>& db, const SearchIndexShape& shape);
     static bool isIndexRecorded(DataBaseConnection& db, const char* name, int version);
     bool createSearchIndex(const std::shared_ptr<DataBaseConnection>& db);
+    // Runs reindexPendingSql() in one unit of work.
+    static bool indexPendingProducts(const std::shared_ptr<DataBaseConnection>& db);
 
     std::optional<bool> m_hasSearchIndex;
     std::optional<bool> m_hasShortIndex;

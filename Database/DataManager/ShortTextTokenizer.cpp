@@ -3,7 +3,6 @@
 #include <sqlite3.h>
 
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -21,36 +20,50 @@ void destroy(Fts5Tokenizer* tokenizer)
     delete reinterpret_cast<Instance*>(tokenizer);
 }
 
+// The end of the character that starts at `at`.
+int characterEnd(const char* text, int length, int at)
+{
+    int end = at + 1;
+    while (end < length && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        ++end;
+    return end;
+}
+
+// Hands one token to FTS5, ASCII letters folded; most tokens fit the buffer on the stack.
+int emit(void* context, int (*token)(void*, int, const char*, int, int, int), const char* text, int from, int to)
+{
+    char buffer[16];
+    std::string longer;
+    int size = to - from;
+    char* folded = buffer;
+    if (size > int(sizeof buffer)) {
+        longer.resize(size_t(size));
+        folded = longer.data();
+    }
+    for (int i = 0; i < size; ++i) {
+        char c = text[from + i];
+        folded[i] = c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+    }
+    return token(context, 0, folded, size, from, to);
+}
+
 int tokenize(Fts5Tokenizer*, void* context, int flags, const char* text, int length,
     int (*token)(void*, int, const char*, int, int, int))
 {
     if (length <= 0)
         return SQLITE_OK;
-    std::string folded(text, size_t(length));
-    for (char& c : folded) {
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
-    }
     if (flags & FTS5_TOKENIZE_QUERY)
-        return token(context, 0, folded.data(), length, 0, length);
-    // Where each character starts (a byte that continues none), and the end.
-    std::vector<int> starts;
-    starts.reserve(size_t(length) + 1);
-    for (int i = 0; i < length; ++i) {
-        if ((static_cast<unsigned char>(folded[size_t(i)]) & 0xC0) != 0x80)
-            starts.push_back(i);
-    }
-    starts.push_back(length);
-    for (size_t i = 0; i + 1 < starts.size(); ++i) {
-        int from = starts[i];
-        int to = starts[i + 1];
-        if (int rc = token(context, 0, folded.data() + from, to - from, from, to); rc != SQLITE_OK)
+        return emit(context, token, text, 0, length);
+    // Each character with the next one, and the last character alone: every character starts a
+    // token, so a prefix query of one character finds each row holding it.
+    int from = 0;
+    int next = characterEnd(text, length, 0);
+    while (from < length) {
+        int after = next < length ? characterEnd(text, length, next) : next;
+        if (int rc = emit(context, token, text, from, after); rc != SQLITE_OK)
             return rc;
-        if (i + 2 < starts.size()) {
-            to = starts[i + 2];
-            if (int rc = token(context, 0, folded.data() + from, to - from, from, to); rc != SQLITE_OK)
-                return rc;
-        }
+        from = next;
+        next = after;
     }
     return SQLITE_OK;
 }

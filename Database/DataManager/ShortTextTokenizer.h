@@ -3,9 +3,10 @@
 struct sqlite3;
 
 // The tokenizer of the short-text search index ("kalvoria_short"): a document's tokens are each
-// of its characters and each pair of neighbouring characters, ASCII letters in lower case (as
-// "like" ignores ASCII case only); a query's text, of one or two characters, is one token. So a
-// text of one or two characters finds the rows that hold it, which the trigram index cannot.
+// pair of neighbouring characters and its last character alone, ASCII letters in lower case (as
+// "like" ignores ASCII case only); a query's text is one token. So a text of two characters, as a
+// token, and one of one character, as a prefix query, find the rows that hold it, which the
+// trigram index cannot.
 //
 // Every connection that writes the product table must have it registered, since the index's
 // triggers tokenize what they store; DataBaseConnection registers it at each opening.

@@ -3,6 +3,7 @@
 #include "bench/database/BenchSupport.h"
 
 #include "Database/DataManager/DataAccessManager.h"
+#include "Database/DataManager/ProductModel.h"
 #include "Database/DataManager/ShortTextTokenizer.h"
 #include "Platform/Foundation/Locations.h"
 
@@ -115,6 +116,9 @@ void saveBare(const std::filesystem::path& file, const Catalogue& catalogue)
         sqlite3_bind_int(image, 10, i->image_ordering);
         stepAndReset(image);
     }
+    // The search indexes take the saved rows as the store gives them: in one statement each.
+    for (const auto& statement : ProductModel::reindexPendingSql())
+        sqlite3_exec(db, statement.c_str(), nullptr, nullptr, nullptr);
     sqlite3_exec(db, "commit transaction", nullptr, nullptr, nullptr);
     for (auto statement : {product, attributes, price, image})
         sqlite3_finalize(statement);

@@ -528,6 +528,10 @@ TEST_F(CatalogueTests, IndexedSearchFindsExactlyTheRowsOfThePlainQuery)
     runSql(DataAccessManager::dataFilePath(), "update kalvoria_product set product_name = 'Garden Bench' where product_id = 8");
     runSql(DataAccessManager::dataFilePath(), "delete from kalvoria_product where product_id = 1");
     check({"clair", "Stool", "Garden", "Chair", "oak", "St", "G", "é", "w", "CH"});
+    // Rows written outside a save are found all the same, and the next save indexes them.
+    ASSERT_TRUE(m_store->saveToDatabaseProduct(RecordList<kalvoria_product_Entity> {product(20, "W-20", "Wardrobe", 1)}));
+    check({"clair", "Garden", "Chair", "ar", "W"});
+    EXPECT_EQ(rows("select count(*) from kalvoria_product_search_pending"), std::vector<std::string> {"0"});
     EXPECT_EQ(rows("select count(*) from kalvoria_product_search"), rows("select count(*) from kalvoria_product"));
     EXPECT_EQ(rows("select count(*) from kalvoria_product_short"), rows("select count(*) from kalvoria_product"));
     EXPECT_EQ(idsOf(m_store->getProductsByProductIds({9, 1, 2, 404})), (std::vector<int> {9, 2}));
