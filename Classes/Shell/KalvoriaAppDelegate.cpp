@@ -199,6 +199,10 @@ bool KalvoriaAppDelegate::didFinishLaunchingWithOptions(const LaunchOptions& opt
     step("changeAllClientFolderToLower");
     PublicFunction::changeAllClientFolderToLower();
 
+    // A full resynchronisation killed during its folder swap left a folder aside.
+    step("resolveRenewalLeftovers");
+    DataAccessManager::resolveRenewalLeftovers();
+
     step("setCurrentLanguage");
     LanguageManager::sharedInstance()->setCurrentLanguage(static_cast<int>(defaults.integer("language")));
     services::ServiceTexts::setProvider([](std::string_view key) {

@@ -73,7 +73,24 @@ void SyncInfoItem::setProgress(double progress)
 {
     m_progress->setProgress(progress);
     if (progress == 1)
-        m_lbprogressTxt->setText(Language::stringWithName("COMPLETED"));
+        m_lbprogressTxt->setText(completedText());
+}
+
+void SyncInfoItem::setUnstoredFiles(int count)
+{
+    m_unstoredFiles = count;
+    if (m_progress->progress() == 1)
+        m_lbprogressTxt->setText(completedText());
+}
+
+std::string SyncInfoItem::completedText() const
+{
+    if (m_unstoredFiles <= 0)
+        return Language::stringWithName("COMPLETED");
+    // The text is data, never a format: its one number placeholder is replaced.
+    std::string text = Language::stringWithName("FILESNOTSTORED");
+    auto at = text.find("%d");
+    return at == std::string::npos ? text : text.replace(at, 2, std::to_string(m_unstoredFiles));
 }
 
 std::string SyncInfoItem::lbprogressTxt() const
@@ -91,5 +108,5 @@ void SyncInfoItem::notifiChangelanguage()
     m_lbDateTag->setText(Language::stringWithName("LASTSYNC"));
     m_lbDatevalue->setText(Language::stringWithName("NORECORD"));
     if (m_progress->progress() == 1)
-        m_lbprogressTxt->setText(Language::stringWithName("COMPLETED"));
+        m_lbprogressTxt->setText(completedText());
 }

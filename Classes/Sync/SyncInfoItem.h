@@ -23,8 +23,11 @@ public:
     void setDateValue(const std::string& date);
     std::string dateValue() const;
     double progress() const;
-    // Exactly 1 also shows "COMPLETED".
+    // Exactly 1 also shows "COMPLETED", or how many files could not be stored.
     void setProgress(double progress);
+    // Files of the row's module that the run could not store: when there are any, the row shows
+    // their number ("FILESNOTSTORED") in place of "COMPLETED".
+    void setUnstoredFiles(int count);
     std::string lbprogressTxt() const;
     void setLbprogressTxt(const std::string& text);
 
@@ -37,4 +40,7 @@ private:
     std::shared_ptr<ui::ProgressView> m_progress;
     std::shared_ptr<ui::Label> m_lbprogressTxt;
     LanguageObserverToken m_language;
+    int m_unstoredFiles = 0;
+
+    std::string completedText() const;
 };

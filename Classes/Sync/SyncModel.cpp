@@ -207,6 +207,7 @@ void SyncModel::requestSync()
     // The engine may have been made before the client was known (a full resync renews the folder).
     createFileFolders();
     m_retryImageArry.clear();
+    m_unstoredFiles.clear();
     LoginMode::sharedInstance()->getUserinfo();
     loadByConfig();
     if (!m_isCatalogOnshow && !m_isSalesLibraryOnShow && !m_isCustomerOnShow) {
@@ -442,6 +443,12 @@ std::vector<std::string>& SyncModel::list(int fileType)
                                      : m_downloadRemotingPImgListLibimg;
 }
 
+int SyncModel::unstoredFileCount(int fileType) const
+{
+    auto found = m_unstoredFiles.find(fileType);
+    return found == m_unstoredFiles.end() ? 0 : int(found->second.size());
+}
+
 const std::vector<std::string>& SyncModel::downloadList(int fileType) const
 {
     return const_cast<SyncModel*>(this)->list(fileType);
@@ -553,6 +560,8 @@ void SyncModel::downloadRespond(const DownloadRst& reply)
         retry->fileNameList = std::vector<std::string>{name};
         transfers[retry->downloadId] = {name};
         send(retry);
+    } else if (!name.empty() && m_unstoredFiles[fileType].insert(name).second) {
+        core::Log::printf("the file %s could not be stored; the next sync fetches it", name.c_str());
     }
     if (transfers.empty() && fileType == m_imageType && !m_endedTypes.count(fileType))
         fileTypeEnded(fileType);

@@ -110,6 +110,9 @@ public:
     static void saveCustomerTables(const SyncCustomerTableRst& reply);
 
     const std::vector<std::string>& downloadList(int fileType) const;
+    // The files of the type that this run (or the last one) could not store even on their second
+    // attempt; the next run fetches them, as every file missing on disk.
+    int unstoredFileCount(int fileType) const;
     std::string clientKey(const std::string& suffix) const;
 
 private:
@@ -154,6 +157,7 @@ private:
     float m_existFilesRat = 0;
     std::optional<double> m_lastTime;
     std::set<std::string> m_retryImageArry;
+    std::map<int, std::set<std::string>> m_unstoredFiles;
     std::string m_libraryIsFull;
 
     unsigned m_generation = 0;

@@ -149,6 +149,7 @@ void SyncViewController::startSyncData()
 void SyncViewController::setProgress(double fraction, int fileType, int remainSeconds)
 {
     m_resourceUpdateView->setRemainTime(remainSeconds);
+    showUnstoredFiles();
     auto& catalogue = *m_resourceUpdateView->syncInfoProduc();
     auto& library = *m_resourceUpdateView->syncInfoIcon();
     if (fileType == SyncModel::ProductImages) {
@@ -173,8 +174,16 @@ void SyncViewController::setProgress(double fraction, int fileType, int remainSe
     }
 }
 
+void SyncViewController::showUnstoredFiles()
+{
+    auto engine = SyncModel::sharedInstance();
+    m_resourceUpdateView->syncInfoProduc()->setUnstoredFiles(engine->unstoredFileCount(SyncModel::ProductImages));
+    m_resourceUpdateView->syncInfoIcon()->setUnstoredFiles(engine->unstoredFileCount(SyncModel::Icons) + engine->unstoredFileCount(SyncModel::Covers));
+}
+
 void SyncViewController::downloadimageFinished(int fileType)
 {
+    showUnstoredFiles();
     if (fileType == SyncModel::ProductImages) {
         m_resourceUpdateView->syncInfoProduc()->setProgress(1);
     } else if (fileType == SyncModel::Icons) {
@@ -194,6 +203,7 @@ void SyncViewController::finishedSync()
 {
     auto engine = SyncModel::sharedInstance();
     engine->setShowUpdate(false);
+    showUnstoredFiles();
     m_resourceUpdateView->hiddenIndicator(true);
     getsyncdate();
     m_resourceUpdateView->syncInfoIcon()->setProgress(1);

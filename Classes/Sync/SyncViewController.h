@@ -51,6 +51,8 @@ public:
     const std::shared_ptr<ui::ActivityIndicatorView>& indicatorView() const { return m_indicatorView; }
 
 private:
+    // The rows show how many files of their module the run could not store.
+    void showUnstoredFiles();
     std::shared_ptr<ui::Label> m_titleLabel;
     std::shared_ptr<ui::View> m_syncMainView;
     std::shared_ptr<ResourceUpdateView> m_resourceUpdateView;

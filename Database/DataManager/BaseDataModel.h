@@ -94,7 +94,9 @@ protected:
     // writes each record in order, answering the commit's result. On its own, a record that
     // write() answers NO for (its statement is logged by the connection) leaves the others
     // written; inside a caller's unit it fails the save, so that the caller's unit can be all or
-    // nothing.
+    // nothing. An error after which SQLite has ended the transaction itself (a full disk, an I/O
+    // error, no memory) ends the save with NO: what the batch wrote is undone, and the records
+    // after it must not be stored one by one outside any unit.
     template <class Record, class Write>
     static bool saveBatch(const std::optional<RecordList<Record>>& records, Write write)
     {
@@ -114,7 +116,7 @@ protected:
         for (const auto& record : records) {
             // One row that the server sent and SQLite refuses must not keep the rest of its
             // batch from the device.
-            if (record && !write(*db, *record) && transaction.isNested())
+            if (record && !write(*db, *record) && (transaction.isNested() || !db->inTransaction()))
                 return false;
         }
         return transaction.commit();

@@ -24,6 +24,7 @@
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/Locations.h"
 #include "Platform/Foundation/Log.h"
+#include "Platform/Foundation/PathComponent.h"
 #include "Platform/Foundation/SharedInstance.h"
 
 #include <algorithm>
@@ -140,17 +141,18 @@ namespace {
 // The device's work that a fresh database must keep: table and which of its rows.
 struct KeptRows {
     const char* table;
+    const char* key;
     const char* where;
 };
 
 constexpr KeptRows kDeviceWork[] = {
-    {"kalvoria_quote_order", "coalesce(uploaded, 0) <> 1"},
-    {"kalvoria_quote_order_item",
+    {"kalvoria_quote_order", "order_id", "coalesce(uploaded, 0) <> 1"},
+    {"kalvoria_quote_order_item", "order_item_id",
         "order_id in (select order_id from old.kalvoria_quote_order where coalesce(uploaded, 0) <> 1)"},
-    {"kalvoria_customer", "customer_id < 0"},
-    {"kalvoria_customer_address", "customer_id < 0"},
-    {"kalvoria_customer_attribute", "customer_id < 0"},
-    {"kalvoria_customer_contact", "customer_id < 0"},
+    {"kalvoria_customer", "customer_id", "customer_id < 0"},
+    {"kalvoria_customer_address", "id", "customer_id < 0"},
+    {"kalvoria_customer_attribute", "attribute_id", "customer_id < 0"},
+    {"kalvoria_customer_contact", "contact_id", "customer_id < 0"},
 };
 
 std::vector<std::string> columnsOf(DataBaseConnection& db, const std::string& schema, const char* table)
@@ -202,8 +204,11 @@ bool DataAccessManager::carryOverDeviceWork(const fs::path& oldDatabase)
             }
             if (list.empty())
                 continue;
+            // A row the database has already (carried before, or its own) stays as it is; "or
+            // replace" gives a NULL in a column now required its default.
             if (!db->executeUpdate(std::string("insert or replace into main.") + kept.table + " (" + list + ") select " + list
-                    + " from old." + kept.table + " where " + kept.where))
+                    + " from old." + kept.table + " where " + kept.where + " and " + kept.key + " not in (select " + kept.key
+                    + " from main." + kept.table + ")"))
                 return false;
         }
         return unit.commit();
@@ -211,6 +216,133 @@ bool DataAccessManager::carryOverDeviceWork(const fs::path& oldDatabase)
     if (!db->executeUpdate("detach database old"))
         carried = false;
     return carried;
+}
+
+namespace {
+
+// The folders of a renewal beside the client's folder: names that no client folder has (a client
+// folder is its id in lower case; these start with a dot and end in a suffix of ours). Which of
+// them holds what is decided by the marker and by content, never by these names.
+constexpr std::string_view kFreshSuffix = ".renewing";
+constexpr std::string_view kReplacedSuffix = ".replaced";
+// Written last, and synced, into a fresh folder once it holds the device's work whole.
+constexpr const char* kRenewedMarker = ".renewed";
+
+std::function<void(std::string_view)> g_renewalStep;
+bool g_exchangeAllowed = true;
+
+void reachStep(std::string_view step)
+{
+    if (g_renewalStep)
+        g_renewalStep(step);
+}
+
+bool isRenewed(const fs::path& folder)
+{
+    return core::FileManager::exists(folder / kRenewedMarker);
+}
+
+std::vector<fs::path> leftoversOf(const fs::path& documents, const std::string& folder)
+{
+    std::vector<fs::path> found;
+    for (auto suffix : {kFreshSuffix, kReplacedSuffix}) {
+        fs::path leftover = documents / ("." + folder + std::string(suffix));
+        if (core::FileManager::isDirectory(leftover))
+            found.push_back(leftover);
+    }
+    return found;
+}
+
+// A rename that outlives a power cut: the folder that holds both names is synced after it.
+bool moveSynced(const fs::path& from, const fs::path& to)
+{
+    if (!core::FileManager::move(from, to))
+        return false;
+    (void)core::FileManager::synchronize(to.parent_path());
+    return true;
+}
+
+}
+
+void DataAccessManager::setRenewalStepHook(std::function<void(std::string_view)> hook, bool allowExchange)
+{
+    g_renewalStep = std::move(hook);
+    g_exchangeAllowed = allowExchange;
+}
+
+bool DataAccessManager::carryOverInto(const fs::path& liveFolder, const fs::path& leftoverFolder)
+{
+    fs::path leftoverFile = leftoverFolder / kDatabaseFileName;
+    if (!core::FileManager::exists(leftoverFile))
+        return true;
+    bool carried = false;
+    {
+        bool copied = false;
+        if (auto db = openDatabase(liveFolder / kDatabaseFileName, copied)) {
+            DataAccessManager manager(Key {});
+            manager.createModels();
+            if (copied)
+                manager.updateVersion();
+            carried = manager.hasModels() && carryOverDeviceWork(leftoverFile);
+        }
+        DataBaseConnection::releaseDataBase();
+    }
+    return carried;
+}
+
+bool DataAccessManager::resolveRenewalLeftovers(const std::string& folder)
+{
+    fs::path documents = core::Locations::documentsFolder();
+    fs::path live = documents / folder;
+    auto leftovers = leftoversOf(documents, folder);
+    bool resolved = true;
+    if (!leftovers.empty() && !core::FileManager::isDirectory(live)) {
+        // The client's folder went missing half-way through a swap: a complete fresh folder takes
+        // its place, else the folder that holds a database.
+        auto pick = std::find_if(leftovers.begin(), leftovers.end(), isRenewed);
+        if (pick == leftovers.end())
+            pick = std::find_if(leftovers.begin(), leftovers.end(), [](const fs::path& f) { return core::FileManager::exists(f / kDatabaseFileName); });
+        if (pick != leftovers.end()) {
+            if (moveSynced(*pick, live)) {
+                core::Log::printf("The client folder %s was restored from a renewal that did not finish", folder.c_str());
+                leftovers.erase(pick);
+            } else {
+                resolved = false;
+            }
+        }
+    }
+    for (const auto& leftover : leftovers) {
+        // Removed only once its device work stands in the live folder: it may be the only copy.
+        if (core::FileManager::isDirectory(live) && carryOverInto(live, leftover) && core::FileManager::removeAll(leftover)) {
+            (void)core::FileManager::synchronize(documents);
+            continue;
+        }
+        core::Log::printf("A folder left by a renewal of %s is kept: its device work could not be carried over", folder.c_str());
+        resolved = false;
+    }
+    if (resolved && isRenewed(live)) {
+        std::error_code ignored;
+        fs::remove(live / kRenewedMarker, ignored);
+        (void)core::FileManager::synchronize(live);
+    }
+    return resolved;
+}
+
+void DataAccessManager::resolveRenewalLeftovers()
+{
+    fs::path documents = core::Locations::documentsFolder();
+    std::vector<std::string> folders;
+    for (const auto& name : core::FileManager::list(documents)) {
+        for (auto suffix : {kFreshSuffix, kReplacedSuffix}) {
+            if (name.size() > suffix.size() + 1 && name.front() == '.' && name.ends_with(suffix)) {
+                std::string folder = name.substr(1, name.size() - 1 - suffix.size());
+                if (core::isPlainPathComponent(folder) && std::find(folders.begin(), folders.end(), folder) == folders.end())
+                    folders.push_back(folder);
+            }
+        }
+    }
+    for (const auto& folder : folders)
+        (void)resolveRenewalLeftovers(folder);
 }
 
 bool DataAccessManager::renewClientFolderKeepingDeviceWork()
@@ -221,15 +353,15 @@ bool DataAccessManager::renewClientFolderKeepingDeviceWork()
         return false;
     fs::path documents = core::Locations::documentsFolder();
     fs::path current = documents / folder;
+    // Work left by a renewal that did not finish goes back first; a renewal over it could lose it.
+    if (!resolveRenewalLeftovers(folder)) {
+        core::Log::printf("The client folder %s is not renewed: a folder of an earlier renewal still holds work", folder.c_str());
+        return false;
+    }
     if (!core::FileManager::isDirectory(current))
         return true;
-    // Names that no client folder has: a client folder is its id in lower case, and these start
-    // with a dot and end in a suffix of ours.
-    fs::path fresh = documents / ("." + folder + ".renewing");
-    fs::path replaced = documents / ("." + folder + ".replaced");
-    std::error_code error;
-    fs::remove_all(fresh, error);
-    fs::remove_all(replaced, error);
+    fs::path fresh = documents / ("." + folder + std::string(kFreshSuffix));
+    fs::path replaced = documents / ("." + folder + std::string(kReplacedSuffix));
     bool built = false;
     {
         bool copied = false;
@@ -242,23 +374,43 @@ bool DataAccessManager::renewClientFolderKeepingDeviceWork()
         }
         DataBaseConnection::releaseDataBase();
     }
-    if (built) {
-        fs::rename(current, replaced, error);
-        if (!error) {
-            fs::rename(fresh, current, error);
-            if (error) {
-                std::error_code ignored;
-                fs::rename(replaced, current, ignored);
-            }
-        }
-        built = !error;
-    }
+    // The marker comes last, once the database file is on the disk.
+    built = built && core::FileManager::synchronize(fresh / kDatabaseFileName) && core::FileManager::writeAtomically(fresh / kRenewedMarker, "")
+        && core::FileManager::synchronize(fresh) && core::FileManager::synchronize(documents);
     if (!built) {
         core::Log::printf("The client folder %s could not be renewed; it is kept as it was", folder.c_str());
-        fs::remove_all(fresh, error);
+        (void)core::FileManager::removeAll(fresh);
         return false;
     }
-    fs::remove_all(replaced, error);
+    reachStep("built");
+    // At every instant one complete folder holds the device's work: the exchange swaps both names
+    // at once; where it is refused, the old folder moves aside before the fresh one moves in.
+    fs::path old = fresh;
+    if (g_exchangeAllowed && core::FileManager::exchange(fresh, current)) {
+        (void)core::FileManager::synchronize(documents);
+        reachStep("exchanged");
+    } else {
+        old = replaced;
+        if (!moveSynced(current, replaced)) {
+            core::Log::printf("The client folder %s could not be renewed; it is kept as it was", folder.c_str());
+            (void)core::FileManager::removeAll(fresh);
+            return false;
+        }
+        reachStep("moved aside");
+        if (!moveSynced(fresh, current)) {
+            (void)moveSynced(replaced, current);
+            core::Log::printf("The client folder %s could not be renewed; it is kept as it was", folder.c_str());
+            (void)core::FileManager::removeAll(fresh);
+            return false;
+        }
+        reachStep("moved in");
+    }
+    (void)core::FileManager::removeAll(old);
+    (void)core::FileManager::synchronize(documents);
+    reachStep("removed");
+    std::error_code ignored;
+    fs::remove(current / kRenewedMarker, ignored);
+    (void)core::FileManager::synchronize(current);
     return true;
 }
 

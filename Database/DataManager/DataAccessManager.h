@@ -33,10 +33,12 @@
 #include "Database/Records/product_attribute_cell_Entity.h"
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class BaseDataModel;
@@ -92,7 +94,22 @@ public:
     // their addresses, attributes and contacts, each row with its id and values. The fresh folder
     // is built beside the old one and swapped in only when complete; on any failure the old
     // folder stays as it was and the answer is NO. Releases the facade first; no folder is YES.
+    //
+    // The swap survives a kill or a power cut at any instant: the fresh folder is marked complete
+    // (a marker file written and synced last) before an atomic exchange of the two folders (or,
+    // where the file system refuses it, two renames), and every rename is synced. What a renewal
+    // that did not finish left is resolved first, as at start-up.
     [[nodiscard]] static bool renewClientFolderKeepingDeviceWork();
+    // Resolves what renewals that did not finish left beside the client folders (run at
+    // start-up): where a client's folder is missing, a complete fresh folder (by its marker),
+    // else one holding a database, takes its place; a leftover beside a live folder has its
+    // device work carried into it (rows the live one has stay as they are) and is removed only
+    // then. NO when a leftover had to be kept.
+    static void resolveRenewalLeftovers();
+    [[nodiscard]] static bool resolveRenewalLeftovers(const std::string& folder);
+    // For tests: hook(step) runs at each step of a renewal's swap ("built", "exchanged" or
+    // "moved aside" and "moved in", "removed"); allowExchange false takes the two renames.
+    static void setRenewalStepHook(std::function<void(std::string_view)> hook, bool allowExchange = true);
 
     explicit DataAccessManager(Key);
     ~DataAccessManager();
@@ -235,6 +252,8 @@ private:
     // Copies the device's unsent rows from the database file into the open one, in one unit of
     // work.
     static bool carryOverDeviceWork(const std::filesystem::path& oldDatabase);
+    // The device work of a leftover folder's database into the live folder's database.
+    static bool carryOverInto(const std::filesystem::path& liveFolder, const std::filesystem::path& leftoverFolder);
 
     std::shared_ptr<ProductModel> m_productmodel;
     std::shared_ptr<ImageModel> m_imagemodel;

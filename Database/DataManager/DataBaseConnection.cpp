@@ -2,6 +2,7 @@
 
 #include "Database/DataManager/DataBaseResultSet.h"
 #include "Database/DataManager/DataBaseStatement.h"
+#include "Database/DataManager/ShortTextTokenizer.h"
 #include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/SharedInstance.h"
 
@@ -58,6 +59,9 @@ bool DataBaseConnection::open(OpenMode mode)
     }
     sqlite3_busy_timeout(db, kBusyTimeoutMilliseconds);
     sqlite3_extended_result_codes(db, 1);
+    // The product table's short-text index tokenizes what its triggers store.
+    if (!ShortTextTokenizer::registerWith(db))
+        core::Log::printf("the short-text search tokenizer could not be registered");
     m_db = db;
     return true;
 }

@@ -40,8 +40,9 @@ void DataBaseTransaction::rollback()
         return;
     m_active = false;
     // A rollback that fails is logged by the connection; nothing more can be undone here.
+    // SQLite may have rolled the whole transaction back by itself already.
     if (isNested())
         (void)m_connection->rollbackToSavePoint(m_savePoint);
-    else
+    else if (m_connection->inTransaction())
         (void)m_connection->rollback();
 }

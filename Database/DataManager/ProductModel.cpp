@@ -14,30 +14,69 @@ namespace {
 
 constexpr const char* kPublishedProducts = "select * from kalvoria_product where product_publish = 1";
 
-// The substring index of the searched columns: a trigram table kept in step with every write of
-// the product table by its triggers. An insert that replaces a row fires no delete trigger, so
-// the insert trigger removes an entry of the same id first.
-constexpr const char* kCreateSearchTable =
-    "CREATE VIRTUAL TABLE IF NOT EXISTS kalvoria_product_search USING fts5(product_sku, product_name, product_tags, tokenize = 'trigram')";
-constexpr const char* kCreateSearchTriggers[] = {
-    "CREATE TRIGGER IF NOT EXISTS kalvoria_product_search_insert AFTER INSERT ON kalvoria_product BEGIN "
-    "DELETE FROM kalvoria_product_search WHERE rowid = new.product_id; "
-    "INSERT INTO kalvoria_product_search (rowid, product_sku, product_name, product_tags) VALUES (new.product_id, new.product_sku, new.product_name, new.product_tags); END",
-    "CREATE TRIGGER IF NOT EXISTS kalvoria_product_search_update AFTER UPDATE ON kalvoria_product BEGIN "
-    "DELETE FROM kalvoria_product_search WHERE rowid = old.product_id; "
-    "INSERT INTO kalvoria_product_search (rowid, product_sku, product_name, product_tags) VALUES (new.product_id, new.product_sku, new.product_name, new.product_tags); END",
-    "CREATE TRIGGER IF NOT EXISTS kalvoria_product_search_delete AFTER DELETE ON kalvoria_product BEGIN "
-    "DELETE FROM kalvoria_product_search WHERE rowid = old.product_id; END",
+// The search indexes of the searched columns are kept in step in bulk: the product table's
+// triggers only note the ids they touch, and every save of products then indexes those rows
+// again with one statement per index (row by row, each statement would flush the index's pending
+// terms as a segment of its own). A noted id is a candidate of every indexed search until then,
+// so an index never misses a row, whoever wrote it.
+constexpr const char* kCreatePending = "CREATE TABLE IF NOT EXISTS kalvoria_product_search_pending (product_id INTEGER PRIMARY KEY)";
+constexpr const char* kNoteTriggerNames[] = {
+    "kalvoria_product_search_insert", "kalvoria_product_search_update", "kalvoria_product_search_delete"};
+constexpr const char* kCreateNoteTriggers[] = {
+    "CREATE TRIGGER kalvoria_product_search_insert AFTER INSERT ON kalvoria_product BEGIN "
+    "INSERT OR IGNORE INTO kalvoria_product_search_pending (product_id) VALUES (new.product_id); END",
+    "CREATE TRIGGER kalvoria_product_search_update AFTER UPDATE ON kalvoria_product BEGIN "
+    "INSERT OR IGNORE INTO kalvoria_product_search_pending (product_id) VALUES (old.product_id); "
+    "INSERT OR IGNORE INTO kalvoria_product_search_pending (product_id) VALUES (new.product_id); END",
+    "CREATE TRIGGER kalvoria_product_search_delete AFTER DELETE ON kalvoria_product BEGIN "
+    "INSERT OR IGNORE INTO kalvoria_product_search_pending (product_id) VALUES (old.product_id); END",
 };
+
+// The substring index of the searched columns, a trigram table.
+constexpr const char* kSearchTable = "kalvoria_product_search";
+constexpr int kSearchIndexVersion = 2;
+constexpr const char* kCreateSearchTable =
+    "CREATE VIRTUAL TABLE kalvoria_product_search USING fts5(product_sku, product_name, product_tags, tokenize = 'trigram')";
+
+// The index of texts of one or two characters, which the trigram index cannot narrow: each pair
+// of neighbouring characters, and a column's last character, is a token (ShortTextTokenizer);
+// only which rows hold a token is kept.
+constexpr const char* kShortTable = "kalvoria_product_short";
+constexpr int kShortIndexVersion = 3;
+constexpr const char* kCreateShortTable = "CREATE VIRTUAL TABLE kalvoria_product_short USING fts5(product_sku, product_name, product_tags, "
+                                          "tokenize = 'kalvoria_short', detail = none, columnsize = 0)";
+// Triggers that earlier versions kept this index in step with.
+constexpr const char* kShortTriggerNames[] = {
+    "kalvoria_product_short_insert", "kalvoria_product_short_update", "kalvoria_product_short_delete"};
+
+constexpr const char* kIndexTables[] = {kSearchTable, kShortTable};
+
+// Which search indexes were built whole: a row is written in the unit of work that creates and
+// fills its index, so an index without its row is one whose building never finished.
+constexpr const char* kCreateIndexRecord =
+    "CREATE TABLE IF NOT EXISTS kalvoria_search_index (index_name TEXT PRIMARY KEY NOT NULL, index_version INTEGER NOT NULL)";
+constexpr const char* kIndexRecorded = "select count(*) as value from kalvoria_search_index where index_name = ? and index_version = ?";
+
+// A phrase longer than this costs memory by the square of its length; rows that hold the whole
+// text hold its beginning too, and the "like" test decides.
+constexpr size_t kLongestIndexPhrase = 64;
 
 // Published products whose SKU, name or tag text contains the text (a "like" test, which ignores
 // ASCII case), by name. The index may only narrow the rows that the "like" test then checks.
 constexpr const char* kSearchPlain = "from kalvoria_product where product_publish = 1 "
                                      "and (product_sku like ? or product_name like ? or product_tags like ?) order by product_name, product_id";
 constexpr const char* kSearchIndexed = "from kalvoria_product where product_publish = 1 "
-                                       "and product_id in (select rowid from kalvoria_product_search where kalvoria_product_search match ?) "
+                                       "and product_id in (select rowid from kalvoria_product_search where kalvoria_product_search match ? "
+                                       "union all select product_id from kalvoria_product_search_pending) "
                                        "and (product_sku like ? or product_name like ? or product_tags like ?) order by product_name, product_id";
-constexpr const char* kCountCandidates = "select count(*) as value from (select rowid from kalvoria_product_search where kalvoria_product_search match ? limit ?)";
+constexpr const char* kCountCandidates = "select count(*) as value from (select rowid from kalvoria_product_search where kalvoria_product_search match ? "
+                                         "union all select product_id from kalvoria_product_search_pending limit ?)";
+constexpr const char* kSearchShortIndexed = "from kalvoria_product where product_publish = 1 "
+                                            "and product_id in (select rowid from kalvoria_product_short where kalvoria_product_short match ? "
+                                            "union all select product_id from kalvoria_product_search_pending) "
+                                            "and (product_sku like ? or product_name like ? or product_tags like ?) order by product_name, product_id";
+constexpr const char* kCountShortCandidates = "select count(*) as value from (select rowid from kalvoria_product_short where kalvoria_product_short match ? "
+                                              "union all select product_id from kalvoria_product_search_pending limit ?)";
 
 // The products in the search's order, with every column that the search reads, so that a read
 // of that order looks at the index alone and stops after a bounded number of products. The
@@ -62,17 +101,30 @@ size_t codePoints(std::string_view text)
 
 }
 
-std::optional<std::string> ProductModel::trigramPhrase(DataBaseConnection& db, const std::string& text)
+std::optional<ProductModel::IndexQuery> ProductModel::indexQuery(DataBaseConnection& db, const std::string& text)
 {
-    // The trigram index finds substrings of three characters or more; "%" and "_" mean something
-    // else to "like" than to the index.
-    if (codePoints(text) < 3 || text.find_first_of("%_") != std::string::npos || !core::isValidUtf8(text) || !hasSearchIndex(db))
+    // The trigram index finds substrings of three characters or more, the short index those of
+    // one or two; "%" and "_" mean something else to "like" than to an index.
+    size_t characters = codePoints(text);
+    if (characters == 0 || text.find_first_of("%_") != std::string::npos || !core::isValidUtf8(text))
+        return std::nullopt;
+    bool isShort = characters < 3;
+    if (isShort ? !hasShortIndex(db) : !hasSearchIndex(db))
         return std::nullopt;
     std::string phrase = "\"";
-    for (char c : text)
+    size_t taken = 0;
+    for (char c : text) {
+        bool starts = (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+        if (starts && ++taken > kLongestIndexPhrase)
+            break;
         phrase += c == '"' ? std::string("\"\"") : std::string(1, c);
+    }
     phrase += '"';
-    return phrase;
+    // One character is the beginning of the tokens that hold it.
+    if (characters == 1)
+        phrase += " *";
+    return IndexQuery {std::move(phrase), isShort ? kSearchShortIndexed : kSearchIndexed, isShort ? kCountShortCandidates : kCountCandidates,
+        characters > 1};
 }
 
 std::shared_ptr<DataBaseResultSet> ProductModel::searchRows(const std::string& columns, const std::optional<std::string>& text)
@@ -82,16 +134,31 @@ std::shared_ptr<DataBaseResultSet> ProductModel::searchRows(const std::string& c
         return nullptr;
     std::string value = text.value_or("");
     std::string pattern = "%" + value + "%";
-    if (auto phrase = trigramPhrase(*db, value))
-        return db->executeQuery("select " + columns + " " + kSearchIndexed, {*phrase, pattern, pattern, pattern});
+    if (auto index = indexQuery(*db, value))
+        return db->executeQuery("select " + columns + " " + index->search, {index->phrase, pattern, pattern, pattern});
     return db->executeQuery("select " + columns + " " + kSearchPlain, {pattern, pattern, pattern});
 }
 
 bool ProductModel::hasSearchIndex(DataBaseConnection& db)
 {
     if (!m_hasSearchIndex)
-        m_hasSearchIndex = db.tableExists("kalvoria_product_search");
+        m_hasSearchIndex = isIndexRecorded(db, kSearchTable, kSearchIndexVersion);
     return *m_hasSearchIndex;
+}
+
+bool ProductModel::hasShortIndex(DataBaseConnection& db)
+{
+    if (!m_hasShortIndex)
+        m_hasShortIndex = isIndexRecorded(db, kShortTable, kShortIndexVersion);
+    return *m_hasShortIndex;
+}
+
+bool ProductModel::isIndexRecorded(DataBaseConnection& db, const char* name, int version)
+{
+    if (!db.tableExists("kalvoria_search_index"))
+        return false;
+    auto count = readInteger(db.executeQuery(kIndexRecorded, {name, version}), "value");
+    return count && *count > 0;
 }
 
 bool ProductModel::hasNameOrder(DataBaseConnection& db)
@@ -103,18 +170,70 @@ bool ProductModel::hasNameOrder(DataBaseConnection& db)
     return *m_hasNameOrder;
 }
 
-bool ProductModel::createSearchIndex(DataBaseConnection& db)
+bool ProductModel::createSearchIndex(const std::shared_ptr<DataBaseConnection>& db)
 {
-    bool existed = db.tableExists("kalvoria_product_search");
-    bool made = db.executeUpdate(kCreateSearchTable);
-    for (const char* trigger : kCreateSearchTriggers)
-        made = db.executeUpdate(trigger) && made;
-    if (made && !existed) {
-        made = db.executeUpdate("INSERT INTO kalvoria_product_search (rowid, product_sku, product_name, product_tags) "
-                                "SELECT product_id, product_sku, product_name, product_tags FROM kalvoria_product");
-    }
     m_hasSearchIndex.reset();
-    return made;
+    m_hasShortIndex.reset();
+    bool trigrams = buildIndex(db, {kSearchTable, kSearchIndexVersion, kCreateSearchTable, kNoteTriggerNames, kCreateNoteTriggers});
+    bool shortTexts = buildIndex(db, {kShortTable, kShortIndexVersion, kCreateShortTable, kShortTriggerNames, {}});
+    return trigrams && shortTexts;
+}
+
+bool ProductModel::buildIndex(const std::shared_ptr<DataBaseConnection>& db, const SearchIndexShape& shape)
+{
+    if (!db->executeUpdate(kCreateIndexRecord) || !db->executeUpdate(kCreatePending))
+        return false;
+    if (isIndexRecorded(*db, shape.name, shape.version))
+        return true;
+    // Whatever stands under the index's names is a part of an index (or of an older one): it is
+    // made again whole, in one unit with its record, so that no moment leaves it short.
+    DataBaseTransaction unit(db);
+    if (!unit.isActive())
+        return false;
+    for (const char* trigger : shape.triggerNames) {
+        if (!db->executeUpdate(std::string("DROP TRIGGER IF EXISTS ") + trigger))
+            return false;
+    }
+    if (!db->executeUpdate(std::string("DROP TABLE IF EXISTS ") + shape.name) || !db->executeUpdate(shape.createTable))
+        return false;
+    for (const char* trigger : shape.createTriggers) {
+        if (!db->executeUpdate(trigger))
+            return false;
+    }
+    std::string fill = std::string("INSERT INTO ") + shape.name + " (rowid, product_sku, product_name, product_tags) "
+                                                                  "SELECT product_id, product_sku, product_name, product_tags FROM kalvoria_product";
+    if (!db->executeUpdate(fill)
+        || !db->executeUpdate("insert or replace into kalvoria_search_index (index_name, index_version) values (?, ?)", {shape.name, shape.version}))
+        return false;
+    return unit.commit();
+}
+
+std::vector<std::string> ProductModel::reindexPendingSql()
+{
+    std::vector<std::string> statements;
+    for (const char* table : kIndexTables) {
+        statements.push_back(std::string("DELETE FROM ") + table + " WHERE rowid IN (SELECT product_id FROM kalvoria_product_search_pending)");
+        statements.push_back(std::string("INSERT INTO ") + table + " (rowid, product_sku, product_name, product_tags) "
+                             "SELECT product_id, product_sku, product_name, product_tags FROM kalvoria_product "
+                             "WHERE product_id IN (SELECT product_id FROM kalvoria_product_search_pending)");
+    }
+    statements.push_back("DELETE FROM kalvoria_product_search_pending");
+    return statements;
+}
+
+bool ProductModel::indexPendingProducts(const std::shared_ptr<DataBaseConnection>& db)
+{
+    // A store whose upgrade has not made its indexes yet notes nothing.
+    if (!db->tableExists("kalvoria_product_search_pending"))
+        return true;
+    DataBaseTransaction unit(db);
+    if (!unit.isActive())
+        return false;
+    for (const auto& statement : reindexPendingSql()) {
+        if (!db->executeUpdate(statement))
+            return false;
+    }
+    return unit.commit();
 }
 
 std::optional<RecordList<kalvoria_product_Entity>> ProductModel::tryReadProducts(const std::shared_ptr<DataBaseResultSet>& rows)
@@ -166,7 +285,7 @@ bool ProductModel::updateVersion()
         (void)db->executeUpdate("CREATE INDEX IF NOT EXISTS kalvoria_product_attribute_product ON kalvoria_product_attribute (product_id)");
         (void)db->executeUpdate(kCreateTagTable);
         (void)db->executeUpdate(kCreateTagLinkTable);
-        (void)createSearchIndex(*db);
+        (void)createSearchIndex(db);
         (void)db->executeUpdate(kCreateNameOrder);
         m_hasNameOrder.reset();
     }
@@ -307,8 +426,10 @@ ProductSearchPart ProductModel::readProductSearchPart(const std::optional<std::s
             part.productIDs = getProductIDsBySearchString(text);
             return part;
         }
-        if (auto phrase = trigramPhrase(*db, value)) {
-            auto candidates = readInteger(db->executeQuery(kCountCandidates, {*phrase, limits.trigramCandidates}), "value");
+        if (auto index = indexQuery(*db, value)) {
+            auto candidates = index->countFirst
+                ? readInteger(db->executeQuery(index->countCandidates, {index->phrase, limits.trigramCandidates}), "value")
+                : std::nullopt;
             if (candidates && *candidates < limits.trigramCandidates) {
                 part.productIDs = getProductIDsBySearchString(text);
                 return part;
@@ -438,7 +559,7 @@ std::vector<std::string> ProductModel::getAllTagsByProduct_id(int productId)
 
 bool ProductModel::saveToDatabaseProduct(const std::optional<RecordList<kalvoria_product_Entity>>& products)
 {
-    return saveBatch(products, [](DataBaseConnection& db, const kalvoria_product_Entity& p) {
+    bool saved = saveBatch(products, [](DataBaseConnection& db, const kalvoria_product_Entity& p) {
         // The product's attributes go only once its row is written.
         return db.executeUpdate("insert or replace into kalvoria_product (product_id, product_sku, product_name, product_s_desc, product_l_desc, product_publish, "
                                 "product_ordering, product_stock, product_sale, product_buy, product_tags) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
@@ -446,6 +567,10 @@ bool ProductModel::saveToDatabaseProduct(const std::optional<RecordList<kalvoria
                        p.product_stock, p.product_sale, p.product_buy, p.product_tags})
             && db.executeUpdate("delete from kalvoria_product_attribute where product_id = ?", {p.product_id});
     });
+    // Rows left noted when this fails are still found, and indexed by the next save.
+    if (auto db = database(); saved && db)
+        (void)indexPendingProducts(db);
+    return saved;
 }
 
 bool ProductModel::saveToDatabaseProductAttribute(const std::optional<RecordList<kalvoria_product_attribute_Entity>>& attributes)

@@ -9,7 +9,9 @@
 #include "Database/Records/kalvoria_tag_entity.h"
 #include "Database/Records/product_attribute_cell_Entity.h"
 
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -31,8 +33,9 @@ public:
     std::shared_ptr<kalvoria_product_Entity> getProductByProductId(int productId);
     std::shared_ptr<kalvoria_product_Entity> getAllProductByProductId(int productId);
     // SKU, name or tag text containing the text (LIKE: "%" and "_" are wildcards), by name (ties
-    // by id). Texts of three characters or more without wildcards are narrowed by the trigram
-    // index first; the rows are the same.
+    // by id). Texts without wildcards are narrowed first, by the trigram index when they have three
+    // characters or more and by the short-text index when they have one or two; the rows are the
+    // same.
     RecordList<kalvoria_product_Entity> getProductsBySearchString(const std::optional<std::string>& text);
     // The ids of the same search, in the same order, so a list can read one screenful at a time.
     std::vector<int> getProductIDsBySearchString(const std::optional<std::string>& text);
@@ -59,6 +62,11 @@ public:
     // when a read or a write fails.
     [[nodiscard]] bool moveDataForUpdate();
 
+    // The statements that index again, in every search index, the products whose ids the
+    // product table's triggers noted, and clear the notes: one statement per index, as the index
+    // takes them fastest. Run in one unit of work.
+    static std::vector<std::string> reindexPendingSql();
+
     // Reads a product row; an SKU that is the client id, "_" and the product id reads as empty.
     static std::shared_ptr<kalvoria_product_Entity> readProduct(const DataBaseResultSet& row, const std::string& clientID);
     // None when the read failed.
@@ -69,13 +77,44 @@ public:
 
 private:
     std::shared_ptr<DataBaseResultSet> searchRows(const std::string& columns, const std::optional<std::string>& text);
-    // The trigram query for the text, or none when the index cannot narrow it.
-    std::optional<std::string> trigramPhrase(DataBaseConnection& db, const std::string& text);
+    // An index query for a text: its phrase, the search that the index narrows and the count of
+    // its candidates (each taking the phrase first).
+    struct IndexQuery {
+        std::string phrase;
+        const char* search;
+        const char* countCandidates;
+        // A prefix query reads every match before its first, so one character walks the name
+        // order first (its matches are mostly common) and asks the index only when that falls
+        // short.
+        bool countFirst;
+    };
+    // The trigram index's query for texts of three characters or more, the short index's for
+    // one or two; none when no built index can narrow the text.
+    std::optional<IndexQuery> indexQuery(DataBaseConnection& db, const std::string& text);
+    // Whether the trigram index was built whole (its record says so); without it searches read
+    // the product table alone.
     bool hasSearchIndex(DataBaseConnection& db);
+    bool hasShortIndex(DataBaseConnection& db);
     bool hasNameOrder(DataBaseConnection& db);
-    // The trigram table and its triggers, filled from the products when it is new.
-    bool createSearchIndex(DataBaseConnection& db);
+
+    // A search index: a table over the product table's searched columns (filled from it), the
+    // triggers it replaces and those it makes.
+    struct SearchIndexShape {
+        const char* name;
+        int version;
+        const char* createTable;
+        std::span<const char* const> triggerNames;
+        std::span<const char* const> createTriggers;
+    };
+    // Builds the index unless its record names this version: table, triggers, filling and record
+    // in one unit of work, so that it is whole or not there at all.
+    static bool buildIndex(const std::shared_ptr<DataBaseConnection>& db, const SearchIndexShape& shape);
+    static bool isIndexRecorded(DataBaseConnection& db, const char* name, int version);
+    bool createSearchIndex(const std::shared_ptr<DataBaseConnection>& db);
+    // Runs reindexPendingSql() in one unit of work.
+    static bool indexPendingProducts(const std::shared_ptr<DataBaseConnection>& db);
 
     std::optional<bool> m_hasSearchIndex;
+    std::optional<bool> m_hasShortIndex;
     std::optional<bool> m_hasNameOrder;
 };

@@ -85,6 +85,20 @@ bool FileManager::move(const fs::path& from, const fs::path& to)
     return !ec;
 }
 
+bool FileManager::exchange(const fs::path& first, const fs::path& second)
+{
+    return ::renameat2(AT_FDCWD, first.c_str(), AT_FDCWD, second.c_str(), RENAME_EXCHANGE) == 0;
+}
+
+bool FileManager::synchronize(const fs::path& path)
+{
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return false;
+    bool synced = ::fsync(fd) == 0;
+    return (::close(fd) == 0) && synced;
+}
+
 std::optional<std::uintmax_t> FileManager::size(const fs::path& file)
 {
     std::error_code ec;

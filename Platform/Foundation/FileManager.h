@@ -31,6 +31,13 @@ public:
     [[nodiscard]] static bool removeAll(const std::filesystem::path& path);
     // Renames within a file system; fails when the destination exists already.
     [[nodiscard]] static bool move(const std::filesystem::path& from, const std::filesystem::path& to);
+    // Swaps two entries of one file system in one step (renameat2's RENAME_EXCHANGE): at every
+    // instant each name holds one of them. NO, with nothing changed, where the file system or the
+    // kernel refuses it.
+    [[nodiscard]] static bool exchange(const std::filesystem::path& first, const std::filesystem::path& second);
+    // Flushes a file, or a folder's entries (so that a rename in it outlives a power cut), to the
+    // disk.
+    [[nodiscard]] static bool synchronize(const std::filesystem::path& path);
     [[nodiscard]] static std::optional<std::uintmax_t> size(const std::filesystem::path& file);
     [[nodiscard]] static std::optional<std::string> read(const std::filesystem::path& file);
     // Writes through a temporary file in the same folder that is flushed and renamed over the

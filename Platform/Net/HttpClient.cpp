@@ -547,6 +547,17 @@ void HttpClient::complete(std::uint64_t id, int code, FailureKind forced)
                 if (t->destination.has_parent_path())
                     (void)core::FileManager::createDirectories(t->destination.parent_path());
                 fs::rename(t->temporary, t->destination, ec);
+                if (ec == std::errc::cross_device_link) {
+                    // The cache and the destination are on two file systems: a copy beside the
+                    // destination, synced and renamed there, so no part of a file stands at its
+                    // final path.
+                    bool copied = core::FileManager::copyAtomically(t->temporary, t->destination);
+                    ec = copied ? std::error_code() : std::make_error_code(std::errc::io_error);
+                    if (copied) {
+                        std::error_code ignored;
+                        fs::remove(t->temporary, ignored);
+                    }
+                }
                 if (ec) {
                     report.failure = FailureKind::LocalFailure;
                     report.errorText = "cannot move the download into place";

@@ -53,11 +53,21 @@ CREATE TABLE kalvoria_fields_product_attribute (
 CREATE TABLE kalvoria_product_tag (tag_id INTEGER PRIMARY KEY AUTOINCREMENT, tag_name VARCHAR(64) NOT NULL UNIQUE);
 
 CREATE TABLE kalvoria_product_related_tag (id INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL, product_id INTEGER NOT NULL, tag_id INTEGER NOT NULL);
--- The substring index of the searched product columns, kept in step by the triggers below.
+-- The search indexes of the searched product columns, kept in step in bulk: the triggers note the
+-- ids they touch, and each save of products indexes those rows again.
+CREATE TABLE kalvoria_product_search_pending (product_id INTEGER PRIMARY KEY);
+CREATE TRIGGER kalvoria_product_search_insert AFTER INSERT ON kalvoria_product BEGIN INSERT OR IGNORE INTO kalvoria_product_search_pending (product_id) VALUES (new.product_id); END;
+CREATE TRIGGER kalvoria_product_search_update AFTER UPDATE ON kalvoria_product BEGIN INSERT OR IGNORE INTO kalvoria_product_search_pending (product_id) VALUES (old.product_id); INSERT OR IGNORE INTO kalvoria_product_search_pending (product_id) VALUES (new.product_id); END;
+CREATE TRIGGER kalvoria_product_search_delete AFTER DELETE ON kalvoria_product BEGIN INSERT OR IGNORE INTO kalvoria_product_search_pending (product_id) VALUES (old.product_id); END;
+-- The substring index, a trigram table.
 CREATE VIRTUAL TABLE kalvoria_product_search USING fts5(product_sku, product_name, product_tags, tokenize = 'trigram');
-CREATE TRIGGER kalvoria_product_search_insert AFTER INSERT ON kalvoria_product BEGIN DELETE FROM kalvoria_product_search WHERE rowid = new.product_id; INSERT INTO kalvoria_product_search (rowid, product_sku, product_name, product_tags) VALUES (new.product_id, new.product_sku, new.product_name, new.product_tags); END;
-CREATE TRIGGER kalvoria_product_search_update AFTER UPDATE ON kalvoria_product BEGIN DELETE FROM kalvoria_product_search WHERE rowid = old.product_id; INSERT INTO kalvoria_product_search (rowid, product_sku, product_name, product_tags) VALUES (new.product_id, new.product_sku, new.product_name, new.product_tags); END;
-CREATE TRIGGER kalvoria_product_search_delete AFTER DELETE ON kalvoria_product BEGIN DELETE FROM kalvoria_product_search WHERE rowid = old.product_id; END;
+-- The index of texts of one or two characters: each pair of neighbouring characters and a column's
+-- last character is a token of the application's tokenizer; only which rows hold a token is kept.
+CREATE VIRTUAL TABLE kalvoria_product_short USING fts5(product_sku, product_name, product_tags, tokenize = 'kalvoria_short', detail = none, columnsize = 0);
+-- Which search indexes were built whole, each written in the unit of work that filled its index.
+CREATE TABLE kalvoria_search_index (index_name TEXT PRIMARY KEY NOT NULL, index_version INTEGER NOT NULL);
+INSERT INTO kalvoria_search_index (index_name, index_version) VALUES ('kalvoria_product_search', 2);
+INSERT INTO kalvoria_search_index (index_name, index_version) VALUES ('kalvoria_product_short', 3);
 -- The products in the search's order, carrying every column that the search reads.
 CREATE INDEX kalvoria_product_by_name ON kalvoria_product (product_name, product_id, product_publish, product_sku, product_tags);
 

@@ -3,6 +3,8 @@
 #include "bench/database/BenchSupport.h"
 
 #include "Database/DataManager/DataAccessManager.h"
+#include "Database/DataManager/ProductModel.h"
+#include "Database/DataManager/ShortTextTokenizer.h"
 #include "Platform/Foundation/Locations.h"
 
 #include <sqlite3.h>
@@ -53,7 +55,7 @@ sqlite3_stmt* prepare(sqlite3* db, const char* sql)
 void saveBare(const std::filesystem::path& file, const Catalogue& catalogue)
 {
     sqlite3* db = nullptr;
-    if (sqlite3_open(file.c_str(), &db) != SQLITE_OK)
+    if (sqlite3_open(file.c_str(), &db) != SQLITE_OK || !ShortTextTokenizer::registerWith(db))
         std::exit(1);
     auto product = prepare(db, "insert or replace into kalvoria_product (product_id, product_sku, product_name, product_s_desc, product_l_desc, product_publish, "
                                "product_ordering, product_stock, product_sale, product_buy, product_tags) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
@@ -114,6 +116,9 @@ void saveBare(const std::filesystem::path& file, const Catalogue& catalogue)
         sqlite3_bind_int(image, 10, i->image_ordering);
         stepAndReset(image);
     }
+    // The search indexes take the saved rows as the store gives them: in one statement each.
+    for (const auto& statement : ProductModel::reindexPendingSql())
+        sqlite3_exec(db, statement.c_str(), nullptr, nullptr, nullptr);
     sqlite3_exec(db, "commit transaction", nullptr, nullptr, nullptr);
     for (auto statement : {product, attributes, price, image})
         sqlite3_finalize(statement);

@@ -13,6 +13,8 @@
 #include "Classes/Shell/KalvoriaAppDelegate.h"
 #include "Classes/Sync/SyncModel.h"
 #include "Database/DataManager/DataAccessManager.h"
+#include "Database/DataManager/ProductModel.h"
+#include "Database/DataManager/ShortTextTokenizer.h"
 #include "Network/RequestSyncAllTable.h"
 #include "Network/RequestSyncCustomerTable.h"
 #include "Network/RequestSyncFileTable.h"
@@ -205,7 +207,7 @@ void bindAll(sqlite3_stmt* s, const Values&... values)
 bool bareInsert(const fs::path& file, const Records& r)
 {
     sqlite3* db = nullptr;
-    if (sqlite3_open(file.c_str(), &db) != SQLITE_OK)
+    if (sqlite3_open(file.c_str(), &db) != SQLITE_OK || !ShortTextTokenizer::registerWith(db))
         return false;
     bool ok = sqlite3_exec(db, "begin", nullptr, nullptr, nullptr) == SQLITE_OK;
     auto each = [&](const char* sql, auto& rows, auto bind) {
@@ -250,6 +252,9 @@ bool bareInsert(const fs::path& file, const Records& r)
          r.customers, [](sqlite3_stmt* s, const Customer& c) { bindAll(s, c.id, c.infoId, c.name, c.publish, c.ordering, c.discount); });
     each("insert or replace into kalvoria_customer_attribute (attribute_id, customer_id, attribute_fields_id, attribute_value) values (?, ?, ?, ?)",
          r.customerAttributes, [](sqlite3_stmt* s, const Attribute& a) { bindAll(s, a.id, a.owner, a.field, a.value); });
+    // The search indexes take the saved products as the store gives them: in one statement each.
+    for (const auto& statement : ProductModel::reindexPendingSql())
+        ok = ok && sqlite3_exec(db, statement.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
     ok = ok && sqlite3_exec(db, "commit", nullptr, nullptr, nullptr) == SQLITE_OK;
     sqlite3_close(db);
     return ok;

@@ -60,9 +60,10 @@ TEST(LanguageTables, FormatTextsKeepTheirOneArgumentAndGivenTextsStay)
 {
     for (int language : {1, 2}) {
         auto table = load(language);
-        EXPECT_EQ(count(table["TIMEREMAININGXXMINUTES"], "%d"), 1u);
+        for (const char* key : {"TIMEREMAININGXXMINUTES", "FILESNOTSTORED"})
+            EXPECT_EQ(count(table[key], "%d"), 1u) << key;
         for (const auto& [key, text] : table) {
-            if (key != "TIMEREMAININGXXMINUTES") {
+            if (key != "TIMEREMAININGXXMINUTES" && key != "FILESNOTSTORED") {
                 EXPECT_EQ(count(text, "%"), 0u) << key;
             }
         }

@@ -4,13 +4,16 @@
 #include "Database/DataManager/ProductSearch.h"
 #include "Platform/Foundation/Date.h"
 #include "tests/Database/StoreTestSupport.h"
+#include "tests/support/MountNamespace.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <limits>
 
 using namespace store_testing;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -394,6 +397,46 @@ TEST_F(CatalogueTests, AReplacingSaveThatFailsKeepsTheRowsItWouldReplace)
     EXPECT_FALSE(db->inTransaction());
 }
 
+TEST_F(CatalogueTests, ABatchThatFillsTheDiskKeepsNothingOfItself)
+{
+    if (!testing_support::inOwnMountNamespace())
+        return;
+    // The client's folder moves onto a small file system of its own.
+    m_store.reset();
+    DataAccessManager::releaseDataModel();
+    fs::path file = DataAccessManager::dataFilePath();
+    fs::path kept = file.parent_path().parent_path() / "kept.db";
+    fs::copy_file(file, kept);
+    testing_support::mountSmallFileSystem(file.parent_path(), 2 * 1024 * 1024);
+    fs::copy_file(kept, file);
+    m_store = DataAccessManager::sharedDataModel();
+    testing_support::fillFileSystem(file.parent_path(), 96 * 1024);
+
+    // Far more than the disk holds, and more than SQLite's cache holds, as a sync's batch is:
+    // the full disk then ends the transaction itself.
+    ASSERT_TRUE(DataBaseConnection::sharedDataBase()->executeUpdate("pragma cache_size = 16"));
+    RecordList<kalvoria_product_Entity> batch;
+    for (int id = 100; id < 400; ++id) {
+        auto p = product(id, "BIG-" + std::to_string(id), "Big " + std::to_string(id), 1);
+        p->product_l_desc = std::string(2000 + id, 'd');
+        batch.push_back(p);
+    }
+    auto db = DataBaseConnection::sharedDataBase();
+    auto count = [&](const char* where) {
+        auto found = db->executeQuery(std::string("select count(*) as value from kalvoria_product where ") + where);
+        return found && found->next() ? found->intForColumn("value") : -1;
+    };
+    EXPECT_FALSE(m_store->saveToDatabaseProduct(batch));
+    EXPECT_FALSE(db->inTransaction());
+    EXPECT_EQ(count("product_id >= 100"), 0);
+    EXPECT_EQ(count("product_id < 100"), 6);
+
+    // With room again the same batch stands whole.
+    fs::remove(file.parent_path() / "filler");
+    EXPECT_TRUE(m_store->saveToDatabaseProduct(batch));
+    EXPECT_EQ(count("product_id >= 100"), 300);
+}
+
 TEST_F(CatalogueTests, APriceThatIsNotANumberIsNeverStored)
 {
     auto price = [](int id, double amount) {
@@ -409,7 +452,8 @@ TEST_F(CatalogueTests, APriceThatIsNotANumberIsNeverStored)
 }
 
 // Every way the search reads answers exactly the rows of the plain "like" query, on texts that
-// the index and "like" treat differently (case beyond ASCII, quotes, wildcards, short texts),
+// the indexes and "like" treat differently (case beyond ASCII, quotes, wildcards, texts of one
+// or two characters),
 // and stays in step through replaces, updates and deletes: the whole result at once, through the
 // trigram index under its candidate limit, and a part at a time along the name order, with parts
 // of one, two and three products that end inside ties in name and among the NULL names, and
@@ -470,15 +514,26 @@ TEST_F(CatalogueTests, IndexedSearchFindsExactlyTheRowsOfThePlainQuery)
     };
     std::vector<std::string> texts = {"chair", "CHAIR", "éclair", "Éclair", "clair", "café", "CAFÉ", "\"Oak\"", "Oak\" S",
                                       "a_b", "_b", "10%", "ak", "k", "", "中文产", "新品", "oak chair", "x' or 1=1 --", "\"", "\"\"\"",
-                                      "T-1", "N-1", "%"};
+                                      "T-1", "N-1", "%",
+                                      // One and two characters, through the short-text index.
+                                      "É", "é", "É-", "C", "oA", "中", "文产", "品", "\"", "\"O", "Q\"", "3", "-", " c", "_", "'"};
     check(texts);
+    // The short-text index itself answers them (ASCII letters in either case).
+    EXPECT_EQ(rows("select rowid from kalvoria_product_short where kalvoria_product_short match '\"文产\"'"), std::vector<std::string> {"11"});
+    EXPECT_EQ(rows("select rowid from kalvoria_product_short where kalvoria_product_short match '\"Q\"\"\"' order by rowid"),
+              std::vector<std::string> {"9"});
 
     // Replaced, updated and removed rows leave no stale entry behind.
     ASSERT_TRUE(m_store->saveToDatabaseProduct(RecordList<kalvoria_product_Entity> {product(7, "É-7", "Plain Stool", 1, "wood")}));
     runSql(DataAccessManager::dataFilePath(), "update kalvoria_product set product_name = 'Garden Bench' where product_id = 8");
     runSql(DataAccessManager::dataFilePath(), "delete from kalvoria_product where product_id = 1");
-    check({"clair", "Stool", "Garden", "Chair", "oak"});
+    check({"clair", "Stool", "Garden", "Chair", "oak", "St", "G", "é", "w", "CH"});
+    // Rows written outside a save are found all the same, and the next save indexes them.
+    ASSERT_TRUE(m_store->saveToDatabaseProduct(RecordList<kalvoria_product_Entity> {product(20, "W-20", "Wardrobe", 1)}));
+    check({"clair", "Garden", "Chair", "ar", "W"});
+    EXPECT_EQ(rows("select count(*) from kalvoria_product_search_pending"), std::vector<std::string> {"0"});
     EXPECT_EQ(rows("select count(*) from kalvoria_product_search"), rows("select count(*) from kalvoria_product"));
+    EXPECT_EQ(rows("select count(*) from kalvoria_product_short"), rows("select count(*) from kalvoria_product"));
     EXPECT_EQ(idsOf(m_store->getProductsByProductIds({9, 1, 2, 404})), (std::vector<int> {9, 2}));
 }
 
@@ -516,4 +571,41 @@ TEST_F(CatalogueTests, AFailedSearchReadCompletesTheSearchWithWhatItHas)
     search.readPart();
     EXPECT_TRUE(search.isComplete());
     EXPECT_EQ(search.productIDs(), read);
+}
+
+// A search index whose building never finished (table there, rows and record missing, as a kill
+// between its creation and its filling left it) is not searched, and the upgrade builds it whole.
+TEST_F(CatalogueTests, AnIndexWithoutItsRecordIsNotSearchedAndIsRebuiltByTheUpgrade)
+{
+    m_store.reset();
+    DataAccessManager::releaseDataModel();
+    runSql(DataAccessManager::dataFilePath(), "delete from kalvoria_product_search; delete from kalvoria_search_index");
+    m_store = DataAccessManager::sharedDataModel();
+    EXPECT_EQ(idsOf(m_store->getProductsBySearchString(std::string("Chair"))), std::vector<int> {1});
+
+    m_store->updateVersion();
+    EXPECT_EQ(rows("select count(*) from kalvoria_product_search"), rows("select count(*) from kalvoria_product"));
+    EXPECT_EQ(rows("select index_name from kalvoria_search_index order by index_name"),
+              (std::vector<std::string> {"kalvoria_product_search", "kalvoria_product_short"}));
+    EXPECT_EQ(m_store->getProductIDsBySearchString(std::string("hai")), std::vector<int> {1});
+
+    // A built index is left alone by later upgrades, whatever it holds.
+    runSql(DataAccessManager::dataFilePath(), "delete from kalvoria_product_search where rowid = 6");
+    m_store->updateVersion();
+    EXPECT_EQ(rows("select count(*) from kalvoria_product_search"), std::vector<std::string> {"5"});
+}
+
+// Only the beginning of a long text goes to the index (its cost grows with the square of the
+// phrase); the "like" test still decides.
+TEST_F(CatalogueTests, ALongSearchTextFindsWhatTheLikeTestFinds)
+{
+    std::string longName(300, 'w');
+    longName.replace(100, 5, "Stool");
+    ASSERT_TRUE(m_store->saveToDatabaseProduct(RecordList<kalvoria_product_Entity> {product(7, "ST-7", longName, 1)}));
+    EXPECT_EQ(m_store->getProductIDsBySearchString(longName), std::vector<int> {7});
+    EXPECT_TRUE(m_store->getProductIDsBySearchString(longName + "x").empty());
+    EXPECT_TRUE(m_store->getProductIDsBySearchString(std::string(100 * 1024, 'w')).empty());
+    ProductSearch search(std::string(100 * 1024, 'w'));
+    search.readAll();
+    EXPECT_TRUE(search.productIDs().empty());
 }

@@ -1,6 +1,7 @@
 #include "Database/DataManager/DataAccessManager.h"
 #include "Platform/Foundation/Locations.h"
 #include "tests/Database/StoreTestSupport.h"
+#include "tests/support/ChildProcess.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -43,6 +44,23 @@ protected:
         std::ofstream(folder() / "ProductImages" / "chair.png") << "png";
     }
 
+    // Every unsent order with its lines and every device customer with its addresses,
+    // attributes and contacts, as kDeviceWork made them.
+    void expectDeviceWork(const std::string& when)
+    {
+        SCOPED_TRACE(when);
+        EXPECT_THAT(rows("select order_id || ':' || order_number || ':' || customer_name from kalvoria_quote_order where coalesce(uploaded, 0) <> 1 "
+                         "order by order_id"),
+                    ElementsAre("3:N3:New Co", "5:N5:Server Co"));
+        EXPECT_THAT(rows("select order_item_id || ':' || order_item_name || ':' || product_attribute from kalvoria_quote_order_item "
+                         "where order_id in (3, 5) order by order_item_id"),
+                    ElementsAre("11:Chair:Colour:Red", "13:Desk:"));
+        EXPECT_THAT(rows("select customer_name || ':' || discount from kalvoria_customer where customer_id < 0"), ElementsAre("New Co:2.5"));
+        EXPECT_THAT(rows("select address || ':' || city from kalvoria_customer_address where customer_id < 0"), ElementsAre("1 Quay:Port"));
+        EXPECT_THAT(rows("select attribute_value from kalvoria_customer_attribute where customer_id < 0"), ElementsAre("Retail"));
+        EXPECT_THAT(rows("select first_name || ':' || email from kalvoria_customer_contact where customer_id < 0"), ElementsAre("Ann:ann@x"));
+    }
+
     std::vector<std::string> leftovers() const
     {
         std::vector<std::string> names;
@@ -80,6 +98,69 @@ TEST_F(ClientFolderRenewalTest, TheFreshFolderKeepsOnlyTheUnsentOrdersAndTheDevi
     m_store = DataAccessManager::sharedDataModel();
     auto order = std::make_shared<QuoteOrderEntity>();
     EXPECT_GT(m_store->saveQuoteOrder(order), 5);
+}
+
+// A renewal killed at each step of its swap, then a start, a login and a second renewal: the
+// device's work is never lost and nothing is left beside the client's folder.
+TEST_F(ClientFolderRenewalTest, ARenewalKilledAtAnyStepOfItsSwapLosesNoDeviceWork)
+{
+    const std::vector<std::pair<const char*, const char*>> cases {
+        {"exchange", "built"}, {"exchange", "exchanged"}, {"exchange", "removed"},
+        {"renames", "built"}, {"renames", "moved aside"}, {"renames", "moved in"}, {"renames", "removed"},
+    };
+    for (const auto& [mode, step] : cases) {
+        SCOPED_TRACE(std::string(mode) + ", killed at " + step);
+        m_store.reset();
+        DataAccessManager::releaseDataModel();
+        fs::remove_all(folder());
+        m_store = DataAccessManager::sharedDataModel();
+        addDeviceWork();
+        m_store.reset();
+        DataAccessManager::releaseDataModel();
+
+        testing_support::ChildProcess renewer(KV_FOLDER_RENEWER, {m_clientID, step, mode});
+        ASSERT_EQ(renewer.finish(), -1) << "not killed at its step:\n" << renewer.output();
+
+        DataAccessManager::resolveRenewalLeftovers();
+        EXPECT_TRUE(leftovers().empty());
+        m_store = DataAccessManager::sharedDataModel();
+        ASSERT_TRUE(m_store->hasModels());
+        expectDeviceWork("after the start and the login");
+
+        m_store.reset();
+        ASSERT_TRUE(DataAccessManager::renewClientFolderKeepingDeviceWork());
+        EXPECT_TRUE(leftovers().empty());
+        EXPECT_FALSE(fs::exists(folder() / ".renewed"));
+        expectDeviceWork("after the second renewal");
+        EXPECT_TRUE(rows("select product_id from kalvoria_product").empty());
+    }
+}
+
+// What the two-rename swap of earlier versions left when killed between its renames: the
+// client's folder missing and the old one under its ".replaced" name. A login in between made
+// an empty folder; the next renewal keeps the old folder's work all the same.
+TEST_F(ClientFolderRenewalTest, AnOldFolderLeftAsideIsCarriedBackNotDeleted)
+{
+    addDeviceWork();
+    m_store.reset();
+    DataAccessManager::releaseDataModel();
+    fs::path aside = core::Locations::documentsFolder() / ("." + folder().filename().string() + ".replaced");
+    fs::rename(folder(), aside);
+
+    m_store = DataAccessManager::sharedDataModel();
+    ASSERT_TRUE(m_store->hasModels());
+    m_store.reset();
+    ASSERT_TRUE(DataAccessManager::renewClientFolderKeepingDeviceWork());
+    EXPECT_TRUE(leftovers().empty());
+    expectDeviceWork("after the renewal");
+
+    // A leftover whose work cannot be read is kept, and the renewal waits.
+    fs::create_directories(aside);
+    std::ofstream(aside / DataAccessManager::kDatabaseFileName) << std::string(4096, 'x');
+    EXPECT_FALSE(DataAccessManager::renewClientFolderKeepingDeviceWork());
+    EXPECT_TRUE(fs::exists(aside / DataAccessManager::kDatabaseFileName));
+    expectDeviceWork("after the refused renewal");
+    fs::remove_all(aside);
 }
 
 TEST_F(ClientFolderRenewalTest, AnOlderFileKeepsWhatItsColumnsHold)

@@ -1,6 +1,7 @@
 #include "tests/Database/StoreTestSupport.h"
 
 #include "Core/CurrentSession.h"
+#include "Database/DataManager/ShortTextTokenizer.h"
 #include "Platform/Foundation/Locations.h"
 
 #include <gtest/gtest.h>
@@ -31,6 +32,8 @@ void runSql(const std::filesystem::path& file, const std::string& sql)
 {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    // Writes of the product table go through the short-text index's triggers.
+    EXPECT_TRUE(ShortTextTokenizer::registerWith(db));
     char* message = nullptr;
     int result = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message);
     EXPECT_EQ(result, SQLITE_OK) << (message ? message : "") << " in " << sql;
@@ -57,6 +60,7 @@ std::vector<std::string> column(const std::filesystem::path& file, const std::st
         ADD_FAILURE() << "cannot open " << file;
         return values;
     }
+    EXPECT_TRUE(ShortTextTokenizer::registerWith(db));
     sqlite3_stmt* statement = nullptr;
     if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK)
         ADD_FAILURE() << sqlite3_errmsg(db) << " in " << sql;

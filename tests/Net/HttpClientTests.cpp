@@ -1,5 +1,6 @@
 #include "Platform/Net/HttpClient.h"
 #include "tests/Net/TestLoop.h"
+#include "tests/support/MountNamespace.h"
 #include "tests/support/TempFolder.h"
 #include "tools/sample-server/SampleServer.h"
 
@@ -160,6 +161,25 @@ TEST_F(HttpClientTest, DownloadMovesTheWholeFileIntoPlaceAndReportsBoundedProgre
         EXPECT_LE(f, 1.0);
     }
     EXPECT_DOUBLE_EQ(request->progressFraction(), 1.0);
+}
+
+// A cache on a file system of its own (a tmpfs) and the destination on another: the file lands
+// whole, with nothing left beside it or in the cache.
+TEST_F(HttpClientTest, ADownloadLandsAcrossFileSystems)
+{
+    if (!testing_support::inOwnMountNamespace())
+        return;
+    testing_support::mountSmallFileSystem(m_folder.path() / "cache", 16 * 1024 * 1024);
+    auto request = download("library/vedio/tour.mp4", "tour.mp4");
+    request->setTemporaryPath(m_folder.path() / "cache" / "tour.mp4.part");
+    ASSERT_TRUE(run(request));
+    ASSERT_EQ(request->failure(), FailureKind::None) << request->errorText();
+    EXPECT_TRUE(readFile(request->destinationPath()) == m_server.data().files().at("library/vedio/tour.mp4"));
+    EXPECT_FALSE(fs::exists(request->temporaryPath()));
+    size_t entries = 0;
+    for (const auto& entry : fs::directory_iterator(m_folder.path() / "dest"))
+        entries += entry.is_regular_file();
+    EXPECT_EQ(entries, 1u);
 }
 
 TEST_F(HttpClientTest, ResumeAppendsOnMatching206)

@@ -20,6 +20,7 @@
 #include <gmock/gmock.h>
 
 #include <filesystem>
+#include <fstream>
 
 using shell_testing::ShellFixture;
 using testing::ElementsAre;
@@ -69,6 +70,9 @@ TEST_F(ShellFixture, LaunchRunsItsStepsInOrder)
 {
     makeDelegate();
     fs::create_directories(documents() / "ACME");
+    // A complete fresh folder that a killed resynchronisation left aside, its client's missing.
+    fs::create_directories(documents() / ".beta.renewing");
+    std::ofstream(documents() / ".beta.renewing" / ".renewed");
     defaults().set("IP", "127.0.0.9");
     defaults().set("language", 0);
     std::vector<std::string> seen;
@@ -84,9 +88,11 @@ TEST_F(ShellFixture, LaunchRunsItsStepsInOrder)
         }
     });
     EXPECT_TRUE(m_delegate->didFinishLaunchingWithOptions({}));
-    EXPECT_THAT(seen, ElementsAre("changeAllClientFolderToLower", "setCurrentLanguage", "App_version", "GetServer",
+    EXPECT_THAT(seen, ElementsAre("changeAllClientFolderToLower", "resolveRenewalLeftovers", "setCurrentLanguage", "App_version", "GetServer",
                                   "reachability", "uncaughtExceptionHandler", "WeclomeViewController"));
     EXPECT_FALSE(fs::exists(documents() / "ACME"));
+    EXPECT_TRUE(fs::is_directory(documents() / "beta"));
+    EXPECT_FALSE(fs::exists(documents() / ".beta.renewing"));
     EXPECT_EQ(m_delegate->currentVersion(), KalvoriaAppDelegate::runningVersion());
     EXPECT_EQ(m_delegate->hostReach(), m_reachability);
     EXPECT_FALSE(m_delegate->isSignedIn());

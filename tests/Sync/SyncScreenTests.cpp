@@ -3,6 +3,7 @@
 #include "Config/ConfigManager.h"
 #include "Classes/Login/LoginMode.h"
 #include "Core/Language.h"
+#include "Database/DataManager/DataAccessManager.h"
 #include "Core/LanguageManager.h"
 #include "Core/LanguageTable.h"
 #include "Classes/Shell/UITabBarControllerExt.h"
@@ -12,8 +13,12 @@
 #include "Platform/UI/AlertView.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/Label.h"
+#include "tests/support/MountNamespace.h"
 
 #include <gmock/gmock.h>
+
+#include <filesystem>
+#include <set>
 
 using testing::ElementsAre;
 
@@ -147,6 +152,43 @@ TEST_F(SyncScreenTest, ATouchOfTheButtonRunsASyncToItsEnd)
     }
     EXPECT_TRUE(panel->lblRemainTime()->isHidden());
     EXPECT_FALSE(m_engine->isDownloading());
+}
+
+// A full disk: the run goes on past the files it cannot store, the catalogue's row says how many
+// in place of "Completed", and the next run, with room again, fetches them.
+TEST_F(SyncScreenTest, FilesThatCouldNotBeStoredAreCountedOnTheirRowAndFetchedNextTime)
+{
+    if (!testing_support::inOwnMountNamespace())
+        return;
+    auto screen = showSyncTab();
+    auto panel = screen->resourceUpdateView();
+    auto images = clientFile("ProductImages", "");
+    testing_support::mountSmallFileSystem(images, 1024 * 1024);
+    testing_support::fillFileSystem(images, 0);
+
+    screen->btnSyncClick(*panel->btnsync());
+    ASSERT_TRUE(runUntil([&] { return panel->btnSyncEnabled(); }, 60));
+    std::set<std::string> names;
+    for (auto& image : DataAccessManager::sharedDataModel()->getPublishImages(true)) {
+        for (const char* kind : {"imageFull", "imageThumb"}) {
+            if (!image[kind].empty())
+                names.insert(image[kind]);
+        }
+    }
+    ASSERT_FALSE(names.empty());
+    std::string expected = Language::stringWithName("FILESNOTSTORED");
+    expected.replace(expected.find("%d"), 2, std::to_string(names.size()));
+    EXPECT_EQ(panel->syncInfoProduc()->progress(), 1);
+    EXPECT_EQ(panel->syncInfoProduc()->lbprogressTxt(), expected);
+    EXPECT_EQ(panel->syncInfoIcon()->lbprogressTxt(), Language::stringWithName("COMPLETED"));
+    EXPECT_EQ(m_engine->unstoredFileCount(SyncModel::ProductImages), int(names.size()));
+
+    std::filesystem::remove(images / "filler");
+    screen->btnSyncClick(*panel->btnsync());
+    ASSERT_TRUE(runUntil([&] { return panel->btnSyncEnabled(); }, 60));
+    EXPECT_EQ(panel->syncInfoProduc()->lbprogressTxt(), Language::stringWithName("COMPLETED"));
+    for (const auto& name : names)
+        EXPECT_TRUE(std::filesystem::exists(images / name)) << name;
 }
 
 TEST_F(SyncScreenTest, ABreakShowsItsAlertAndARefusedLoginOffersLogout)
