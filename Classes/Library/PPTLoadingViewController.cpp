@@ -40,13 +40,9 @@ void PPTLoadingViewController::viewDidLoad()
 {
     BaseViewController::viewDidLoad();
     auto self = std::static_pointer_cast<PPTLoadingViewController>(sharedFromThis());
-    if (auto navigation = navigationController()) {
-        navigation->setNavigationBarHidden(false);
-        auto bar = navigation->navigationBar();
-        m_barImage = std::make_shared<ui::ImageView>(SkinManager::skinFromImageName("topbar-bg.png"));
-        m_barImage->setFrame({0, 0, 1024, 44});
-        bar->insertSubview(m_barImage, std::min<size_t>(1, bar->subviews().size()));
-    }
+    m_barImage = std::make_shared<ui::ImageView>(SkinManager::skinFromImageName("topbar-bg.png"));
+    m_barImage->setFrame({0, 0, 1024, 44});
+    showNavigationBar();
     m_back = std::make_shared<ui::Button>(gfx::Rect{0, 0, 60, 34});
     PublicFunction::initializeToBackButtonHeight34(*m_back);
     m_back->setTitle(Language::stringWithName("BACK"), ui::StateNormal);
@@ -75,6 +71,25 @@ void PPTLoadingViewController::viewDidLoad()
         m_webView->loadFile(m_filePath);
     if (!bViewHasLoad())
         viewAfterFirstDidLoad();
+}
+
+// Every appearance, not only the first: a modal preview over the viewer makes it disappear, and
+// without its bar on the way back the user could not leave it.
+void PPTLoadingViewController::viewWillAppear(bool animated)
+{
+    BaseViewController::viewWillAppear(animated);
+    showNavigationBar();
+}
+
+void PPTLoadingViewController::showNavigationBar()
+{
+    auto navigation = navigationController();
+    if (!navigation || !m_barImage)
+        return;
+    navigation->setNavigationBarHidden(false);
+    auto bar = navigation->navigationBar();
+    if (m_barImage->superview() != bar)
+        bar->insertSubview(m_barImage, std::min<size_t>(1, bar->subviews().size()));
 }
 
 void PPTLoadingViewController::viewWillDisappear(bool animated)

@@ -233,3 +233,31 @@ TEST_F(PresentationViewerTest, OpenInOffersTheFileUnderItsOwnTypeAndASecondReque
     EXPECT_TRUE(viewer->documentController());
     viewer->documentController()->dismissMenuAnimated(false);
 }
+
+TEST_F(PresentationViewerTest, TheBarTitleAndShareButtonComeBackAfterThePreview)
+{
+    testing_support::OpenInFolders xdg({"application/vnd.openxmlformats-officedocument.presentationml.presentation"});
+    fs::path file = folder.path() / "Season Slides.pptx";
+    fs::copy_file(media_testing::presentation("pptx"), file);
+    media::PresentationConverter::setCommand({"/bin/false"});
+    auto viewer = open(file, "Season Slides.pptx");
+    drain();
+    for (int round = 0; round < 2; ++round) {
+        viewer->thirdAction();
+        driver->settle();
+        auto preview = std::dynamic_pointer_cast<media::DocumentPreviewController>(viewer->presentedViewController());
+        ASSERT_TRUE(preview);
+        if (auto menu = viewer->documentController())
+            menu->dismissMenuAnimated(false);
+        for (auto& alert : ui::AlertView::visibleAlerts())
+            alert->dismissWithClickedButtonIndex(0, false);
+        preview->done();
+        driver->advance(1);
+        driver->settle();
+        EXPECT_FALSE(navigation->isNavigationBarHidden()) << round;
+        EXPECT_EQ(viewer->shareBarButton()->window(), viewer->view()->window()) << round;
+        ASSERT_TRUE(viewer->navigationItem().titleView()) << round;
+        EXPECT_TRUE(viewer->navigationItem().titleView()->window()) << round;
+        EXPECT_TRUE(driver->findByText("Season Slides.pptx")) << round;
+    }
+}
