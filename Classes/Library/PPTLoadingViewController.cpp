@@ -1,5 +1,6 @@
 #include "Classes/Library/PPTLoadingViewController.h"
 
+#include "Classes/Common/PrintFeedback.h"
 #include "Classes/Common/PublicFunction.h"
 #include "Classes/Common/SkinManager.h"
 #include "Core/Language.h"
@@ -295,10 +296,7 @@ void PPTLoadingViewController::printAction()
     controller->setDelegate(std::static_pointer_cast<PPTLoadingViewController>(sharedFromThis()));
     controller->setPrintingItems(std::move(pages));
     (void)controller->presentFromRect(kPrintOptionsRect, view(), true,
-        [](services::PrintInteractionController&, bool completed, const std::optional<services::PrintError>& error) {
-            if (!completed && error)
-                core::Log::printf("FAILED! due to error in domain %s with error code %u", error->domain.c_str(), error->code);
-        });
+        PrintFeedback::completion());
 }
 
 void PPTLoadingViewController::printInteractionControllerDidFinishJob(services::PrintInteractionController&)

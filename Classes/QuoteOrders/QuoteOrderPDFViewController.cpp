@@ -1,6 +1,7 @@
 #include "Classes/QuoteOrders/QuoteOrderPDFViewController.h"
 
 #include "Classes/Common/BundleImage.h"
+#include "Classes/Common/PrintFeedback.h"
 #include "Classes/Common/PublicFunction.h"
 #include "Classes/Common/SkinManager.h"
 #include "Config/ConfigManager.h"
@@ -492,15 +493,13 @@ void QuoteOrderPDFViewController::btnPrintPdfClick()
         return;
     services::PrintInfo info;
     info.outputType = services::PrintInfo::OutputType::General;
+    info.jobName = orderTitle();
     controller->setPrintInfo(info);
     controller->setShowsPageRange(false);
     controller->setDelegate(std::static_pointer_cast<QuoteOrderPDFViewController>(sharedFromThis()));
     controller->setPrintingItem(std::move(data));
     (void)controller->presentFromRect(kPrintOptionsRect, view(), true,
-        [](services::PrintInteractionController&, bool completed, const std::optional<services::PrintError>& error) {
-            if (!completed && error)
-                core::Log::printf("FAILED! due to error in domain %s with error code %u", error->domain.c_str(), error->code);
-        });
+        PrintFeedback::completion());
 }
 
 void QuoteOrderPDFViewController::printInteractionControllerDidFinishJob(services::PrintInteractionController&)
@@ -519,6 +518,12 @@ void QuoteOrderPDFViewController::btnEmailClick()
     alert->show();
 }
 
+std::string QuoteOrderPDFViewController::orderTitle() const
+{
+    std::string name = m_order && m_order->customer ? m_order->customer->customer_name.value_or("") : "";
+    return name.empty() ? keyText("ORDER") : keyText("ORDER") + "-" + name;
+}
+
 void QuoteOrderPDFViewController::displayComposerSheet()
 {
     auto composer = std::make_shared<services::MailComposer>();
@@ -526,8 +531,7 @@ void QuoteOrderPDFViewController::displayComposerSheet()
     std::vector<std::uint8_t> data;
     createPDFData(data);
     (void)composer->addAttachmentData(std::move(data), "application/pdf", "Order.pdf");
-    std::string name = m_order && m_order->customer ? m_order->customer->customer_name.value_or("") : "";
-    composer->setSubject(name.empty() ? "[" + keyText("ORDER") + "]" : "[" + keyText("ORDER") + "-" + name + "]");
+    composer->setSubject("[" + orderTitle() + "]");
     m_composer = composer;
     (void)composer->present();
 }

@@ -55,6 +55,8 @@ public:
     void btnPrintPdfClick();
     void btnEmailClick();
     void displayComposerSheet();
+    // The print job's name and the mail subject's core: "ORDER", with the customer's name after a "-".
+    std::string orderTitle() const;
     void signatureTapped();
 
     // Fills the buffer with the one-page PDF of the form as its views stand now.
