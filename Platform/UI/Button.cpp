@@ -140,9 +140,14 @@ void Button::refresh()
         m_titleLabel->setShadowColor(*shadow);
     auto image = imageForState(s);
     m_imageView->setImage(image);
-    m_imageView->setAlpha(isHighlighted() && m_adjustsImageWhenHighlighted && !m_images.count(StateHighlighted) && image
-                              ? 0.65
-                              : 1.0);
+    bool dimmed = !isEnabled() && m_adjustsImageWhenDisabled;
+    double imageAlpha = 1.0;
+    if (isHighlighted() && m_adjustsImageWhenHighlighted && !m_images.count(StateHighlighted) && image)
+        imageAlpha = 0.65;
+    if (dimmed && !m_images.count(StateDisabled))
+        imageAlpha = kDisabledAlpha;
+    m_imageView->setAlpha(imageAlpha);
+    m_titleLabel->setAlpha(dimmed && !m_titleColors.count(StateDisabled) ? kDisabledAlpha : 1.0);
     setNeedsLayout();
     setNeedsDisplay();
 }
@@ -227,7 +232,15 @@ void Button::drawRect(gfx::Context& context, gfx::Rect)
     if (auto background = backgroundImageForState(state())) {
         auto image = m_capInsets.isZero() ? background : background->withCapInsets(m_capInsets);
         bool darken = isHighlighted() && m_adjustsImageWhenHighlighted && !m_backgrounds.count(StateHighlighted);
-        if (darken) {
+        bool dim = !isEnabled() && m_adjustsImageWhenDisabled && !m_backgrounds.count(StateDisabled);
+        if (dim) {
+            // Disabled without an image of its own: the normal image, faded.
+            cairo_t* cr = context.cairo();
+            cairo_push_group(cr);
+            context.drawImage(*image, b);
+            cairo_pop_group_to_source(cr);
+            cairo_paint_with_alpha(cr, kDisabledAlpha);
+        } else if (darken) {
             // Pressed without an image of its own: the normal image, darkened where it has pixels.
             cairo_t* cr = context.cairo();
             cairo_push_group(cr);

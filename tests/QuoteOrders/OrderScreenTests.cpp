@@ -653,6 +653,21 @@ TEST_F(OrderList, FiltersSearchAndTheSubmitButtons)
     (void)empty;
 }
 
+TEST_F(OrderList, ATapOnADisabledSubmitStaysOnTheButton)
+{
+    storedOrder({}, 4, "Atlas Hardware");
+    m_list->refreshData();
+    advance(0.5);
+    auto submit = row(0)->btnSubmit();
+    ASSERT_FALSE(submit->isEnabled());
+    auto navigation = m_list->navigationController();
+    auto top = navigation->topViewController();
+    m_driver->tap(submit);
+    advance(1);
+    EXPECT_EQ(navigation->topViewController(), top) << "the row under the button does not open the order";
+    EXPECT_TRUE(ui::AlertView::visibleAlerts().empty());
+}
+
 TEST_F(OrderList, DeletingAsksAndRemovesTheOrderWithItsLines)
 {
     storedOrder({1}, 4, "Atlas Hardware");
