@@ -193,10 +193,15 @@ void Button::layoutSubviews()
 
     gfx::Rect titleArea = content.inset(m_titleInsets);
     gfx::Rect imageArea = content.inset(m_imageInsets);
-    titleSize.width = std::min(titleSize.width, std::max(0.0, titleArea.size.width - imageSize.width));
+    // As on the tablet platform: without insets the image and the title sit side by side, aligned
+    // together; once either has insets, each is aligned alone inside its own inset area, which is
+    // how an image is put at one end and its title at the other.
+    bool sideBySide = m_titleInsets.isZero() && m_imageInsets.isZero();
+    double reserved = sideBySide ? imageSize.width : 0;
+    titleSize.width = std::min(titleSize.width, std::max(0.0, titleArea.size.width - reserved));
     titleSize.height = std::min(titleSize.height, std::max(0.0, titleArea.size.height));
-    double total = imageSize.width + titleSize.width;
 
+    double total = 0;
     auto startX = [&](const gfx::Rect& area) {
         switch (contentHorizontalAlignment()) {
         case ContentHorizontalAlignment::Left:
@@ -221,8 +226,10 @@ void Button::layoutSubviews()
         }
         return area.origin.y + (area.size.height - height) / 2;
     };
+    total = sideBySide ? imageSize.width + titleSize.width : imageSize.width;
     m_imageView->setFrame({startX(imageArea), y(imageArea, imageSize.height), imageSize.width, imageSize.height});
-    m_titleLabel->setFrame({startX(titleArea) + imageSize.width, y(titleArea, titleSize.height), titleSize.width,
+    total = sideBySide ? imageSize.width + titleSize.width : titleSize.width;
+    m_titleLabel->setFrame({startX(titleArea) + reserved, y(titleArea, titleSize.height), titleSize.width,
                             titleSize.height});
 }
 

@@ -3,6 +3,7 @@
 #include "Platform/Graphics/Image.h"
 #include "Platform/UI/ActivityIndicatorView.h"
 #include "Platform/UI/Button.h"
+#include "Platform/UI/ImageView.h"
 #include "Platform/UI/Label.h"
 #include "Platform/UI/PageControl.h"
 #include "Platform/UI/Renderer.h"
@@ -91,6 +92,33 @@ TEST_F(ControlTest, ADisabledButtonIsFadedAndSwallowsItsTouch)
     button->setEnabled(true);
     shot = Renderer::snapshot(*button, 1);
     EXPECT_NEAR(shot->pixel(5, 5).alpha, 1, 0.02);
+}
+
+// Without insets image and title are centred side by side; with insets of their own each is
+// placed inside its area, so an arrow inset to the right end stays there whatever the title.
+TEST_F(ControlTest, ButtonImageAndTitleFollowTheirEdgeInsets)
+{
+    auto arrow = gfx::Image::createOpaque({24, 27}, 1, gfx::Color{0, 0, 0, 1});
+    for (const char* title : {"Please select", "请选择", "A much longer choice than fits"}) {
+        auto button = std::make_shared<Button>(gfx::Rect{0, 0, 150, 27});
+        button->titleLabel()->setFont(gfx::Font::systemFont(16));
+        button->setTitle(title, StateNormal);
+        button->setImage(arrow, StateNormal);
+        button->layoutIfNeeded();
+        gfx::Rect image = button->imageView()->frame();
+        gfx::Rect text = button->titleLabel()->frame();
+        EXPECT_EQ(image.maxX(), text.x()) << title;
+        EXPECT_NEAR((image.x() + text.maxX()) / 2, 75, 0.5) << title;
+
+        button->setImageEdgeInsets({0, 150 - 24, 0, 0});
+        button->setTitleEdgeInsets({0, -24, 0, 20});
+        button->layoutIfNeeded();
+        image = button->imageView()->frame();
+        text = button->titleLabel()->frame();
+        EXPECT_EQ(image, (gfx::Rect{126, 0, 24, 27})) << title;
+        EXPECT_LE(text.maxX(), 130) << title;
+        EXPECT_GE(text.x(), -24) << title;
+    }
 }
 
 TEST_F(ControlTest, TargetsAreHeldWeakly)
