@@ -25,6 +25,8 @@
 #include "Platform/UI/PopoverController.h"
 #include "Platform/UI/TabBar.h"
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 namespace {
@@ -50,12 +52,18 @@ constexpr gfx::Rect kBarFrame{0, 702, 1024, 66};
 constexpr gfx::Rect kLogoFrame{15, 705, 225, 51};
 constexpr gfx::Rect kLogoFrameWithPanel{265, 705, 225, 51};
 
-// Where the button in the given place from the left sits; an open side panel packs them tighter.
-gfx::Rect buttonFrame(int place, bool panelOpen = false)
+// Where the button in the given place from the left sits, of count shown; an open side panel packs
+// them tighter. When the panel's spacing would push the last ones past the window's edge, the row
+// starts right after the logo and shares the rest of the width, so that every tab stays reachable.
+gfx::Rect buttonFrame(int place, int count, bool panelOpen = false)
 {
-    if (panelOpen)
+    if (!panelOpen)
+        return {320.0 + 90 * place, 8, 64, 50};
+    if (540 + 80 * (count - 1) + 68 <= kBarFrame.width())
         return {540.0 + 80 * place, 8, 68, 50};
-    return {320.0 + 90 * place, 8, 64, 50};
+    double start = kLogoFrameWithPanel.maxX() + 5;
+    double step = std::floor((kBarFrame.width() - start) / count);
+    return {start + step * place, 8, std::min(68.0, step), 50};
 }
 
 std::shared_ptr<ui::NavigationController> wrapped(const std::shared_ptr<ui::ViewController>& root, bool barHidden)
@@ -164,7 +172,7 @@ void UITabBarControllerExt::addCustomElements()
 
     m_itmeButtonArray.clear();
     for (int tag = 0; tag < 8; ++tag) {
-        auto button = std::make_shared<TabBarItemButton>(buttonFrame(tag));
+        auto button = std::make_shared<TabBarItemButton>(buttonFrame(tag, 8));
         button->setTitle(Language::stringWithName(kButtons[tag].titleKey));
         button->setTag(tag);
         std::weak_ptr<UITabBarControllerExt> weak = self;
@@ -191,13 +199,16 @@ void UITabBarControllerExt::loadByConfig()
         return;
     auto config = ConfigManager::sharedInstance();
     int shown = 0;
+    int count = 0;
+    for (int index = 0; index < 8; ++index)
+        count += config->isOnShow(index) ? 1 : 0;
     for (int index = 0; index < 8; ++index) {
         auto& button = m_itmeButtonArray[index];
         bool show = config->isOnShow(index);
         button->setHidden(!show);
         if (!show)
             continue;
-        button->setFrame(buttonFrame(shown++));
+        button->setFrame(buttonFrame(shown++, count));
         button->setImgNormal(SkinManager::skinFromImageName(kButtons[index].normal));
         button->setImgFocus(SkinManager::skinFromImageName(kButtons[index].focus));
     }
@@ -206,10 +217,13 @@ void UITabBarControllerExt::loadByConfig()
 
 void UITabBarControllerExt::itemsMove(bool panelClosed)
 {
+    int count = 0;
+    for (auto& button : m_itmeButtonArray)
+        count += button->isHidden() ? 0 : 1;
     int shown = 0;
     for (auto& button : m_itmeButtonArray) {
         if (!button->isHidden())
-            button->setFrame(buttonFrame(shown++, !panelClosed));
+            button->setFrame(buttonFrame(shown++, count, !panelClosed));
     }
     if (m_btnLogo)
         m_btnLogo->setFrame(panelClosed ? kLogoFrame : kLogoFrameWithPanel);

@@ -225,12 +225,27 @@ TEST_F(ShellScreens, TheShellSpansTheWindowWhileEachTabBeginsBelowTheStatusBar)
     EXPECT_EQ(inWindow(*shell->view()), (gfx::Rect{0, 0, 1024, 768}));
 }
 
+// The side panel's spacing where it fits; where it would push the last tabs past the window's
+// edge, the row begins after the logo and shares the rest, every button inside the window.
 TEST_F(ShellScreens, AnOpenSidePanelMovesTheButtonsAndTheLogo)
 {
+    struct Case { std::string modules; std::vector<double> xs; double width; };
+    for (const auto& [modules, xs, width] : std::vector<Case>{
+             {"0,1,0,0,1,0,0", {540, 620, 700}, 68},
+             {"1,1,0,1,1,1,1", {495, 570, 645, 720, 795, 870, 945}, 68},
+             {"1,1,1,1,1,1,1", {495, 561, 627, 693, 759, 825, 891, 957}, 66}}) {
+        auto shell = showShell(modules);
+        shell->itemsMove(false);
+        EXPECT_EQ(visibleButtonXs(*shell), xs) << modules;
+        for (const auto& button : shell->itmeButtonArray()) {
+            if (button->isHidden())
+                continue;
+            EXPECT_EQ(button->frame().width(), width) << modules;
+            EXPECT_LE(button->frame().maxX(), 1024) << modules;
+        }
+    }
     auto shell = showShell("1,1,0,1,1,1,1");
     shell->itemsMove(false);
-    EXPECT_EQ(visibleButtonXs(*shell), (std::vector<double>{540, 620, 700, 780, 860, 940, 1020}));
-    EXPECT_EQ(shell->itmeButtonArray()[0]->frame(), (gfx::Rect{540, 8, 68, 50}));
     EXPECT_EQ(shell->btnLogo()->frame(), (gfx::Rect{265, 705, 225, 51}));
     shell->selectTab(UITabBarControllerExt::kTabHome);
     EXPECT_EQ(visibleButtonXs(*shell), (std::vector<double>{320, 410, 500, 590, 680, 770, 860}));
