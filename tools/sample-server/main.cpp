@@ -1,6 +1,10 @@
 // Runs the stand-in server until interrupted: kv-sample-server [--message-port N] [--file-port N]
-// [--host H] [--products N] [--customers N] [--images N]. The last three grow the sample client
-// (see SampleData::grow; --images 0 leaves the files out). Prints the two addresses it listens on,
+// [--host H] [--products N] [--customers N] [--images N] [--status-207 KEY[=MESSAGE]]. --products,
+// --customers and --images grow the sample client (see SampleData::grow; --images 0 leaves the
+// files out). --status-207 answers every request of KEY with status "207" and MESSAGE (the
+// locked-device refusal); KEY is a method name ("login", "syncDataFinished"), a table request
+// "syncData:product" / "syncData:file" / "syncData:customer" or an upload "syncData:orders" /
+// "syncData:customers"; it may be given more than once. Prints the two addresses it listens on,
 // then one line per refused request. --help prints the usage; an unknown argument is refused.
 #include "tools/sample-server/SampleServer.h"
 
@@ -10,18 +14,26 @@
 #include <cstdlib>
 #include <cstring>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace {
 volatile std::sig_atomic_t g_stop = 0;
+constexpr const char* kLockedMessage = "This device is locked for the account";
 
 const char* const kUsage =
     "usage: %s [--message-port N] [--file-port N] [--host H] [--products N] [--customers N] [--images N]\n"
+    "       [--status-207 KEY[=MESSAGE]]...\n"
     "  --message-port N  port of the message server (0 or none: a free one)\n"
     "  --file-port N     port of the file server (0 or none: a free one)\n"
     "  --host H          loopback address to listen on (default 127.0.0.1)\n"
     "  --products N      add N generated products\n"
     "  --customers N     add N generated customers\n"
     "  --images N        draw the generated products' images from N pictures (0: no files)\n"
+    "  --status-207 KEY[=MESSAGE]\n"
+    "                    answer every request of KEY with status 207 and MESSAGE; KEY is a method\n"
+    "                    (login, syncDataFinished), a table request (syncData:product, syncData:file,\n"
+    "                    syncData:customer) or an upload (syncData:orders, syncData:customers)\n"
     "  --help            print this and exit\n";
 
 int refuse(const char* program, const char* reason, const char* argument)
@@ -36,6 +48,7 @@ int main(int argc, char** argv)
 {
     sample::SampleServer::Options options;
     int products = 0, customers = 0, images = 40;
+    std::vector<std::pair<std::string, sample::Fault>> refusals;
     for (int i = 1; i < argc; ++i) {
         const char* name = argv[i];
         if (!std::strcmp(name, "--help") || !std::strcmp(name, "-h")) {
@@ -44,7 +57,8 @@ int main(int argc, char** argv)
         }
         const bool known = !std::strcmp(name, "--message-port") || !std::strcmp(name, "--file-port")
             || !std::strcmp(name, "--host") || !std::strcmp(name, "--products")
-            || !std::strcmp(name, "--customers") || !std::strcmp(name, "--images");
+            || !std::strcmp(name, "--customers") || !std::strcmp(name, "--images")
+            || !std::strcmp(name, "--status-207");
         if (!known)
             return refuse(argv[0], "unknown argument", name);
         if (i + 1 >= argc)
@@ -60,14 +74,22 @@ int main(int argc, char** argv)
             products = std::atoi(value);
         else if (!std::strcmp(name, "--customers"))
             customers = std::atoi(value);
-        else
+        else if (!std::strcmp(name, "--images"))
             images = std::atoi(value);
+        else {
+            std::string text = value;
+            auto equals = text.find('=');
+            std::string message = equals == std::string::npos ? kLockedMessage : text.substr(equals + 1);
+            refusals.emplace_back(text.substr(0, equals), sample::Fault::withStatus("207", message));
+        }
     }
     options.logLine = [](const std::string& line) {
         std::printf("%s\n", line.c_str());
         std::fflush(stdout);
     };
     sample::SampleServer server(options);
+    for (const auto& [key, fault] : refusals)
+        server.setCommandFault(key, fault);
     if (products > 0 || customers > 0)
         server.data().grow(products, customers, images);
     if (!server.start()) {
