@@ -175,6 +175,29 @@ TEST_F(SyncScreenTest, ABreakShowsItsAlertAndARefusedLoginOffersLogout)
     EXPECT_FALSE(signedIn());
 }
 
+// A locked device's "207" on any request of the run ends the wait with the reply's message; the
+// locked-user handler hears of it too.
+TEST_F(SyncScreenTest, ARunRefusedWith207EndsWithTheRepliesMessage)
+{
+    auto screen = showSyncTab();
+    auto panel = screen->resourceUpdateView();
+    for (const char* request : {"syncData:product", "syncData:customer", "syncDataFinished"}) {
+        m_server.clearFaults();
+        m_server.setCommandFault(request, sample::Fault::withStatus("207", "This device is locked"));
+        ASSERT_TRUE(m_driver->tap(panel->btnsync())) << request;
+        ASSERT_TRUE(runUntil([] { return !alertMessages().empty(); })) << request;
+        EXPECT_THAT(alertMessages(), ElementsAre(Language::stringWithName("207"))) << request;
+        auto alert = ui::AlertView::visibleAlerts().back();
+        EXPECT_EQ(alert->title(), Language::stringWithName("NOTIFICATION"));
+        EXPECT_EQ(alert->numberOfButtons(), 1);
+        EXPECT_TRUE(panel->btnSyncEnabled()) << request;
+        EXPECT_EQ(m_delegate->deviceStatus(), "207") << request;
+        answerAlert(0);
+        m_driver->settle();
+        EXPECT_NE(panel->syncInfoProduc()->lbprogressTxt(), Language::stringWithName("CHECKING")) << request;
+    }
+}
+
 TEST_F(SyncScreenTest, TheButtonDoesNothingWhileTheLibraryRefreshHoldsTheFlag)
 {
     auto screen = showSyncTab();
