@@ -37,4 +37,5 @@ private:
     std::shared_ptr<ui::ProgressView> m_progress;
     std::shared_ptr<ui::Label> m_lbprogressTxt;
     LanguageObserverToken m_language;
+    std::string m_date;
 };

@@ -149,6 +149,34 @@ TEST_F(SyncScreenTest, ATouchOfTheButtonRunsASyncToItsEnd)
     EXPECT_FALSE(m_engine->isDownloading());
 }
 
+// After a language change every text of the panel is in the new language and still says what
+// happened: the stored last sync in the new date order, the remaining time re-worded.
+TEST_F(SyncScreenTest, ALanguageChangeKeepsTheLastSyncAndRewordsTheRemainingTime)
+{
+    auto screen = showSyncTab();
+    auto panel = screen->resourceUpdateView();
+    ASSERT_TRUE(m_driver->tap(panel->btnsync()));
+    ASSERT_TRUE(runUntil([&] { return panel->btnSyncEnabled(); }, 60));
+    std::string english = panel->syncInfoProduc()->dateValue();
+    ASSERT_NE(english, Language::stringWithName("NORECORD"));
+    panel->setRemainTime(30);
+
+    LanguageManager::sharedInstance()->setCurrentLanguage(2);
+    m_driver->settle();
+    for (const auto& row : {panel->syncInfoProduc(), panel->syncInfoIcon(), panel->syncInfoCustomer()}) {
+        EXPECT_NE(row->dateValue(), Language::stringWithName("NORECORD"));
+        EXPECT_EQ(row->dateValue(), panel->syncDate());
+        EXPECT_EQ(row->title().find("Product"), std::string::npos);
+    }
+    EXPECT_EQ(panel->lblRemainTime()->text(), Language::stringWithName("TIMEREMAININGLESSAMINUTE"));
+    EXPECT_EQ(panel->lblRemainTime()->text(), "剩余时间不到一分钟");
+    // Time first in both, then the date in the language's order: the same minutes stay.
+    EXPECT_EQ(panel->syncDate().substr(0, 5), english.substr(0, 5));
+    LanguageManager::sharedInstance()->setCurrentLanguage(1);
+    m_driver->settle();
+    EXPECT_EQ(panel->syncInfoProduc()->dateValue(), english);
+}
+
 TEST_F(SyncScreenTest, ABreakShowsItsAlertAndARefusedLoginOffersLogout)
 {
     auto screen = showSyncTab();
