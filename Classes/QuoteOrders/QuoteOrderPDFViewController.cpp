@@ -115,6 +115,7 @@ void QuoteOrderPDFViewController::viewDidLoad()
     }
     m_containerView->setContentSize(m_order ? content->frame().size : gfx::Size{0, 0});
     m_containerView->addSubview(content);
+    keepFormClearOfTheBottomBar();
 
     if (!bViewHasLoad())
         viewAfterFirstDidLoad();
@@ -482,6 +483,27 @@ void QuoteOrderPDFViewController::createPDFData(std::vector<std::uint8_t>& data)
     for (const auto& subview : content->subviews())
         drawView(*page, *subview);
     data = pdf.finish();
+}
+
+// The scroll view keeps the frame it is given, which reaches under the shell's bottom bar: the
+// covered part becomes an inset, so that the end of the form and the signature scroll above it.
+void QuoteOrderPDFViewController::keepFormClearOfTheBottomBar()
+{
+    if (!m_containerView)
+        return;
+    auto parent = m_containerView->superview();
+    gfx::Rect frame = parent && view()->window() ? parent->convertRectTo(m_containerView->frame(), nullptr)
+                                                 : m_containerView->frame();
+    double covered = std::max(0.0, frame.maxY() - kBottomBarTop);
+    gfx::EdgeInsets insets = m_containerView->contentInset();
+    insets.bottom = covered;
+    m_containerView->setContentInset(insets);
+}
+
+void QuoteOrderPDFViewController::viewDidAppear(bool animated)
+{
+    BaseViewController::viewDidAppear(animated);
+    keepFormClearOfTheBottomBar();
 }
 
 void QuoteOrderPDFViewController::btnPrintPdfClick()

@@ -55,6 +55,10 @@ public:
     void btnPrintPdfClick();
     void btnEmailClick();
     void displayComposerSheet();
+    void viewDidAppear(bool animated) override;
+    void keepFormClearOfTheBottomBar();
+    // Where the shell's bottom bar begins, in window points.
+    static constexpr double kBottomBarTop = 702;
     // The print job's name and the mail subject's core: "ORDER", with the customer's name after a "-".
     std::string orderTitle() const;
     void signatureTapped();

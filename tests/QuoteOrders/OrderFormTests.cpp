@@ -172,6 +172,21 @@ TEST_F(OrderFormTest, FormHeightAndRowsFollowTheLines)
     }
 }
 
+// The form's scroll view reaches under the shell's bottom bar: scrolled to its end, the end of the
+// form and the whole signature box stand above the bar.
+TEST_F(OrderFormTest, TheWholeFormScrollsAboveTheBottomBar)
+{
+    for (int lines : {0, 3}) {
+        auto form = openSample(lines);
+        auto scroller = form->containerView();
+        scroller->setContentOffset(scroller->maximumContentOffset());
+        gfx::Rect end = form->contentView()->convertRectTo(form->contentView()->bounds(), nullptr);
+        gfx::Rect box = form->signatureValue()->convertRectTo(form->signatureValue()->bounds(), nullptr);
+        EXPECT_LE(end.maxY(), QuoteOrderPDFViewController::kBottomBarTop) << lines;
+        EXPECT_LE(box.maxY(), QuoteOrderPDFViewController::kBottomBarTop) << lines;
+    }
+}
+
 TEST_F(OrderFormTest, ALineWithoutAPriceShowsDashes)
 {
     auto form = openSample(3);
