@@ -16,6 +16,7 @@
 #include "Platform/Foundation/NumberFormat.h"
 #include "Platform/Graphics/Context.h"
 #include "Platform/Graphics/PdfContext.h"
+#include "Platform/Graphics/TextLayout.h"
 #include "Platform/UI/AlertView.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/ImageView.h"
@@ -23,6 +24,7 @@
 #include "Platform/UI/ScrollView.h"
 #include "Platform/UI/TapGestureRecognizer.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -70,6 +72,49 @@ const gfx::Font& bold(double size)
     if (it == fonts.end())
         it = fonts.emplace(size, gfx::Font::boldSystemFont(size)).first;
     return it->second;
+}
+
+// A column header keeps the column's width: a text too wide for one line shrinks its font first,
+// down to kHeaderFloor, and still more where a single word would not fit, so that it wraps only
+// between words.
+constexpr double kHeaderSize = 15;
+constexpr double kHeaderFloor = 11;
+constexpr double kWordFloor = 8;
+
+double textWidth(const std::string& text, double size)
+{
+    gfx::TextLayout layout(text, bold(size));
+    layout.setNumberOfLines(1);
+    return layout.measure().width;
+}
+
+double headerFontSize(const std::string& text, double width)
+{
+    double size = kHeaderSize;
+    while (size > kHeaderFloor && textWidth(text, size) > width)
+        size -= 0.5;
+    auto widestWord = [&](double at) {
+        double widest = 0;
+        size_t start = 0;
+        while (start < text.size()) {
+            size_t end = text.find(' ', start);
+            if (end == std::string::npos)
+                end = text.size();
+            if (end > start)
+                widest = std::max(widest, textWidth(text.substr(start, end - start), at));
+            start = end + 1;
+        }
+        return widest;
+    };
+    while (size > kWordFloor && widestWord(size) > width)
+        size -= 0.5;
+    return size;
+}
+
+void fitHeader(ui::Label& label)
+{
+    label.setFont(bold(headerFontSize(label.text(), label.bounds().width())));
+    label.setLineBreakMode(gfx::LineBreakMode::WordWrap);
 }
 
 const gfx::Font& plain15()
@@ -294,9 +339,10 @@ void QuoteOrderPDFViewController::addOrderLabels()
 
     for (int i = 0; i < 10; ++i) {
         auto [x, width] = columnSpan(i);
-        m_fixedLabels.emplace_back(addLabel(keyText(kColumns[i].key), bold(15), {x, H + 10, width, 40},
-                                            ui::TextAlignment::Center),
-                                   kColumns[i].key);
+        auto header = addLabel(keyText(kColumns[i].key), bold(kHeaderSize), {x, H + 10, width, 40}, ui::TextAlignment::Center);
+        fitHeader(*header);
+        m_fixedLabels.emplace_back(header, kColumns[i].key);
+        m_headerLabels.push_back(header);
     }
     H += 50;
 
@@ -403,6 +449,8 @@ void QuoteOrderPDFViewController::updateLanguage(BaseViewController&)
     retitleButtons();
     for (const auto& [label, key] : m_fixedLabels)
         label->setText(Language::stringWithName(key));
+    for (const auto& header : m_headerLabels)
+        fitHeader(*header);
     if (m_order && m_orderTimeLabel) {
         m_orderTimeLabel->setText(orderTimeText());
         m_orderNoteLabel->setText(orderNoteText());
@@ -420,6 +468,7 @@ void QuoteOrderPDFViewController::clearViews()
     m_containerView.reset();
     m_contentView.reset();
     m_fixedLabels.clear();
+    m_headerLabels.clear();
     m_orderTimeLabel.reset();
     m_orderNoteLabel.reset();
     m_signatureLabel.reset();

@@ -59,6 +59,7 @@ public:
     void keepFormClearOfTheBottomBar();
     // Where the shell's bottom bar begins, in window points.
     static constexpr double kBottomBarTop = 702;
+    const std::vector<std::shared_ptr<ui::Label>>& headerLabels() const { return m_headerLabels; }
     // The print job's name and the mail subject's core: "ORDER", with the customer's name after a "-".
     std::string orderTitle() const;
     void signatureTapped();
@@ -116,6 +117,7 @@ private:
 
     // Fixed texts, by their language key, re-texted on a language change.
     std::vector<std::pair<std::shared_ptr<ui::Label>, std::string>> m_fixedLabels;
+    std::vector<std::shared_ptr<ui::Label>> m_headerLabels;
     std::shared_ptr<ui::Label> m_orderTimeLabel;
     std::shared_ptr<ui::Label> m_orderNoteLabel;
     std::shared_ptr<ui::Label> m_signatureLabel;
