@@ -218,10 +218,12 @@ double centredBaseline(const gfx::Font& font, double boxHeight)
     return (boxHeight - font.lineHeight()) / 2 + font.ascender();
 }
 
+// Moves the label so that its first line stands on the baseline (a y in its superview).
 void moveToBaseline(ui::Label& label, double baseline)
 {
     gfx::Rect frame = label.frame();
-    frame.origin.y = std::round((baseline - centredBaseline(label.font(), frame.height())) * 2) / 2;
+    double firstBaseline = label.textRectForBounds(label.bounds()).y() + label.font().ascender();
+    frame.origin.y = std::round((baseline - firstBaseline) * 2) / 2;
     label.setFrame(frame);
 }
 
