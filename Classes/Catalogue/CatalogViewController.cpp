@@ -585,9 +585,12 @@ void CatalogViewController::changeAddCompareButtonState()
 
 void CatalogViewController::updateLanguage(BaseViewController&)
 {
-    m_dropDownView->lbbuttontext()->setText(Language::stringWithName("BYNAME"));
     m_dropDownView->tableArray() = {Language::stringWithName("BYNAME"), Language::stringWithName("BYSKU"),
                                     Language::stringWithName("BYPRICE")};
+    // The button names the order the grid is in, not the first one.
+    size_t order = m_grid ? size_t(std::max(0, m_grid->sortType())) : 0;
+    const auto& names = m_dropDownView->tableArray();
+    m_dropDownView->lbbuttontext()->setText(order < names.size() ? names[order] : names.front());
     m_dropDownView->tv()->reloadData();
     m_searchBar->setPlaceholder(Language::stringWithName("CATALOGSEARCHHOLD"));
     m_lblTitle->setText(Language::stringWithName("CATALOG_"));

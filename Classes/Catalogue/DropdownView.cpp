@@ -12,6 +12,8 @@
 #include "Platform/UI/TableView.h"
 #include "Platform/UI/TableViewCell.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr double kRowHeight = 35;
@@ -110,7 +112,9 @@ void DropdownView::dropdown()
         setHeights(frame().size.height, 0);
         ui::Animation::beginAnimations("move");
         ui::Animation::setAnimationCurve(ui::AnimationCurve::Linear);
-        setHeights(m_frameHeight, m_tabheight);
+        // No taller than its rows: an empty row under the last would look like one more choice.
+        double list = std::min(m_tabheight, kRowHeight * double(m_tableArray.size()));
+        setHeights(m_frameHeight - m_tabheight + list, list);
         ui::Animation::commitAnimations();
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "Classes/Catalogue/AttributedStringView.h"
 #include "Classes/Catalogue/NODescriptionView.h"
+#include "Classes/Catalogue/SimpleHtml.h"
 #include "Core/Language.h"
 
 #include "Platform/Graphics/TextLayout.h"
@@ -47,7 +48,9 @@ void ProductDescView::setLongDesc(std::optional<std::string> text)
 
 gfx::AttributedText ProductDescView::getAttributedStringWithNormalString(const std::string& text) const
 {
-    return gfx::AttributedText(text, bodyFont(), gfx::Color::black());
+    // Shops' catalogues send their texts as simple HTML: shown formatted, never as markup.
+    return SimpleHtml::attributedText(text, bodyFont(), gfx::Font::boldSystemFont(14), gfx::Font::italicSystemFont(14),
+                                      gfx::Color::black());
 }
 
 const std::optional<gfx::AttributedText>& ProductDescView::getAttributedDesc()
@@ -58,7 +61,8 @@ const std::optional<gfx::AttributedText>& ProductDescView::getAttributedDesc()
     gfx::AttributedText text;
     if (m_shortDesc && !m_shortDesc->empty()) {
         text.append(m_descriptionHeader);
-        text.append(getAttributedStringWithNormalString(*m_shortDesc + "\n"));
+        text.append(getAttributedStringWithNormalString(*m_shortDesc));
+        text.append(gfx::AttributedText("\n", bodyFont(), gfx::Color::black()));
     }
     if (m_longDesc && !m_longDesc->empty()) {
         text.append(m_longDescriptionHeader);

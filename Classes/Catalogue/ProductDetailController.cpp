@@ -130,6 +130,8 @@ void ProductDetailController::viewDidLoad()
     m_productNameLabel->setNumberOfLines(0);
     m_productNameLabel->setText(m_productEntity->product_name.value_or(""));
     view()->addSubview(m_productNameLabel);
+    // The caption's box is shorter than the value's: on the value's first baseline, not its box.
+    PublicFunction::alignBaseline(*m_productNameTittle, *m_productNameLabel);
     m_skuTittle = makeLabel({620, 58, 70, 24}, gfx::Font::boldSystemFont(18), kAccent);
     view()->addSubview(m_skuTittle);
     m_skuLabel = makeLabel({690, 58, 190, 24}, gfx::Font::boldSystemFont(18), kAccent);

@@ -68,6 +68,9 @@ void ProductDetailImageController::viewDidLoad()
     m_pageControl = std::make_shared<ui::PageControl>(gfx::Rect{312, 700, 400, 36});
     m_pageControl->setNumberOfPages(m_imageCount);
     m_pageControl->setCurrentPage(m_startWithIndex);
+    // The strip behind the dots is white: white dots would not show.
+    m_pageControl->setCurrentPageIndicatorTintColor(gfx::Color::rgb255(0x3A, 0x4A, 0x5C));
+    m_pageControl->setPageIndicatorTintColor(gfx::Color::rgb255(0xB4, 0xBE, 0xC8));
     m_pageControl->addTarget(me, &ProductDetailImageController::changePage, ui::ValueChanged);
     view()->addSubview(m_pageControl);
 
@@ -113,6 +116,9 @@ void ProductDetailImageController::initialScrollView()
     if (m_pageControl) {
         m_pageControl->setNumberOfPages(m_imageCount);
         m_pageControl->setCurrentPage(m_startWithIndex);
+    // The strip behind the dots is white: white dots would not show.
+    m_pageControl->setCurrentPageIndicatorTintColor(gfx::Color::rgb255(0x3A, 0x4A, 0x5C));
+    m_pageControl->setPageIndicatorTintColor(gfx::Color::rgb255(0xB4, 0xBE, 0xC8));
     }
     m_bigImageViews.assign(size_t(m_imageCount), nullptr);
     m_leftTransition = -kOverscroll;

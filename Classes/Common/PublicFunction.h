@@ -19,6 +19,7 @@ class ActivityIndicatorView;
 class Button;
 class Label;
 class Layer;
+class TextField;
 class View;
 }
 
@@ -56,4 +57,8 @@ public:
     // 2 s ("BoxFadeOut"), each animation removed when it ends. Points the user at a missing choice.
     static std::shared_ptr<ui::Layer> flashFrame(ui::View& view, gfx::Rect rect, gfx::Color color);
     static void hideDial(ui::View& view, const std::shared_ptr<ui::ActivityIndicatorView>& indicator);
+    // Moves a one-line label (a currency sign, a "%", a caption) up or down so that its text
+    // stands on the same baseline as the text of the field beside it, whatever the two fonts.
+    static void alignBaseline(ui::Label& label, const ui::TextField& field);
+    static void alignBaseline(ui::Label& label, const ui::Label& value);
 };

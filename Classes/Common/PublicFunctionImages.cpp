@@ -14,6 +14,7 @@
 #include "Platform/UI/ImageView.h"
 #include "Platform/UI/Label.h"
 #include "Platform/UI/Layer.h"
+#include "Platform/UI/TextField.h"
 #include "Platform/UI/LayerAnimation.h"
 #include "Platform/UI/View.h"
 
@@ -206,4 +207,40 @@ std::shared_ptr<ui::Layer> PublicFunction::flashFrame(ui::View& view, gfx::Rect 
         box->addAnimation(fade, step.key);
     }
     return box;
+}
+
+namespace {
+
+// Where, from the top of its own frame, a one-line text of the font stands on its baseline when it
+// is centred in a box of that height (as labels and fields centre theirs).
+double centredBaseline(const gfx::Font& font, double boxHeight)
+{
+    return (boxHeight - font.lineHeight()) / 2 + font.ascender();
+}
+
+// Moves the label so that its first line stands on the baseline (a y in its superview).
+void moveToBaseline(ui::Label& label, double baseline)
+{
+    gfx::Rect frame = label.frame();
+    double firstBaseline = label.textRectForBounds(label.bounds()).y() + label.font().ascender();
+    frame.origin.y = std::round((baseline - firstBaseline) * 2) / 2;
+    label.setFrame(frame);
+}
+
+}
+
+void PublicFunction::alignBaseline(ui::Label& label, const ui::TextField& field)
+{
+    gfx::Rect frame = field.frame();
+    double baseline = field.contentVerticalAlignment() == ui::ContentVerticalAlignment::Top
+        ? field.font().ascender()
+        : centredBaseline(field.font(), frame.height());
+    moveToBaseline(label, frame.y() + baseline);
+}
+
+void PublicFunction::alignBaseline(ui::Label& label, const ui::Label& value)
+{
+    // The value's first line, which may be one of several.
+    double top = value.textRectForBounds(value.bounds()).y();
+    moveToBaseline(label, value.frame().y() + top + value.font().ascender());
 }

@@ -30,7 +30,7 @@ CustomerAttributeCell::CustomerAttributeCell(std::string reuseIdentifier)
     m_redStarFlag->setHidden(true);
     addSubview(m_redStarFlag);
 
-    m_lblFiledName = std::make_shared<ui::Label>(gfx::Rect{50, 10, 200, 25});
+    m_lblFiledName = std::make_shared<ui::Label>(kLabelFrame);
     m_lblFiledName->setFont(gfx::Font::boldSystemFont(17));
     m_lblFiledName->setTextAlignment(gfx::TextAlignment::Right);
     m_lblFiledName->setTextColor(kText);

@@ -19,6 +19,7 @@ class TextField;
 class CustomerAttributeCell : public ui::TableViewCell, public ui::TextFieldDelegate {
 public:
     static constexpr gfx::Rect kValueFrame{270, 10, 340, 25};
+    static constexpr gfx::Rect kLabelFrame{50, 10, 200, 25};
 
     static std::shared_ptr<CustomerAttributeCell> create(std::string reuseIdentifier);
     explicit CustomerAttributeCell(std::string reuseIdentifier);

@@ -328,6 +328,7 @@ std::shared_ptr<ui::TableViewCell> CustomerInfoView::cellForRowAtIndexPath(ui::T
         onto.setFrame(frame);
     };
     cell->lblFiledName()->setText(label);
+    cell->lblFiledName()->setFrame(CustomerAttributeCell::kLabelFrame);
     fitHeight(*cell->lblFiledName(), label, kLabelWidth);
     gfx::Color valueColour = indexPath.section == 1 || section->isDefault ? customer_style::kAccent : kOtherSectionText;
     auto field = cell->txtAttributeValue();
@@ -338,6 +339,8 @@ std::shared_ptr<ui::TableViewCell> CustomerInfoView::cellForRowAtIndexPath(ui::T
         field->setText(value);
         field->setEnabled(true);
         field->setFrame(CustomerAttributeCell::kValueFrame);
+        // The fitted caption would stand at the box's top, above the field's centred text.
+        PublicFunction::alignBaseline(*cell->lblFiledName(), *field);
         field->setReturnKeyType(returnFinishesForm(group, indexPath.row) ? ui::ReturnKeyType::Done : ui::ReturnKeyType::Next);
         cell->redStarFlag()->setHidden(!isRequired(row));
         bool toggle = isSwitch(row);

@@ -229,8 +229,13 @@ void CustomerTable::didDeselectRowAtIndexPath(ui::TableView&, ui::IndexPath inde
 
 void CustomerTable::willBeginEditingRowAtIndexPath(ui::TableView&, ui::IndexPath indexPath)
 {
-    if (m_section != -1)
-        colourRow({m_section, m_row}, customer_style::kAccent);
+    // The chosen row goes back to its accent colour, unless it still shows the blue highlight, on
+    // which that colour would not read.
+    if (m_section != -1) {
+        auto cell = tableView()->cellForRowAtIndexPath({m_section, m_row});
+        bool highlighted = cell && (cell->isSelected() || cell->isHighlighted());
+        colourRow({m_section, m_row}, highlighted ? gfx::Color::white() : customer_style::kAccent);
+    }
     moveLocalTag(indexPath, 180);
 }
 

@@ -1,10 +1,12 @@
 #include "Classes/Library/PPTLoadingViewController.h"
 
+#include "Classes/Common/PrintFeedback.h"
 #include "Classes/Common/PublicFunction.h"
 #include "Classes/Common/SkinManager.h"
 #include "Core/Language.h"
 
 #include "Platform/Foundation/Log.h"
+#include "Platform/Graphics/Context.h"
 #include "Platform/Graphics/Image.h"
 #include "Platform/Media/DocumentPreviewController.h"
 #include "Platform/UI/ActivityIndicatorView.h"
@@ -40,13 +42,9 @@ void PPTLoadingViewController::viewDidLoad()
 {
     BaseViewController::viewDidLoad();
     auto self = std::static_pointer_cast<PPTLoadingViewController>(sharedFromThis());
-    if (auto navigation = navigationController()) {
-        navigation->setNavigationBarHidden(false);
-        auto bar = navigation->navigationBar();
-        m_barImage = std::make_shared<ui::ImageView>(SkinManager::skinFromImageName("topbar-bg.png"));
-        m_barImage->setFrame({0, 0, 1024, 44});
-        bar->insertSubview(m_barImage, std::min<size_t>(1, bar->subviews().size()));
-    }
+    m_barImage = std::make_shared<ui::ImageView>(SkinManager::skinFromImageName("topbar-bg.png"));
+    m_barImage->setFrame({0, 0, 1024, 44});
+    showNavigationBar();
     m_back = std::make_shared<ui::Button>(gfx::Rect{0, 0, 60, 34});
     PublicFunction::initializeToBackButtonHeight34(*m_back);
     m_back->setTitle(Language::stringWithName("BACK"), ui::StateNormal);
@@ -75,6 +73,25 @@ void PPTLoadingViewController::viewDidLoad()
         m_webView->loadFile(m_filePath);
     if (!bViewHasLoad())
         viewAfterFirstDidLoad();
+}
+
+// Every appearance, not only the first: a modal preview over the viewer makes it disappear, and
+// without its bar on the way back the user could not leave it.
+void PPTLoadingViewController::viewWillAppear(bool animated)
+{
+    BaseViewController::viewWillAppear(animated);
+    showNavigationBar();
+}
+
+void PPTLoadingViewController::showNavigationBar()
+{
+    auto navigation = navigationController();
+    if (!navigation || !m_barImage)
+        return;
+    navigation->setNavigationBarHidden(false);
+    auto bar = navigation->navigationBar();
+    if (m_barImage->superview() != bar)
+        bar->insertSubview(m_barImage, std::min<size_t>(1, bar->subviews().size()));
 }
 
 void PPTLoadingViewController::viewWillDisappear(bool animated)
@@ -214,9 +231,14 @@ std::vector<gfx::Rect> PPTLoadingViewController::printSlices(double contentHeigh
             slices.push_back({0, top, width, viewHeight});
             continue;
         }
-        // The last part, less 5 points; a sliver of 5 points or less gives no page.
-        if (rest - 5 > 0)
-            slices.push_back({0, top, width, rest - 5});
+        // The last part, less 5 points; a sliver of 5 points or less gives no page. A strip under a
+        // tenth of a page would print as a sheet that looks blank, so it joins the page before.
+        if (rest - 5 > 0) {
+            if (rest < viewHeight / 10 && !slices.empty())
+                slices.back() = {0, slices.back().y(), width, viewHeight + rest - 5};
+            else
+                slices.push_back({0, top, width, rest - 5});
+        }
         break;
     }
     return slices;
@@ -230,13 +252,29 @@ std::vector<std::shared_ptr<gfx::Image>> PPTLoadingViewController::capturePages(
     double height = m_webView->bounds().height();
     double content = scroll->contentSize().height;
     for (const gfx::Rect& slice : printSlices(content, height, width)) {
-        // Scrolled so that the slice shows, the end of the document at the bottom edge at most.
-        double offset = std::max(0.0, std::min(slice.y(), content - height));
-        scroll->setContentOffset({0, offset});
-        auto shot = ui::Renderer::snapshot(*m_webView, 1);
-        if (!shot)
+        // A slice is taken view by view, each scrolled so that its part shows with the end of the
+        // document at the bottom edge at most; a joined last page takes two.
+        auto page = gfx::Image::create({width, slice.height()});
+        if (!page)
             continue;
-        if (auto page = shot->cropped({0, slice.y() - offset, width, slice.height()}))
+        auto context = page->beginDrawing();
+        bool drawn = false;
+        for (double y = slice.y(); y < slice.maxY();) {
+            double offset = std::max(0.0, std::min(y, content - height));
+            scroll->setContentOffset({0, offset});
+            double part = std::min(height - (y - offset), slice.maxY() - y);
+            if (part <= 0)
+                break;
+            auto shot = ui::Renderer::snapshot(*m_webView, 1);
+            auto piece = shot ? shot->cropped({0, y - offset, width, part}) : nullptr;
+            if (piece) {
+                context->drawImage(*piece, {0, y - slice.y(), width, part});
+                drawn = true;
+            }
+            y += part;
+        }
+        context.reset();
+        if (drawn)
             pages.push_back(page);
     }
     scroll->setContentOffset({0, 0});
@@ -258,10 +296,7 @@ void PPTLoadingViewController::printAction()
     controller->setDelegate(std::static_pointer_cast<PPTLoadingViewController>(sharedFromThis()));
     controller->setPrintingItems(std::move(pages));
     (void)controller->presentFromRect(kPrintOptionsRect, view(), true,
-        [](services::PrintInteractionController&, bool completed, const std::optional<services::PrintError>& error) {
-            if (!completed && error)
-                core::Log::printf("FAILED! due to error in domain %s with error code %u", error->domain.c_str(), error->code);
-        });
+        PrintFeedback::completion());
 }
 
 void PPTLoadingViewController::printInteractionControllerDidFinishJob(services::PrintInteractionController&)

@@ -48,6 +48,7 @@ public:
     void setFileName(std::string name) { m_fileName = std::move(name); }
 
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
     void updateLanguage(BaseViewController& sender) override;
@@ -85,6 +86,7 @@ public:
 private:
     void dismissSharePopover();
     void showSpinner();
+    void showNavigationBar();
     void showAlert(const char* messageKey);
 
     std::filesystem::path m_filePath;

@@ -1,5 +1,6 @@
 #include "Classes/Library/PagedPDFViewController.h"
 
+#include "Classes/Common/PrintFeedback.h"
 #include "Core/KalvoriaApplication.h"
 #include "Core/Language.h"
 
@@ -499,7 +500,8 @@ void PagedPDFViewController::tappedInToolbarPrintButton(PagedPDFToolbar&, ui::Bu
     m_printInteraction->setPrintingItem(m_document->fileURL());
     m_printInteraction->setShowsPageRange(true);
     m_printInteraction->setDelegate({});
-    (void)m_printInteraction->presentFromRect(button.convertRectTo(button.bounds(), view().get()), view(), true, {});
+    (void)m_printInteraction->presentFromRect(button.convertRectTo(button.bounds(), view().get()), view(), true,
+                                              PrintFeedback::completion());
 }
 
 void PagedPDFViewController::tappedInToolbarShareButton(PagedPDFToolbar&, ui::Button& button)

@@ -84,6 +84,9 @@ QuoteOrderItemsTableViewCell::QuoteOrderItemsTableViewCell(ui::TableViewCellStyl
     content->addSubview(m_lblDiscountCurrency);
     m_txtDiscountPrice = makeField({775, 37, 120, 30}, gfx::TextAlignment::Right);
     content->addSubview(m_txtDiscountPrice);
+    // The signs are labels of their own beside the fields: on the fields' baseline, not their boxes'.
+    PublicFunction::alignBaseline(*m_lblPercentFlag, *m_txtDiscountRat);
+    PublicFunction::alignBaseline(*m_lblDiscountCurrency, *m_txtDiscountPrice);
     m_subTotalLabel = makeLabel({900, 35, 110, 30}, 17);
     m_subTotalLabel->setTextAlignment(gfx::TextAlignment::Right);
     content->addSubview(m_subTotalLabel);
@@ -165,6 +168,7 @@ void QuoteOrderItemsTableViewCell::applyFieldModes()
     place(*m_quantityTextField, 480, 60, !m_readOnly);
     bool pricesEditable = !m_readOnly && m_couldModifyPrice && !m_isNullPrice;
     place(*m_txtDiscountRat, 667, 68, pricesEditable);
+    PublicFunction::alignBaseline(*m_lblPercentFlag, *m_txtDiscountRat);
     place(*m_txtDiscountPrice, 775, 120, pricesEditable);
     auto alignment = m_isNullPrice ? gfx::TextAlignment::Center : gfx::TextAlignment::Right;
     m_priceLabel->setTextAlignment(alignment);
@@ -189,6 +193,7 @@ void QuoteOrderItemsTableViewCell::fitDiscountPrice()
     field.setFrame({right - width, frame.y(), width, frame.height()});
     gfx::Rect sign = m_lblDiscountCurrency->frame();
     m_lblDiscountCurrency->setFrame({right - width - sign.width(), sign.y(), sign.width(), sign.height()});
+    PublicFunction::alignBaseline(*m_lblDiscountCurrency, field);
 }
 
 void QuoteOrderItemsTableViewCell::textFieldDidBeginEditing(ui::TextField& field)

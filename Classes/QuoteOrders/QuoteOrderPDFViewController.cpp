@@ -1,6 +1,7 @@
 #include "Classes/QuoteOrders/QuoteOrderPDFViewController.h"
 
 #include "Classes/Common/BundleImage.h"
+#include "Classes/Common/PrintFeedback.h"
 #include "Classes/Common/PublicFunction.h"
 #include "Classes/Common/SkinManager.h"
 #include "Config/ConfigManager.h"
@@ -15,6 +16,7 @@
 #include "Platform/Foundation/NumberFormat.h"
 #include "Platform/Graphics/Context.h"
 #include "Platform/Graphics/PdfContext.h"
+#include "Platform/Graphics/TextLayout.h"
 #include "Platform/UI/AlertView.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/ImageView.h"
@@ -22,6 +24,7 @@
 #include "Platform/UI/ScrollView.h"
 #include "Platform/UI/TapGestureRecognizer.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -71,6 +74,49 @@ const gfx::Font& bold(double size)
     return it->second;
 }
 
+// A column header keeps the column's width: a text too wide for one line shrinks its font first,
+// down to kHeaderFloor, and still more where a single word would not fit, so that it wraps only
+// between words.
+constexpr double kHeaderSize = 15;
+constexpr double kHeaderFloor = 11;
+constexpr double kWordFloor = 8;
+
+double textWidth(const std::string& text, double size)
+{
+    gfx::TextLayout layout(text, bold(size));
+    layout.setNumberOfLines(1);
+    return layout.measure().width;
+}
+
+double headerFontSize(const std::string& text, double width)
+{
+    double size = kHeaderSize;
+    while (size > kHeaderFloor && textWidth(text, size) > width)
+        size -= 0.5;
+    auto widestWord = [&](double at) {
+        double widest = 0;
+        size_t start = 0;
+        while (start < text.size()) {
+            size_t end = text.find(' ', start);
+            if (end == std::string::npos)
+                end = text.size();
+            if (end > start)
+                widest = std::max(widest, textWidth(text.substr(start, end - start), at));
+            start = end + 1;
+        }
+        return widest;
+    };
+    while (size > kWordFloor && widestWord(size) > width)
+        size -= 0.5;
+    return size;
+}
+
+void fitHeader(ui::Label& label)
+{
+    label.setFont(bold(headerFontSize(label.text(), label.bounds().width())));
+    label.setLineBreakMode(gfx::LineBreakMode::WordWrap);
+}
+
 const gfx::Font& plain15()
 {
     static const gfx::Font font = gfx::Font::systemFont(15);
@@ -114,6 +160,7 @@ void QuoteOrderPDFViewController::viewDidLoad()
     }
     m_containerView->setContentSize(m_order ? content->frame().size : gfx::Size{0, 0});
     m_containerView->addSubview(content);
+    keepFormClearOfTheBottomBar();
 
     if (!bViewHasLoad())
         viewAfterFirstDidLoad();
@@ -292,9 +339,10 @@ void QuoteOrderPDFViewController::addOrderLabels()
 
     for (int i = 0; i < 10; ++i) {
         auto [x, width] = columnSpan(i);
-        m_fixedLabels.emplace_back(addLabel(keyText(kColumns[i].key), bold(15), {x, H + 10, width, 40},
-                                            ui::TextAlignment::Center),
-                                   kColumns[i].key);
+        auto header = addLabel(keyText(kColumns[i].key), bold(kHeaderSize), {x, H + 10, width, 40}, ui::TextAlignment::Center);
+        fitHeader(*header);
+        m_fixedLabels.emplace_back(header, kColumns[i].key);
+        m_headerLabels.push_back(header);
     }
     H += 50;
 
@@ -401,6 +449,8 @@ void QuoteOrderPDFViewController::updateLanguage(BaseViewController&)
     retitleButtons();
     for (const auto& [label, key] : m_fixedLabels)
         label->setText(Language::stringWithName(key));
+    for (const auto& header : m_headerLabels)
+        fitHeader(*header);
     if (m_order && m_orderTimeLabel) {
         m_orderTimeLabel->setText(orderTimeText());
         m_orderNoteLabel->setText(orderNoteText());
@@ -418,6 +468,7 @@ void QuoteOrderPDFViewController::clearViews()
     m_containerView.reset();
     m_contentView.reset();
     m_fixedLabels.clear();
+    m_headerLabels.clear();
     m_orderTimeLabel.reset();
     m_orderNoteLabel.reset();
     m_signatureLabel.reset();
@@ -483,6 +534,27 @@ void QuoteOrderPDFViewController::createPDFData(std::vector<std::uint8_t>& data)
     data = pdf.finish();
 }
 
+// The scroll view keeps the frame it is given, which reaches under the shell's bottom bar: the
+// covered part becomes an inset, so that the end of the form and the signature scroll above it.
+void QuoteOrderPDFViewController::keepFormClearOfTheBottomBar()
+{
+    if (!m_containerView)
+        return;
+    auto parent = m_containerView->superview();
+    gfx::Rect frame = parent && view()->window() ? parent->convertRectTo(m_containerView->frame(), nullptr)
+                                                 : m_containerView->frame();
+    double covered = std::max(0.0, frame.maxY() - kBottomBarTop);
+    gfx::EdgeInsets insets = m_containerView->contentInset();
+    insets.bottom = covered;
+    m_containerView->setContentInset(insets);
+}
+
+void QuoteOrderPDFViewController::viewDidAppear(bool animated)
+{
+    BaseViewController::viewDidAppear(animated);
+    keepFormClearOfTheBottomBar();
+}
+
 void QuoteOrderPDFViewController::btnPrintPdfClick()
 {
     std::vector<std::uint8_t> data;
@@ -492,15 +564,13 @@ void QuoteOrderPDFViewController::btnPrintPdfClick()
         return;
     services::PrintInfo info;
     info.outputType = services::PrintInfo::OutputType::General;
+    info.jobName = orderTitle();
     controller->setPrintInfo(info);
     controller->setShowsPageRange(false);
     controller->setDelegate(std::static_pointer_cast<QuoteOrderPDFViewController>(sharedFromThis()));
     controller->setPrintingItem(std::move(data));
     (void)controller->presentFromRect(kPrintOptionsRect, view(), true,
-        [](services::PrintInteractionController&, bool completed, const std::optional<services::PrintError>& error) {
-            if (!completed && error)
-                core::Log::printf("FAILED! due to error in domain %s with error code %u", error->domain.c_str(), error->code);
-        });
+        PrintFeedback::completion());
 }
 
 void QuoteOrderPDFViewController::printInteractionControllerDidFinishJob(services::PrintInteractionController&)
@@ -519,6 +589,12 @@ void QuoteOrderPDFViewController::btnEmailClick()
     alert->show();
 }
 
+std::string QuoteOrderPDFViewController::orderTitle() const
+{
+    std::string name = m_order && m_order->customer ? m_order->customer->customer_name.value_or("") : "";
+    return name.empty() ? keyText("ORDER") : keyText("ORDER") + "-" + name;
+}
+
 void QuoteOrderPDFViewController::displayComposerSheet()
 {
     auto composer = std::make_shared<services::MailComposer>();
@@ -526,8 +602,7 @@ void QuoteOrderPDFViewController::displayComposerSheet()
     std::vector<std::uint8_t> data;
     createPDFData(data);
     (void)composer->addAttachmentData(std::move(data), "application/pdf", "Order.pdf");
-    std::string name = m_order && m_order->customer ? m_order->customer->customer_name.value_or("") : "";
-    composer->setSubject(name.empty() ? "[" + keyText("ORDER") + "]" : "[" + keyText("ORDER") + "-" + name + "]");
+    composer->setSubject("[" + orderTitle() + "]");
     m_composer = composer;
     (void)composer->present();
 }

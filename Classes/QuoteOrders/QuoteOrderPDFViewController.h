@@ -55,6 +55,13 @@ public:
     void btnPrintPdfClick();
     void btnEmailClick();
     void displayComposerSheet();
+    void viewDidAppear(bool animated) override;
+    void keepFormClearOfTheBottomBar();
+    // Where the shell's bottom bar begins, in window points.
+    static constexpr double kBottomBarTop = 702;
+    const std::vector<std::shared_ptr<ui::Label>>& headerLabels() const { return m_headerLabels; }
+    // The print job's name and the mail subject's core: "ORDER", with the customer's name after a "-".
+    std::string orderTitle() const;
     void signatureTapped();
 
     // Fills the buffer with the one-page PDF of the form as its views stand now.
@@ -110,6 +117,7 @@ private:
 
     // Fixed texts, by their language key, re-texted on a language change.
     std::vector<std::pair<std::shared_ptr<ui::Label>, std::string>> m_fixedLabels;
+    std::vector<std::shared_ptr<ui::Label>> m_headerLabels;
     std::shared_ptr<ui::Label> m_orderTimeLabel;
     std::shared_ptr<ui::Label> m_orderNoteLabel;
     std::shared_ptr<ui::Label> m_signatureLabel;

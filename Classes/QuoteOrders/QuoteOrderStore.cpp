@@ -256,16 +256,21 @@ void QuoteOrderStore::ReciveHttpRespondInfo(const std::shared_ptr<NetBaseRst>& r
     if (!reply)
         return;
     if (reply->status == "207") {
-        // Only the locked-user handler hears of it; the upload or login is over all the same.
+        // The locked-user handler hears of it, and the upload or login is over: the screen that
+        // waits for it ends its wait with the reply's message.
+        bool waited = false;
         if (reply->cmdCode == kUploadCommand)
-            m_uploadsInFlight.erase(reply->requestCode);
+            waited = m_uploadsInFlight.erase(reply->requestCode) > 0;
         if (reply->cmdCode == kLoginCommand) {
+            waited = m_needWork == kWaitsForLogin;
             m_loginInFlight = false;
             m_needWork = 0;
         }
         forgetUploadIfIdle();
         if (auto application = KalvoriaApplication::shared())
             application->logoutWithLockedUser(*reply->status, reply->message);
+        if (waited)
+            report(*reply->status, reply->message);
         return;
     }
     if (reply->cmdCode == kUploadCommand)

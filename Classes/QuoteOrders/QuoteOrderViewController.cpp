@@ -391,6 +391,7 @@ void QuoteOrderViewController::setButtonsEnable(bool enable)
     m_txtDiscount->setEnabled(discountEditable);
     m_txtDiscount->setBorderStyle(discountEditable ? ui::TextBorderStyle::RoundedRect : ui::TextBorderStyle::None);
     m_txtDiscount->setFrame(discountEditable ? kDiscountFieldEditable : kDiscountFieldFixed);
+    PublicFunction::alignBaseline(*m_lblCurrency, *m_txtDiscount);
     if (!enable && m_quoteOrder && !m_quoteOrder->isInEdit && m_state == kStateSaved) {
         m_btnSave->setTitle(text("EDIT"), ui::StateNormal);
         m_btnSave->setEnabled(true);

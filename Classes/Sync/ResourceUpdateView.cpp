@@ -98,6 +98,7 @@ std::optional<std::string> ResourceUpdateView::remainingText(int seconds)
 void ResourceUpdateView::setRemainTime(int seconds)
 {
     m_remainTime = seconds;
+    m_remainTimeSet = true;
     m_activityIndicator->startAnimating();
     if (auto shown = remainingText(seconds))
         m_lblRemainTime->setText(*shown);
@@ -177,4 +178,8 @@ void ResourceUpdateView::notifiChangelanguage()
     m_syncInfoIcon->setTitle(rowTitle("SAVEMATERIAL"));
     m_syncInfoCustomer->setTitle(rowTitle("CUSTOMERPOINT"));
     m_btnsync->setTitle(Language::stringWithName("GETUPDATES"), ui::StateNormal);
+    if (m_remainTimeSet) {
+        if (auto shown = remainingText(m_remainTime))
+            m_lblRemainTime->setText(*shown);
+    }
 }

@@ -67,6 +67,7 @@ private:
     bool m_btnSyncEnabled = true;
     std::string m_syncDate;
     int m_remainTime = 0;
+    bool m_remainTimeSet = false;
     bool m_isCatalogOnshow = true;
     bool m_isCustomerOnShow = true;
     bool m_isSalesLibraryOnShow = true;

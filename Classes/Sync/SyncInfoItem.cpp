@@ -56,6 +56,7 @@ std::string SyncInfoItem::title() const
 
 void SyncInfoItem::setDateValue(const std::string& date)
 {
+    m_date = date;
     m_lbDatevalue->setText(date);
 }
 
@@ -106,7 +107,9 @@ void SyncInfoItem::setLbprogressTxt(const std::string& text)
 void SyncInfoItem::notifiChangelanguage()
 {
     m_lbDateTag->setText(Language::stringWithName("LASTSYNC"));
-    m_lbDatevalue->setText(Language::stringWithName("NORECORD"));
+    // A row that was given its last sync keeps it; the screen shows it again in the new language.
+    if (m_date.empty())
+        m_lbDatevalue->setText(Language::stringWithName("NORECORD"));
     if (m_progress->progress() == 1)
         m_lbprogressTxt->setText(completedText());
 }

@@ -40,6 +40,7 @@ private:
     std::shared_ptr<ui::ProgressView> m_progress;
     std::shared_ptr<ui::Label> m_lbprogressTxt;
     LanguageObserverToken m_language;
+    std::string m_date;
     int m_unstoredFiles = 0;
 
     std::string completedText() const;

@@ -91,6 +91,7 @@ void SyncViewController::updateLanguage(BaseViewController&)
         m_titleLabel->setText(Language::stringWithName("SYNC_"));
     if (m_resourceUpdateView)
         m_resourceUpdateView->setTitle(Language::stringWithName("DATEUPDATES"));
+    getsyncdate();
 }
 
 void SyncViewController::getsyncdate()

@@ -140,9 +140,14 @@ void Button::refresh()
         m_titleLabel->setShadowColor(*shadow);
     auto image = imageForState(s);
     m_imageView->setImage(image);
-    m_imageView->setAlpha(isHighlighted() && m_adjustsImageWhenHighlighted && !m_images.count(StateHighlighted) && image
-                              ? 0.65
-                              : 1.0);
+    bool dimmed = !isEnabled() && m_adjustsImageWhenDisabled;
+    double imageAlpha = 1.0;
+    if (isHighlighted() && m_adjustsImageWhenHighlighted && !m_images.count(StateHighlighted) && image)
+        imageAlpha = 0.65;
+    if (dimmed && !m_images.count(StateDisabled))
+        imageAlpha = kDisabledAlpha;
+    m_imageView->setAlpha(imageAlpha);
+    m_titleLabel->setAlpha(dimmed && !m_titleColors.count(StateDisabled) ? kDisabledAlpha : 1.0);
     setNeedsLayout();
     setNeedsDisplay();
 }
@@ -188,10 +193,15 @@ void Button::layoutSubviews()
 
     gfx::Rect titleArea = content.inset(m_titleInsets);
     gfx::Rect imageArea = content.inset(m_imageInsets);
-    titleSize.width = std::min(titleSize.width, std::max(0.0, titleArea.size.width - imageSize.width));
+    // As on the tablet platform: without insets the image and the title sit side by side, aligned
+    // together; once either has insets, each is aligned alone inside its own inset area, which is
+    // how an image is put at one end and its title at the other.
+    bool sideBySide = m_titleInsets.isZero() && m_imageInsets.isZero();
+    double reserved = sideBySide ? imageSize.width : 0;
+    titleSize.width = std::min(titleSize.width, std::max(0.0, titleArea.size.width - reserved));
     titleSize.height = std::min(titleSize.height, std::max(0.0, titleArea.size.height));
-    double total = imageSize.width + titleSize.width;
 
+    double total = 0;
     auto startX = [&](const gfx::Rect& area) {
         switch (contentHorizontalAlignment()) {
         case ContentHorizontalAlignment::Left:
@@ -216,8 +226,10 @@ void Button::layoutSubviews()
         }
         return area.origin.y + (area.size.height - height) / 2;
     };
+    total = sideBySide ? imageSize.width + titleSize.width : imageSize.width;
     m_imageView->setFrame({startX(imageArea), y(imageArea, imageSize.height), imageSize.width, imageSize.height});
-    m_titleLabel->setFrame({startX(titleArea) + imageSize.width, y(titleArea, titleSize.height), titleSize.width,
+    total = sideBySide ? imageSize.width + titleSize.width : titleSize.width;
+    m_titleLabel->setFrame({startX(titleArea) + reserved, y(titleArea, titleSize.height), titleSize.width,
                             titleSize.height});
 }
 
@@ -227,7 +239,15 @@ void Button::drawRect(gfx::Context& context, gfx::Rect)
     if (auto background = backgroundImageForState(state())) {
         auto image = m_capInsets.isZero() ? background : background->withCapInsets(m_capInsets);
         bool darken = isHighlighted() && m_adjustsImageWhenHighlighted && !m_backgrounds.count(StateHighlighted);
-        if (darken) {
+        bool dim = !isEnabled() && m_adjustsImageWhenDisabled && !m_backgrounds.count(StateDisabled);
+        if (dim) {
+            // Disabled without an image of its own: the normal image, faded.
+            cairo_t* cr = context.cairo();
+            cairo_push_group(cr);
+            context.drawImage(*image, b);
+            cairo_pop_group_to_source(cr);
+            cairo_paint_with_alpha(cr, kDisabledAlpha);
+        } else if (darken) {
             // Pressed without an image of its own: the normal image, darkened where it has pixels.
             cairo_t* cr = context.cairo();
             cairo_push_group(cr);

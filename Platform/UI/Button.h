@@ -56,6 +56,10 @@ public:
     void setContentEdgeInsets(gfx::EdgeInsets insets) { m_contentInsets = insets; setNeedsLayout(); }
     bool adjustsImageWhenHighlighted() const { return m_adjustsImageWhenHighlighted; }
     void setAdjustsImageWhenHighlighted(bool on) { m_adjustsImageWhenHighlighted = on; }
+    // Disabled without images or a title colour of its own, the button draws its normal ones faded.
+    bool adjustsImageWhenDisabled() const { return m_adjustsImageWhenDisabled; }
+    void setAdjustsImageWhenDisabled(bool on) { m_adjustsImageWhenDisabled = on; refresh(); }
+    static constexpr double kDisabledAlpha = 0.45;
     bool showsTouchWhenHighlighted() const { return m_showsTouch; }
     void setShowsTouchWhenHighlighted(bool on) { m_showsTouch = on; }
 
@@ -82,6 +86,7 @@ private:
     gfx::EdgeInsets m_imageInsets;
     gfx::EdgeInsets m_contentInsets;
     bool m_adjustsImageWhenHighlighted = true;
+    bool m_adjustsImageWhenDisabled = true;
     bool m_showsTouch = false;
     std::shared_ptr<Label> m_titleLabel;
     std::shared_ptr<ImageView> m_imageView;

@@ -88,9 +88,11 @@ void Control::sendActionsForControlEvents(unsigned events)
 
 std::shared_ptr<View> Control::hitTest(gfx::Point point)
 {
-    if (!m_enabled && pointInside(point) && !isHidden() && isUserInteractionEnabled())
-        return nullptr;
-    return View::hitTest(point);
+    // A disabled control still takes the touch, so that it never reaches the row or view beneath.
+    auto hit = View::hitTest(point);
+    if (hit && !m_enabled)
+        return sharedFromThis();
+    return hit;
 }
 
 bool Control::touchIsInside(const Touch& touch) const

@@ -67,6 +67,18 @@ void PageControl::endTracking(Touch& touch, bool inside)
     sendActionsForControlEvents(ValueChanged);
 }
 
+void PageControl::setCurrentPageIndicatorTintColor(gfx::Color color)
+{
+    m_currentColor = color;
+    setNeedsDisplay();
+}
+
+void PageControl::setPageIndicatorTintColor(gfx::Color color)
+{
+    m_otherColor = color;
+    setNeedsDisplay();
+}
+
 void PageControl::drawRect(gfx::Context& context, gfx::Rect)
 {
     gfx::Rect b = bounds();
@@ -74,7 +86,7 @@ void PageControl::drawRect(gfx::Context& context, gfx::Rect)
     double x = b.midX() - total / 2;
     for (int i = 0; i < m_pages; ++i) {
         gfx::Rect dot{x + i * (kDot + kSpacing), b.midY() - kDot / 2, kDot, kDot};
-        paint::fillEllipse(context, dot, i == m_displayed ? gfx::Color{1, 1, 1, 1} : gfx::Color{1, 1, 1, 0.35});
+        paint::fillEllipse(context, dot, i == m_displayed ? m_currentColor : m_otherColor);
     }
 }
 

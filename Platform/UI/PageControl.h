@@ -19,6 +19,11 @@ public:
     bool defersCurrentPageDisplay() const { return m_defers; }
     void setDefersCurrentPageDisplay(bool defers) { m_defers = defers; }
     void updateCurrentPageDisplay();
+    // The dots' colours; white and faded white by default, for a dark background.
+    gfx::Color currentPageIndicatorTintColor() const { return m_currentColor; }
+    void setCurrentPageIndicatorTintColor(gfx::Color color);
+    gfx::Color pageIndicatorTintColor() const { return m_otherColor; }
+    void setPageIndicatorTintColor(gfx::Color color);
 
     void drawRect(gfx::Context& context, gfx::Rect rect) override;
 
@@ -33,6 +38,8 @@ private:
     int m_displayed = 0;
     bool m_hidesForSinglePage = false;
     bool m_defers = false;
+    gfx::Color m_currentColor{1, 1, 1, 1};
+    gfx::Color m_otherColor{1, 1, 1, 0.35};
 };
 
 }

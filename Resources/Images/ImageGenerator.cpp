@@ -633,8 +633,8 @@ void fillRounded(cairo_t* cr, double x, double y, double w, double h, double r, 
 }
 
 // The home screen's picture: a catalogue's front page, a calm room with a sofa, a side table and
-// a lamp on the left, a headline block on the right, and a light floor under the company link at
-// the lower right.
+// a lamp on the left, the company's masthead and a strip of its products on the right, and a light
+// floor under the company link at the lower right.
 void drawFrontPage(cairo_t* cr, const ImageRecipe& recipe)
 {
     double w = recipe.width, h = recipe.height;
@@ -712,17 +712,61 @@ void drawFrontPage(cairo_t* cr, const ImageRecipe& recipe)
         fillEllipse(cr, sx(x), sy(y), sx(rx), sy(ry), parseColour(x == 112 ? "#5F8F6C" : "#74A381"));
     trapezoid(470, 530, 86, 138, 94, 130, "#B8C4CF");
 
-    // The headline block of the page: a title, a few lines and a button, all as quiet shapes.
-    double tx = sx(712);
-    fillRounded(cr, tx, sy(300), sx(236), sy(24), sy(6), parseColour("#24364AD9"));
-    fillRounded(cr, tx, sy(334), sx(180), sy(24), sy(6), parseColour("#24364AD9"));
-    double y = sy(378);
-    for (double width : {250.0, 232.0, 244.0, 170.0}) {
-        fillRounded(cr, tx, y, sx(width), sy(9), sy(4), parseColour("#8A97A599"));
-        y += sy(20);
+    // The page's masthead: the company's mark and name, an accent rule, and a strip of the
+    // catalogue's products (a chair, a lamp, a desk) on their own plates. No words but the name, so
+    // that the picture reads the same in every language.
+    double tx = sx(690), markSize = sy(64);
+    roundedRect(cr, tx, sy(262), markSize, markSize, markSize * 0.2);
+    verticalGradient(cr, sy(262) + markSize, parseColour("#3C7DBD"), parseColour("#1F5590"));
+    cairo_fill(cr);
+    cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+    cairo_set_font_size(cr, markSize * 0.7);
+    markLetter(cr, tx, sy(262), markSize, markSize);
+    cairo_set_font_size(cr, sy(40));
+    cairo_text_extents_t extents;
+    cairo_text_extents(cr, "Kalvoria", &extents);
+    cairo_move_to(cr, tx + markSize + sx(16) - extents.x_bearing, sy(262) + (markSize - extents.height) / 2 - extents.y_bearing);
+    setColour(cr, parseColour("#24364A"));
+    cairo_show_text(cr, "Kalvoria");
+    fillRounded(cr, tx, sy(352), sx(64), sy(5), sy(2.5), parseColour("#F2A65A"));
+
+    double plate = sx(78), gap = sx(14), py = sy(378);
+    for (int k = 0; k < 3; ++k) {
+        double px = tx + k * (plate + gap);
+        fillEllipse(cr, px + plate / 2, py + plate + sy(6), plate * 0.42, sy(5), parseColour("#0000001A"));
+        fillRounded(cr, px, py, plate, plate, sx(10), parseColour("#FFFFFF"));
+        double cx = px + plate / 2, base = py + plate * 0.82;
+        if (k == 0) {
+            // An office chair: back, seat, column and base.
+            fillRounded(cr, cx - plate * 0.18, py + plate * 0.14, plate * 0.36, plate * 0.34, plate * 0.08, parseColour("#3C6E9E"));
+            fillRounded(cr, cx - plate * 0.24, py + plate * 0.5, plate * 0.48, plate * 0.1, plate * 0.05, parseColour("#335F89"));
+            fillRounded(cr, cx - plate * 0.03, py + plate * 0.6, plate * 0.06, plate * 0.16, 1, parseColour("#6B5B4B"));
+            fillRounded(cr, cx - plate * 0.22, base - plate * 0.06, plate * 0.44, plate * 0.05, plate * 0.02, parseColour("#6B5B4B"));
+        } else if (k == 1) {
+            // A desk lamp: shade, arm and foot.
+            cairo_move_to(cr, cx - plate * 0.22, py + plate * 0.42);
+            cairo_line_to(cr, cx + plate * 0.06, py + plate * 0.42);
+            cairo_line_to(cr, cx - plate * 0.02, py + plate * 0.16);
+            cairo_line_to(cr, cx - plate * 0.14, py + plate * 0.16);
+            cairo_close_path(cr);
+            setColour(cr, parseColour("#F2A65A"));
+            cairo_fill(cr);
+            cairo_set_line_width(cr, plate * 0.05);
+            cairo_move_to(cr, cx - plate * 0.08, py + plate * 0.42);
+            cairo_line_to(cr, cx + plate * 0.12, py + plate * 0.6);
+            cairo_line_to(cr, cx + plate * 0.02, base - plate * 0.06);
+            setColour(cr, parseColour("#6B5B4B"));
+            cairo_stroke(cr);
+            fillRounded(cr, cx - plate * 0.14, base - plate * 0.07, plate * 0.3, plate * 0.06, plate * 0.03, parseColour("#6B5B4B"));
+        } else {
+            // A desk: top, drawers and legs.
+            fillRounded(cr, cx - plate * 0.34, py + plate * 0.36, plate * 0.68, plate * 0.07, 1, parseColour("#A98460"));
+            fillRounded(cr, cx + plate * 0.06, py + plate * 0.43, plate * 0.24, plate * 0.3, 1, parseColour("#C8A27A"));
+            for (double dy : {0.52, 0.63})
+                fillRounded(cr, cx + plate * 0.14, py + plate * dy, plate * 0.08, plate * 0.02, 1, parseColour("#6B5B4B"));
+            fillRounded(cr, cx - plate * 0.3, py + plate * 0.43, plate * 0.05, plate * 0.33, 1, parseColour("#A98460"));
+        }
     }
-    fillRounded(cr, tx, sy(470), sx(128), sy(34), sy(17), parseColour("#317AB5"));
-    fillRounded(cr, tx + sx(24), sy(484), sx(80), sy(6), sy(3), parseColour("#FFFFFFCC"));
 }
 
 void draw(cairo_t* cr, const ImageRecipe& recipe)

@@ -271,7 +271,7 @@ TEST_F(CatalogContainer, ALanguageChangeReTextsTheTopBarAndTheSortButton)
     ASSERT_EQ(m_catalog->dropDownView()->lbbuttontext()->text(), "By SKU");
     auto order = gridIds();
     LanguageManager::sharedInstance()->setCurrentLanguage(2);
-    EXPECT_EQ(m_catalog->dropDownView()->lbbuttontext()->text(), "按名称");
+    EXPECT_EQ(m_catalog->dropDownView()->lbbuttontext()->text(), "按货号") << "the button names the order in force";
     EXPECT_EQ(m_catalog->dropDownView()->tableArray().size(), 3u);
     EXPECT_EQ(m_catalog->lblTitle()->text(), "产品目录");
     EXPECT_EQ(m_catalog->btnBack()->titleForState(ui::StateNormal), "返回");

@@ -156,6 +156,41 @@ TEST(DescriptionBlock, ComposesTheDescriptionsUnderTheirHeaders)
     EXPECT_FALSE(never.getAttributedDesc()) << "never set: no text";
 }
 
+// Texts from the shop's catalogue may be simple HTML: shown formatted, with no markup left; plain
+// text, even with a "<" or "&" of its own, stays as it is.
+TEST(DescriptionBlock, SimpleHtmlShowsFormattedAndPlainTextStays)
+{
+    struct Case {
+        std::string source;
+        std::string shown;
+        std::vector<std::string> boldRuns;
+    };
+    const Case cases[] = {
+        {"Made to last & cheap: 3 < 4", "Made to last & cheap: 3 < 4", {}},
+        {"Line one\nLine two", "Line one\nLine two", {}},
+        {"<p>Made to <b>last</b>.</p><p>Ships in\n   three days.</p>", "Made to last.\nShips in three days.", {"last"}},
+        {"<P>One<br>Two<BR/>Three</P>", "One\nTwo\nThree", {}},
+        {"<strong>Oak</strong> &amp; <em>steel</em> &lt;2m&gt; &#169; &#x4E2D; &quot;x&quot; &bogus;", "Oak & steel <2m> \u00A9 \u4E2D \"x\" &bogus;", {"Oak"}},
+        {"<ul><li>Red</li><li>Blue</li></ul><ol><li>First<li>Second</ol>", "\u2022 Red\n\u2022 Blue\n1. First\n2. Second", {}},
+        {"<div class=\"x\"><span style='a'>Kept</span> <a href=\"u\">text</a></div><script>alert(1)</script><!-- note -->",
+         "Kept text", {}},
+        {"<p>Unclosed <b>bold", "Unclosed bold", {"bold"}},
+    };
+    for (const Case& c : cases) {
+        ProductDescView block({0, 0, 352, 137});
+        block.setLongDesc(c.source);
+        auto text = *block.getAttributedDesc();
+        std::string details = "\n" + Language::stringWithName("DETAILS") + ":\n";
+        EXPECT_EQ(text.string(), details + c.shown) << c.source;
+        std::vector<std::string> bold;
+        for (const auto& run : text.runs()) {
+            if (run.font.isBold() && run.text != details)
+                bold.push_back(run.text);
+        }
+        EXPECT_EQ(bold, c.boldRuns) << c.source;
+    }
+}
+
 TEST(DescriptionBlock, BuildsItsInnerViewOnceAndAgainOnlyAfterALanguageChange)
 {
     LanguageManager::sharedInstance()->setCurrentLanguage(1);

@@ -91,6 +91,32 @@ protected:
 
 }
 
+// The dots lie on the white strip under the image: both kinds must stand out from it.
+TEST_F(ImageViewer, TheCurrentAndTheOtherPageDotsShowOnTheStrip)
+{
+    auto viewer = present({"wide.png", "tall.png", "small.png"}, 1);
+    ASSERT_TRUE(m_driver->render());
+    gfx::Rect dots = viewer->pageControl()->convertRectTo(viewer->pageControl()->bounds(), nullptr);
+    gfx::Color strip = m_driver->pixel({dots.x() + 2, dots.midY()});
+    auto differs = [&](gfx::Color c) {
+        return std::abs(c.red - strip.red) + std::abs(c.green - strip.green) + std::abs(c.blue - strip.blue) > 0.3;
+    };
+    std::vector<gfx::Color> centres; // of each run of pixels that stand out from the strip
+    double runStart = -1;
+    for (double x = dots.x(); x <= dots.maxX(); x += 1) {
+        bool on = x < dots.maxX() && differs(m_driver->pixel({x, dots.midY()}));
+        if (on && runStart < 0)
+            runStart = x;
+        if (!on && runStart >= 0) {
+            centres.push_back(m_driver->pixel({std::floor((runStart + x - 1) / 2), dots.midY()}));
+            runStart = -1;
+        }
+    }
+    ASSERT_EQ(centres.size(), 3u) << "every dot stands out from the strip";
+    EXPECT_LT(centres[1].red, centres[0].red - 0.2) << "the current page's dot is the darker";
+    EXPECT_NEAR(centres[0].red, centres[2].red, 0.02);
+}
+
 TEST_F(ImageViewer, PagesLieSideBySideAndOnlyThreeHoldImages)
 {
     auto viewer = present({"wide.png", "tall.png", "small.png", "p1.png", "p2.png", "p3.png"}, 3);

@@ -8,6 +8,7 @@
 #include "Classes/Catalogue/SwitchButton.h"
 #include "Classes/Catalogue/UISearchController.h"
 #include "Core/Language.h"
+#include "Core/LanguageManager.h"
 #include "Database/DataManager/DataAccessManager.h"
 #include "Database/DataManager/ProductSearch.h"
 
@@ -202,7 +203,8 @@ TEST_F(SearchAndSort, TheSortListClosesByItsButtonAnOptionOrATapOutside)
     EXPECT_EQ(m_catalog->bgview()->superview(), shellView);
     EXPECT_EQ(shellView->subviews().back(), dropdown);
     advance(1);
-    EXPECT_EQ(dropdown->frame().size.height, 160);
+    EXPECT_EQ(dropdown->tv()->frame().size.height, 3 * 35) << "three orders, no empty row under them";
+    EXPECT_EQ(dropdown->frame().size.height, 30 + 3 * 35);
 
     m_catalog->remvoeBgView();
     EXPECT_FALSE(dropdown->showList());
@@ -215,6 +217,11 @@ TEST_F(SearchAndSort, TheSortListClosesByItsButtonAnOptionOrATapOutside)
     EXPECT_EQ(log.ints("SORT_PRODUCT"), std::vector<int>{2});
     EXPECT_EQ(dropdown->lbbuttontext()->text(), Language::stringWithName("BYPRICE"));
     EXPECT_EQ(grid()->sortType(), 2);
+    // A language change re-words the button and keeps naming the grid's order.
+    LanguageManager::sharedInstance()->setCurrentLanguage(2);
+    EXPECT_EQ(dropdown->lbbuttontext()->text(), "按价格");
+    LanguageManager::sharedInstance()->setCurrentLanguage(1);
+    EXPECT_EQ(dropdown->lbbuttontext()->text(), Language::stringWithName("BYPRICE"));
 
     dropdown->dropdown();
     dropdown->dropdown();

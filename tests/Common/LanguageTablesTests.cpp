@@ -71,6 +71,18 @@ TEST(LanguageTables, FormatTextsKeepTheirOneArgumentAndGivenTextsStay)
     EXPECT_EQ(load(1)["PULLUPREFRESH"], "Pull up to refresh...");
 }
 
+// Linux has no Settings application holding the preset clients' password: the alert points to
+// the secret service an administrator fills.
+TEST(LanguageTables, PresetClientAlertPointsToTheSecretService)
+{
+    for (int language : {1, 2}) {
+        auto text = load(language)["PLEASEGOTOSETTINGS"];
+        EXPECT_NE(text.find("secret-tool"), std::string::npos) << text;
+        EXPECT_EQ(text.find("Settings"), std::string::npos) << text;
+        EXPECT_EQ(text.find("设置中"), std::string::npos) << text;
+    }
+}
+
 TEST(LanguageTables, BrokenTablesGiveNothingAndOtherEntriesAreLeftOut)
 {
     EXPECT_FALSE(LanguageTable::parse("").has_value());

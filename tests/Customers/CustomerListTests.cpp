@@ -252,6 +252,32 @@ TEST_F(CustomerListTests, SwipeDeletesOnlyCustomersMadeOnTheDevice)
     EXPECT_EQ(rows("select customer_id from kalvoria_quote_order"), std::vector<std::string> {"-1"});
 }
 
+// A swiped row that still shows the selection's blue keeps its name readable on it.
+TEST_F(CustomerListTests, ASwipedChosenRowKeepsItsNameReadable)
+{
+    ui::IndexPath lakeside {sectionOf("L"), 0};
+    listTable()->scrollToRowAtIndexPath(lakeside, ui::TableViewScrollPosition::Middle, false);
+    advance(0.1);
+    m_driver->tap(row(lakeside));
+    advance(0.5);
+    gfx::Point center = m_driver->centerOf(*row(lakeside));
+    m_driver->swipe({center.x + 100, center.y}, {center.x - 100, center.y});
+    advance(0.5);
+    ASSERT_TRUE(listTable()->deleteConfirmationIndexPath());
+    auto cell = row(lakeside);
+    if (cell->isSelected() || cell->isHighlighted()) {
+        EXPECT_EQ(cell->lbcustomer_name()->textColor(), gfx::Color::white());
+    } else {
+        EXPECT_NE(cell->lbcustomer_name()->textColor(), gfx::Color::white());
+    }
+    m_driver->render();
+    gfx::Rect name = cell->lbcustomer_name()->convertRectTo(cell->lbcustomer_name()->bounds(), nullptr);
+    gfx::Color behind = m_driver->pixel({name.x() + 1, name.y() + 1});
+    gfx::Color text = cell->lbcustomer_name()->textColor();
+    double contrast = std::abs(behind.red - text.red) + std::abs(behind.green - text.green) + std::abs(behind.blue - text.blue);
+    EXPECT_GT(contrast, 0.6) << "the name stands out from what lies behind it";
+}
+
 TEST_F(CustomerListTests, QuickSearchOffersAPopoverAndPicksTheCustomer)
 {
     typeSearch("harbo");

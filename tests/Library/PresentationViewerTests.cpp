@@ -2,6 +2,7 @@
 
 #include "Classes/Library/PPTLoadingViewController.h"
 #include "Core/Language.h"
+#include "Platform/Graphics/Image.h"
 #include "Platform/Media/DocumentPreviewController.h"
 #include "Platform/Media/PresentationConverter.h"
 #include "Platform/Services/CupsPrintBackend.h"
@@ -104,6 +105,8 @@ TEST_F(PresentationViewerTest, TheShareButtonOpensItsPopoverOnce)
     popover->dismissPopoverAnimated(false);
 }
 
+// A remainder under a tenth of a page joins the page before it instead of printing a blank-looking
+// sheet; with no page before it stays a page of its own.
 TEST_F(PresentationViewerTest, PrintSlicesAreFullViewHeightsThenTheRestWithoutSlivers)
 {
     const double H = 700, W = 1024;
@@ -117,6 +120,9 @@ TEST_F(PresentationViewerTest, PrintSlicesAreFullViewHeightsThenTheRestWithoutSl
         {0.5 * H, {0.5 * H - 5}},
         {2 * H + 3, {H, H}},
         {2 * H + 5, {H, H}},
+        {2 * H + 40, {H, H + 35}},
+        {2 * H + 0.1 * H, {H, H, 0.1 * H - 5}},
+        {40, {35}},
         {0, {}},
     };
     for (const Case& c : cases) {
@@ -138,7 +144,11 @@ TEST_F(PresentationViewerTest, PrintCapturesThePagesAsOneJobAndEndsAtTheTop)
     drain();
     auto pages = viewer->capturePages();
     double content = viewer->webView()->scrollView()->contentSize().height;
-    EXPECT_EQ(pages.size(), PPTLoadingViewController::printSlices(content, viewer->webView()->bounds().height(), 1024).size());
+    auto slices = PPTLoadingViewController::printSlices(content, viewer->webView()->bounds().height(), 1024);
+    ASSERT_EQ(pages.size(), slices.size());
+    for (size_t k = 0; k < pages.size(); ++k)
+        EXPECT_EQ(pages[k]->size().height, slices[k].height()) << k;
+
     EXPECT_EQ(viewer->webView()->scrollView()->contentOffset().y, 0) << "the view shows the top again";
 
     testing_support::TestPrinter printer;
@@ -157,6 +167,14 @@ TEST_F(PresentationViewerTest, PrintCapturesThePagesAsOneJobAndEndsAtTheTop)
     graphics_test::PdfReader reader(spooled);
     EXPECT_EQ(reader.pageCount(), int(pages.size())) << "every captured page in one job";
     EXPECT_EQ(printer.spooledFiles().size(), 1u);
+
+    // A last strip of 40 points is drawn onto the page before, from a second view's capture.
+    double H = viewer->webView()->bounds().height();
+    viewer->webView()->scrollView()->setContentSize({1024, 2 * H + 40});
+    auto joined = viewer->capturePages();
+    ASSERT_EQ(joined.size(), 2u);
+    EXPECT_EQ(joined[1]->size().height, H + 35);
+    EXPECT_GT(joined[1]->pixel(512, joined[1]->pixelHeight() - 2).alpha, 0.9) << "the strip is drawn, not left clear";
 }
 
 TEST_F(PresentationViewerTest, NothingToCaptureMeansNothingPrinted)
@@ -233,4 +251,32 @@ TEST_F(PresentationViewerTest, OpenInOffersTheFileUnderItsOwnTypeAndASecondReque
     EXPECT_TRUE(released.expired()) << "the first controller is let go before the second is made";
     EXPECT_TRUE(viewer->documentController());
     viewer->documentController()->dismissMenuAnimated(false);
+}
+
+TEST_F(PresentationViewerTest, TheBarTitleAndShareButtonComeBackAfterThePreview)
+{
+    testing_support::OpenInFolders xdg({"application/vnd.openxmlformats-officedocument.presentationml.presentation"});
+    fs::path file = folder.path() / "Season Slides.pptx";
+    fs::copy_file(media_testing::presentation("pptx"), file);
+    media::PresentationConverter::setCommand({"/bin/false"});
+    auto viewer = open(file, "Season Slides.pptx");
+    drain();
+    for (int round = 0; round < 2; ++round) {
+        viewer->thirdAction();
+        driver->settle();
+        auto preview = std::dynamic_pointer_cast<media::DocumentPreviewController>(viewer->presentedViewController());
+        ASSERT_TRUE(preview);
+        if (auto menu = viewer->documentController())
+            menu->dismissMenuAnimated(false);
+        for (auto& alert : ui::AlertView::visibleAlerts())
+            alert->dismissWithClickedButtonIndex(0, false);
+        preview->done();
+        driver->advance(1);
+        driver->settle();
+        EXPECT_FALSE(navigation->isNavigationBarHidden()) << round;
+        EXPECT_EQ(viewer->shareBarButton()->window(), viewer->view()->window()) << round;
+        ASSERT_TRUE(viewer->navigationItem().titleView()) << round;
+        EXPECT_TRUE(viewer->navigationItem().titleView()->window()) << round;
+        EXPECT_TRUE(driver->findByText("Season Slides.pptx")) << round;
+    }
 }

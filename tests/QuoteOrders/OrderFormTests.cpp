@@ -172,6 +172,21 @@ TEST_F(OrderFormTest, FormHeightAndRowsFollowTheLines)
     }
 }
 
+// The form's scroll view reaches under the shell's bottom bar: scrolled to its end, the end of the
+// form and the whole signature box stand above the bar.
+TEST_F(OrderFormTest, TheWholeFormScrollsAboveTheBottomBar)
+{
+    for (int lines : {0, 3}) {
+        auto form = openSample(lines);
+        auto scroller = form->containerView();
+        scroller->setContentOffset(scroller->maximumContentOffset());
+        gfx::Rect end = form->contentView()->convertRectTo(form->contentView()->bounds(), nullptr);
+        gfx::Rect box = form->signatureValue()->convertRectTo(form->signatureValue()->bounds(), nullptr);
+        EXPECT_LE(end.maxY(), QuoteOrderPDFViewController::kBottomBarTop) << lines;
+        EXPECT_LE(box.maxY(), QuoteOrderPDFViewController::kBottomBarTop) << lines;
+    }
+}
+
 TEST_F(OrderFormTest, ALineWithoutAPriceShowsDashes)
 {
     auto form = openSample(3);
@@ -211,6 +226,39 @@ TEST_F(OrderFormTest, AnUnknownCustomerAndMissingThumbnailsLeaveEmptyCellsAndPla
     ASSERT_TRUE(cell);
     ASSERT_EQ(cell->subviews().size(), 1u);
     EXPECT_TRUE(std::dynamic_pointer_cast<ui::ImageView>(cell->subviews()[0])->image()) << "the product placeholder";
+}
+
+// The columns keep their widths; a header too wide shrinks its font, and it never breaks a word.
+TEST_F(OrderFormTest, ColumnHeadersShrinkBeforeTheyWrapAndNeverBreakAWord)
+{
+    for (int language : {1, 2}) {
+        LanguageManager::sharedInstance()->setCurrentLanguage(language);
+        auto form = openSample(1);
+        ASSERT_EQ(form->headerLabels().size(), 10u);
+        for (const auto& header : form->headerLabels()) {
+            const std::string& text = header->text();
+            double width = header->bounds().width();
+            gfx::TextLayout whole(text, header->font());
+            whole.setNumberOfLines(1);
+            if (header->font().size() < 15) {
+                EXPECT_GT(gfx::TextLayout(text, gfx::Font::boldSystemFont(15)).measure().width, width) << text << " shrank without need";
+            }
+            size_t start = 0;
+            while (start < text.size()) {
+                size_t end = std::min(text.find(' ', start), text.size());
+                gfx::TextLayout word(text.substr(start, end - start), header->font());
+                word.setNumberOfLines(1);
+                EXPECT_LE(word.measure().width, width) << text << " would break inside a word";
+                start = end + 1;
+            }
+            gfx::TextLayout shown(text, header->font());
+            shown.setMaximumSize({width, 0});
+            shown.setLineBreakMode(gfx::LineBreakMode::WordWrap);
+            shown.setNumberOfLines(0);
+            EXPECT_LE(shown.measure().height, header->bounds().height()) << text;
+        }
+    }
+    LanguageManager::sharedInstance()->setCurrentLanguage(1);
 }
 
 TEST_F(OrderFormTest, WithoutAnOrderOnlyTheBarIsBuilt)

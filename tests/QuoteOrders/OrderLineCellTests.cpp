@@ -219,7 +219,14 @@ TEST_F(OrderLineCell, TheDiscountPriceEndsTenPointsLeftOfTheAmountWithItsSignBef
             EXPECT_DOUBLE_EQ(field.frame().x(), right - w);
             EXPECT_DOUBLE_EQ(field.frame().width(), w);
             EXPECT_DOUBLE_EQ(field.frame().y(), editable ? 38 : 40);
-            EXPECT_EQ(cell->lblDiscountCurrency()->frame(), (gfx::Rect{right - w - 10, 35, 10, 30}));
+            // The sign's box is the Part's, moved onto the digits' baseline.
+            gfx::Rect sign = cell->lblDiscountCurrency()->frame();
+            EXPECT_EQ(sign.size, (gfx::Size{10, 30}));
+            EXPECT_DOUBLE_EQ(sign.x(), right - w - 10);
+            auto baseline = [](gfx::Rect box, const gfx::Font& font) {
+                return box.y() + (box.height() - font.lineHeight()) / 2 + font.ascender();
+            };
+            EXPECT_NEAR(baseline(sign, cell->lblDiscountCurrency()->font()), baseline(field.frame(), field.font()), 0.5);
         }
     }
     show(123456789, 123456789, 1);

@@ -246,11 +246,12 @@ TEST_F(OrderOutputTest, PrintOpensTheOptionsBelowTheButtonAndPrintsTheOrderPdf)
     ASSERT_TRUE(runUntil([&] { return logged("printInteractionControllerDidFinishJob success"); }));
     auto jobs = backend->received();
     ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(jobs[0].title, Language::stringWithName("ORDER") + "-Acme") << "named after the order, not untitled";
     EXPECT_EQ(withoutCreationDate(jobs[0].pdf), withoutCreationDate(pdfOf(*form)))
         << "the job is the PDF of the form as it stands";
 }
 
-TEST_F(OrderOutputTest, AFailedPrintJobIsLoggedWithItsDomainAndCode)
+TEST_F(OrderOutputTest, AFailedPrintJobIsLoggedAndShownWithItsReason)
 {
     auto backend = std::make_shared<testing_support::RecordingPrintBackend>();
     backend->answer = {false, services::PrintError{"CUPSErrorDomain", 1030, "client-error-not-found"}};
@@ -260,6 +261,11 @@ TEST_F(OrderOutputTest, AFailedPrintJobIsLoggedWithItsDomainAndCode)
     tapPrintInOptions();
     EXPECT_TRUE(runUntil([&] { return logged("FAILED! due to error in domain CUPSErrorDomain with error code 1030"); }));
     EXPECT_FALSE(logged("printInteractionControllerDidFinishJob success"));
+    auto alerts = ui::AlertView::visibleAlerts();
+    ASSERT_EQ(alerts.size(), 1u) << "the user learns that nothing was printed";
+    EXPECT_EQ(alerts[0]->title(), Language::stringWithName("NOTIFICATION"));
+    EXPECT_EQ(alerts[0]->message(), Language::stringWithName("PRINTFAILED") + "\nclient-error-not-found");
+    alerts[0]->dismissWithClickedButtonIndex(0, false);
 }
 
 TEST_F(OrderOutputTest, WithoutAPrinterPrintDoesNothing)

@@ -584,16 +584,20 @@ TEST_F(OrderScreens, AFailedUploadReportsTheServersMessageAndLeavesTheOrderUnsub
     EXPECT_EQ(rows("select uploaded from kalvoria_quote_order"), std::vector<std::string>{"0"});
 }
 
-TEST_F(OrderScreens, ALockedReplyLeavesTheWaitBoxToItsTimeOut)
+// A locked device's "207" ends the wait at once with the reply's message, after the locked-user
+// handler has heard of it; the order stays unsubmitted.
+TEST_F(OrderScreens, ALockedReplyEndsTheWaitWithItsMessage)
 {
     m_server.setCommandFault("syncData:orders", sample::Fault::withStatus("207"));
     auto screen = open(storedOrder({1}, 4, "Atlas Hardware"), QuoteOrderViewController::kStateSaved);
     m_driver->tap(screen->btnSubmit());
-    ASSERT_TRUE(pumpUntil([&] { return !m_application->lockedUser.empty(); }));
-    EXPECT_NE(MessageBox::sharedInstance()->waitMsgBoxtag(), 0);
-    advance(QuoteOrderViewController::kSubmitWaitSeconds + 1);
+    ASSERT_TRUE(awaitAlert(QuoteOrderViewController::kSubmittedAlertTag));
+    EXPECT_FALSE(m_application->lockedUser.empty());
     EXPECT_EQ(MessageBox::sharedInstance()->waitMsgBoxtag(), 0);
-    EXPECT_TRUE(onTop(screen)) << "no report, so no alert to leave by";
+    auto alert = ui::AlertView::visibleAlerts().back();
+    EXPECT_EQ(alert->title(), text("NOTIFICATION"));
+    EXPECT_EQ(alert->numberOfButtons(), 1);
+    EXPECT_NE(answer(0).find(text("207")), std::string::npos) << "the reply's message";
     EXPECT_EQ(rows("select uploaded from kalvoria_quote_order"), std::vector<std::string>{"0"});
 }
 
@@ -651,6 +655,21 @@ TEST_F(OrderList, FiltersSearchAndTheSubmitButtons)
     EXPECT_TRUE(m_list->selectOrders().empty());
     EXPECT_EQ(rows("select count(*) from kalvoria_quote_order"), std::vector<std::string>{"3"});
     (void)empty;
+}
+
+TEST_F(OrderList, ATapOnADisabledSubmitStaysOnTheButton)
+{
+    storedOrder({}, 4, "Atlas Hardware");
+    m_list->refreshData();
+    advance(0.5);
+    auto submit = row(0)->btnSubmit();
+    ASSERT_FALSE(submit->isEnabled());
+    auto navigation = m_list->navigationController();
+    auto top = navigation->topViewController();
+    m_driver->tap(submit);
+    advance(1);
+    EXPECT_EQ(navigation->topViewController(), top) << "the row under the button does not open the order";
+    EXPECT_TRUE(ui::AlertView::visibleAlerts().empty());
 }
 
 TEST_F(OrderList, DeletingAsksAndRemovesTheOrderWithItsLines)

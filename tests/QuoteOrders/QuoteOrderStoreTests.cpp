@@ -2,6 +2,7 @@
 
 #include "Classes/Login/LoginMode.h"
 #include "Classes/QuoteOrders/QuoteOrderStore.h"
+#include "Core/Language.h"
 #include "Database/DataManager/DataAccessManager.h"
 #include "Network/LoginRst.h"
 #include "Network/NetworkModel.h"
@@ -405,13 +406,15 @@ TEST_F(QuoteOrderUploadTest, ARefusedOrFailedUploadMarksNothingAndSaysWhy)
 TEST_F(QuoteOrderUploadTest, LockedRepliesGoToTheApplicationAndEndTheUpload)
 {
     auto id = storedOrder(1);
-    // "207" is the locked-user handler's alone: the screen hears nothing.
+    // "207" goes to the locked-user handler, and the waiting screen hears of it with its message.
     m_server.setCommandFault("syncData:orders", sample::Fault::withStatus("207").firstTimes(1));
     store->startUploadQuoteOrder(id);
     EXPECT_TRUE(store->submitting());
     EXPECT_TRUE(pumpUntil([&] { return !m_application->lockedUser.empty(); }));
-    EXPECT_TRUE(listener->reports.empty());
+    ASSERT_EQ(listener->reports.size(), 1u);
+    EXPECT_NE(listener->reports[0].find(Language::stringWithName("207")), std::string::npos) << listener->reports[0];
     EXPECT_FALSE(store->submitting());
+    listener->reports.clear();
 
     // A withheld "114" ends the wait with a report.
     std::vector<std::string> locked;

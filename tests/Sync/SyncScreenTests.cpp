@@ -191,6 +191,34 @@ TEST_F(SyncScreenTest, FilesThatCouldNotBeStoredAreCountedOnTheirRowAndFetchedNe
         EXPECT_TRUE(std::filesystem::exists(images / name)) << name;
 }
 
+// After a language change every text of the panel is in the new language and still says what
+// happened: the stored last sync in the new date order, the remaining time re-worded.
+TEST_F(SyncScreenTest, ALanguageChangeKeepsTheLastSyncAndRewordsTheRemainingTime)
+{
+    auto screen = showSyncTab();
+    auto panel = screen->resourceUpdateView();
+    ASSERT_TRUE(m_driver->tap(panel->btnsync()));
+    ASSERT_TRUE(runUntil([&] { return panel->btnSyncEnabled(); }, 60));
+    std::string english = panel->syncInfoProduc()->dateValue();
+    ASSERT_NE(english, Language::stringWithName("NORECORD"));
+    panel->setRemainTime(30);
+
+    LanguageManager::sharedInstance()->setCurrentLanguage(2);
+    m_driver->settle();
+    for (const auto& row : {panel->syncInfoProduc(), panel->syncInfoIcon(), panel->syncInfoCustomer()}) {
+        EXPECT_NE(row->dateValue(), Language::stringWithName("NORECORD"));
+        EXPECT_EQ(row->dateValue(), panel->syncDate());
+        EXPECT_EQ(row->title().find("Product"), std::string::npos);
+    }
+    EXPECT_EQ(panel->lblRemainTime()->text(), Language::stringWithName("TIMEREMAININGLESSAMINUTE"));
+    EXPECT_EQ(panel->lblRemainTime()->text(), "剩余时间不到一分钟");
+    // Time first in both, then the date in the language's order: the same minutes stay.
+    EXPECT_EQ(panel->syncDate().substr(0, 5), english.substr(0, 5));
+    LanguageManager::sharedInstance()->setCurrentLanguage(1);
+    m_driver->settle();
+    EXPECT_EQ(panel->syncInfoProduc()->dateValue(), english);
+}
+
 TEST_F(SyncScreenTest, ABreakShowsItsAlertAndARefusedLoginOffersLogout)
 {
     auto screen = showSyncTab();
@@ -215,6 +243,29 @@ TEST_F(SyncScreenTest, ABreakShowsItsAlertAndARefusedLoginOffersLogout)
     answerAlert(1);
     m_driver->settle();
     EXPECT_FALSE(signedIn());
+}
+
+// A locked device's "207" on any request of the run ends the wait with the reply's message; the
+// locked-user handler hears of it too.
+TEST_F(SyncScreenTest, ARunRefusedWith207EndsWithTheRepliesMessage)
+{
+    auto screen = showSyncTab();
+    auto panel = screen->resourceUpdateView();
+    for (const char* request : {"syncData:product", "syncData:customer", "syncDataFinished"}) {
+        m_server.clearFaults();
+        m_server.setCommandFault(request, sample::Fault::withStatus("207", "This device is locked"));
+        ASSERT_TRUE(m_driver->tap(panel->btnsync())) << request;
+        ASSERT_TRUE(runUntil([] { return !alertMessages().empty(); })) << request;
+        EXPECT_THAT(alertMessages(), ElementsAre(Language::stringWithName("207"))) << request;
+        auto alert = ui::AlertView::visibleAlerts().back();
+        EXPECT_EQ(alert->title(), Language::stringWithName("NOTIFICATION"));
+        EXPECT_EQ(alert->numberOfButtons(), 1);
+        EXPECT_TRUE(panel->btnSyncEnabled()) << request;
+        EXPECT_EQ(m_delegate->deviceStatus(), "207") << request;
+        answerAlert(0);
+        m_driver->settle();
+        EXPECT_NE(panel->syncInfoProduc()->lbprogressTxt(), Language::stringWithName("CHECKING")) << request;
+    }
 }
 
 TEST_F(SyncScreenTest, TheButtonDoesNothingWhileTheLibraryRefreshHoldsTheFlag)

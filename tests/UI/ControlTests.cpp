@@ -1,9 +1,12 @@
 #include "UITestSupport.h"
 
+#include "Platform/Graphics/Image.h"
 #include "Platform/UI/ActivityIndicatorView.h"
 #include "Platform/UI/Button.h"
+#include "Platform/UI/ImageView.h"
 #include "Platform/UI/Label.h"
 #include "Platform/UI/PageControl.h"
+#include "Platform/UI/Renderer.h"
 #include "Platform/UI/ProgressView.h"
 #include "Platform/UI/SearchBar.h"
 #include "Platform/UI/SegmentedControl.h"
@@ -57,6 +60,65 @@ TEST_F(ControlTest, ButtonStateFallsBackToNormal)
     button->setSelected(true);
     EXPECT_EQ(button->currentTitle(), "Normal");
     EXPECT_EQ(button->titleLabel()->text(), "Normal");
+}
+
+// A disabled button with only normal images draws them faded and keeps the touch from the view
+// beneath it; one with a disabled image of its own draws that as it is.
+TEST_F(ControlTest, ADisabledButtonIsFadedAndSwallowsItsTouch)
+{
+    auto row = std::make_shared<View>(gfx::Rect{0, 0, 400, 100});
+    root->addSubview(row);
+    auto solid = gfx::Image::createOpaque({20, 20}, 1, gfx::Color{0, 0, 1, 1});
+    auto button = std::make_shared<Button>(gfx::Rect{10, 10, 100, 40});
+    button->setBackgroundImage(solid, StateNormal);
+    button->setTitle("Submit", StateNormal);
+    row->addSubview(button);
+    auto hit = [&](gfx::Point p) { return root->hitTest(p); };
+    EXPECT_EQ(hit({50, 30}), button);
+    button->setEnabled(false);
+    EXPECT_EQ(hit({50, 30}), button) << "the touch stays on the disabled button";
+    EXPECT_EQ(hit({200, 30}), row);
+
+    auto shot = Renderer::snapshot(*button, 1);
+    ASSERT_TRUE(shot);
+    EXPECT_NEAR(shot->pixel(5, 5).alpha, Button::kDisabledAlpha, 0.02);
+    EXPECT_NEAR(button->titleLabel()->alpha(), Button::kDisabledAlpha, 0.001);
+
+    button->setBackgroundImage(solid, StateDisabled);
+    button->setTitleColor(gfx::Color{1, 1, 1, 1}, StateDisabled);
+    shot = Renderer::snapshot(*button, 1);
+    EXPECT_NEAR(shot->pixel(5, 5).alpha, 1, 0.02);
+    EXPECT_EQ(button->titleLabel()->alpha(), 1);
+    button->setEnabled(true);
+    shot = Renderer::snapshot(*button, 1);
+    EXPECT_NEAR(shot->pixel(5, 5).alpha, 1, 0.02);
+}
+
+// Without insets image and title are centred side by side; with insets of their own each is
+// placed inside its area, so an arrow inset to the right end stays there whatever the title.
+TEST_F(ControlTest, ButtonImageAndTitleFollowTheirEdgeInsets)
+{
+    auto arrow = gfx::Image::createOpaque({24, 27}, 1, gfx::Color{0, 0, 0, 1});
+    for (const char* title : {"Please select", "请选择", "A much longer choice than fits"}) {
+        auto button = std::make_shared<Button>(gfx::Rect{0, 0, 150, 27});
+        button->titleLabel()->setFont(gfx::Font::systemFont(16));
+        button->setTitle(title, StateNormal);
+        button->setImage(arrow, StateNormal);
+        button->layoutIfNeeded();
+        gfx::Rect image = button->imageView()->frame();
+        gfx::Rect text = button->titleLabel()->frame();
+        EXPECT_EQ(image.maxX(), text.x()) << title;
+        EXPECT_NEAR((image.x() + text.maxX()) / 2, 75, 0.5) << title;
+
+        button->setImageEdgeInsets({0, 150 - 24, 0, 0});
+        button->setTitleEdgeInsets({0, -24, 0, 20});
+        button->layoutIfNeeded();
+        image = button->imageView()->frame();
+        text = button->titleLabel()->frame();
+        EXPECT_EQ(image, (gfx::Rect{126, 0, 24, 27})) << title;
+        EXPECT_LE(text.maxX(), 130) << title;
+        EXPECT_GE(text.x(), -24) << title;
+    }
 }
 
 TEST_F(ControlTest, TargetsAreHeldWeakly)

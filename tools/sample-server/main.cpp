@@ -1,7 +1,11 @@
 // Runs the stand-in server until interrupted: kv-sample-server [--message-port N] [--file-port N]
-// [--host H] [--products N] [--customers N] [--images N]. The last three grow the sample client
-// (see SampleData::grow; --images 0 leaves the files out). Prints the two addresses it listens on,
-// then one line per refused request.
+// [--host H] [--products N] [--customers N] [--images N] [--status-207 KEY[=MESSAGE]]. --products,
+// --customers and --images grow the sample client (see SampleData::grow; --images 0 leaves the
+// files out). --status-207 answers every request of KEY with status "207" and MESSAGE (the
+// locked-device refusal); KEY is a method name ("login", "syncDataFinished"), a table request
+// "syncData:product" / "syncData:file" / "syncData:customer" or an upload "syncData:orders" /
+// "syncData:customers"; it may be given more than once. Prints the two addresses it listens on,
+// then one line per refused request. --help prints the usage; an unknown argument is refused.
 #include "tools/sample-server/SampleServer.h"
 
 #include <csignal>
@@ -10,31 +14,73 @@
 #include <cstdlib>
 #include <cstring>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace {
 volatile std::sig_atomic_t g_stop = 0;
+constexpr const char* kLockedMessage = "This device is locked for the account";
+
+const char* const kUsage =
+    "usage: %s [--message-port N] [--file-port N] [--host H] [--products N] [--customers N] [--images N]\n"
+    "       [--status-207 KEY[=MESSAGE]]...\n"
+    "  --message-port N  port of the message server (0 or none: a free one)\n"
+    "  --file-port N     port of the file server (0 or none: a free one)\n"
+    "  --host H          loopback address to listen on (default 127.0.0.1)\n"
+    "  --products N      add N generated products\n"
+    "  --customers N     add N generated customers\n"
+    "  --images N        draw the generated products' images from N pictures (0: no files)\n"
+    "  --status-207 KEY[=MESSAGE]\n"
+    "                    answer every request of KEY with status 207 and MESSAGE; KEY is a method\n"
+    "                    (login, syncDataFinished), a table request (syncData:product, syncData:file,\n"
+    "                    syncData:customer) or an upload (syncData:orders, syncData:customers)\n"
+    "  --help            print this and exit\n";
+
+int refuse(const char* program, const char* reason, const char* argument)
+{
+    std::fprintf(stderr, "%s: %s %s\n", program, reason, argument);
+    std::fprintf(stderr, kUsage, program);
+    return 2;
+}
 }
 
 int main(int argc, char** argv)
 {
     sample::SampleServer::Options options;
     int products = 0, customers = 0, images = 40;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        if (!std::strcmp(argv[i], "--message-port"))
-            options.messagePort = std::atoi(argv[i + 1]);
-        else if (!std::strcmp(argv[i], "--file-port"))
-            options.filePort = std::atoi(argv[i + 1]);
-        else if (!std::strcmp(argv[i], "--host"))
-            options.host = argv[i + 1];
-        else if (!std::strcmp(argv[i], "--products"))
-            products = std::atoi(argv[i + 1]);
-        else if (!std::strcmp(argv[i], "--customers"))
-            customers = std::atoi(argv[i + 1]);
-        else if (!std::strcmp(argv[i], "--images"))
-            images = std::atoi(argv[i + 1]);
+    std::vector<std::pair<std::string, sample::Fault>> refusals;
+    for (int i = 1; i < argc; ++i) {
+        const char* name = argv[i];
+        if (!std::strcmp(name, "--help") || !std::strcmp(name, "-h")) {
+            std::printf(kUsage, argv[0]);
+            return 0;
+        }
+        const bool known = !std::strcmp(name, "--message-port") || !std::strcmp(name, "--file-port")
+            || !std::strcmp(name, "--host") || !std::strcmp(name, "--products")
+            || !std::strcmp(name, "--customers") || !std::strcmp(name, "--images")
+            || !std::strcmp(name, "--status-207");
+        if (!known)
+            return refuse(argv[0], "unknown argument", name);
+        if (i + 1 >= argc)
+            return refuse(argv[0], "missing value for", name);
+        const char* value = argv[++i];
+        if (!std::strcmp(name, "--message-port"))
+            options.messagePort = std::atoi(value);
+        else if (!std::strcmp(name, "--file-port"))
+            options.filePort = std::atoi(value);
+        else if (!std::strcmp(name, "--host"))
+            options.host = value;
+        else if (!std::strcmp(name, "--products"))
+            products = std::atoi(value);
+        else if (!std::strcmp(name, "--customers"))
+            customers = std::atoi(value);
+        else if (!std::strcmp(name, "--images"))
+            images = std::atoi(value);
         else {
-            std::fprintf(stderr, "usage: %s [--message-port N] [--file-port N] [--host H] [--products N] [--customers N] [--images N]\n", argv[0]);
-            return 2;
+            std::string text = value;
+            auto equals = text.find('=');
+            std::string message = equals == std::string::npos ? kLockedMessage : text.substr(equals + 1);
+            refusals.emplace_back(text.substr(0, equals), sample::Fault::withStatus("207", message));
         }
     }
     options.logLine = [](const std::string& line) {
@@ -42,6 +88,8 @@ int main(int argc, char** argv)
         std::fflush(stdout);
     };
     sample::SampleServer server(options);
+    for (const auto& [key, fault] : refusals)
+        server.setCommandFault(key, fault);
     if (products > 0 || customers > 0)
         server.data().grow(products, customers, images);
     if (!server.start()) {

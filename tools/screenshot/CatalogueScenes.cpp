@@ -177,6 +177,17 @@ const bool registered = [] {
     });
     add("product-detail", [](CatalogViewController&, ui::TestDriver& driver) { openProduct(3, driver); });
     add("product-nodescription", [](CatalogViewController&, ui::TestDriver& driver) { openProduct(4, driver); });
+    // Texts as shops' catalogues send them: simple HTML, shown formatted.
+    add("product-html", [](CatalogViewController&, ui::TestDriver& driver) {
+        auto store = DataAccessManager::sharedDataModel();
+        if (auto product = store->getProductByProductId(3)) {
+            product->product_s_desc = "<p>Mesh back, <b>adjustable</b> arms &amp; lumbar support.</p>";
+            product->product_l_desc = "<p>Made to <strong>last</strong>:</p><ul><li>two-year warranty</li>"
+                                      "<li>assembled on delivery</li></ul><p><em>Ships within three days.</em></p>";
+            (void)store->saveToDatabaseProduct(RecordList<kalvoria_product_Entity>{product});
+        }
+        openProduct(3, driver);
+    });
     add("product-missing-attribute", [](CatalogViewController&, ui::TestDriver& driver) {
         auto detail = openProduct(3, driver);
         if (!detail)

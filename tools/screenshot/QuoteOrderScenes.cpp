@@ -2,6 +2,7 @@
 // and Chinese, over a sample order in a store of their own.
 #include "Config/ConfigManager.h"
 #include "Classes/QuoteOrders/PainterViewController.h"
+#include "Classes/QuoteOrders/QuoteOrderHistoryController.h"
 #include "Classes/QuoteOrders/QuoteOrderPDFViewController.h"
 #include "Core/CurrentSession.h"
 #include "Database/DataManager/DataAccessManager.h"
@@ -10,6 +11,7 @@
 #include "Platform/Services/PrintInteractionController.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/ImageView.h"
+#include "Platform/UI/NavigationController.h"
 #include "Platform/UI/ScrollView.h"
 #include "Platform/UI/TestDriver.h"
 #include "Platform/UI/Window.h"
@@ -106,6 +108,28 @@ void openInMenu(ui::Window& window, ui::TestDriver& driver, int language)
     driver.settle();
 }
 
+// The order list with an order of two lines and one without any, whose Submit is disabled.
+void orderList(ui::Window& window, ui::TestDriver& driver, int language)
+{
+    useLanguage(language);
+    CurrentSession::publish({.accountID = "rep1", .clientID = "scene"});
+    ConfigManager::sharedInstance()->setModelDescArray(ConfigManager::splitModules("1,1,1,1,1,1,1"));
+    std::string customer = language == 2 ? "华东贸易有限公司" : "Harbour Office Supplies";
+    auto store = DataAccessManager::sharedDataModel();
+    samples::seedOrderStore(*store, customer, 2);
+    auto lined = samples::sampleOrder(customer, 2);
+    lined->number = "rep1_260305144000";
+    (void)store->saveQuoteOrderReplacingItems(lined);
+    auto empty = samples::sampleOrder(customer, 0);
+    empty->number = "rep1_260306101500";
+    (void)store->saveQuoteOrderReplacingItems(empty);
+    auto list = std::make_shared<QuoteOrderHistoryController>();
+    window.setRootViewController(std::make_shared<ui::NavigationController>(list));
+    driver.settle();
+    list->refreshData();
+    driver.settle();
+}
+
 struct Registrar {
     Registrar()
     {
@@ -114,6 +138,7 @@ struct Registrar {
         registerInBothLanguages("signature-pad", signaturePad);
         registerInBothLanguages("print-options", printOptions);
         registerInBothLanguages("open-in-menu", openInMenu);
+        registerInBothLanguages("order-list", orderList);
     }
 } g_registrar;
 
