@@ -148,10 +148,14 @@ bool LoginFixture::runUntil(const std::function<bool()>& done, double clockLimit
 void LoginFixture::signInTyped(const std::string& client)
 {
     typeLogin("rep1", "secret", client);
-    ASSERT_TRUE(runUntil([this] { return signedIn(); })) << "wait box: " << waitText();
-    // The skin's acknowledgement may still be on its way; a test that looks at what is sent next
-    // must not see it.
-    ASSERT_TRUE(runUntil(transportIsIdle)) << "the login's requests never ended";
+    ASSERT_TRUE(runUntilSignedIn()) << "wait box: " << waitText();
+}
+
+bool LoginFixture::runUntilSignedIn()
+{
+    // The shell shows before the skin's acknowledgement has reached the server; a test that
+    // looks at what was sent, or at what is sent next, must see it where it belongs.
+    return runUntil([this] { return signedIn(); }) && runUntil(transportIsIdle);
 }
 
 std::vector<std::string> LoginFixture::alertMessages()

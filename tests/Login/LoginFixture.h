@@ -42,6 +42,8 @@ protected:
     // Signs in from the panel as the server's first account and waits for the shell and for
     // the end of the login's last request.
     void signInTyped(const std::string& client = "demo");
+    // Runs until the shell shows and the login's requests have all ended.
+    bool runUntilSignedIn();
 
     // The texts of the alerts on screen, oldest first; dismissing answers with the button.
     static std::vector<std::string> alertMessages();

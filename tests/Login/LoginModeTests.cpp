@@ -106,7 +106,7 @@ TEST_F(LoginTest, TheFirstTypedLoginOfAClientEndToEnd)
         (void)core::RunLoop::main().runOnePass(0.002);
     double start = m_clock->monotonicNow();
     typeLogin("rep1", "secret", "demo");
-    ASSERT_TRUE(runUntil([this] { return signedIn(); }));
+    ASSERT_TRUE(runUntilSignedIn());
 
     // The wait box: the login, then the configuration, which is asked for 1.5 s later.
     ASSERT_EQ(m_waitTexts.size(), 2u);
@@ -355,7 +355,7 @@ TEST_F(LoginTest, ReturningToTheForegroundAsksForTheDeviceStatusOnlyOnline)
     m_server.data().client().accounts.push_back({"gone", "pw", true});
     launch();
     typeLogin("gone", "pw", "demo");
-    ASSERT_TRUE(runUntil([this] { return signedIn(); }));
+    ASSERT_TRUE(runUntilSignedIn());
     m_server.clearLog();
     m_notices.clear();
     m_delegate->applicationWillEnterForeground();
