@@ -23,25 +23,31 @@ std::shared_ptr<core::LibsecretStore> storeOnceAnswering()
 
 TEST(SecretServiceTest, ARememberedPasswordIsStoredReadBackAndDeletedWithItsEntry)
 {
-    testing_support::TestSecretService service;
-    ASSERT_EQ(service.failure(), "");
-    auto store = storeOnceAnswering();
-    ASSERT_TRUE(store->isAvailable()) << service.log();
-    core::SecureStore::setShared(store);
+    {
+        testing_support::TestSecretService service;
+        ASSERT_EQ(service.failure(), "");
+        auto store = storeOnceAnswering();
+        ASSERT_TRUE(store->isAvailable()) << service.log();
+        core::SecureStore::setShared(store);
 
-    RememberedLogins::remember({"rep1", "Demo", "device", false}, "s3cret pass");
-    RememberedLogins::remember({"rep2", "Demo", "device", false}, "other");
-    auto entries = RememberedLogins::entries();
-    ASSERT_EQ(entries.size(), 2u);
-    EXPECT_EQ(RememberedLogins::password(entries[0]), "s3cret pass");
-    // A fresh store object reads what the service keeps, not what the process remembers.
-    EXPECT_EQ(std::make_shared<core::LibsecretStore>()->lookup(RememberedLogins::kSecureService, "Demo/rep1/device"),
-              "s3cret pass");
+        RememberedLogins::remember({"rep1", "Demo", "device", false}, "s3cret pass");
+        RememberedLogins::remember({"rep2", "Demo", "device", false}, "other");
+        auto entries = RememberedLogins::entries();
+        ASSERT_EQ(entries.size(), 2u);
+        EXPECT_EQ(RememberedLogins::password(entries[0]), "s3cret pass");
+        // A fresh store object reads what the service keeps, not what the process remembers.
+        EXPECT_EQ(std::make_shared<core::LibsecretStore>()->lookup(RememberedLogins::kSecureService, "Demo/rep1/device"),
+                  "s3cret pass");
 
-    EXPECT_TRUE(RememberedLogins::removeFirst([](const RememberedLogins::Entry& entry) { return entry.userID == "rep1"; }));
-    EXPECT_FALSE(store->lookup(RememberedLogins::kSecureService, "Demo/rep1/device"));
-    EXPECT_EQ(store->lookup(RememberedLogins::kSecureService, "Demo/rep2/device"), "other");
-    core::SecureStore::setShared(nullptr);
+        EXPECT_TRUE(RememberedLogins::removeFirst(
+            [](const RememberedLogins::Entry& entry) { return entry.userID == "rep1"; }));
+        EXPECT_FALSE(store->lookup(RememberedLogins::kSecureService, "Demo/rep1/device"));
+        EXPECT_EQ(store->lookup(RememberedLogins::kSecureService, "Demo/rep2/device"), "other");
+        core::SecureStore::setShared(nullptr);
+    }
+    // Its session bus went with the service: a store made now tells so, where libsecret's own
+    // service of the process would claim to answer and then fail every call.
+    EXPECT_FALSE(std::make_shared<core::LibsecretStore>()->isAvailable());
 }
 
 TEST(SecretServiceTest, WithoutASecretServiceNothingIsRemembered)
