@@ -3,9 +3,14 @@
 #include "Classes/Login/RememberedLogins.h"
 #include "Platform/Foundation/LibsecretStore.h"
 #include "Platform/Foundation/SecureStore.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/DesktopServices.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 
 namespace {
 
@@ -21,8 +26,27 @@ std::shared_ptr<core::LibsecretStore> storeOnceAnswering()
     return store;
 }
 
+constexpr const char* kOwnProcess = "KALVORIA_SECRET_SERVICE_TEST_PROCESS";
+
+// libsecret and GDBus keep the session bus that a service once answered on for the rest of the
+// process, so a test that starts a service runs in a process of its own: true when it ran there
+// (and its result is this test's), false in that process, which then runs the test itself.
+bool ranInOwnProcess(const std::string& test)
+{
+    if (std::getenv(kOwnProcess))
+        return false;
+    setenv(kOwnProcess, "1", 1);
+    testing_support::ChildProcess child(std::filesystem::read_symlink("/proc/self/exe"),
+                                        {"--gtest_filter=SecretServiceTest." + test});
+    unsetenv(kOwnProcess);
+    EXPECT_EQ(child.finish(), 0) << child.output();
+    return true;
+}
+
 TEST(SecretServiceTest, ARememberedPasswordIsStoredReadBackAndDeletedWithItsEntry)
 {
+    if (ranInOwnProcess("ARememberedPasswordIsStoredReadBackAndDeletedWithItsEntry"))
+        return;
     {
         testing_support::TestSecretService service;
         ASSERT_EQ(service.failure(), "");
