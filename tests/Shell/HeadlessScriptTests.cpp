@@ -156,6 +156,19 @@ TEST(HeadlessScript, ExpectStepsCheckWhatTheScreenShows)
     EXPECT_TRUE(HeadlessScript::parse("expect-field #12 \"\"\n")->run(driver, &error)) << error;
 }
 
+TEST(HeadlessUrlOpener, LogsTheLinksItWouldOpen)
+{
+    std::vector<std::string> lines;
+    auto previous = core::Log::setCapture([&lines](const std::string& line) { lines.push_back(line); });
+    HeadlessUrlOpener opener;
+    EXPECT_TRUE(opener.open("http://www.example.com/kalvoria"));
+    EXPECT_FALSE(opener.open("file:///etc/passwd")) << "the opener's check still holds";
+    core::Log::setCapture(previous);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[0].find("http://www.example.com/kalvoria"), std::string::npos);
+    EXPECT_EQ(lines[1].find("file:"), std::string::npos);
+}
+
 TEST(HeadlessScript, TouchStepsFailWhereAnotherViewLiesOnTop)
 {
     auto window = std::make_shared<ui::Window>();
@@ -218,17 +231,4 @@ TEST(HeadlessScript, TheApplicationFailsAScriptThatTapsUnderTheKeyboard)
     // As a user would: hide the keyboard first.
     auto [hidden, hiddenOutput] = run("hidden.txt", "tap 695,320\nadvance 1\ntap hide\nadvance 1\ntap \"Sign In\"\n");
     EXPECT_EQ(hidden, 0) << hiddenOutput;
-}
-
-TEST(HeadlessUrlOpener, LogsTheLinksItWouldOpen)
-{
-    std::vector<std::string> lines;
-    auto previous = core::Log::setCapture([&lines](const std::string& line) { lines.push_back(line); });
-    HeadlessUrlOpener opener;
-    EXPECT_TRUE(opener.open("http://www.example.com/kalvoria"));
-    EXPECT_FALSE(opener.open("file:///etc/passwd")) << "the opener's check still holds";
-    core::Log::setCapture(previous);
-    ASSERT_EQ(lines.size(), 2u);
-    EXPECT_NE(lines[0].find("http://www.example.com/kalvoria"), std::string::npos);
-    EXPECT_EQ(lines[1].find("file:"), std::string::npos);
 }
