@@ -34,6 +34,13 @@ std::shared_ptr<LanguageManager> LanguageManager::sharedInstance()
     });
 }
 
+void LanguageManager::freeInstance()
+{
+    g_shared.set(nullptr);
+    // The table of the language freed must not outlive it.
+    Language::resetLanguageCache();
+}
+
 void LanguageManager::startWatchingDefaults(const std::shared_ptr<LanguageManager>& self)
 {
     core::NotificationCenter::defaultCenter().addObserver(self, core::UserDefaults::kDidChangeNotification,

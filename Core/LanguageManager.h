@@ -11,7 +11,8 @@
 #include <vector>
 
 // The interface language: 0 not yet chosen, 1 English, 2 Chinese, kept in the user default
-// "language". One instance per process (sharedInstance), kept until the process ends.
+// "language". One instance per process (sharedInstance), kept until the process ends; only a
+// test frees it (freeInstance), so that the next one starts at language 0 as a new process does.
 //
 // Rules:
 // - Observers are held weakly, in registration order, each at most once. A change of language
@@ -28,6 +29,7 @@
 class LanguageManager : public std::enable_shared_from_this<LanguageManager> {
 public:
     static std::shared_ptr<LanguageManager> sharedInstance();
+    static void freeInstance();
 
     int currentLanguage() const { return m_currentLanguage; }
     // "zh" for Chinese, "en" for anything else.

@@ -27,7 +27,8 @@ function(kv_executable name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
 endfunction()
 
-# A GoogleTest suite run by ctest; every test process gets its own fresh folders (tests/support).
+# A GoogleTest suite run by ctest; every test gets its own fresh folders (tests/support), whether
+# ctest gives it a process of its own or the whole binary runs in one.
 # THREAD_CHECKED suites also run in the ThreadSanitizer build: they are built by the target
 # kv_thread_checked and carry the label "thread-checked". TIMEOUT gives a suite whose tests run
 # whole programs more time than the test scripts' default.

@@ -24,21 +24,21 @@ std::shared_ptr<SkinManager> SkinManager::sharedInstance()
 }
 
 namespace {
-std::atomic<double> g_screenScale{0};
+// The last factor logged, so that the log tells each change once.
+std::atomic<double> g_loggedScale{0};
 }
 
 double SkinManager::getUIScreenScaleFactor()
 {
-    double cached = g_screenScale.load();
-    if (cached != 0)
-        return cached;
+    // Read from the key window each time: a window made later (the next one in the same process,
+    // or one on another screen) may have another scale.
     auto window = ui::Window::keyWindow();
     if (!window)
         return 1.0;
     double scale = window->scale();
-    core::Log::printf("UIScreen-ScaleFactor:%0.f", scale);
     double factor = scale > 1.9 ? 2.0 : 1.0;
-    g_screenScale.store(factor);
+    if (g_loggedScale.exchange(factor) != factor)
+        core::Log::printf("UIScreen-ScaleFactor:%0.f", scale);
     return factor;
 }
 

@@ -18,7 +18,7 @@ public:
 
     // The skin image of that name, else the bundle image; null when neither exists.
     static std::shared_ptr<gfx::Image> skinFromImageName(std::string_view name);
-    // 1 or 2: the key window's scale, read once it has a window (1 until then).
+    // 1 or 2: the key window's scale (1 while there is none); main thread only.
     static double getUIScreenScaleFactor();
 
     // The skin file that stands for the image name at the given screen scale, or nothing when

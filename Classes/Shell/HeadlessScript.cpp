@@ -3,8 +3,10 @@
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/WorkQueue.h"
 #include "Platform/Media/MediaActivity.h"
+#include "Platform/UI/Responder.h"
 #include "Platform/UI/TestDriver.h"
 #include "Platform/UI/TextField.h"
+#include "Platform/UI/TextInput.h"
 #include "Platform/UI/View.h"
 #include "Platform/UI/Window.h"
 
@@ -213,20 +215,26 @@ bool HeadlessScript::run(ui::TestDriver& driver, std::string* error) const
         }
         return views;
     };
-    // A view by "#TAG" or by its text; a point "X,Y" directly.
-    auto target = [&driver](const std::string& argument, gfx::Point& point) {
+    // A view by "#TAG" or by its text, at its centre, when a finger there reaches it; a point
+    // "X,Y" directly. Empty when the step can be done, else why not.
+    auto target = [&driver](const std::string& argument, gfx::Point& point) -> std::string {
         if (parsePoint(argument, point))
-            return true;
+            return {};
         std::shared_ptr<ui::View> view;
         int tag = 0;
         if (parseTag(argument, tag))
             view = driver.findByTag(tag);
         else
             view = driver.findByText(argument);
-        if (!view)
-            return false;
+        if (!view || !ui::TestDriver::isOnScreen(*view))
+            return "nothing shows \"" + argument + "\"";
+        if (auto cover = driver.viewCovering(*view)) {
+            std::string text = ui::TestDriver::textOf(*cover);
+            return "\"" + argument + "\" is covered by a " + ui::TestDriver::typeName(*cover)
+                + (text.empty() ? std::string() : " \"" + text + "\"") + " where a finger would touch it";
+        }
         point = driver.centerOf(*view);
-        return true;
+        return {};
     };
     // A text field on screen by "#TAG" or by its placeholder.
     auto field = [&driver](const std::string& argument) -> std::shared_ptr<ui::TextField> {
@@ -244,8 +252,8 @@ bool HeadlessScript::run(ui::TestDriver& driver, std::string* error) const
         switch (step.kind) {
         case Kind::Tap:
         case Kind::LongPress:
-            if (!target(step.argument, point))
-                return fail(step, "nothing shows \"" + step.argument + "\"");
+            if (auto why = target(step.argument, point); !why.empty())
+                return fail(step, why);
             if (step.kind == Kind::Tap)
                 driver.tap(point);
             else
@@ -259,6 +267,10 @@ bool HeadlessScript::run(ui::TestDriver& driver, std::string* error) const
             break;
         }
         case Kind::Type:
+            // Keys typed with nothing focused would go nowhere, and the script would go on as if
+            // they had been typed.
+            if (!dynamic_cast<ui::TextInput*>(ui::Responder::currentFirstResponder().get()))
+                return fail(step, "no field has the focus to type \"" + step.argument + "\" into");
             driver.typeText(step.argument);
             break;
         case Kind::Keys:

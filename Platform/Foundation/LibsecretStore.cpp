@@ -43,6 +43,14 @@ bool LibsecretStore::isAvailable() const
     std::call_once(m_probed, [this] {
         GError* error = nullptr;
         SecretService* service = secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, nullptr, &error);
+        // libsecret keeps one service per process; when the session bus it spoke to has gone
+        // since, that one only fails, so it is dropped and the bus there now is asked (which
+        // fails as well while anything still holds the closed connection: nothing answers).
+        if (service && g_dbus_connection_is_closed(g_dbus_proxy_get_connection(G_DBUS_PROXY(service)))) {
+            g_object_unref(service);
+            secret_service_disconnect();
+            service = secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, nullptr, &error);
+        }
         m_available = service != nullptr && error == nullptr;
         if (service)
             g_object_unref(service);

@@ -7,7 +7,8 @@
 namespace core {
 
 // The desktop's secret service (GNOME Keyring, KWallet, ...) through libsecret. Whether a service
-// answers is asked once, at first use; when none does, the store is unavailable and keeps nothing.
+// answers is asked once per store, at first use (a service left from a session bus that has gone
+// since is dropped first); when none does, the store is unavailable and keeps nothing.
 class LibsecretStore final : public SecureStore {
 public:
     bool isAvailable() const override;

@@ -15,8 +15,10 @@
 
 #include <cxxabi.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 #include <sstream>
 
 namespace ui {
@@ -167,9 +169,64 @@ gfx::Point TestDriver::centerOf(const View& view) const
     return view.convertPointTo(b.center(), nullptr);
 }
 
+std::shared_ptr<View> TestDriver::viewAt(gfx::Point point) const
+{
+    m_window->layoutIfNeeded();
+    return m_window->hitTest(point);
+}
+
+namespace {
+
+// The view and its superviews, the window last.
+std::vector<const View*> chainOf(const View& view)
+{
+    std::vector<const View*> chain;
+    for (const View* v = &view; v; v = v->superview().get())
+        chain.push_back(v);
+    return chain;
+}
+
+// Whether `upper` is drawn after `lower`, so above it where they overlap; neither holds the other.
+bool drawnAbove(const View& upper, const View& lower)
+{
+    auto up = chainOf(upper);
+    auto low = chainOf(lower);
+    // Walk down from the window while the chains agree; the first views apart are siblings.
+    auto u = up.rbegin();
+    auto l = low.rbegin();
+    while (u != up.rend() && l != low.rend() && *u == *l) {
+        ++u;
+        ++l;
+    }
+    if (u == up.rend() || l == low.rend() || u == up.rbegin())
+        return false;
+    const auto& siblings = (*std::prev(u))->subviews();
+    auto indexOf = [&siblings](const View* child) {
+        return std::find_if(siblings.begin(), siblings.end(), [child](const auto& s) { return s.get() == child; });
+    };
+    return indexOf(*u) > indexOf(*l);
+}
+
+}
+
+std::shared_ptr<View> TestDriver::viewCovering(const View& view) const
+{
+    auto hit = viewAt(centerOf(view));
+    if (!hit)
+        return nullptr;
+    auto holds = [](const View& outer, const View& inner) {
+        auto chain = chainOf(inner);
+        return std::find(chain.begin(), chain.end(), &outer) != chain.end();
+    };
+    // A hit below the view means the finger passed through it (it takes no touches).
+    if (holds(view, *hit) || holds(*hit, view) || !drawnAbove(*hit, view))
+        return nullptr;
+    return hit;
+}
+
 bool TestDriver::tap(const std::shared_ptr<View>& view)
 {
-    if (!view || !isOnScreen(*view))
+    if (!view || !isOnScreen(*view) || viewCovering(*view))
         return false;
     tap(centerOf(*view));
     return true;

@@ -68,7 +68,15 @@ public:
     // Every text shown on screen, in drawing order.
     std::vector<std::string> visibleTexts() const;
 
-    // Acting; each runs what became due on the run loop afterwards.
+    // The view that a finger at the point (in the window) touches, as the window finds it.
+    std::shared_ptr<View> viewAt(gfx::Point point) const;
+    // What a finger on the view's centre touches instead of it, lying on top of it there: null
+    // when the finger reaches the view, one of its subviews or one that holds it, or passes
+    // through the view (which takes no touches) to one below.
+    std::shared_ptr<View> viewCovering(const View& view) const;
+
+    // Acting; each runs what became due on the run loop afterwards. Tapping a view taps its
+    // centre as a finger would, and only when it is on screen and nothing covers it there.
     bool tap(const std::shared_ptr<View>& view);
     void tap(gfx::Point point, int taps = 1);
     void longPress(gfx::Point point, double seconds = 1.0);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,10 +31,31 @@ void preferLanguage(const std::string& language)
     core::UserDefaults::standard().set("AppleLanguages", core::Value(core::Value::Array{core::Value(language)}));
 }
 
+// Every test starts from a manager at language 0, as in a new process, and leaves the desktop's
+// language as it found it.
+class LanguageService : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (const char* language = std::getenv("LANGUAGE"))
+            m_language = language;
+        LanguageManager::freeInstance();
+    }
+    void TearDown() override
+    {
+        LanguageManager::freeInstance();
+        if (m_language)
+            setenv("LANGUAGE", m_language->c_str(), 1);
+        else
+            unsetenv("LANGUAGE");
+    }
+
+    std::optional<std::string> m_language;
+};
+
 }
 
-// Every test runs in a process of its own, so the manager starts at language 0.
-TEST(LanguageService, FirstLaunchOnAChineseDeviceChoosesChineseWithoutTellingObservers)
+TEST_F(LanguageService, FirstLaunchOnAChineseDeviceChoosesChineseWithoutTellingObservers)
 {
     preferLanguage("zh-Hans");
     auto manager = LanguageManager::sharedInstance();
@@ -48,7 +70,7 @@ TEST(LanguageService, FirstLaunchOnAChineseDeviceChoosesChineseWithoutTellingObs
     EXPECT_EQ(manager->curStringLanguage(), "zh");
 }
 
-TEST(LanguageService, SwitchingTellsEveryObserverOnceInOrderAndReadsTheNewTable)
+TEST_F(LanguageService, SwitchingTellsEveryObserverOnceInOrderAndReadsTheNewTable)
 {
     auto manager = LanguageManager::sharedInstance();
     manager->setCurrentLanguage(1);
@@ -71,7 +93,7 @@ TEST(LanguageService, SwitchingTellsEveryObserverOnceInOrderAndReadsTheNewTable)
     EXPECT_TRUE(log.empty());
 }
 
-TEST(LanguageService, UnregisteredReleasedAndSelfRemovingObserversAreHandled)
+TEST_F(LanguageService, UnregisteredReleasedAndSelfRemovingObserversAreHandled)
 {
     auto manager = LanguageManager::sharedInstance();
     manager->setCurrentLanguage(1);
@@ -104,7 +126,7 @@ TEST(LanguageService, UnregisteredReleasedAndSelfRemovingObserversAreHandled)
     EXPECT_TRUE(log.empty());
 }
 
-TEST(LanguageService, AnotherDefaultReappliesTheStoredLanguageWithoutTellingObservers)
+TEST_F(LanguageService, AnotherDefaultReappliesTheStoredLanguageWithoutTellingObservers)
 {
     auto manager = LanguageManager::sharedInstance();
     manager->setCurrentLanguage(2);
@@ -121,7 +143,7 @@ TEST(LanguageService, AnotherDefaultReappliesTheStoredLanguageWithoutTellingObse
     EXPECT_EQ(log.size(), 1u);
 }
 
-TEST(LanguageService, ClearedDefaultsChooseAgainAndFollowADifferentChoice)
+TEST_F(LanguageService, ClearedDefaultsChooseAgainAndFollowADifferentChoice)
 {
     auto manager = LanguageManager::sharedInstance();
     manager->setCurrentLanguage(2);
@@ -140,7 +162,7 @@ TEST(LanguageService, ClearedDefaultsChooseAgainAndFollowADifferentChoice)
     EXPECT_EQ(Language::stringWithName("CANCEL"), "Cancel");
 }
 
-TEST(LanguageService, MissingKeysAreEmpty)
+TEST_F(LanguageService, MissingKeysAreEmpty)
 {
     LanguageManager::sharedInstance()->setCurrentLanguage(1);
     EXPECT_EQ(Language::stringWithName("NO SUCH KEY"), "");

@@ -28,6 +28,13 @@ protected:
         m_window->setRootView(std::make_shared<ui::View>(m_window->bounds()));
         m_window->makeKeyAndVisible();
     }
+    // The wait box is the process's: a box a test leaves open would still show in the next one.
+    void TearDown() override
+    {
+        MessageBox::sharedInstance()->EndBlockWait();
+        runPending();
+        advance(1);
+    }
 
     static std::shared_ptr<ui::AlertView> shownAlert()
     {
@@ -53,7 +60,7 @@ TEST_F(WaitBoxTest, OpensOnTheNextPassWithSpinnerAndText)
 {
     auto box = MessageBox::sharedInstance();
     box->BeginBlockWait("Signing in, please wait...", 300);
-    EXPECT_EQ(box->waitMsgBoxtag(), 1);
+    EXPECT_NE(box->waitMsgBoxtag(), 0);
     EXPECT_FALSE(shownAlert());
     runPending();
     ASSERT_TRUE(shownAlert());

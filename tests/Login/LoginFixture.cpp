@@ -5,6 +5,7 @@
 #include "Classes/Login/AutoInputTextField.h"
 #include "Classes/Login/LoginMode.h"
 #include "Database/DataManager/DataAccessManager.h"
+#include "Network/HttpNetworkCtrl.h"
 #include "Network/NetworkModel.h"
 #include "Platform/Foundation/Locations.h"
 #include "Platform/Foundation/RunLoop.h"
@@ -14,6 +15,7 @@
 #include "Platform/UI/Label.h"
 #include "Platform/UI/Window.h"
 #include "tests/support/MemorySecureStore.h"
+#include "tests/support/PumpUntil.h"
 
 #include <chrono>
 
@@ -23,6 +25,13 @@ namespace {
 
 // Far above the ids the test driver gives its own touches.
 constexpr int kTypedLoginTouch = 100000;
+
+bool transportIsIdle()
+{
+    auto transport = HttpNetworkCtrl::sharedInstance();
+    return transport->workQueueMsg()->operationCount() == 0 && transport->workQueueDownload()->operationCount() == 0
+        && transport->workQueueDownloadCur()->operationCount() == 0;
+}
 
 }
 
@@ -40,6 +49,10 @@ void LoginFixture::TearDown()
 {
     dismissAlerts();
     NetworkModel::sharedInstance()->cancelAllRequests();
+    // Cancelled transfers leave the transport's queues through reports on the main loop; dropped
+    // with the loop's leftovers, they would hold their places in those queues for the rest of
+    // the process, and the next test's requests would wait behind them for ever.
+    EXPECT_TRUE(testing_support::pumpUntil([] { return transportIsIdle(); })) << "a cancelled transfer never ended";
     LoginMode::freeInstance();
     DataAccessManager::releaseDataModel();
     m_server.stop();
@@ -135,7 +148,14 @@ bool LoginFixture::runUntil(const std::function<bool()>& done, double clockLimit
 void LoginFixture::signInTyped(const std::string& client)
 {
     typeLogin("rep1", "secret", client);
-    ASSERT_TRUE(runUntil([this] { return signedIn(); })) << "wait box: " << waitText();
+    ASSERT_TRUE(runUntilSignedIn()) << "wait box: " << waitText();
+}
+
+bool LoginFixture::runUntilSignedIn()
+{
+    // The shell shows before the skin's acknowledgement has reached the server; a test that
+    // looks at what was sent, or at what is sent next, must see it where it belongs.
+    return runUntil([this] { return signedIn(); }) && runUntil(transportIsIdle);
 }
 
 std::vector<std::string> LoginFixture::alertMessages()

@@ -39,8 +39,11 @@ protected:
     // noting each new wait-box text, until the condition holds; the limit is of the clock.
     bool runUntil(const std::function<bool()>& done, double clockLimit = 30);
     bool signedIn() const { return m_delegate && m_delegate->isSignedIn(); }
-    // Signs in from the panel as the server's first account and waits for the shell.
+    // Signs in from the panel as the server's first account and waits for the shell and for
+    // the end of the login's last request.
     void signInTyped(const std::string& client = "demo");
+    // Runs until the shell shows and the login's requests have all ended.
+    bool runUntilSignedIn();
 
     // The texts of the alerts on screen, oldest first; dismissing answers with the button.
     static std::vector<std::string> alertMessages();

@@ -6,6 +6,8 @@
 #include "Classes/Login/LoginItem.h"
 #include "Classes/Login/LoginMode.h"
 #include "Classes/Login/RememberedLogins.h"
+#include "Classes/Shell/UITabBarControllerExt.h"
+#include "Classes/Common/PublicFunction.h"
 #include "Core/CurrentSession.h"
 #include "Core/Formatting.h"
 #include "Core/Language.h"
@@ -106,7 +108,7 @@ TEST_F(LoginTest, TheFirstTypedLoginOfAClientEndToEnd)
         (void)core::RunLoop::main().runOnePass(0.002);
     double start = m_clock->monotonicNow();
     typeLogin("rep1", "secret", "demo");
-    ASSERT_TRUE(runUntil([this] { return signedIn(); }));
+    ASSERT_TRUE(runUntilSignedIn());
 
     // The wait box: the login, then the configuration, which is asked for 1.5 s later.
     ASSERT_EQ(m_waitTexts.size(), 2u);
@@ -355,7 +357,7 @@ TEST_F(LoginTest, ReturningToTheForegroundAsksForTheDeviceStatusOnlyOnline)
     m_server.data().client().accounts.push_back({"gone", "pw", true});
     launch();
     typeLogin("gone", "pw", "demo");
-    ASSERT_TRUE(runUntil([this] { return signedIn(); }));
+    ASSERT_TRUE(runUntilSignedIn());
     m_server.clearLog();
     m_notices.clear();
     m_delegate->applicationWillEnterForeground();
@@ -508,6 +510,51 @@ TEST_F(LoginTest, AnUpdateSnoozeLastsSevenDaysOfTheClock)
     EXPECT_TRUE(session->isNeedCheckVersionAlert(0));
 }
 
+}
+
+// One device, two clients signed in one after the other in one process: the second session
+// starts from fresh objects and meets nothing of the first.
+TEST_F(LoginTest, ASecondClientSignedInAfterTheFirstMeetsNothingOfIt)
+{
+    launch();
+    signInTyped();
+    auto firstSession = LoginMode::sharedInstance();
+    auto firstShell = m_delegate->tabBarController();
+    ASSERT_TRUE(firstShell);
+    firstShell->selectTab(UITabBarControllerExt::kTabSync);
+    ASSERT_TRUE(ConfigManager::sharedInstance()->isOnShow(ConfigManager::Customers));
+    signOut();
+
+    sample::SampleServer other;
+    other.data().client().clientId = "Acme";
+    other.data().client().modules = {1, 1, 0, 1, 1, 1, 1};
+    ASSERT_TRUE(other.start());
+    auto& defaults = core::UserDefaults::standard();
+    defaults.set("Port", core::Value(other.messagePort()));
+    defaults.set("ImagePort", core::Value(other.filePort()));
+    typeLogin("rep1", "secret", "acme");
+    ASSERT_TRUE(runUntilSignedIn()) << "wait box: " << waitText();
+
+    // The session and its models are new ones, of the second client.
+    EXPECT_NE(LoginMode::sharedInstance(), firstSession);
+    EXPECT_EQ(LoginMode::sharedInstance()->clientID(), "Acme");
+    EXPECT_EQ(CurrentSession::snapshot()->clientID, "Acme");
+    // Its store, files and skin are the second client's.
+    ASSERT_TRUE(DataBaseConnection::sharedDataBase());
+    EXPECT_EQ(DataBaseConnection::sharedDataBase()->databasePath().parent_path(), documents() / "acme");
+    EXPECT_EQ(PublicFunction::clientFolder(), documents() / "acme");
+    EXPECT_TRUE(fs::exists(documents() / "acme" / "SkinImages"));
+    EXPECT_FALSE(ConfigManager::sharedInstance()->isOnShow(ConfigManager::Customers)) << "the second client's modules";
+    // No cookie of the first session went to the second client's server before its login.
+    auto log = other.requestLog();
+    auto login = std::find_if(log.begin(), log.end(), [](const auto& entry) { return entry.methodName == "login"; });
+    ASSERT_NE(login, log.end());
+    for (auto entry = log.begin(); entry != std::next(login); ++entry)
+        EXPECT_EQ(entry->cookie, "") << entry->methodName;
+    // The shell is a new one, on its first tab.
+    ASSERT_TRUE(m_delegate->tabBarController());
+    EXPECT_NE(m_delegate->tabBarController(), firstShell);
+    EXPECT_EQ(m_delegate->tabBarController()->selectedIndex(), UITabBarControllerExt::kTabHome);
 }
 
 }

@@ -1,5 +1,6 @@
 // The session over the real reachability watcher, in a network namespace of the test's own
-// (ctest runs it under "unshare --net"), where the test takes the loopback link down and up.
+// (ctest runs it under "unshare --net"; run by hand, the test makes one), where the test takes
+// the loopback link's address away and back.
 #include "tests/Login/LoginFixture.h"
 
 #include "Classes/Login/LoginMode.h"
@@ -10,27 +11,19 @@
 #include <arpa/inet.h>
 #include <net/if.h>
 #include <netinet/in.h>
+#include <sched.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <string>
 
 namespace login_testing {
 
 namespace {
-
-bool loopbackUp()
-{
-    int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-    ifreq request {};
-    std::strncpy(request.ifr_name, "lo", IFNAMSIZ - 1);
-    bool up = ::ioctl(fd, SIOCGIFFLAGS, &request) == 0 && (request.ifr_flags & IFF_UP);
-    ::close(fd);
-    return up;
-}
 
 // Without its address the loopback link has no route to 127.0.0.1: the probe host is gone.
 bool setLoopbackAddress(bool present)
@@ -75,9 +68,13 @@ class RealReachabilityTest : public LoginFixture {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(inPrivateNetworkNamespace()) << "run it through ctest, which gives it a network namespace";
-        ASSERT_FALSE(loopbackUp()) << "a fresh namespace starts with its loopback link down";
+        // The threads made from here on live in it too; those before it never touch the network.
+        if (!inPrivateNetworkNamespace()) {
+            ASSERT_EQ(::unshare(CLONE_NEWNET), 0) << "a network namespace of the test's own: " << std::strerror(errno);
+        }
+        ASSERT_TRUE(inPrivateNetworkNamespace());
         ASSERT_TRUE(setLoopback(true));
+        ASSERT_TRUE(setLoopbackAddress(true));
         m_makeReachability = [](const std::string& host) -> std::shared_ptr<core::Reachability> {
             return std::make_shared<core::HostReachability>(host, 0.1);
         };

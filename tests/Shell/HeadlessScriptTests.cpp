@@ -4,14 +4,19 @@
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/WorkQueue.h"
 #include "Platform/Media/MediaActivity.h"
+#include "Platform/UI/Button.h"
 #include "Platform/UI/Label.h"
 #include "Platform/UI/TestDriver.h"
 #include "Platform/UI/TextField.h"
 #include "Platform/UI/Window.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <future>
+#include <utility>
 
 using Kind = HeadlessScript::Step::Kind;
 
@@ -188,4 +193,68 @@ TEST(HeadlessUrlOpener, LogsTheLinksItWouldOpen)
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_NE(lines[0].find("http://www.example.com/kalvoria"), std::string::npos);
     EXPECT_EQ(lines[1].find("file:"), std::string::npos);
+}
+
+TEST(HeadlessScript, TouchStepsFailWhereAnotherViewLiesOnTop)
+{
+    auto window = std::make_shared<ui::Window>();
+    auto root = std::make_shared<ui::View>(window->bounds());
+    window->setRootView(root);
+    ui::TestDriver driver(window);
+    auto button = std::make_shared<ui::Button>(gfx::Rect{100, 100, 120, 40});
+    button->setTitle("Sign In", ui::StateNormal);
+    button->setTag(5);
+    int taps = 0;
+    button->addAction(ui::TouchUpInside, [&](ui::Control&) { ++taps; });
+    auto cover = std::make_shared<ui::Label>(gfx::Rect{0, 110, 1024, 300});
+    cover->setText("keys");
+    cover->setUserInteractionEnabled(true);
+    root->addSubview(button);
+    root->addSubview(cover);
+    driver.settle();
+
+    struct Case {
+        const char* step;
+        const char* error;
+    };
+    for (Case c : std::initializer_list<Case>{
+             {"tap \"Sign In\"", "line 2: \"Sign In\" is covered by a Label \"keys\" where a finger would touch it"},
+             {"longpress #5", "line 2: \"#5\" is covered by a Label \"keys\" where a finger would touch it"},
+             {"tap Missing", "line 2: nothing shows \"Missing\""},
+             {"type rep1", "line 2: no field has the focus to type \"rep1\" into"},
+         }) {
+        std::string error;
+        EXPECT_FALSE(HeadlessScript::parse(std::string("# covered\n") + c.step + "\n")->run(driver, &error)) << c.step;
+        EXPECT_EQ(error, c.error);
+    }
+    EXPECT_EQ(taps, 0);
+    // A point is touched as it is, whatever lies there.
+    EXPECT_TRUE(HeadlessScript::parse("tap 160,120\n")->run(driver));
+    EXPECT_EQ(taps, 0);
+
+    cover->setHidden(true);
+    std::string error;
+    EXPECT_TRUE(HeadlessScript::parse("tap \"Sign In\"\n")->run(driver, &error)) << error;
+    EXPECT_EQ(taps, 1);
+}
+
+// The script that "signed in" with the on-screen keyboard over the fields and the button.
+TEST(HeadlessScript, TheApplicationFailsAScriptThatTapsUnderTheKeyboard)
+{
+    testing_support::TempFolder folder;
+    auto run = [&](const std::string& name, const std::string& steps) {
+        auto script = folder.path() / name;
+        std::ofstream(script) << steps;
+        testing_support::ChildProcess application(KV_KALVORIA, {"--headless", "--script", script.string()});
+        int status = application.finish();
+        return std::make_pair(status, application.output());
+    };
+    auto [covered, coveredOutput] = run("covered.txt", "tap 695,320\nadvance 1\ntap \"Sign In\"\n");
+    EXPECT_EQ(covered, 1) << coveredOutput;
+    EXPECT_NE(coveredOutput.find("covered.txt: line 3: \"Sign In\" is covered by a KeyboardView"), std::string::npos)
+        << coveredOutput;
+
+    // As a user would: hide the keyboard first.
+    auto [hidden, hiddenOutput] = run("hidden.txt", "tap 695,320\nadvance 1\ntap hide\nadvance 1\ntap \"Sign In\"\n");
+    EXPECT_EQ(hidden, 0) << hiddenOutput;
 }

@@ -21,6 +21,12 @@ void ShellFixture::SetUp()
 
 void ShellFixture::TearDown()
 {
+    // Signing out frees the session's models, as between two sessions of one process.
+    if (m_delegate) {
+        // A test's own observer may point into the test body, which is gone.
+        m_delegate->setStepObserver({});
+        m_delegate->showLoginPage();
+    }
     NetworkModel::sharedInstance()->cancelAllRequests();
     core::RunLoop::main().cancelAll();
     KalvoriaAppDelegate::setShared(nullptr);

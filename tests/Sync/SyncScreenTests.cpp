@@ -35,7 +35,10 @@ protected:
         signInTyped();
         dismissAlerts();
         ConfigManager::sharedInstance()->setModelDescArray(ConfigManager::splitModules(modules));
+        // Without a sign-in there is no shell: the caller's check of the screen ends the test.
         auto shell = m_delegate->tabBarController();
+        if (!shell)
+            return nullptr;
         shell->selectTab(UITabBarControllerExt::kTabSync);
         m_driver->advance(1);
         auto screen = std::dynamic_pointer_cast<SyncViewController>(shell->rootOfTab(UITabBarControllerExt::kTabSync));
@@ -108,6 +111,7 @@ TEST_F(SyncScreenTest, TheRowsFollowTheShownModules)
 TEST_F(SyncScreenTest, ProgressReportsBecomeTheRowsBarsAndTexts)
 {
     auto screen = showSyncTab();
+    ASSERT_TRUE(screen);
     auto panel = screen->resourceUpdateView();
     struct Case {
         double fraction;
@@ -137,6 +141,7 @@ TEST_F(SyncScreenTest, ProgressReportsBecomeTheRowsBarsAndTexts)
 TEST_F(SyncScreenTest, ATouchOfTheButtonRunsASyncToItsEnd)
 {
     auto screen = showSyncTab();
+    ASSERT_TRUE(screen);
     auto panel = screen->resourceUpdateView();
     // As the button's touch does, before any reply comes in.
     screen->btnSyncClick(*panel->btnsync());
@@ -222,6 +227,7 @@ TEST_F(SyncScreenTest, ALanguageChangeKeepsTheLastSyncAndRewordsTheRemainingTime
 TEST_F(SyncScreenTest, ABreakShowsItsAlertAndARefusedLoginOffersLogout)
 {
     auto screen = showSyncTab();
+    ASSERT_TRUE(screen);
     auto panel = screen->resourceUpdateView();
     m_server.setCommandFault("syncData:product", sample::Fault::withStatus("206"));
     ASSERT_TRUE(m_driver->tap(panel->btnsync()));
@@ -271,6 +277,7 @@ TEST_F(SyncScreenTest, ARunRefusedWith207EndsWithTheRepliesMessage)
 TEST_F(SyncScreenTest, TheButtonDoesNothingWhileTheLibraryRefreshHoldsTheFlag)
 {
     auto screen = showSyncTab();
+    ASSERT_TRUE(screen);
     ASSERT_TRUE(m_engine->tryHoldDownloading(SyncModel::Holder::Library));
     m_server.clearLog();
     screen->btnSyncClick(*screen->resourceUpdateView()->btnsync());
@@ -281,6 +288,7 @@ TEST_F(SyncScreenTest, TheButtonDoesNothingWhileTheLibraryRefreshHoldsTheFlag)
 TEST_F(SyncScreenTest, APendingBadgeShowsUntilARunCompletes)
 {
     auto screen = showSyncTab();
+    ASSERT_TRUE(screen);
     auto panel = screen->resourceUpdateView();
     m_engine->setShowUpdate(true);
     m_engine->setNeedUpdate(true);

@@ -236,3 +236,37 @@ TEST(TestDriverPaths, FindByTagTextTypeAndPath)
     auto texts = driver.visibleTexts();
     EXPECT_EQ(texts, (std::vector<std::string>{"One", "Two"}));
 }
+
+TEST_F(ControlTest, TheDriverTapsAViewOnlyWhereAFingerWouldReachIt)
+{
+    auto button = std::make_shared<Button>(gfx::Rect{100, 100, 120, 40});
+    button->setTitle("Save", StateNormal);
+    root->addSubview(button);
+    button->addAction(TouchUpInside, [&](Control&) { log.push_back("saved"); });
+    // A caption drawn over the button takes no touches, so a finger passes through it.
+    auto caption = std::make_shared<Label>(gfx::Rect{100, 100, 120, 40});
+    caption->setText("caption");
+    caption->setUserInteractionEnabled(false);
+    root->addSubview(caption);
+    driver->settle();
+
+    EXPECT_EQ(driver->viewCovering(*button), nullptr);
+    EXPECT_EQ(driver->viewCovering(*caption), nullptr) << "a finger on it reaches the button, which it lies over";
+    ASSERT_TRUE(driver->findByText("Save"));
+    EXPECT_EQ(driver->viewCovering(*driver->findByText("Save")), nullptr) << "the title is the button's own";
+    EXPECT_TRUE(driver->tap(driver->findByText("Save")));
+    EXPECT_EQ(log, (std::vector<std::string>{"saved"}));
+
+    // A panel over the button's centre, as the on-screen keyboard lies over the fields.
+    auto panel = std::make_shared<View>(gfx::Rect{150, 110, 300, 300});
+    root->addSubview(panel);
+    driver->settle();
+    EXPECT_EQ(driver->viewCovering(*button), panel);
+    EXPECT_FALSE(driver->tap(button));
+    EXPECT_FALSE(driver->tap(driver->findByText("Save")));
+    EXPECT_EQ(log, (std::vector<std::string>{"saved"})) << "a covered view is not tapped";
+
+    panel->setHidden(true);
+    EXPECT_TRUE(driver->tap(button));
+    EXPECT_EQ(log, (std::vector<std::string>{"saved", "saved"}));
+}

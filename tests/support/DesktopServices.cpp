@@ -9,6 +9,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gio/gio.h>
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <chrono>
 #include <fstream>
@@ -286,31 +289,109 @@ std::string RecordingMailer::waitForMailto(double limitSeconds) const
     return readAll(m_record);
 }
 
-OpenInFolders::OpenInFolders(std::vector<std::string> recorderTypes)
-{
-    fs::path home = m_folder.path() / "home";
-    fs::path dirs = m_folder.path() / "dirs";
-    fs::create_directories(home / "applications");
-    fs::create_directories(dirs / "applications");
-    std::error_code error;
-    fs::create_directory_symlink("/usr/share/mime", dirs / "mime", error);
-    if (!recorderTypes.empty()) {
-        fs::path recorder = m_folder.path() / "recorder";
-        writeExecutable(recorder, "#!/bin/sh\nprintf '%s' \"$1\" > '" + recordFile().string() + ".part'\nmv '"
-                                      + recordFile().string() + ".part' '" + recordFile().string() + "'\n");
-        std::string types;
-        for (const auto& type : recorderTypes)
-            types += type + ";";
-        std::ofstream(dirs / "applications" / "kalvoria-recorder.desktop")
-            << "[Desktop Entry]\nType=Application\nName=Recording Viewer\nExec=" << recorder.string()
-            << " %f\nMimeType=" << types << "\nTerminal=false\n";
-        std::ofstream cache(dirs / "applications" / "mimeinfo.cache");
-        cache << "[MIME Cache]\n";
-        for (const auto& type : recorderTypes)
-            cache << type << "=kalvoria-recorder.desktop;\n";
+namespace {
+
+constexpr const char* kRecorderId = "kalvoria-recorder.desktop";
+
+// The process's XDG data folder, made and pointed at before main so that GLib, which reads
+// XDG_DATA_DIRS once, reads this one: the applications and the MIME link. The user's data folder
+// is each test's own and empty. The recorder writes its argument to one record file.
+class XdgDataFolders {
+public:
+    XdgDataFolders()
+    {
+        fs::create_directories(applications());
+        std::error_code error;
+        fs::create_directory_symlink("/usr/share/mime", dirs() / "mime", error);
+        writeExecutable(recorder(), "#!/bin/sh\nprintf '%s' \"$1\" > '" + record().string() + ".part'\nmv '"
+                                        + record().string() + ".part' '" + record().string() + "'\n");
+        ::setenv("XDG_DATA_DIRS", dirs().c_str(), 1);
     }
-    ::setenv("XDG_DATA_HOME", home.c_str(), 1);
-    ::setenv("XDG_DATA_DIRS", dirs.c_str(), 1);
+
+    fs::path dirs() const { return m_folder.path() / "dirs"; }
+    fs::path applications() const { return dirs() / "applications"; }
+    fs::path recorder() const { return m_folder.path() / "recorder"; }
+    fs::path record() const { return m_folder.path() / "opened.txt"; }
+
+    // The types the recorder is offered for now.
+    std::vector<std::string> offered;
+
+private:
+    TempFolder m_folder;
+};
+
+XdgDataFolders& xdgDataFolders()
+{
+    static XdgDataFolders folders;
+    return folders;
+}
+
+// Made during static initialisation, before any test can ask GIO for anything.
+[[maybe_unused]] const XdgDataFolders& g_xdgDataFolders = xdgDataFolders();
+
+bool recorderOffered(const std::string& type)
+{
+    bool found = false;
+    GList* all = g_app_info_get_all_for_type(type.c_str());
+    for (GList* item = all; item; item = item->next) {
+        const char* id = g_app_info_get_id(G_APP_INFO(item->data));
+        found = found || (id && std::string(id) == kRecorderId);
+    }
+    g_list_free_full(all, g_object_unref);
+    return found;
+}
+
+// Writes the recorder's entry for the types (none: no entry) and waits until GIO offers it for
+// exactly those of the types it was offered for before or is offered for now.
+void offerRecorder(const std::vector<std::string>& types)
+{
+    auto& folders = xdgDataFolders();
+    std::error_code error;
+    fs::remove(folders.applications() / kRecorderId, error);
+    fs::remove(folders.applications() / "mimeinfo.cache", error);
+    if (!types.empty()) {
+        std::string list;
+        for (const auto& type : types)
+            list += type + ";";
+        std::ofstream(folders.applications() / kRecorderId)
+            << "[Desktop Entry]\nType=Application\nName=Recording Viewer\nExec=" << folders.recorder().string()
+            << " %f\nMimeType=" << list << "\nTerminal=false\n";
+        std::ofstream cache(folders.applications() / "mimeinfo.cache");
+        cache << "[MIME Cache]\n";
+        for (const auto& type : types)
+            cache << type << "=" << kRecorderId << ";\n";
+    }
+    std::vector<std::string> affected = folders.offered;
+    affected.insert(affected.end(), types.begin(), types.end());
+    folders.offered = types;
+    bool seen = waitUntil([&] {
+        return std::all_of(affected.begin(), affected.end(), [&](const std::string& type) {
+            return recorderOffered(type) == (std::find(types.begin(), types.end(), type) != types.end());
+        });
+    }, 20);
+    if (!seen)
+        ADD_FAILURE() << "GIO never saw the recording viewer's entry change";
+}
+
+}
+
+OpenInFolders::OpenInFolders(std::vector<std::string> recorderTypes)
+    : m_types(std::move(recorderTypes))
+{
+    std::error_code error;
+    fs::remove(recordFile(), error);
+    offerRecorder(m_types);
+}
+
+OpenInFolders::~OpenInFolders()
+{
+    if (!m_types.empty())
+        offerRecorder({});
+}
+
+fs::path OpenInFolders::recordFile() const
+{
+    return xdgDataFolders().record();
 }
 
 std::string OpenInFolders::waitForOpened(double limitSeconds) const

@@ -110,17 +110,22 @@ private:
 
 // XDG data folders for GIO: "applications" with an optional recording desktop entry for the given
 // MIME types (it records its argument), its mimeinfo.cache, and "mime" linked to the system's
-// MIME database. Points XDG_DATA_HOME and XDG_DATA_DIRS at them; call before GIO is first used.
+// MIME database. GLib reads XDG_DATA_DIRS once per process, so the folder is the process's,
+// pointed at before main; each instance rewrites the entry and waits until GIO has seen the
+// change, which it learns of asynchronously.
 class OpenInFolders {
 public:
     explicit OpenInFolders(std::vector<std::string> recorderTypes);
+    ~OpenInFolders();
+    OpenInFolders(const OpenInFolders&) = delete;
+    OpenInFolders& operator=(const OpenInFolders&) = delete;
 
-    std::filesystem::path recordFile() const { return m_folder.path() / "opened.txt"; }
+    std::filesystem::path recordFile() const;
     // Waits (bounded) for the recorder to have written its argument.
     std::string waitForOpened(double limitSeconds = 20) const;
 
 private:
-    TempFolder m_folder;
+    std::vector<std::string> m_types;
 };
 
 // Polls a condition every few milliseconds up to a limit: a guard against a hung outside process,

@@ -18,7 +18,7 @@ private:
     std::filesystem::path m_path;
 };
 
-// The folder that this test process's Documents, defaults and cache folders live in.
+// The folder that the running test's Documents, defaults and cache folders live in.
 const std::filesystem::path& processHome();
 
 }

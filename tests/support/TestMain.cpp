@@ -1,6 +1,8 @@
-// Every test process runs in folders of its own: Documents, user defaults and the private cache
-// point into a fresh temporary folder that is removed when the process ends.
+// Every test runs in folders of its own, as it does when ctest gives it a process of its own:
+// Documents, user defaults and the private cache point into a fresh folder made before the test
+// starts and removed after it ends, below a temporary folder that goes with the process.
 #include "Core/KalvoriaIdentity.h"
+#include "Platform/Foundation/UserDefaults.h"
 #include "Platform/Foundation/WorkQueue.h"
 #include "tests/support/TempFolder.h"
 
@@ -9,16 +11,47 @@
 
 #include <cstdlib>
 #include <memory>
+#include <string>
+#include <system_error>
 
 namespace testing_support {
 
 namespace {
-std::unique_ptr<TempFolder> g_home;
+
+std::unique_ptr<TempFolder> g_process;
+std::filesystem::path g_home;
+int g_homes = 0;
+
+void enterFreshHome()
+{
+    g_home = g_process->path() / ("home-" + std::to_string(++g_homes));
+    for (const char* folder : {"documents", "config", "cache"})
+        std::filesystem::create_directories(g_home / folder);
+    setenv("KALVORIA_DOCUMENTS_DIR", (g_home / "documents").c_str(), 1);
+    setenv("KALVORIA_DEFAULTS_DIR", (g_home / "config").c_str(), 1);
+    setenv("KALVORIA_CACHE_DIR", (g_home / "cache").c_str(), 1);
+    setenv("XDG_DATA_HOME", (g_home / "data").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (g_home / "xdg-config").c_str(), 1);
+    setenv("XDG_CACHE_HOME", (g_home / "xdg-cache").c_str(), 1);
+    // The defaults of the folder before are on disk there; the next use reads the new folder.
+    core::UserDefaults::resetStandard();
+}
+
+class FreshHomes : public testing::EmptyTestEventListener {
+    void OnTestStart(const testing::TestInfo&) override { enterFreshHome(); }
+    // The test's fixture is gone by now, so nothing of it still writes there.
+    void OnTestEnd(const testing::TestInfo&) override
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(g_home, ec);
+    }
+};
+
 }
 
 const std::filesystem::path& processHome()
 {
-    return g_home->path();
+    return g_home;
 }
 
 }
@@ -26,29 +59,22 @@ const std::filesystem::path& processHome()
 int main(int argc, char** argv)
 {
     KalvoriaIdentity::install();
-    using testing_support::g_home;
-    g_home = std::make_unique<testing_support::TempFolder>();
-    const auto& home = g_home->path();
-    std::filesystem::create_directories(home / "documents");
-    std::filesystem::create_directories(home / "config");
-    std::filesystem::create_directories(home / "cache");
-    setenv("KALVORIA_DOCUMENTS_DIR", (home / "documents").c_str(), 1);
-    setenv("KALVORIA_DEFAULTS_DIR", (home / "config").c_str(), 1);
-    setenv("KALVORIA_CACHE_DIR", (home / "cache").c_str(), 1);
-    setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (home / "xdg-config").c_str(), 1);
-    setenv("XDG_CACHE_HOME", (home / "xdg-cache").c_str(), 1);
+    using namespace testing_support;
+    g_process = std::make_unique<TempFolder>();
+    // Listing and discovery touch no folder, but keep the variables pointing somewhere private.
+    enterFreshHome();
     // SDL's offscreen driver stands in for a display; the sanitizer stage asks for the dummy one.
     const char* videoDriver = std::getenv("KALVORIA_TEST_VIDEO_DRIVER");
     setenv("SDL_VIDEODRIVER", videoDriver && *videoDriver ? videoDriver : "offscreen", 1);
 
     testing::InitGoogleMock(&argc, argv);
+    testing::UnitTest::GetInstance()->listeners().Append(new FreshHomes);
     int result = 0;
     {
         // The workers end before the home folder goes.
         core::WorkQueue::ProcessScope workers;
         result = RUN_ALL_TESTS();
     }
-    g_home.reset();
+    g_process.reset();
     return result;
 }
