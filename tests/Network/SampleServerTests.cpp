@@ -197,7 +197,7 @@ TEST_F(SampleServerTest, TableRepliesFollowTheDataChangedBetweenRequests)
 }
 TEST_F(SampleServerTest, KeepsConnectionsAliveAndAppliesFaultsForTheFirstAttempts)
 {
-    m_server.setCommandFault("syncData:product", sample::Fault::withStatus("207").firstTimes(1));
+    m_server.setCommandFault("syncData:product", sample::Fault::withStatus("207", "Locked device").firstTimes(1));
     httplib::Client client("127.0.0.1", m_server.messagePort());
     client.set_keep_alive(true);
     client.set_url_encode(false);
@@ -209,6 +209,7 @@ TEST_F(SampleServerTest, KeepsConnectionsAliveAndAppliesFaultsForTheFirstAttempt
     auto normal = client.Post("/KalvoriaSaas/SyncServer;", headers, body(sync()), kType);
     ASSERT_TRUE(faulted && normal);
     EXPECT_EQ(json::parse(faulted->body)["results"][0]["status"], "207");
+    EXPECT_EQ(json::parse(faulted->body)["results"][0]["message"], "Locked device");
     EXPECT_EQ(json::parse(normal->body)["results"][0]["status"], "200");
     auto log = m_server.requestLog();
     ASSERT_EQ(log.size(), 3u);

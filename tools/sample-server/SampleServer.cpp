@@ -622,7 +622,7 @@ SampleServer::Reply SampleServer::handleMessage(LoggedRequest& entry, const std:
         case Fault::Kind::ResetBeforeReply:
             return reply;
         case Fault::Kind::Status:
-            return answer(fault->status, "Scripted status");
+            return answer(fault->status, fault->message);
         case Fault::Kind::HttpStatus:
             reply.httpStatus = fault->httpStatus;
             reply.body = fault->body;

@@ -56,6 +56,7 @@ struct Fault {
     };
     Kind kind { Kind::Status };
     std::string status;
+    std::string message { "Scripted status" }; // the reply's message with Status
     int httpStatus { 500 };
     std::string body;
     double seconds { 0 };
@@ -66,6 +67,12 @@ struct Fault {
     int times { -1 }; // apply to the first N matching requests only; -1 always
 
     static Fault withStatus(std::string code) { Fault f; f.kind = Kind::Status; f.status = std::move(code); return f; }
+    static Fault withStatus(std::string code, std::string message)
+    {
+        Fault f = withStatus(std::move(code));
+        f.message = std::move(message);
+        return f;
+    }
     static Fault httpError(int code, std::string body = {}) { Fault f; f.kind = Kind::HttpStatus; f.httpStatus = code; f.body = std::move(body); return f; }
     static Fault nonJson() { Fault f; f.kind = Kind::NonJson; return f; }
     static Fault missingResults() { Fault f; f.kind = Kind::MissingResults; return f; }

@@ -1,6 +1,10 @@
 // Runs the stand-in server until interrupted: kv-sample-server [--message-port N] [--file-port N]
-// [--host H] [--products N] [--customers N] [--images N]. The last three grow the sample client
-// (see SampleData::grow; --images 0 leaves the files out). Prints the two addresses it listens on,
+// [--host H] [--products N] [--customers N] [--images N] [--status-207 KEY[=MESSAGE]]. --products,
+// --customers and --images grow the sample client (see SampleData::grow; --images 0 leaves the
+// files out). --status-207 answers every request of KEY with status "207" and MESSAGE (the
+// locked-device refusal); KEY is a method name ("login", "syncDataFinished"), a table request
+// "syncData:product" / "syncData:file" / "syncData:customer" or an upload "syncData:orders" /
+// "syncData:customers"; it may be given more than once. Prints the two addresses it listens on,
 // then one line per refused request.
 #include "tools/sample-server/SampleServer.h"
 
@@ -10,15 +14,19 @@
 #include <cstdlib>
 #include <cstring>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace {
 volatile std::sig_atomic_t g_stop = 0;
+constexpr const char* kLockedMessage = "This device is locked for the account";
 }
 
 int main(int argc, char** argv)
 {
     sample::SampleServer::Options options;
     int products = 0, customers = 0, images = 40;
+    std::vector<std::pair<std::string, sample::Fault>> refusals;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (!std::strcmp(argv[i], "--message-port"))
             options.messagePort = std::atoi(argv[i + 1]);
@@ -32,8 +40,13 @@ int main(int argc, char** argv)
             customers = std::atoi(argv[i + 1]);
         else if (!std::strcmp(argv[i], "--images"))
             images = std::atoi(argv[i + 1]);
-        else {
-            std::fprintf(stderr, "usage: %s [--message-port N] [--file-port N] [--host H] [--products N] [--customers N] [--images N]\n", argv[0]);
+        else if (!std::strcmp(argv[i], "--status-207")) {
+            std::string value = argv[i + 1];
+            auto equals = value.find('=');
+            std::string message = equals == std::string::npos ? kLockedMessage : value.substr(equals + 1);
+            refusals.emplace_back(value.substr(0, equals), sample::Fault::withStatus("207", message));
+        } else {
+            std::fprintf(stderr, "usage: %s [--message-port N] [--file-port N] [--host H] [--products N] [--customers N] [--images N] [--status-207 KEY[=MESSAGE]]\n", argv[0]);
             return 2;
         }
     }
@@ -42,6 +55,8 @@ int main(int argc, char** argv)
         std::fflush(stdout);
     };
     sample::SampleServer server(options);
+    for (const auto& [key, fault] : refusals)
+        server.setCommandFault(key, fault);
     if (products > 0 || customers > 0)
         server.data().grow(products, customers, images);
     if (!server.start()) {
