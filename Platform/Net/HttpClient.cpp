@@ -232,6 +232,7 @@ HttpClient::~HttpClient()
     for (auto& [id, transfer] : m_transfers)
         curl_multi_remove_handle(static_cast<CURLM*>(m_multi), transfer->easy);
     m_transfers.clear();
+    s_activeInProcess -= m_active.size();
     curl_multi_cleanup(static_cast<CURLM*>(m_multi));
     curl_share_cleanup(static_cast<CURLSH*>(m_share));
 }
@@ -263,6 +264,7 @@ void HttpClient::start(const std::shared_ptr<HttpRequest>& request, EndHandler o
             self->cancelTransfer(id);
     };
     m_active[id] = Pending { request, std::move(onEnded) };
+    ++s_activeInProcess;
 
     auto transfer = std::make_shared<Transfer>();
     transfer->client = this;
@@ -641,6 +643,7 @@ void HttpClient::deliver(Report report)
     auto request = it->second.request;
     auto onEnded = std::move(it->second.onEnded);
     m_active.erase(it);
+    --s_activeInProcess;
     request->m_responseStatus = report.status;
     request->m_responseHeaders = std::move(report.headers);
     request->m_responseBody = std::move(report.body);
@@ -665,6 +668,7 @@ void HttpClient::failLater(const std::shared_ptr<HttpRequest>& request, FailureK
     request->m_state = HttpRequest::State::Running;
     request->m_cancelHook = nullptr;
     m_active[id] = Pending { request, std::move(onEnded) };
+    ++s_activeInProcess;
     Report report;
     report.id = id;
     report.failure = kind;

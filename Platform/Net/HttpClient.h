@@ -50,6 +50,9 @@ public:
 
     // Transfers started and not yet reported as ended.
     std::size_t activeCount() const { return m_active.size(); }
+    // The same over every client of the process, readable from any thread: a headless run lets
+    // its clock follow real time while the outside world is being waited on.
+    static std::size_t activeInProcess() { return s_activeInProcess.load(); }
 
     struct Report;
     struct Transfer;
@@ -81,6 +84,7 @@ private:
         EndHandler onEnded;
     };
     std::unordered_map<std::uint64_t, Pending> m_active; // main thread only
+    static inline std::atomic<std::size_t> s_activeInProcess { 0 };
     std::uint64_t m_nextId { 1 };
 
     std::mutex m_commandMutex;

@@ -416,6 +416,12 @@ void SampleServer::setLoginFlags(bool dataUpdated, bool skinUpdated, bool syncAl
     client.syncAll = syncAll;
 }
 
+void SampleServer::setReplyDelay(double seconds)
+{
+    std::lock_guard lock(m_mutex);
+    m_replyDelay = seconds;
+}
+
 void SampleServer::removeFile(const std::string& relativePath)
 {
     std::lock_guard lock(m_mutex);
@@ -454,6 +460,12 @@ void SampleServer::setNextCustomerId(int id)
 
 void SampleServer::log(LoggedRequest entry)
 {
+    if (m_options.logEveryRequest && m_options.logLine) {
+        std::string what = entry.listener == "file" ? entry.path : entry.head + " " + entry.methodName;
+        if (auto type = entry.parameters.find("syncType"); type != entry.parameters.end())
+            what += " " + type->second;
+        m_options.logLine(entry.listener + " " + what);
+    }
     if (!entry.refusal.empty() && m_options.logLine)
         m_options.logLine("refused " + entry.method + " " + entry.target + ": " + entry.refusal);
     // What the device uploaded, one line each, so that a journey can be checked from outside.
@@ -494,6 +506,12 @@ void SampleServer::wait(double seconds)
 {
     std::unique_lock lock(m_mutex);
     m_wake.wait_for(lock, std::chrono::duration<double>(seconds), [this] { return m_stopping; });
+}
+
+double SampleServer::replyDelay() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_replyDelay;
 }
 
 bool SampleServer::stopping() const
@@ -846,6 +864,7 @@ bool SampleServer::start()
         std::optional<Fault> fault;
         Reply reply = handleMessage(entry, req.body, fault);
         log(entry);
+        wait(replyDelay());
         if (fault && fault->kind == Fault::Kind::Stall)
             wait(fault->seconds);
         if (!reply.setCookie.empty())
@@ -888,6 +907,7 @@ bool SampleServer::start()
         }
         std::string refusal = entry.refusal;
         log(std::move(entry));
+        wait(replyDelay());
         if (!refusal.empty()) {
             respondWith(res, 400, refusal, "text/plain", std::nullopt, waiter, isStopping);
             return;

@@ -114,6 +114,8 @@ public:
         std::string fileSite { "kalvoria_saas" };
         // Gets one line per refused request, for the command's own log.
         std::function<void(const std::string&)> logLine;
+        // Also one line per request ("message HEAD METHOD", "file PATH"), before its reply.
+        bool logEveryRequest { false };
     };
 
     SampleServer();
@@ -148,6 +150,8 @@ public:
     void removeFile(const std::string& relativePath);
     // What the next logins answer (the data's flags until then), changed at any time.
     void setLoginFlags(bool dataUpdated, bool skinUpdated, bool syncAll);
+    // Every reply, refusals included, waits this long before its first byte: a slow server.
+    void setReplyDelay(double seconds);
 
     std::vector<LoggedRequest> requestLog() const;
     void clearLog();
@@ -172,6 +176,7 @@ private:
     std::optional<Fault> takeFault(std::map<std::string, Fault>& faults, const std::string& key);
     void wait(double seconds);
     bool stopping() const;
+    double replyDelay() const;
     void log(LoggedRequest entry);
 
     Options m_options;
@@ -195,6 +200,7 @@ private:
     int m_nextSession { 1 };
     int m_nextCustomerId { 900 };
     bool m_customerIdsAsText { false };
+    double m_replyDelay { 0 };
     int m_nextRowId { 9000 };
     struct WrittenReply {
         unsigned dataVersion { 0 };

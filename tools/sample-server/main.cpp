@@ -4,8 +4,9 @@
 // files out). --status-207 answers every request of KEY with status "207" and MESSAGE (the
 // locked-device refusal); KEY is a method name ("login", "syncDataFinished"), a table request
 // "syncData:product" / "syncData:file" / "syncData:customer" or an upload "syncData:orders" /
-// "syncData:customers"; it may be given more than once. Prints the two addresses it listens on,
-// then one line per refused request.
+// "syncData:customers"; it may be given more than once. --reply-delay SECONDS holds every reply
+// back that long (a slow server). Prints the two addresses it listens on, then one line per
+// request ("message HEAD METHOD [TYPE]", "file PATH") and one per refused request.
 #include "tools/sample-server/SampleServer.h"
 
 #include <csignal>
@@ -27,6 +28,7 @@ int main(int argc, char** argv)
     sample::SampleServer::Options options;
     int products = 0, customers = 0, images = 40;
     std::vector<std::pair<std::string, sample::Fault>> refusals;
+    double replyDelay = 0;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (!std::strcmp(argv[i], "--message-port"))
             options.messagePort = std::atoi(argv[i + 1]);
@@ -45,8 +47,10 @@ int main(int argc, char** argv)
             auto equals = value.find('=');
             std::string message = equals == std::string::npos ? kLockedMessage : value.substr(equals + 1);
             refusals.emplace_back(value.substr(0, equals), sample::Fault::withStatus("207", message));
-        } else {
-            std::fprintf(stderr, "usage: %s [--message-port N] [--file-port N] [--host H] [--products N] [--customers N] [--images N] [--status-207 KEY[=MESSAGE]]\n", argv[0]);
+        } else if (!std::strcmp(argv[i], "--reply-delay"))
+            replyDelay = std::atof(argv[i + 1]);
+        else {
+            std::fprintf(stderr, "usage: %s [--message-port N] [--file-port N] [--host H] [--products N] [--customers N] [--images N] [--status-207 KEY[=MESSAGE]] [--reply-delay SECONDS]\n", argv[0]);
             return 2;
         }
     }
@@ -54,7 +58,9 @@ int main(int argc, char** argv)
         std::printf("%s\n", line.c_str());
         std::fflush(stdout);
     };
+    options.logEveryRequest = true;
     sample::SampleServer server(options);
+    server.setReplyDelay(replyDelay);
     for (const auto& [key, fault] : refusals)
         server.setCommandFault(key, fault);
     if (products > 0 || customers > 0)
