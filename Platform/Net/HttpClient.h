@@ -7,8 +7,9 @@
 //   them, only later through the poster, in the order the transfer thread saw the events.
 // - cookies that servers set are kept for the client's lifetime and sent back; clearCookies
 //   forgets them.
-// - time-outs mean inactivity, read on the injected clock, so that tests advance a manual clock
-//   instead of waiting; the connect limit is libcurl's own.
+// - time-outs mean inactivity, a low speed or an overall deadline (see HttpRequest), read on the
+//   injected clock, so that tests advance a manual clock instead of waiting; the connect limit is
+//   libcurl's own.
 // - only http and https are spoken; https always verifies certificates and host names.
 // - each start sends its request at most once: libcurl's own re-sending on a fresh connection,
 //   when a kept-alive one died before the reply, ends the transfer instead; retrying is the
@@ -72,6 +73,7 @@ private:
     std::size_t receiveBody(Transfer& transfer, const char* data, std::size_t length);
     void decide(Transfer& transfer);
     void postProgress(Transfer& transfer);
+    static double deadlineOf(const Transfer& transfer);
     void complete(std::uint64_t id, int code, FailureKind forced);
     // Either thread: hands the report to the main loop through the poster.
     void postReport(Report report);
