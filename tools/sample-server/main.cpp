@@ -5,7 +5,8 @@
 // locked-device refusal); KEY is a method name ("login", "syncDataFinished"), a table request
 // "syncData:product" / "syncData:file" / "syncData:customer" or an upload "syncData:orders" /
 // "syncData:customers"; it may be given more than once. --reply-delay SECONDS holds every reply
-// back that long (a slow server). Prints the two addresses it listens on, then one line per
+// back that long (a slow server). --data-updated, --skin-updated and --sync-all set the login
+// reply's "dataUpdated", "skinUpdated" and "syncAll" flags (1 and 1 and 0 by default). Prints the two addresses it listens on, then one line per
 // request ("message HEAD METHOD [TYPE]", "file PATH") and one per refused request.
 #include "tools/sample-server/SampleServer.h"
 
@@ -29,6 +30,8 @@ int main(int argc, char** argv)
     int products = 0, customers = 0, images = 40;
     std::vector<std::pair<std::string, sample::Fault>> refusals;
     double replyDelay = 0;
+    const sample::Client flags;
+    bool dataUpdated = flags.dataUpdated, skinUpdated = flags.skinUpdated, syncAll = flags.syncAll;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (!std::strcmp(argv[i], "--message-port"))
             options.messagePort = std::atoi(argv[i + 1]);
@@ -49,8 +52,14 @@ int main(int argc, char** argv)
             refusals.emplace_back(value.substr(0, equals), sample::Fault::withStatus("207", message));
         } else if (!std::strcmp(argv[i], "--reply-delay"))
             replyDelay = std::atof(argv[i + 1]);
+        else if (!std::strcmp(argv[i], "--data-updated"))
+            dataUpdated = std::atoi(argv[i + 1]) != 0;
+        else if (!std::strcmp(argv[i], "--skin-updated"))
+            skinUpdated = std::atoi(argv[i + 1]) != 0;
+        else if (!std::strcmp(argv[i], "--sync-all"))
+            syncAll = std::atoi(argv[i + 1]) != 0;
         else {
-            std::fprintf(stderr, "usage: %s [--message-port N] [--file-port N] [--host H] [--products N] [--customers N] [--images N] [--status-207 KEY[=MESSAGE]] [--reply-delay SECONDS]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--message-port N] [--file-port N] [--host H] [--products N] [--customers N] [--images N] [--status-207 KEY[=MESSAGE]] [--reply-delay SECONDS] [--data-updated 0|1] [--skin-updated 0|1] [--sync-all 0|1]\n", argv[0]);
             return 2;
         }
     }
@@ -61,6 +70,7 @@ int main(int argc, char** argv)
     options.logEveryRequest = true;
     sample::SampleServer server(options);
     server.setReplyDelay(replyDelay);
+    server.setLoginFlags(dataUpdated, skinUpdated, syncAll);
     for (const auto& [key, fault] : refusals)
         server.setCommandFault(key, fault);
     if (products > 0 || customers > 0)
