@@ -4,8 +4,8 @@ namespace {
 constexpr double kMessageTimeout = 15;
 }
 
-// However fast it trickles, a reply has its time-out plus its size at the low-speed floor, so
-// that a large table reply still arrives, and never more than ten minutes.
+// However steadily it comes, a reply has its time-out plus its size at the low-speed floor (so
+// that a large table reply still arrives), and never more than ten minutes.
 const double MsgRequest::kDeadlineCapSeconds = 600;
 
 // A reply slower than this on average over a time-out fails, so that a trickling server cannot
