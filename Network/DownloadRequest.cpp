@@ -12,6 +12,7 @@ void DownloadRequest::setReqInfo(DownLoadRequestInfo& record)
     setInactivityTimeout(kDownloadTimeout);
     setConnectTimeout(kDownloadTimeout);
     setLowSpeedLimit(kLowSpeedBytesPerSecond, kDownloadTimeout);
+    setOverallDeadline(kDownloadTimeout, kLowSpeedBytesPerSecond, kDeadlineCapSeconds);
     setAllowResume(true);
     downloadId = record.downloadId;
     fileName = record.fileName.value_or(std::string());
@@ -30,6 +31,7 @@ std::shared_ptr<DownloadRequest> DownloadRequest::copyForRetry() const
     copy->setInactivityTimeout(inactivityTimeout());
     copy->setConnectTimeout(connectTimeout());
     copy->setLowSpeedLimit(lowSpeedLimit(), lowSpeedTime());
+    copy->setOverallDeadline(deadlineBase(), deadlineRate(), deadlineCap());
     copy->setMaxResponseBytes(maxResponseBytes());
     copy->setAllowResume(allowResume());
     copy->setDestinationPath(destinationPath());

@@ -16,6 +16,7 @@ public:
     std::weak_ptr<HTTP_REC_RESPOND> modelDelegage;
 
     static const double kLowSpeedBytesPerSecond;
+    static const double kDeadlineCapSeconds;
 
     void setReqInfo(RequestInfoBase& record);
 };

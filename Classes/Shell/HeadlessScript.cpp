@@ -3,6 +3,7 @@
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/WorkQueue.h"
 #include "Platform/Media/MediaActivity.h"
+#include "Platform/Net/HttpClient.h"
 #include "Platform/UI/Responder.h"
 #include "Platform/UI/TestDriver.h"
 #include "Platform/UI/TextField.h"
@@ -10,6 +11,7 @@
 #include "Platform/UI/View.h"
 #include "Platform/UI/Window.h"
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <fstream>
@@ -94,6 +96,32 @@ bool waitForWork(ui::TestDriver& driver, double limit)
             return true;
         if (std::chrono::steady_clock::now() >= deadline)
             return false;
+    }
+}
+
+// Moves the application's clock by `seconds`. While a transfer is under way the clock follows
+// real time, so that the network's time-outs, and the waits for its replies, mean what they say
+// whatever the server's pace; otherwise it jumps, and a script never waits for a timer.
+void pace(ui::TestDriver& driver, double seconds)
+{
+    using Steady = std::chrono::steady_clock;
+    auto start = Steady::now();
+    double moved = 0;
+    while (moved < seconds) {
+        if (net::HttpClient::activeInProcess() == 0) {
+            driver.advance(seconds - moved);
+            return;
+        }
+        // Reports from the transfer thread end the wait early.
+        (void)driver.loop().runOnePass(0.01);
+        double real = std::chrono::duration<double>(Steady::now() - start).count();
+        double step = std::min(real, seconds) - moved;
+        if (step > 0) {
+            driver.advance(step);
+            moved += step;
+        } else {
+            driver.settle();
+        }
     }
 }
 
@@ -280,7 +308,7 @@ bool HeadlessScript::run(ui::TestDriver& driver, std::string* error) const
             driver.pressReturn();
             break;
         case Kind::Advance:
-            driver.advance(step.seconds);
+            pace(driver, step.seconds);
             break;
         case Kind::WaitWork:
             if (!waitForWork(driver, step.seconds))
@@ -294,7 +322,7 @@ bool HeadlessScript::run(ui::TestDriver& driver, std::string* error) const
                     return fail(step, "\"" + step.argument + (step.kind == Kind::Await ? "\" did not show" : "\" did not go"));
                 // Replies come from the transfer thread in real time; timers follow the clock.
                 (void)core::RunLoop::main().runOnePass(0.01);
-                driver.advance(0.1);
+                pace(driver, 0.1);
                 waited += 0.1;
             }
             break;

@@ -34,6 +34,8 @@ class TestDriver;
 //   expect-field #TAG | PLACEHOLDER TEXT
 //                                    the text field holds the text ("" for none)
 // The expect steps check what a user would see, so that a script fails when a screen is wrong.
+// While a request to a server is under way, advance, wait and await move the clock no faster
+// than real time passes, so that a slow server is not taken for a silent one.
 class HeadlessScript {
 public:
     struct Step {

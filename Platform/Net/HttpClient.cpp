@@ -58,6 +58,10 @@ struct HttpClient::Transfer {
     double lowSpeedLimit { 0 };
     double lowSpeedTime { 0 };
     double windowStart { -1 }; // the low-speed window opens with the reply's first byte
+    double startedAt { 0 };
+    double deadlineBase { 0 };
+    double deadlineRate { 0 };
+    double deadlineCap { 0 };
     std::int64_t windowBytes { 0 };
     std::int64_t replyBytes { 0 }; // header and body bytes received
     std::int64_t maxBytes { -1 };
@@ -232,6 +236,7 @@ HttpClient::~HttpClient()
     for (auto& [id, transfer] : m_transfers)
         curl_multi_remove_handle(static_cast<CURLM*>(m_multi), transfer->easy);
     m_transfers.clear();
+    s_activeInProcess -= m_active.size();
     curl_multi_cleanup(static_cast<CURLM*>(m_multi));
     curl_share_cleanup(static_cast<CURLSH*>(m_share));
 }
@@ -263,6 +268,7 @@ void HttpClient::start(const std::shared_ptr<HttpRequest>& request, EndHandler o
             self->cancelTransfer(id);
     };
     m_active[id] = Pending { request, std::move(onEnded) };
+    ++s_activeInProcess;
 
     auto transfer = std::make_shared<Transfer>();
     transfer->client = this;
@@ -280,6 +286,9 @@ void HttpClient::start(const std::shared_ptr<HttpRequest>& request, EndHandler o
     transfer->connectTimeout = request->connectTimeout();
     transfer->lowSpeedLimit = request->lowSpeedLimit();
     transfer->lowSpeedTime = request->lowSpeedTime();
+    transfer->deadlineBase = request->deadlineBase();
+    transfer->deadlineRate = request->deadlineRate();
+    transfer->deadlineCap = request->deadlineCap();
     transfer->maxBytes = request->maxResponseBytes();
 
     command([this, transfer] { begin(transfer); });
@@ -382,6 +391,7 @@ void HttpClient::begin(const std::shared_ptr<Transfer>& transfer)
     curl_easy_setopt(easy, CURLOPT_XFERINFODATA, t);
 
     t->lastActivity = m_clock();
+    t->startedAt = t->lastActivity;
     m_transfers[t->id] = transfer;
     curl_multi_add_handle(static_cast<CURLM*>(m_multi), easy);
 }
@@ -621,6 +631,9 @@ void HttpClient::run()
         for (const auto& [id, t] : m_transfers) {
             if (now - t->lastActivity > t->inactivityTimeout) {
                 stalled.push_back(id);
+            } else if (t->deadlineCap > 0 && now - t->startedAt > deadlineOf(*t)) {
+                t->abort(FailureKind::TimedOut, "the reply took longer than its deadline of " + std::to_string(int(deadlineOf(*t))) + " s");
+                stalled.push_back(id);
             } else if (t->lowSpeedLimit > 0 && t->windowStart >= 0 && now - t->windowStart >= t->lowSpeedTime) {
                 double speed = double(t->replyBytes - t->windowBytes) / (now - t->windowStart);
                 if (speed < t->lowSpeedLimit) {
@@ -639,6 +652,13 @@ void HttpClient::run()
     }
 }
 
+double HttpClient::deadlineOf(const Transfer& t)
+{
+    std::int64_t size = std::max(t.received, t.expected - t.resumeOffset);
+    double allowed = t.deadlineBase + (t.deadlineRate > 0 ? double(std::max<std::int64_t>(size, 0)) / t.deadlineRate : 0);
+    return std::min(allowed, t.deadlineCap);
+}
+
 void HttpClient::cancelTransfer(std::uint64_t id)
 {
     command([this, id] { complete(id, CURLE_OK, FailureKind::Cancelled); });
@@ -652,6 +672,7 @@ void HttpClient::deliver(Report report)
     auto request = it->second.request;
     auto onEnded = std::move(it->second.onEnded);
     m_active.erase(it);
+    --s_activeInProcess;
     request->m_responseStatus = report.status;
     request->m_responseHeaders = std::move(report.headers);
     request->m_responseBody = std::move(report.body);
@@ -676,6 +697,7 @@ void HttpClient::failLater(const std::shared_ptr<HttpRequest>& request, FailureK
     request->m_state = HttpRequest::State::Running;
     request->m_cancelHook = nullptr;
     m_active[id] = Pending { request, std::move(onEnded) };
+    ++s_activeInProcess;
     Report report;
     report.id = id;
     report.failure = kind;

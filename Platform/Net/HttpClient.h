@@ -7,8 +7,9 @@
 //   them, only later through the poster, in the order the transfer thread saw the events.
 // - cookies that servers set are kept for the client's lifetime and sent back; clearCookies
 //   forgets them.
-// - time-outs mean inactivity, read on the injected clock, so that tests advance a manual clock
-//   instead of waiting; the connect limit is libcurl's own.
+// - time-outs mean inactivity, a low speed or an overall deadline (see HttpRequest), read on the
+//   injected clock, so that tests advance a manual clock instead of waiting; the connect limit is
+//   libcurl's own.
 // - only http and https are spoken; https always verifies certificates and host names.
 // - each start sends its request at most once: libcurl's own re-sending on a fresh connection,
 //   when a kept-alive one died before the reply, ends the transfer instead; retrying is the
@@ -50,6 +51,9 @@ public:
 
     // Transfers started and not yet reported as ended.
     std::size_t activeCount() const { return m_active.size(); }
+    // The same over every client of the process, readable from any thread: a headless run lets
+    // its clock follow real time while the outside world is being waited on.
+    static std::size_t activeInProcess() { return s_activeInProcess.load(); }
 
     struct Report;
     struct Transfer;
@@ -69,6 +73,7 @@ private:
     std::size_t receiveBody(Transfer& transfer, const char* data, std::size_t length);
     void decide(Transfer& transfer);
     void postProgress(Transfer& transfer);
+    static double deadlineOf(const Transfer& transfer);
     void complete(std::uint64_t id, int code, FailureKind forced);
     // Either thread: hands the report to the main loop through the poster.
     void postReport(Report report);
@@ -81,6 +86,7 @@ private:
         EndHandler onEnded;
     };
     std::unordered_map<std::uint64_t, Pending> m_active; // main thread only
+    static inline std::atomic<std::size_t> s_activeInProcess { 0 };
     std::uint64_t m_nextId { 1 };
 
     std::mutex m_commandMutex;

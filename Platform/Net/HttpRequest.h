@@ -63,6 +63,19 @@ public:
         m_lowSpeedLimit = bytesPerSecond;
         m_lowSpeedTime = seconds;
     }
+    // However steadily the reply comes, the transfer fails as timed out once it has run for
+    // `baseSeconds` plus its size (the bytes received or announced, whichever is more) at
+    // `bytesPerSecond`, and never longer than `capSeconds`: a peer that trickles just fast enough
+    // for the low-speed check holds a slot no longer than that. A cap of 0 switches it off.
+    double deadlineBase() const { return m_deadlineBase; }
+    double deadlineRate() const { return m_deadlineRate; }
+    double deadlineCap() const { return m_deadlineCap; }
+    void setOverallDeadline(double baseSeconds, double bytesPerSecond, double capSeconds)
+    {
+        m_deadlineBase = baseSeconds;
+        m_deadlineRate = bytesPerSecond;
+        m_deadlineCap = capSeconds;
+    }
     // The most body bytes the transfer takes (-1 no limit); a download takes no more than the
     // file system of its temporary file has free either. A larger reply fails as TooLarge, as
     // soon as its Content-Length tells, else when the bytes pass the limit.
@@ -135,6 +148,9 @@ private:
     double m_connectTimeout { 15 };
     double m_lowSpeedLimit { 0 };
     double m_lowSpeedTime { 0 };
+    double m_deadlineBase { 0 };
+    double m_deadlineRate { 0 };
+    double m_deadlineCap { 0 };
     std::int64_t m_maxResponseBytes { -1 };
     std::filesystem::path m_destinationPath;
     std::filesystem::path m_temporaryPath;

@@ -16,6 +16,7 @@
 #include "Database/DataManager/DataBaseResultSet.h"
 #include "Network/LoginRst.h"
 #include "Network/NetworkModel.h"
+#include "Network/RequestDownloadFinish.h"
 #include "Network/RequestSyncDataFinish.h"
 #include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/NotificationCenter.h"
@@ -443,14 +444,15 @@ TEST_F(LoginTest, LogoutForgetsThePasswordAndTheCookies)
     signInTyped();
     std::weak_ptr<LoginMode> session = LoginMode::sharedInstance();
     EXPECT_EQ(session.lock()->password(), "secret");
-    // An acknowledgement is taken only with the cookie of a login.
+    // A file's acknowledgement is taken only with the cookie of a login.
     auto acknowledge = [this] {
         struct Receiver : NetworkRecDelegate {
             void ReciveHttpRespondInfo(const std::shared_ptr<NetBaseRst>& reply) override { status = reply->status.value_or(""); }
             std::string status;
         };
         auto receiver = std::make_shared<Receiver>();
-        auto request = std::make_shared<RequestSyncDataFinish>();
+        auto request = std::make_shared<RequestDownloadFinish>();
+        request->fileId = 1;
         request->setReceiveDelegete(receiver);
         (void)NetworkModel::sharedInstance()->sendRequest(request);
         EXPECT_TRUE(runUntil([&] { return !receiver->status.empty(); }));

@@ -389,6 +389,43 @@ TEST_F(HttpClientTest, AReplyBelowTheLowSpeedLimitFailsWhileASlowSteadyOneArrive
     EXPECT_EQ(steady->failure(), FailureKind::None) << steady->errorText();
 }
 
+TEST_F(HttpClientTest, AnOverallDeadlineEndsAReplyThatKeepsComingButNeverEnds)
+{
+    // The first block, then nothing for far longer than the test: neither inactivity nor a low
+    // speed ends it here, only the deadline, which grows with the announced size up to its cap.
+    struct Case {
+        const char* path;
+        double rate;  // bytes a second the size is granted at
+        double early; // seconds of the clock within the deadline
+        double late;  // seconds past it
+    };
+    const std::int64_t pdfSize = std::int64_t(m_server.data().files().at("library/pdf/guide.pdf").size());
+    const Case cases[] = {
+        { "library/pdf/guide.pdf", double(pdfSize) / 10, 14, 16 }, // 5 s and the size's 10 s
+        { "library/vedio/tour.mp4", 1, 29, 31 },                   // a huge allowance, capped at 30 s
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::string name = fs::path(c.path).filename().string();
+        m_server.setPathFault(name, sample::Fault::trickle(100, 600000));
+        auto request = download(c.path, name);
+        request->setInactivityTimeout(1000);
+        request->setOverallDeadline(5, c.rate, 30);
+        bool ended = false;
+        bool received = false;
+        request->onDataReceived = [&](HttpRequest&) { received = true; };
+        m_client->start(request, [&](const auto&) { ended = true; });
+        ASSERT_TRUE(m_loop.runUntil([&] { return received; }));
+        m_loop.advance(c.early);
+        m_loop.runUntil([&] { return ended; }, 0.3);
+        EXPECT_FALSE(ended) << "within the deadline";
+        m_loop.advance(c.late - c.early);
+        ASSERT_TRUE(m_loop.runUntil([&] { return ended; }));
+        EXPECT_EQ(request->failure(), FailureKind::TimedOut);
+        EXPECT_NE(request->errorText().find("deadline"), std::string::npos) << request->errorText();
+    }
+}
+
 TEST_F(HttpClientTest, AnAttemptIsSentOnceWhenAKeptAliveConnectionDiesBeforeTheReply)
 {
     auto first = download("product/p1-1.png", "p1-1.png");

@@ -100,7 +100,7 @@ TEST_F(DispatcherTest, EveryRequestClassSendsExactlyItsParameters)
         { [] { return std::make_shared<RequestSyncAllTable>(); }, "SyncServer;", { "methodName", "accountId", "clientId", "deviceId", "syncType", "isFull" }, 513 },
         { [] { auto r = std::make_shared<RequestSyncFileTable>(); r->isFull = "false"; return r; }, "SyncServer;", { "methodName", "accountId", "clientId", "deviceId", "syncType", "isFull" }, 515 },
         { [] { return std::make_shared<RequestSyncCustomerTable>(); }, "SyncServer;", { "methodName", "accountId", "clientId", "deviceId", "syncType", "isFull" }, 516 },
-        { [] { auto r = std::make_shared<RequestSyncDataFinish>(); r->tableType = "skin"; return r; }, "SyncServer;", { "methodName", "accountId", "clientId", "tableType" }, 517 },
+        { [] { auto r = std::make_shared<RequestSyncDataFinish>(); r->tableType = "product"; return r; }, "SyncServer;", { "methodName", "accountId", "clientId", "tableType" }, 517 },
         { [] { auto r = std::make_shared<RequestUploadQuoteOrder>(); r->syncData = testing_support::kOrderPayload; return r; }, "SyncClient;", { "methodName", "accountId", "clientId", "syncData" }, 518 },
         { [] { auto r = std::make_shared<RequestDownloadFinish>(); r->fileId = 42; return r; }, "SyncServer;", { "methodName", "accountId", "clientId", "fileIds" }, 519 },
         { customers, "SyncClient;", { "methodName", "accountId", "clientId", "syncData" }, 520 },
@@ -121,7 +121,7 @@ TEST_F(DispatcherTest, EveryRequestClassSendsExactlyItsParameters)
     ASSERT_TRUE(finish);
     EXPECT_FALSE(finish->tableType) << "the file acknowledgement has no table type";
     EXPECT_EQ(m_server.requestLog()[10].parameters.at("fileIds"), "42");
-    EXPECT_EQ(std::dynamic_pointer_cast<SyncDataFinishRst>(m_receiver->replies[8])->tableType, "skin");
+    EXPECT_EQ(std::dynamic_pointer_cast<SyncDataFinishRst>(m_receiver->replies[8])->tableType, "product");
     auto mapped = std::dynamic_pointer_cast<SubmitCustomerRst>(m_receiver->replies.back());
     ASSERT_TRUE(mapped);
     ASSERT_EQ(mapped->customerArry.size(), 1u);

@@ -40,7 +40,7 @@ public:
 
 // Upload payloads of the shapes the hosted server takes: one order with one line, and one
 // customer made on the device with an address, an attribute and a contact.
-inline const char* const kOrderPayload = R"({"order":[{"order_id":1,"customer_id":0,"customer_info_id":"","customer_name":"New","vendor_id":7,)"
+inline const char* const kOrderPayload = R"({"order":[{"order_id":1,"customer_id":1,"customer_info_id":"","customer_name":"Harbour Supplies","vendor_id":7,)"
     R"("order_number":"rep1_130405060708","order_total":21.0,"order_subtotal":21.0,"order_tax":0,"order_tax_details":"","order_shipping":0,)"
     R"("order_shipping_tax":0,"coupon_discount":0,"coupon_code":"","order_discount":0,"order_currency":"USD","order_status":1,)"
     R"("cdate":"04/05/2013 06:07:08","mdate":"04/05/2013 06:07:08","ship_method":"","customer_note":"","ip_address":"","uploaded":false,)"

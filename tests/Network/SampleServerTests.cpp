@@ -4,6 +4,9 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include <chrono>
+#include <thread>
+
 namespace {
 
 using nlohmann::json;
@@ -59,6 +62,16 @@ protected:
     static json sync(const std::string& account = "rep1", const std::string& client = "Demo")
     {
         return { { "methodName", "syncData" }, { "accountId", account }, { "clientId", client }, { "deviceId", "d" }, { "syncType", "product" }, { "isFull", "true" } };
+    }
+    static json table(const std::string& type)
+    {
+        json parameters = sync();
+        parameters["syncType"] = type;
+        return parameters;
+    }
+    static json acknowledge(const std::string& type)
+    {
+        return { { "methodName", "syncDataFinished" }, { "accountId", "rep1" }, { "clientId", "Demo" }, { "tableType", type } };
     }
     static json upload(const std::string& payload)
     {
@@ -215,6 +228,126 @@ TEST_F(SampleServerTest, KeepsConnectionsAliveAndAppliesFaultsForTheFirstAttempt
     ASSERT_EQ(log.size(), 3u);
     EXPECT_EQ(log[1].refusal, "");
     EXPECT_EQ(log[0].connection, log[2].connection) << "one kept-alive connection";
+}
+
+
+// One order with one line, for the customer and under the vendor given.
+std::string orderPayload(long long customer, int vendor = sample::SampleData::kVendorId)
+{
+    json line = { { "order_item_id", 1 }, { "order_id", 1 }, { "customer_info_id", "" }, { "vendor_id", vendor }, { "product_id", 2 },
+        { "order_item_sku", "SKU-2" }, { "order_item_name", "Office Chair" }, { "product_quantity", 1 }, { "product_item_price", 21.0 },
+        { "product_final_price", 21.0 }, { "order_item_currency", "USD" }, { "order_item_subtotal", 21.0 }, { "order_status", 1 },
+        { "cdate", "" }, { "mdate", "" }, { "product_attribute", "" }, { "discount_rat", 0 } };
+    json order = { { "order_id", 1 }, { "customer_id", customer }, { "customer_info_id", "" }, { "customer_name", "C" }, { "vendor_id", vendor },
+        { "order_number", "rep1_1" }, { "order_total", 21.0 }, { "order_subtotal", 21.0 }, { "order_tax", 0 }, { "order_tax_details", "" },
+        { "order_shipping", 0 }, { "order_shipping_tax", 0 }, { "coupon_discount", 0 }, { "coupon_code", "" }, { "order_discount", 0 },
+        { "order_currency", "USD" }, { "order_status", 1 }, { "cdate", "" }, { "mdate", "" }, { "ship_method", "" }, { "customer_note", "" },
+        { "ip_address", "" }, { "uploaded", false }, { "discount_rats", 0 }, { "order_item", { { "order_items", json::array({ line }) } } } };
+    return json { { "order", json::array({ order }) } }.dump();
+}
+
+// A device customer (negative id) with an address row for `addressCustomer`.
+std::string customerPayload(long long customer, long long addressCustomer)
+{
+    return json { { "kalvoria_customer", json::array({ { { "customer_id", customer }, { "customer_name", "New" }, { "customer_info_id", "" },
+                      { "customer_publish", 1 }, { "customer_ordering", 0 }, { "discount", 0 } } }) },
+        { "kalvoria_customer_address", json::array({ { { "id", -1 }, { "customer_id", addressCustomer }, { "address", "" }, { "city", "" },
+                                           { "state", "" }, { "zip_code", "" } } }) },
+        { "kalvoria_customer_attribute", json::array() }, { "kalvoria_customer_contact", json::array() } }.dump();
+}
+
+TEST_F(SampleServerTest, RefusesWhatTheOrderOfASessionForbids)
+{
+    struct Step {
+        json parameters;
+        std::string refusal; // "" when the step passes
+    };
+    auto run = [&](const char* name, const std::vector<Step>& steps) {
+        SCOPED_TRACE(name);
+        std::string cookie = signIn();
+        for (const auto& step : steps) {
+            bool isUpload = step.parameters.contains("syncData") && !step.parameters.contains("syncType");
+            Answer answer = message(isUpload ? "/KalvoriaSaas/SyncClient;" : "/KalvoriaSaas/SyncServer;", body(step.parameters), kType, cookie);
+            SCOPED_TRACE(step.parameters.dump().substr(0, 120));
+            if (step.refusal.empty()) {
+                EXPECT_EQ(answer.status, "200") << answer.refusal;
+            } else {
+                EXPECT_EQ(answer.http, 400);
+                EXPECT_NE(answer.refusal.find(step.refusal), std::string::npos) << answer.refusal;
+            }
+        }
+    };
+    m_server.setNextCustomerId(900);
+    run("orders and customers", {
+        { upload(orderPayload(-3)), "device customer -3, which was not uploaded first" },
+        { upload(orderPayload(0)), "without a customer id" },
+        { upload(orderPayload(4711)), "customer 4711, which is not the client's" },
+        { upload(orderPayload(1, 8)), "another vendor id" },
+        { upload(customerPayload(4711, 4711)), "customer 4711, which is not the client's" },
+        { upload(customerPayload(-3, -4)), "device customer -4, which was not uploaded first" },
+        { upload(orderPayload(1)), "" },
+        { upload(customerPayload(-3, -3)), "" },
+        { upload(orderPayload(900)), "" }, // the id the upload handed out
+    });
+    run("acknowledgements", {
+        { acknowledge("product"), "before any table" },
+        { acknowledge("skin"), "before its archive" },
+        { table("product"), "" },
+        { acknowledge("file"), "before the library tables" },
+        { table("file"), "" },
+        { acknowledge("file"), "file acknowledged before product" },
+        { acknowledge("customer"), "before the customer tables" },
+        { table("customer"), "" },
+        { acknowledge("product"), "" },
+        { acknowledge("product"), "twice" },
+        { table("customer"), "while the acknowledgements" },
+        { acknowledge("customer"), "customer acknowledged before file" },
+        { acknowledge("file"), "" },
+        { acknowledge("customer"), "" },
+        { table("file"), "" }, // the library's own refresh, after the synchronisation
+        { acknowledge("file"), "" },
+    });
+
+    std::string cookie = signIn();
+    EXPECT_EQ(send(m_server.filePort(), "POST", "/kalvoria_saas/images/Demo/SkinImages.zip", "").http, 200);
+    EXPECT_NE(message("/KalvoriaSaas/SyncServer;", body(table("product")), kType, cookie).refusal.find("before the skin archive was acknowledged"),
+        std::string::npos);
+    EXPECT_EQ(message("/KalvoriaSaas/SyncServer;", body(acknowledge("skin")), kType, cookie).status, "200");
+    EXPECT_EQ(message("/KalvoriaSaas/SyncServer;", body(table("product")), kType, cookie).status, "200");
+
+    const std::string file = "/kalvoria_saas/images/Demo/library/pdf/guide.pdf";
+    for (int attempt = 1; attempt <= 4; ++attempt)
+        EXPECT_EQ(send(m_server.filePort(), "POST", file, "").http, 200) << attempt;
+    EXPECT_NE(send(m_server.filePort(), "POST", file, "").refusal.find("attempt 5"), std::string::npos);
+    signIn();
+    EXPECT_EQ(send(m_server.filePort(), "POST", file, "").http, 200) << "a new login, a new count";
+}
+
+TEST_F(SampleServerTest, RefusesAFourthBatchDownloadAtOnceBesideTheOtherQueues)
+{
+    const std::string folder = "/kalvoria_saas/images/Demo/";
+    std::vector<std::thread> held;
+    for (const char* name : { "p1-1.png", "p2-1.png", "p3-1.png" }) {
+        m_server.setPathFault(name, sample::Fault::stall(600));
+        held.emplace_back([this, path = folder + "product/" + name] {
+            httplib::Client client("127.0.0.1", m_server.filePort());
+            client.Post(path.c_str(), "", kType);
+        });
+    }
+    // The three are held inside the server once the log has them.
+    auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (m_server.requestLog().size() < 3 && std::chrono::steady_clock::now() < guard)
+        std::this_thread::yield();
+    EXPECT_EQ(m_server.requestLog().size(), 3u);
+    if (m_server.requestLog().size() == 3) {
+        EXPECT_EQ(send(m_server.filePort(), "POST", folder + "library/pdf/guide.pdf", "").http, 200) << "a single download beside the batch";
+        Answer fourth = send(m_server.filePort(), "POST", folder + "product/p4-1.png", "");
+        EXPECT_EQ(fourth.http, 400);
+        EXPECT_EQ(fourth.refusal, "more than 3 batch downloads at once");
+    }
+    m_server.stop();
+    for (auto& thread : held)
+        thread.join();
 }
 
 }

@@ -46,6 +46,7 @@ void OrderFixture::SetUp()
     session->setPassword("secret");
     session->setDeviceID("device-1");
     session->setClientID(sample::SampleData::kClientId);
+    session->setVendorId(sample::SampleData::kVendorId);
     DataAccessManager::releaseDataModel();
     std::filesystem::remove_all(DataAccessManager::dataFilePath().parent_path());
     m_store = DataAccessManager::sharedDataModel();

@@ -63,10 +63,12 @@ protected:
         store->setDelegate(listener);
     }
 
+    // A stored order for the server's customer 1.
     std::int64_t storedOrder(int productId)
     {
         EXPECT_TRUE(store->addToOrder(product(productId)));
         auto order = store->curQuoteOrder();
+        order->customer->customer_id = 1;
         EXPECT_TRUE(store->saveCurrentQuoteOrder());
         return order->serial;
     }

@@ -494,7 +494,7 @@ json SampleData::loginContent(const Account& account, const std::string& session
         { "company_name", "Sample Trading Co." },
         { "link", "http://www.example.com" },
         { "user_access", 1 },
-        { "vendor", { { "clientId", m_client.clientId }, { "vendor_id", 7 } } },
+        { "vendor", { { "clientId", m_client.clientId }, { "vendor_id", kVendorId } } },
     };
 }
 

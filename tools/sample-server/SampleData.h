@@ -134,6 +134,8 @@ public:
     SampleData();
 
     static constexpr const char* kClientId = "Demo";
+    // The vendor id of every account's login.
+    static constexpr int kVendorId = 7;
     // Products of a full catalogue sync: two pages of the catalogue grid. Beside the first six,
     // product 45 is filed under no category, every tenth from 10 has no price and every fourth
     // from 8 has a discount that has ended.

@@ -6,6 +6,7 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -21,6 +22,19 @@ using nlohmann::json;
 namespace {
 
 constexpr const char* kContentType = "applicatioin/bin;charset=UTF-8";
+// The transport's batch queue runs three transfers at a time; a single file is tried four times.
+constexpr int kBatchWidth = 3;
+constexpr int kMostFileAttempts = 4;
+
+// The folders of the files that a synchronisation fetches in its batches: product images, icons
+// and library covers.
+bool isBatchFolder(const std::string& relative)
+{
+    for (const char* folder : { "product/", "icon/", "library/cover_image/" })
+        if (relative.rfind(folder, 0) == 0)
+            return true;
+    return false;
+}
 
 // The connection socket of the request that this listener thread handles, for resets and
 // replies written by hand.
@@ -416,6 +430,12 @@ void SampleServer::setLoginFlags(bool dataUpdated, bool skinUpdated, bool syncAl
     client.syncAll = syncAll;
 }
 
+void SampleServer::setReplyDelay(double seconds)
+{
+    std::lock_guard lock(m_mutex);
+    m_replyDelay = seconds;
+}
+
 void SampleServer::removeFile(const std::string& relativePath)
 {
     std::lock_guard lock(m_mutex);
@@ -454,6 +474,12 @@ void SampleServer::setNextCustomerId(int id)
 
 void SampleServer::log(LoggedRequest entry)
 {
+    if (m_options.logEveryRequest && m_options.logLine) {
+        std::string what = entry.listener == "file" ? entry.path : entry.head + " " + entry.methodName;
+        if (auto type = entry.parameters.find("syncType"); type != entry.parameters.end())
+            what += " " + type->second;
+        m_options.logLine(entry.listener + " " + what);
+    }
     if (!entry.refusal.empty() && m_options.logLine)
         m_options.logLine("refused " + entry.method + " " + entry.target + ": " + entry.refusal);
     // What the device uploaded, one line each, so that a journey can be checked from outside.
@@ -494,6 +520,12 @@ void SampleServer::wait(double seconds)
 {
     std::unique_lock lock(m_mutex);
     m_wake.wait_for(lock, std::chrono::duration<double>(seconds), [this] { return m_stopping; });
+}
+
+double SampleServer::replyDelay() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_replyDelay;
 }
 
 bool SampleServer::stopping() const
@@ -562,9 +594,10 @@ SampleServer::Reply SampleServer::handleMessage(LoggedRequest& entry, const std:
             return refuse("parameter " + key + " is missing");
 
     std::optional<Session> session;
+    const std::string sessionId = sessionOfCookie(entry.cookie);
     {
         std::lock_guard lock(m_mutex);
-        auto it = m_sessions.find(sessionOfCookie(entry.cookie));
+        auto it = m_sessions.find(sessionId);
         if (it != m_sessions.end())
             session = it->second;
     }
@@ -610,6 +643,13 @@ SampleServer::Reply SampleServer::handleMessage(LoggedRequest& entry, const std:
     }
     if (method == "login" && p.count("password") && !isLowerHexDigest(p["password"]))
         return refuse("password is not a lower-case MD5 digest");
+    if (command->needsSession) {
+        std::lock_guard lock(m_mutex);
+        auto it = m_sessions.find(sessionId);
+        std::string why = it == m_sessions.end() ? std::string() : orderRefusal(it->second, method, entry, payload, uploadKind);
+        if (!why.empty())
+            return refuse(why);
+    }
 
     {
         std::lock_guard lock(m_mutex);
@@ -649,7 +689,9 @@ SampleServer::Reply SampleServer::handleMessage(LoggedRequest& entry, const std:
         {
             std::lock_guard lock(m_mutex);
             id = "S" + std::to_string(m_nextSession++);
-            m_sessions[id] = Session { m_data.client().clientId, account->accountId };
+            m_sessions[id] = Session { m_data.client().clientId, account->accountId, {}, {} };
+            m_fileRound = FileRound {};
+            m_fileRound.afterLogin = true;
             content = m_data.loginContent(*account, id);
         }
         reply.setCookie = "JSESSIONID=" + id + "; Path=/";
@@ -683,6 +725,108 @@ SampleServer::Reply SampleServer::handleMessage(LoggedRequest& entry, const std:
     return answer("200", "OK");
 }
 
+std::string SampleServer::fileRefusal(const std::string& relative)
+{
+    int attempts = ++m_fileRound.attempts[relative];
+    if (m_fileRound.afterLogin && attempts > kMostFileAttempts)
+        return "attempt " + std::to_string(attempts) + " at " + relative + " since the login, more than " + std::to_string(kMostFileAttempts);
+    if (isBatchFolder(relative)) {
+        if (m_batchTransfers >= kBatchWidth)
+            return "more than " + std::to_string(kBatchWidth) + " batch downloads at once";
+        ++m_batchTransfers;
+    }
+    return "";
+}
+
+bool SampleServer::ownsCustomer(long long id) const
+{
+    if (m_uploadedCustomers.count(id))
+        return true;
+    const auto& customers = m_data.client().customers;
+    return std::any_of(customers.begin(), customers.end(), [id](const Customer& customer) { return customer.id == id; });
+}
+
+// Why the request breaks the order of the session's requests, or "". Called under the lock;
+// what passes is recorded.
+std::string SampleServer::orderRefusal(Session& session, const std::string& method, const LoggedRequest& entry, const json& payload,
+    const std::string& uploadKind)
+{
+    const auto& p = entry.parameters;
+    auto customerError = [this](long long id, const std::string& what, const std::set<long long>& uploadedNow) -> std::string {
+        if (id == 0)
+            return what + " without a customer id";
+        if (id < 0 && !uploadedNow.count(id))
+            return what + " for the device customer " + std::to_string(id) + ", which was not uploaded first";
+        if (id > 0 && !ownsCustomer(id))
+            return what + " for customer " + std::to_string(id) + ", which is not the client's";
+        return "";
+    };
+    if (entry.head == "SyncClient;" && uploadKind == "orders") {
+        for (const auto& order : payload["order"]) {
+            if (toInt(order["vendor_id"]) != SampleData::kVendorId)
+                return "an order under another vendor id than the login's";
+            if (auto error = customerError(toInt(order["customer_id"]), "an order", {}); !error.empty())
+                return error;
+        }
+        return "";
+    }
+    if (entry.head == "SyncClient;") {
+        std::set<long long> uploadedNow;
+        for (const auto& row : payload["kalvoria_customer"]) {
+            long long id = toInt(row["customer_id"]);
+            if (id < 0)
+                uploadedNow.insert(id);
+            else if (auto error = customerError(id, "a customer row", {}); !error.empty())
+                return error;
+        }
+        for (const char* table : { "kalvoria_customer_address", "kalvoria_customer_attribute", "kalvoria_customer_contact" })
+            for (const auto& row : payload[table])
+                if (auto error = customerError(toInt(row["customer_id"]), std::string("a row of ") + table, uploadedNow); !error.empty())
+                    return error;
+        return "";
+    }
+    if (method == "syncData") {
+        const std::string& type = p.at("syncType");
+        if (m_fileRound.skinServed && !m_fileRound.skinAcknowledged)
+            return "a table request before the skin archive was acknowledged";
+        bool complete = session.acknowledged.count("customer") || (session.acknowledged.count("file") && !session.tables.count("customer"));
+        // The catalogue opens a synchronisation; the library's own refresh opens one with its tables.
+        if (type == "product" || complete) {
+            session.tables.clear();
+            session.acknowledged.clear();
+        } else if (!session.acknowledged.empty()) {
+            return "a table request while the acknowledgements of the synchronisation are under way";
+        }
+        session.tables.insert(type);
+        return "";
+    }
+    if (method == "syncDataFinished") {
+        const std::string& type = p.at("tableType");
+        if (type == "skin") {
+            if (!m_fileRound.skinServed)
+                return "the skin acknowledged before its archive was fetched";
+            m_fileRound.skinAcknowledged = true;
+            return "";
+        }
+        const auto& tables = session.tables;
+        const auto& done = session.acknowledged;
+        if (done.count(type))
+            return type + " acknowledged twice in one synchronisation";
+        if (tables.empty())
+            return type + " acknowledged before any table was fetched";
+        if (type == "file" && !tables.count("file") && tables.count("product"))
+            return "file acknowledged before the library tables were fetched";
+        if (type == "file" && tables.count("product") && !done.count("product"))
+            return "file acknowledged before product";
+        if (type == "customer" && !tables.count("customer"))
+            return "customer acknowledged before the customer tables were fetched";
+        if (type == "customer" && !done.count("file"))
+            return "customer acknowledged before file";
+        session.acknowledged.insert(type);
+    }
+    return "";
+}
+
 json SampleServer::customerUploadContent(const json& payload)
 {
     std::lock_guard lock(m_mutex);
@@ -693,6 +837,7 @@ json SampleServer::customerUploadContent(const json& payload)
         long long pre = toInt(row["customer_id"]);
         long long serverId = pre < 0 ? m_nextCustomerId++ : pre;
         customerIds[pre] = serverId;
+        m_uploadedCustomers.insert(serverId);
         customers.push_back({ { "customerId", id(serverId) }, { "preId", id(pre) } });
     }
     auto customerOf = [&](const json& row) {
@@ -792,7 +937,7 @@ void respondWith(httplib::Response& res, int status, std::string bytes, const st
     });
 }
 
-// The local folders of the file server below the client's folder (Part of the file types).
+// The folders of the file server below the client's folder.
 bool isServedFolder(const std::string& relative)
 {
     static const char* folders[] = { "product/", "CatalogImages/", "icon/", "library/cover_image/", "library/pdf/", "library/vedio/", "library/keynote/" };
@@ -846,6 +991,7 @@ bool SampleServer::start()
         std::optional<Fault> fault;
         Reply reply = handleMessage(entry, req.body, fault);
         log(entry);
+        wait(replyDelay());
         if (fault && fault->kind == Fault::Kind::Stall)
             wait(fault->seconds);
         if (!reply.setCookie.empty())
@@ -870,6 +1016,19 @@ bool SampleServer::start()
         std::optional<Fault> fault;
         std::string bytes;
         bool found = false;
+        bool batch = entry.refusal.empty() && isBatchFolder(relative);
+        if (entry.refusal.empty()) {
+            std::lock_guard lock(m_mutex);
+            entry.refusal = fileRefusal(relative);
+            batch = batch && entry.refusal.empty();
+        }
+        // The batch slot is held until the reply is on its way.
+        std::shared_ptr<void> slot(nullptr, [this, batch](void*) {
+            if (batch) {
+                std::lock_guard lock(m_mutex);
+                --m_batchTransfers;
+            }
+        });
         if (entry.refusal.empty()) {
             std::lock_guard lock(m_mutex);
             for (const auto& [key, candidate] : m_pathFaults) {
@@ -884,10 +1043,13 @@ bool SampleServer::start()
             if (it != files.end()) {
                 found = true;
                 bytes = it->second;
+                if (relative == "SkinImages.zip" && !fault)
+                    m_fileRound.skinServed = true;
             }
         }
         std::string refusal = entry.refusal;
         log(std::move(entry));
+        wait(replyDelay());
         if (!refusal.empty()) {
             respondWith(res, 400, refusal, "text/plain", std::nullopt, waiter, isStopping);
             return;

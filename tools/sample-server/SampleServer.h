@@ -13,6 +13,12 @@
 //   valid: the server answers them as the hosted one would.
 // - the client id is the server's spelling ("Demo"); a login typed in another case is accepted
 //   and answered with the server's form, which every later request must then carry.
+// - the order of a session's requests is checked as well: an order or customer row for a
+//   customer the client does not own (0, a device id not uploaded first, an unknown id) or under
+//   another vendor id; a table acknowledgement before its tables or out of the order "product",
+//   "file", "customer"; a "skin" acknowledgement before the skin archive, or a table request
+//   after the archive but before its acknowledgement; more than three batch downloads (product
+//   images, icons, covers) at once; more than four attempts at one file since the login.
 // - faults are scripted per command or per file (the fault table), for the first N requests
 //   or always; they shape valid requests only, a refusal wins.
 // - thread-safe: the listeners run on threads of their own; stop() ends kept-alive
@@ -32,6 +38,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -114,6 +121,8 @@ public:
         std::string fileSite { "kalvoria_saas" };
         // Gets one line per refused request, for the command's own log.
         std::function<void(const std::string&)> logLine;
+        // Also one line per request ("message HEAD METHOD", "file PATH"), before its reply.
+        bool logEveryRequest { false };
     };
 
     SampleServer();
@@ -148,6 +157,8 @@ public:
     void removeFile(const std::string& relativePath);
     // What the next logins answer (the data's flags until then), changed at any time.
     void setLoginFlags(bool dataUpdated, bool skinUpdated, bool syncAll);
+    // Every reply, refusals included, waits this long before its first byte: a slow server.
+    void setReplyDelay(double seconds);
 
     std::vector<LoggedRequest> requestLog() const;
     void clearLog();
@@ -165,13 +176,28 @@ private:
     struct Session {
         std::string clientId;
         std::string accountId;
+        // The synchronisation under way: the table types requested and acknowledged so far.
+        std::set<std::string> tables;
+        std::set<std::string> acknowledged;
     };
+    // What the file listener saw since the client's last login.
+    struct FileRound {
+        bool afterLogin { false }; // attempts count from a login on
+        std::map<std::string, int> attempts;
+        bool skinServed { false };
+        bool skinAcknowledged { false };
+    };
+    std::string orderRefusal(Session& session, const std::string& method, const LoggedRequest& entry, const nlohmann::json& payload,
+        const std::string& uploadKind);
+    std::string fileRefusal(const std::string& relative);
+    bool ownsCustomer(long long id) const;
     Reply handleMessage(LoggedRequest& entry, const std::string& body, std::optional<Fault>& fault);
     nlohmann::json customerUploadContent(const nlohmann::json& payload);
     std::string tableReply(const std::string& syncType, bool full);
     std::optional<Fault> takeFault(std::map<std::string, Fault>& faults, const std::string& key);
     void wait(double seconds);
     bool stopping() const;
+    double replyDelay() const;
     void log(LoggedRequest entry);
 
     Options m_options;
@@ -190,11 +216,15 @@ private:
     std::map<std::string, Fault> m_commandFaults;
     std::map<std::string, Fault> m_pathFaults;
     std::map<std::string, Session> m_sessions;
+    FileRound m_fileRound;
+    int m_batchTransfers { 0 };
+    std::set<long long> m_uploadedCustomers; // server ids handed out by customer uploads
     std::vector<LoggedRequest> m_log;
     std::vector<std::string> m_uploads;
     int m_nextSession { 1 };
     int m_nextCustomerId { 900 };
     bool m_customerIdsAsText { false };
+    double m_replyDelay { 0 };
     int m_nextRowId { 9000 };
     struct WrittenReply {
         unsigned dataVersion { 0 };

@@ -4,8 +4,11 @@
 // files out). --status-207 answers every request of KEY with status "207" and MESSAGE (the
 // locked-device refusal); KEY is a method name ("login", "syncDataFinished"), a table request
 // "syncData:product" / "syncData:file" / "syncData:customer" or an upload "syncData:orders" /
-// "syncData:customers"; it may be given more than once. Prints the two addresses it listens on,
-// then one line per refused request. --help prints the usage; an unknown argument is refused.
+// "syncData:customers"; it may be given more than once. --reply-delay SECONDS holds every reply
+// back that long (a slow server). --data-updated, --skin-updated and --sync-all set the login
+// reply's "dataUpdated", "skinUpdated" and "syncAll" flags (1 and 1 and 0 by default). Prints the
+// two addresses it listens on, then one line per request ("message HEAD METHOD [TYPE]", "file
+// PATH") and one per refused request. --help prints the usage; an unknown argument is refused.
 #include "tools/sample-server/SampleServer.h"
 
 #include <csignal>
@@ -23,7 +26,8 @@ constexpr const char* kLockedMessage = "This device is locked for the account";
 
 const char* const kUsage =
     "usage: %s [--message-port N] [--file-port N] [--host H] [--products N] [--customers N] [--images N]\n"
-    "       [--status-207 KEY[=MESSAGE]]...\n"
+    "       [--status-207 KEY[=MESSAGE]]... [--reply-delay SECONDS] [--data-updated 0|1]\n"
+    "       [--skin-updated 0|1] [--sync-all 0|1]\n"
     "  --message-port N  port of the message server (0 or none: a free one)\n"
     "  --file-port N     port of the file server (0 or none: a free one)\n"
     "  --host H          loopback address to listen on (default 127.0.0.1)\n"
@@ -34,6 +38,11 @@ const char* const kUsage =
     "                    answer every request of KEY with status 207 and MESSAGE; KEY is a method\n"
     "                    (login, syncDataFinished), a table request (syncData:product, syncData:file,\n"
     "                    syncData:customer) or an upload (syncData:orders, syncData:customers)\n"
+    "  --reply-delay SECONDS\n"
+    "                    hold every reply back that long (a slow server)\n"
+    "  --data-updated 0|1, --skin-updated 0|1, --sync-all 0|1\n"
+    "                    the login reply's \"dataUpdated\", \"skinUpdated\" and \"syncAll\" flags\n"
+    "                    (1, 1 and 0 by default)\n"
     "  --help            print this and exit\n";
 
 int refuse(const char* program, const char* reason, const char* argument)
@@ -49,6 +58,9 @@ int main(int argc, char** argv)
     sample::SampleServer::Options options;
     int products = 0, customers = 0, images = 40;
     std::vector<std::pair<std::string, sample::Fault>> refusals;
+    double replyDelay = 0;
+    const sample::Client flags;
+    bool dataUpdated = flags.dataUpdated, skinUpdated = flags.skinUpdated, syncAll = flags.syncAll;
     for (int i = 1; i < argc; ++i) {
         const char* name = argv[i];
         if (!std::strcmp(name, "--help") || !std::strcmp(name, "-h")) {
@@ -58,7 +70,9 @@ int main(int argc, char** argv)
         const bool known = !std::strcmp(name, "--message-port") || !std::strcmp(name, "--file-port")
             || !std::strcmp(name, "--host") || !std::strcmp(name, "--products")
             || !std::strcmp(name, "--customers") || !std::strcmp(name, "--images")
-            || !std::strcmp(name, "--status-207");
+            || !std::strcmp(name, "--status-207") || !std::strcmp(name, "--reply-delay")
+            || !std::strcmp(name, "--data-updated") || !std::strcmp(name, "--skin-updated")
+            || !std::strcmp(name, "--sync-all");
         if (!known)
             return refuse(argv[0], "unknown argument", name);
         if (i + 1 >= argc)
@@ -76,6 +90,14 @@ int main(int argc, char** argv)
             customers = std::atoi(value);
         else if (!std::strcmp(name, "--images"))
             images = std::atoi(value);
+        else if (!std::strcmp(name, "--reply-delay"))
+            replyDelay = std::atof(value);
+        else if (!std::strcmp(name, "--data-updated"))
+            dataUpdated = std::atoi(value) != 0;
+        else if (!std::strcmp(name, "--skin-updated"))
+            skinUpdated = std::atoi(value) != 0;
+        else if (!std::strcmp(name, "--sync-all"))
+            syncAll = std::atoi(value) != 0;
         else {
             std::string text = value;
             auto equals = text.find('=');
@@ -87,7 +109,10 @@ int main(int argc, char** argv)
         std::printf("%s\n", line.c_str());
         std::fflush(stdout);
     };
+    options.logEveryRequest = true;
     sample::SampleServer server(options);
+    server.setReplyDelay(replyDelay);
+    server.setLoginFlags(dataUpdated, skinUpdated, syncAll);
     for (const auto& [key, fault] : refusals)
         server.setCommandFault(key, fault);
     if (products > 0 || customers > 0)
