@@ -106,7 +106,8 @@ TEST_F(GestureTest, SlowStrokeIsNoSwipe)
     int hits = 0;
     swipe->addAction([&](GestureRecognizer&) { ++hits; });
     target->addGestureRecognizer(swipe);
-    driver->drag({150, 300}, {350, 300}, 2.0, 10);
+    // 40 points a step every 0.4 s: the swipe distance is first reached well past its longest time.
+    driver->drag({150, 300}, {350, 300}, 2.0, 5);
     EXPECT_EQ(hits, 0);
 }
 
