@@ -18,6 +18,7 @@
 #include "Database/DataManager/ProductModel.h"
 #include "Database/DataManager/ProductRelatedModel.h"
 #include "Database/DataManager/QuoteOrderModel.h"
+#include "Database/DataManager/StoreReader.h"
 #include "Database/DataManager/productAndcategoryXrefModel.h"
 #include "Platform/Foundation/Date.h"
 #include "Platform/Foundation/DateFormatter.h"
@@ -65,6 +66,9 @@ std::shared_ptr<DataAccessManager> DataAccessManager::sharedDataModel()
         bool copied = false;
         if (auto db = path.empty() ? nullptr : openDatabase(path, copied)) {
             db->setShouldCacheStatements(true);
+            // Reads of many rows run on workers beside this one writer.
+            if (!db->useWriteAheadLog())
+                core::Log::write("the database keeps its rollback journal: background reads will wait for writes");
             manager->createModels();
         }
         if (!manager->hasModels()) {
@@ -264,7 +268,12 @@ bool DataAccessManager::renewClientFolderKeepingDeviceWork()
 
 void DataAccessManager::releaseDataModel()
 {
+    // The workers' read connections go first, so that the writer, closing last, folds the log
+    // back into the file and removes it: the file alone is then the whole database.
+    StoreReader::closeAll();
     g_manager.set(nullptr);
+    if (auto db = DataBaseConnection::sharedDataBase(); db && db->isOpen())
+        (void)db->checkpoint();
     DataBaseConnection::releaseDataBase();
 }
 

@@ -69,12 +69,15 @@ class productAndcategoryXrefModel;
 // - When the copy or the open fails, the facade exists without models and every operation
 //   answers its empty value (none, 0, NO, an empty list, "210") until releaseDataModel(); the
 //   next sharedDataModel() then tries again.
-// - releaseDataModel() drops the facade and its models and releases the connection, so the next
-//   sharedDataModel() opens the file of the client current at that moment.
+// - releaseDataModel() closes the workers' read connections (StoreReader), drops the facade and
+//   its models and releases the connection, checkpointed, so the next sharedDataModel() opens the
+//   file of the client current at that moment and the file alone holds the whole database.
+// - The database runs in write-ahead-log mode, so that reads of many rows on workers
+//   (StoreReader) never hold up the one writer.
 // - Every batch save, replacing save and multi-row delete is one unit of work, joined to the
 //   caller's when one is open (transaction()). On its own a batch save keeps the rows that
 //   SQLite took when another is refused; joined to a caller's unit, a refused row fails it.
-// - Main thread only.
+// - Main thread only; workers read through StoreReader and table models of their own.
 class DataAccessManager {
     struct Key { };
 
