@@ -179,7 +179,7 @@ void DetailViewController::getAllproductsEntity(int categoryId)
 {
     auto store = DataAccessManager::sharedDataModel();
     auto children = store->getCategoryWithParentCategoryid(categoryId);
-    if (categoryId == 0 && !store->getProductsByCategory_id(-1).empty()) {
+    if (categoryId == 0 && store->hasProductsByCategory_id(-1)) {
         auto uncategorized = std::make_shared<kalvoria_category_Entity>();
         uncategorized->category_id = -1;
         uncategorized->category_name = Language::stringWithName("UNCATEGORIZED");

@@ -426,6 +426,16 @@ RecordList<kalvoria_product_Entity> DataAccessManager::getProductsByCategory_id(
     return forward(m_productmodel, &ProductModel::getProductsByCategory_id, categoryId);
 }
 
+int DataAccessManager::getProductCountByCategory_id(int categoryId)
+{
+    return forward(m_productmodel, &ProductModel::getProductCountByCategory_id, categoryId);
+}
+
+bool DataAccessManager::hasProductsByCategory_id(int categoryId)
+{
+    return forward(m_productmodel, &ProductModel::hasProductsByCategory_id, categoryId);
+}
+
 std::shared_ptr<kalvoria_product_Entity> DataAccessManager::getProductByProductId(int productId)
 {
     return forward(m_productmodel, &ProductModel::getProductByProductId, productId);

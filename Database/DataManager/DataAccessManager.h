@@ -123,6 +123,8 @@ public:
     [[nodiscard]] bool deleteAllFavorites();
     RecordList<kalvoria_product_Entity> getAllProducts();
     RecordList<kalvoria_product_Entity> getProductsByCategory_id(int categoryId);
+    int getProductCountByCategory_id(int categoryId);
+    bool hasProductsByCategory_id(int categoryId);
     std::shared_ptr<kalvoria_product_Entity> getProductByProductId(int productId);
     RecordList<kalvoria_product_Entity> getProductsBySearchString(const std::optional<std::string>& text);
     std::vector<int> getProductIDsBySearchString(const std::optional<std::string>& text);
