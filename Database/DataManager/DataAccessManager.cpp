@@ -782,9 +782,9 @@ bool DataAccessManager::updateCustomerRowsAfterUpload(const std::optional<Record
     return forward(m_customerModel, &CustomerModel::updateCustomerRowsAfterUpload, records);
 }
 
-RecordList<QuoteOrderEntity> DataAccessManager::fetchQuoteOrders(int kind, const std::optional<std::string>& search)
+RecordList<QuoteOrderEntity> DataAccessManager::fetchQuoteOrders(int kind, const std::optional<std::string>& search, std::size_t limit)
 {
-    return forward(m_quoteOrderModel, &QuoteOrderModel::fetchQuoteOrders, kind, search);
+    return forward(m_quoteOrderModel, &QuoteOrderModel::fetchQuoteOrders, kind, search, limit);
 }
 
 std::optional<RecordList<QuoteOrderItemEntity>> DataAccessManager::fetchQuoteOrderItemsWithQuoteOrder(std::int64_t orderId)
