@@ -269,6 +269,11 @@ int ProductModel::getProductCountByCategory_id(int categoryId)
             .value_or(0));
 }
 
+int ProductModel::getPublishedProductCount()
+{
+    return int(readInteger(query("select count(*) as value from kalvoria_product where product_publish = 1"), "value").value_or(0));
+}
+
 bool ProductModel::hasProductsByCategory_id(int categoryId)
 {
     if (categoryId == 0)

@@ -11,6 +11,7 @@
 #include "bench/database/BenchSupport.h"
 
 #include "Classes/Catalogue/CatalogViewController.h"
+#include "Classes/Catalogue/DetailViewController.h"
 #include "Classes/Common/ShellPanelHost.h"
 #include "Classes/Customers/CustomerDataModel.h"
 #include "Classes/Customers/CustomerViewController.h"
@@ -197,7 +198,13 @@ Figures measureClient(int count)
             catalog->addCatologView();
             (void)driver.render();
         },
-        [] { return core::WorkQueue::shared()->isIdle(); });
+        [&] {
+            auto grid = catalog->grid();
+            bool landed = grid && !grid->isReadingProducts();
+            if (landed)
+                (void)driver.render();
+            return landed;
+        });
     CustomerDataModel::freeInstance();
     f.customersOpen = measure(
         [&] {
