@@ -11,6 +11,7 @@
 #include "Core/LanguageManager.h"
 #include "Core/CurrentSession.h"
 #include "Database/DataManager/DataAccessManager.h"
+#include "Database/DataManager/DataBaseConnection.h"
 #include "tests/Database/StoreTestSupport.h"
 
 #include "Platform/Foundation/NotificationCenter.h"
@@ -233,6 +234,10 @@ TEST_F(CategoryPane, ALanguageChangeReTextsThePaneAndKeepsItsSelection)
 
 TEST_F(CategoryPane, ALargeCatalogueReadsTheGridAsideAndAChoiceMadeMeanwhileWins)
 {
+    // The fillers of an earlier run of this test in the same folder go first.
+    auto db = DataBaseConnection::sharedDataBase();
+    ASSERT_TRUE(db->executeUpdate("delete from kalvoria_product where product_id >= 100000"));
+    ASSERT_TRUE(db->executeUpdate("delete from kalvoria_product_category_xref where product_id >= 100000"));
     NotificationLog log({"displayFourColumn"});
     tapRow(1);
     ASSERT_EQ(log.ints("displayFourColumn").size(), 1u);
