@@ -23,6 +23,8 @@
 #include "Platform/UI/SegmentedControl.h"
 #include "Platform/UI/TableView.h"
 
+#include <utility>
+
 namespace {
 
 std::string text(const char* key)
@@ -229,7 +231,10 @@ void QuoteOrderHistoryController::cancelOrdersRead()
 
 void QuoteOrderHistoryController::showOrders(RecordList<QuoteOrderEntity> orders)
 {
-    m_selectOrders = std::move(orders);
+    auto shown = std::make_shared<RecordList<QuoteOrderEntity>>(std::exchange(m_selectOrders, std::move(orders)));
+    // Freeing thousands of orders with their lines takes longer than a frame: a worker does it.
+    if (shown->size() > kFirstScreenful)
+        core::WorkQueue::shared()->submit([shown] { shown->clear(); }, [] { });
     bool anyToSubmit = false;
     for (const auto& order : m_selectOrders)
         anyToSubmit = anyToSubmit || (order && !order->isUploaded() && canSubmit(*order));
