@@ -234,7 +234,7 @@ void DetailViewController::getImgShowData(const core::Notification& notification
         m_productArray.clear();
         m_productCellDic.clear();
         m_isTagsALL = false;
-        if (ProductModel().getPublishedProductCount() > kReadAsideAbove)
+        if (ProductModel().getPublishedProductCount(kReadAsideAbove + 1) > kReadAsideAbove)
             readProductsAside(categoryId);
         else
             getAllproductsEntity(categoryId);

@@ -269,9 +269,10 @@ int ProductModel::getProductCountByCategory_id(int categoryId)
             .value_or(0));
 }
 
-int ProductModel::getPublishedProductCount()
+int ProductModel::getPublishedProductCount(int limit)
 {
-    return int(readInteger(query("select count(*) as value from kalvoria_product where product_publish = 1"), "value").value_or(0));
+    return int(readInteger(query("select count(*) as value from (select 1 from kalvoria_product where product_publish = 1 limit ?)", {limit}), "value")
+            .value_or(0));
 }
 
 bool ProductModel::hasProductsByCategory_id(int categoryId)

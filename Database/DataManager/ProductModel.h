@@ -31,7 +31,8 @@ public:
     // The size of getProductsByCategory_id's list, and whether it has any, counted by SQLite.
     int getProductCountByCategory_id(int categoryId);
     bool hasProductsByCategory_id(int categoryId);
-    int getPublishedProductCount();
+    // The published products counted up to the limit: a large table is not read to its end.
+    int getPublishedProductCount(int limit);
     std::shared_ptr<kalvoria_product_Entity> getProductByProductId(int productId);
     std::shared_ptr<kalvoria_product_Entity> getAllProductByProductId(int productId);
     // SKU, name or tag text containing the text (LIKE: "%" and "_" are wildcards), by name (ties
