@@ -12,7 +12,11 @@
 #include "Core/KalvoriaApplication.h"
 #include "Core/Language.h"
 #include "Core/UpdatedProducts.h"
+#include "Database/DataManager/CategoryModel.h"
 #include "Database/DataManager/DataAccessManager.h"
+#include "Database/DataManager/PriceModel.h"
+#include "Database/DataManager/ProductModel.h"
+#include "Database/DataManager/StoreReader.h"
 
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/NotificationCenter.h"
@@ -57,9 +61,9 @@ std::shared_ptr<gfx::Image> thumbnail(const std::optional<std::string>& name)
 
 // The effective price that the price sort compares: unpriced products first, then by the price
 // that applies (the discount price while the discount is in force); no price record counts as 0.
-std::pair<int, double> priceKey(int productId)
+std::pair<int, double> priceKey(PriceModel& prices, int productId)
 {
-    auto price = DataAccessManager::sharedDataModel()->getPriceEntityByProductId(productId);
+    auto price = prices.getPriceEntityByProductId(productId);
     if (!price)
         return {1, 0};
     if (price->price < 0)
@@ -76,6 +80,7 @@ DetailViewController::DetailViewController()
 
 DetailViewController::~DetailViewController()
 {
+    cancelProductsRead();
     core::NotificationCenter::defaultCenter().removeObserver(this);
 }
 
@@ -177,36 +182,42 @@ void DetailViewController::popToGrid()
 
 void DetailViewController::getAllproductsEntity(int categoryId)
 {
-    auto store = DataAccessManager::sharedDataModel();
-    auto children = store->getCategoryWithParentCategoryid(categoryId);
-    if (categoryId == 0 && !store->getProductsByCategory_id(-1).empty()) {
+    std::set<int> present;
+    for (const auto& product : m_productArray)
+        present.insert(product->product_id);
+    ProductModel products;
+    CategoryModel categories;
+    collectProducts(products, categories, categoryId, present, m_productArray);
+}
+
+void DetailViewController::collectProducts(
+    ProductModel& products, CategoryModel& categories, int categoryId, std::set<int>& present, RecordList<kalvoria_product_Entity>& into)
+{
+    auto children = categories.getCategoryWithParentCategoryid(categoryId);
+    if (categoryId == 0 && products.hasProductsByCategory_id(-1)) {
         auto uncategorized = std::make_shared<kalvoria_category_Entity>();
         uncategorized->category_id = -1;
-        uncategorized->category_name = Language::stringWithName("UNCATEGORIZED");
         uncategorized->category_type = "category";
         uncategorized->category_publish = 1;
         uncategorized->category_ordering = int(children.size());
         children.push_back(uncategorized);
     }
-    std::set<int> present;
-    for (const auto& product : m_productArray)
-        present.insert(product->product_id);
-    auto append = [&](const RecordList<kalvoria_product_Entity>& products) {
-        for (const auto& product : products) {
+    auto append = [&](const RecordList<kalvoria_product_Entity>& found) {
+        for (const auto& product : found) {
             if (product && present.insert(product->product_id).second)
-                m_productArray.push_back(product);
+                into.push_back(product);
         }
     };
     if (children.empty()) {
-        append(store->getProductsByCategory_id(categoryId));
+        append(products.getProductsByCategory_id(categoryId));
         return;
     }
     for (const auto& child : children) {
-        auto products = store->getProductsByCategory_id(child->category_id);
-        if (!products.empty())
-            append(products);
+        auto found = products.getProductsByCategory_id(child->category_id);
+        if (!found.empty())
+            append(found);
         else
-            getAllproductsEntity(child->category_id);
+            collectProducts(products, categories, child->category_id, present, into);
     }
 }
 
@@ -218,11 +229,15 @@ void DetailViewController::getImgShowData(const core::Notification& notification
     if (auto application = KalvoriaApplication::shared())
         application->setIsDisplayFiveColum(isNormalPanel());
     bool categoryMode = MasterViewController::getCurrentState() == 0;
+    cancelProductsRead();
     if (categoryMode || m_isTagsALL) {
         m_productArray.clear();
         m_productCellDic.clear();
-        getAllproductsEntity(categoryId);
         m_isTagsALL = false;
+        if (ProductModel().getPublishedProductCount(kReadAsideAbove + 1) > kReadAsideAbove)
+            readProductsAside(categoryId);
+        else
+            getAllproductsEntity(categoryId);
     }
     sorteProductArryBy(m_sortType);
     auto category = DataAccessManager::sharedDataModel()->getCategoryWithCategoryid(categoryId);
@@ -234,8 +249,50 @@ void DetailViewController::getImgShowData(const core::Notification& notification
     showAllImageCell(false);
 }
 
+void DetailViewController::readProductsAside(int categoryId)
+{
+    std::weak_ptr<DetailViewController> weak = self();
+    m_productsRead = core::WorkQueue::shared()->submit(
+        [path = DataAccessManager::dataFilePath(), categoryId, sortType = m_sortType]() -> std::optional<RecordList<kalvoria_product_Entity>> {
+            RecordList<kalvoria_product_Entity> found;
+            bool read = StoreReader::read(path, [&] {
+                ProductModel products;
+                CategoryModel categories;
+                PriceModel prices;
+                std::set<int> present;
+                collectProducts(products, categories, categoryId, present, found);
+                sortProducts(found, sortType, prices);
+            });
+            if (!read)
+                return std::nullopt;
+            return found;
+        },
+        [weak, sortType = m_sortType](std::optional<RecordList<kalvoria_product_Entity>> found) {
+            auto grid = weak.lock();
+            if (!grid)
+                return;
+            grid->m_productsRead.reset();
+            if (!found)
+                return;
+            grid->m_productArray = std::move(*found);
+            grid->m_productCellDic.clear();
+            // The order chosen while the read ran.
+            if (grid->m_sortType != sortType)
+                grid->sorteProductArryBy(grid->m_sortType);
+            grid->showAllImageCell(false);
+        });
+}
+
+void DetailViewController::cancelProductsRead()
+{
+    if (m_productsRead)
+        m_productsRead->cancel();
+    m_productsRead.reset();
+}
+
 void DetailViewController::refushRightData(const core::Notification& notification)
 {
+    cancelProductsRead();
     popToGrid();
     m_productArray.clear();
     m_productCellDic.clear();
@@ -260,26 +317,32 @@ void DetailViewController::refushRightData(const core::Notification& notificatio
 
 void DetailViewController::sorteProductArryBy(int type)
 {
+    PriceModel prices;
+    sortProducts(m_productArray, type, prices);
+}
+
+void DetailViewController::sortProducts(RecordList<kalvoria_product_Entity>& products, int type, PriceModel& prices)
+{
     auto text = [](const std::optional<std::string>& value) -> const std::string& {
         static const std::string empty;
         return value ? *value : empty;
     };
     if (type == 0) {
-        std::stable_sort(m_productArray.begin(), m_productArray.end(), [&](const auto& a, const auto& b) {
+        std::stable_sort(products.begin(), products.end(), [&](const auto& a, const auto& b) {
             return text(a->product_name) < text(b->product_name);
         });
     } else if (type == 1) {
-        std::stable_sort(m_productArray.begin(), m_productArray.end(), [&](const auto& a, const auto& b) {
+        std::stable_sort(products.begin(), products.end(), [&](const auto& a, const auto& b) {
             return text(a->product_sku) < text(b->product_sku);
         });
     } else if (type == 2) {
         std::vector<std::pair<std::pair<int, double>, std::shared_ptr<kalvoria_product_Entity>>> keyed;
-        keyed.reserve(m_productArray.size());
-        for (const auto& product : m_productArray)
-            keyed.emplace_back(priceKey(product->product_id), product);
+        keyed.reserve(products.size());
+        for (const auto& product : products)
+            keyed.emplace_back(priceKey(prices, product->product_id), product);
         std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         for (size_t i = 0; i < keyed.size(); ++i)
-            m_productArray[i] = keyed[i].second;
+            products[i] = keyed[i].second;
     }
 }
 

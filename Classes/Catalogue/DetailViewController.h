@@ -7,16 +7,22 @@
 #include "Database/Records/RecordList.h"
 #include "Database/Records/kalvoria_product_Entity.h"
 
+#include "Platform/Foundation/CancelToken.h"
 #include "Platform/Foundation/Notification.h"
 #include "Platform/UI/GestureRecognizer.h"
 #include "Platform/UI/ScrollViewDelegate.h"
 
 #include <map>
+#include <optional>
+#include <set>
 #include <memory>
 #include <string>
 
+class CategoryModel;
 class DetailCell;
 class OrderAdder;
+class PriceModel;
+class ProductModel;
 class PullUpRefreshView;
 namespace gfx {
 class Image;
@@ -39,7 +45,8 @@ class SearchBar;
 //   the shared work queue from a snapshot (product id, tile, file) taken on the main thread. An
 //   image is applied on the main thread only while the cache still maps that id to that tile.
 // - A memory warning changes nothing.
-// - Main thread only, apart from the decoding.
+// - Main thread only, apart from the decoding and, in a large catalogue, the read of a
+//   category's products (readProductsAside).
 class DetailViewController : public BaseViewController,
                              public DetailCellDelegate,
                              public PullUpRefreshViewDelegate,
@@ -73,6 +80,10 @@ public:
     void changeisAllState(const core::Notification& notification);
 
     void getAllproductsEntity(int categoryId);
+    // Above this many published products a category's list is read on a worker and shown when
+    // it lands; a later choice, the tags or the grid going cancels that read.
+    static constexpr int kReadAsideAbove = 2000;
+    bool isReadingProducts() const { return m_productsRead.has_value(); }
     void sorteProductArryBy(int type);
     void showAllImageCell(bool keepPages);
     void doneLoadingTableViewData();
@@ -110,6 +121,13 @@ public:
     const std::shared_ptr<OrderAdder>& orderAdder() const { return m_orderAdder; }
 
 private:
+    // The products of the category and its descendants as the grid lists them: a category with
+    // products of its own gives those, one without gives its children's; each product once.
+    static void collectProducts(ProductModel& products, CategoryModel& categories, int categoryId, std::set<int>& present,
+        RecordList<kalvoria_product_Entity>& into);
+    static void sortProducts(RecordList<kalvoria_product_Entity>& products, int type, PriceModel& prices);
+    void readProductsAside(int categoryId);
+    void cancelProductsRead();
     std::shared_ptr<DetailViewController> self();
     void popToGrid();
     bool isNormalPanel();
@@ -123,6 +141,7 @@ private:
     double m_cellWidth = 193;
     double m_cellHeight = kCellHeight;
     RecordList<kalvoria_product_Entity> m_productArray;
+    std::optional<core::CancelToken> m_productsRead;
     std::map<int, std::shared_ptr<DetailCell>> m_productCellDic;
     int m_currentscrollpage = 0;
     int m_kNumberOfPages = 0;

@@ -18,6 +18,7 @@
 #include "Platform/UI/Label.h"
 #include "Platform/UI/TableView.h"
 
+#include <algorithm>
 #include <map>
 
 namespace {
@@ -63,7 +64,6 @@ void MasterViewController::viewDidLoad()
 {
     BaseViewController::viewDidLoad();
     auto me = self();
-    m_allProducts = DataAccessManager::sharedDataModel()->getAllProducts();
     view()->setBackgroundColor(gfx::Color::clear());
 
     // The background spans the whole view, wider than the 244 points the pane lays out, so that
@@ -168,7 +168,7 @@ void MasterViewController::showHeader(const std::string& text, bool backVisible)
 
 void MasterViewController::addUncategorized()
 {
-    if (!DataAccessManager::sharedDataModel()->getProductsByCategory_id(-1).empty())
+    if (DataAccessManager::sharedDataModel()->hasProductsByCategory_id(-1))
         m_dataArray.push_back(uncategorized(int(m_dataArray.size())));
 }
 
@@ -189,7 +189,7 @@ int MasterViewController::getProductCountUnderCategory(int categoryId)
         getProductCount(categoryId, 0);
         return m_number;
     }
-    return int(store->getProductsByCategory_id(categoryId).size());
+    return store->getProductCountByCategory_id(categoryId);
 }
 
 void MasterViewController::getProductCount(int categoryId, int)
@@ -200,7 +200,7 @@ void MasterViewController::getProductCount(int categoryId, int)
         if (!store->getCategoryWithParentCategoryid(child->category_id).empty())
             getProductCount(child->category_id, m_number);
         else
-            m_number += int(store->getProductsByCategory_id(child->category_id).size());
+            m_number += store->getProductCountByCategory_id(child->category_id);
     }
 }
 
@@ -405,14 +405,15 @@ void MasterViewController::selectSwitchButton(SwitchButton&, int index)
 
 void MasterViewController::didSelectDelegate(const std::vector<int>& productIds, const std::string& tagName)
 {
-    std::map<int, int> wanted;
-    for (int id : productIds)
-        wanted.emplace(id, 0);
+    // The tag's published products once each, in the table's order, read now rather than
+    // kept: only these few are needed.
+    std::vector<int> ids(productIds);
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
     RecordList<kalvoria_product_Entity> products;
-    for (const auto& product : m_allProducts) {
-        auto found = wanted.find(product->product_id);
-        if (found != wanted.end() && found->second++ == 0)
-            products.push_back(product);
+    for (auto& product : DataAccessManager::sharedDataModel()->getProductsByProductIds(ids)) {
+        if (product && product->product_publish == 1)
+            products.push_back(std::move(product));
     }
     g_currentState = 1;
     catalog::TagProducts payload{{tagName, std::move(products)}};
@@ -427,8 +428,6 @@ void MasterViewController::refreshData()
     m_TagsLeftView->setSelectRow(-1);
     m_cid = 0;
     m_btnback->setHidden(true);
-    // Products published by the synchronisation must be found for their tags.
-    m_allProducts = DataAccessManager::sharedDataModel()->getAllProducts();
     m_dataArray = DataAccessManager::sharedDataModel()->getCategoryWithParentCategoryid(0);
     addUncategorized();
     calculateProductNumber();

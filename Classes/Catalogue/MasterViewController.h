@@ -83,7 +83,6 @@ public:
     int clickIndex() const { return m_clickIndex; }
     int selectRow() const { return m_selectRow; }
     const RecordList<kalvoria_category_Entity>& dataArray() const { return m_dataArray; }
-    const RecordList<kalvoria_product_Entity>& allProducts() const { return m_allProducts; }
     const std::shared_ptr<ui::TableView>& myTable() const { return m_myTable; }
     const std::shared_ptr<ui::Label>& lbcategory() const { return m_lbcategory; }
     const std::shared_ptr<ui::Button>& btnback() const { return m_btnback; }
@@ -110,7 +109,6 @@ private:
     RecordList<kalvoria_category_Entity> m_dataArray;
     unsigned m_totalProductsNumber = 0;
     int m_number = 0;
-    RecordList<kalvoria_product_Entity> m_allProducts;
     std::shared_ptr<ui::TableView> m_myTable;
     std::shared_ptr<ui::ImageView> m_imgBackground;
     std::shared_ptr<ui::ImageView> m_titlebg;

@@ -6,7 +6,9 @@
 #include "Classes/QuoteOrders/QuoteOrderStore.h"
 #include "Core/KalvoriaApplication.h"
 #include "Core/Language.h"
+#include "Database/DataManager/CustomerModel.h"
 #include "Database/DataManager/DataAccessManager.h"
+#include "Database/DataManager/StoreReader.h"
 #include "Network/NetworkModel.h"
 #include "Network/RequestUploadCustomer.h"
 #include "Network/SubmitCustomerRst.h"
@@ -14,6 +16,7 @@
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/SharedInstance.h"
 #include "Platform/Foundation/TextCase.h"
+#include "Platform/Foundation/WorkQueue.h"
 #include "Platform/UI/AlertView.h"
 
 #include <nlohmann/json.hpp>
@@ -47,6 +50,18 @@ std::string searchText(const PersonInfo& person)
 
 }
 
+struct CustomerDataModel::Loaded {
+    CustomerDictionary customers;
+    PersonList persons;
+    std::vector<std::string> searchTexts;
+    RecordList<customer_attribute_cell_Entity> attributes;
+};
+
+CustomerDataModel::~CustomerDataModel()
+{
+    cancelReload();
+}
+
 std::shared_ptr<CustomerDataModel> CustomerDataModel::sharedInstance()
 {
     return g_shared.get([] {
@@ -61,27 +76,107 @@ void CustomerDataModel::freeInstance()
     g_shared.set(nullptr);
 }
 
+void CustomerDataModel::reloadAfterSync()
+{
+    if (auto model = g_shared.existing())
+        model->reloadCustomerDataInBackground();
+    else
+        (void)sharedInstanceLoadingInBackground();
+}
+
+std::shared_ptr<CustomerDataModel> CustomerDataModel::sharedInstanceLoadingInBackground()
+{
+    if (auto model = g_shared.existing())
+        return model;
+    auto model = g_shared.get([] { return std::make_shared<CustomerDataModel>(Key {}); });
+    model->reloadCustomerDataInBackground();
+    return model;
+}
+
 void CustomerDataModel::reloadCustomerData()
 {
+    cancelReload();
     auto store = DataAccessManager::sharedDataModel();
     bool showAll = ConfigManager::sharedInstance()->isShowAllCustomer();
     setCustomerInfoDic(store ? store->getAllCustomers(showAll) : CustomerDictionary {});
     m_allAttributes = store ? store->getAllAttributes() : RecordList<customer_attribute_cell_Entity> {};
 }
 
+void CustomerDataModel::reloadCustomerDataInBackground()
+{
+    cancelReload();
+    bool showAll = ConfigManager::sharedInstance()->isShowAllCustomer();
+    auto path = DataAccessManager::dataFilePath();
+    std::weak_ptr<CustomerDataModel> weak = shared_from_this();
+    m_reloading = true;
+    m_reload = core::WorkQueue::shared()->submit(
+        [path, showAll]() -> std::optional<Loaded> {
+            Loaded loaded;
+            if (!StoreReader::read(path, [&] { loaded = load(showAll); }))
+                return std::nullopt;
+            return loaded;
+        },
+        [weak](std::optional<Loaded> loaded) {
+            auto model = weak.lock();
+            if (!model)
+                return;
+            model->m_reloading = false;
+            model->m_reload.reset();
+            if (loaded)
+                model->takeLoaded(std::move(*loaded));
+            core::NotificationCenter::defaultCenter().post(kReloadedNotification);
+        });
+}
+
+void CustomerDataModel::cancelReload()
+{
+    if (m_reload)
+        m_reload->cancel();
+    m_reload.reset();
+    m_reloading = false;
+}
+
+// Runs on a worker: models of its own, on the worker's connection.
+CustomerDataModel::Loaded CustomerDataModel::load(bool showAll)
+{
+    Loaded loaded;
+    CustomerModel model;
+    loaded.customers = model.getAllCustomers(showAll);
+    loaded.attributes = model.getAllAttributes();
+    listPersons(loaded.customers, loaded.persons, loaded.searchTexts);
+    return loaded;
+}
+
+void CustomerDataModel::takeLoaded(Loaded loaded)
+{
+    Loaded old {std::move(m_customerInfoDic), std::move(m_allSearchPersonList), std::move(m_searchTexts), std::move(m_allAttributes)};
+    m_customerInfoDic = std::move(loaded.customers);
+    m_allSearchPersonList = std::move(loaded.persons);
+    m_searchTexts = std::move(loaded.searchTexts);
+    m_allAttributes = std::move(loaded.attributes);
+    // Freeing a hundred thousand customers takes longer than a frame: a worker does it.
+    auto dropped = std::make_shared<Loaded>(std::move(old));
+    core::WorkQueue::shared()->submit([dropped]() mutable { *dropped = {}; }, [] { });
+}
+
 void CustomerDataModel::setCustomerInfoDic(CustomerDictionary customers)
 {
     m_customerInfoDic = std::move(customers);
-    m_allSearchPersonList.clear();
-    m_searchTexts.clear();
-    m_allSearchPersonList.reserve(m_customerInfoDic.size());
-    m_searchTexts.reserve(m_customerInfoDic.size());
-    for (const auto& [id, entry] : m_customerInfoDic) {
+    listPersons(m_customerInfoDic, m_allSearchPersonList, m_searchTexts);
+}
+
+void CustomerDataModel::listPersons(const CustomerDictionary& customers, PersonList& persons, std::vector<std::string>& searchTexts)
+{
+    persons.clear();
+    searchTexts.clear();
+    persons.reserve(customers.size());
+    searchTexts.reserve(customers.size());
+    for (const auto& [id, entry] : customers) {
         if (!entry)
             continue;
         auto person = personOf(id, entry);
-        m_searchTexts.push_back(searchText(*person));
-        m_allSearchPersonList.push_back(std::move(person));
+        searchTexts.push_back(searchText(*person));
+        persons.push_back(std::move(person));
     }
 }
 

@@ -5,6 +5,7 @@
 #include "Database/Records/RecordList.h"
 #include "Database/Records/customer_attribute_cell_Entity.h"
 #include "Network/NetworkRecDelegate.h"
+#include "Platform/Foundation/CancelToken.h"
 
 #include <map>
 #include <memory>
@@ -25,6 +26,12 @@ class SubmitCustomerRst;
 // - One instance per session: sharedInstance() makes and loads it, freeInstance() (logout) drops
 //   it. It reloads only when told (reloadCustomerData); a store change made elsewhere is seen
 //   after that.
+// - reloadCustomerDataInBackground() reads the store on the work queue (StoreReader) and puts
+//   what it read in place of the customers in memory on the main loop in one step, then posts
+//   kReloadedNotification; until then the customers stay as they were. A later reload, a
+//   synchronous one or freeInstance() cancels the one in flight, so an older read never lands
+//   over a newer one. reloadAfterSync() is the one reload of a synchronisation: with no model
+//   yet it makes one that loads in the background rather than loading twice.
 // - Uploads read the customers made on the device from the store, hidden or not; the reply's
 //   ids are stored in one unit of work (customer, address, attribute and contact rows and the
 //   stored orders), all or nothing.
@@ -40,13 +47,20 @@ public:
 
     static constexpr const char* kUploadNotification = "UPLOADCUSTOMERRESPOND";
     static constexpr int kUploadCommand = 520;
+    static constexpr const char* kReloadedNotification = "CustomerDataReloaded";
 
     static std::shared_ptr<CustomerDataModel> sharedInstance();
     static void freeInstance();
+    static void reloadAfterSync();
+    // The model; with none yet, one that is empty until its background load lands.
+    static std::shared_ptr<CustomerDataModel> sharedInstanceLoadingInBackground();
 
     explicit CustomerDataModel(Key) { }
+    ~CustomerDataModel();
 
     void reloadCustomerData();
+    void reloadCustomerDataInBackground();
+    bool isReloading() const { return m_reloading; }
     const CustomerDictionary& customerInfoDic() const { return m_customerInfoDic; }
     // Replaces the customers and rebuilds the person list from them.
     void setCustomerInfoDic(CustomerDictionary customers);
@@ -79,6 +93,13 @@ public:
     void ReplyWithheld(const std::shared_ptr<NetBaseRst>& reply) override;
 
 private:
+    struct Loaded;
+    static Loaded load(bool showAll);
+    // One person and one search text per customer, in the customers' order.
+    static void listPersons(const CustomerDictionary& customers, PersonList& persons, std::vector<std::string>& searchTexts);
+    void takeLoaded(Loaded loaded);
+    void cancelReload();
+
     // Stores the reply's ids in place of the device's, all or nothing.
     bool applyServerIds(const SubmitCustomerRst& reply);
     void endWaitFor(const NetBaseRst& reply);
@@ -92,4 +113,6 @@ private:
     RecordList<customer_attribute_cell_Entity> m_allAttributes;
     // Request tag -> the wait box that was open when the upload was sent (0: none).
     std::map<int, int> m_waitBoxOfUpload;
+    std::optional<core::CancelToken> m_reload;
+    bool m_reloading = false;
 };

@@ -47,6 +47,7 @@ void CustomerViewController::viewDidLoad()
     auto& center = core::NotificationCenter::defaultCenter();
     center.addObserver(self, CustomerDataModel::kUploadNotification, &CustomerViewController::uploadCustomerFinish);
     center.addObserver(self, ConfigManager::kShowAllCustomerChangeNotification, &CustomerViewController::settingsSwitchChange);
+    center.addObserver(self, CustomerDataModel::kReloadedNotification, &CustomerViewController::customerDataReloaded);
     if (auto navigation = navigationController())
         navigation->setNavigationBarHidden(true);
     view()->setBackgroundColor(gfx::Color::black());
@@ -55,6 +56,8 @@ void CustomerViewController::viewDidLoad()
     m_customerList->setDelegate(std::weak_ptr<CustomerListViewDelegate>(self));
     view()->addSubview(m_customerList);
     reloadList(false);
+    // The list just read is the one a synchronisation asked for.
+    ConfigManager::sharedInstance()->flagDic()[kReloadFlag] = "NO";
 
     m_customerInfo = CustomerInfoView::create(kFormFrame);
     m_customerInfo->setDelegate(std::weak_ptr<CustomerInfoViewDelegate>(self));
@@ -94,7 +97,8 @@ void CustomerViewController::loadByConfig()
 
 void CustomerViewController::reloadList(bool reloadModel)
 {
-    auto model = CustomerDataModel::sharedInstance();
+    // The first open does not wait for the customers: they are listed when their read lands.
+    auto model = CustomerDataModel::sharedInstanceLoadingInBackground();
     if (reloadModel)
         model->reloadCustomerData();
     m_customerList->setAllCustomerdic(model->customerInfoDic());
@@ -313,6 +317,15 @@ void CustomerViewController::customerInfoViewHiddenChange(bool hidden)
         return;
     reloadList();
     m_customerInfo->setPersonInfo(nullptr);
+}
+
+void CustomerViewController::customerDataReloaded(const core::Notification&)
+{
+    if (!m_customerList)
+        return;
+    if (m_curPersonInfo && m_curPersonInfo->pid && !CustomerDataModel::sharedInstance()->customerInfoDic().contains(*m_curPersonInfo->pid))
+        m_customerInfo->setPersonInfo(nullptr);
+    reloadList(false);
 }
 
 void CustomerViewController::settingsSwitchChange(const core::Notification&)

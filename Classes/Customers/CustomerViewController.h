@@ -76,6 +76,8 @@ public:
 
     void uploadCustomerFinish(const core::Notification& notification);
     void settingsSwitchChange(const core::Notification& notification);
+    // A background load of the customer model landed: the list shows it.
+    void customerDataReloaded(const core::Notification& notification);
 
 private:
     // Stores the form's sections as a customer made on the device (the one it edits, or a new

@@ -9,8 +9,12 @@
 #include "Classes/QuoteOrders/QuoteOrderStore.h"
 #include "Classes/QuoteOrders/QuoteOrderViewController.h"
 #include "Core/Language.h"
+#include "Database/DataManager/DataAccessManager.h"
+#include "Database/DataManager/QuoteOrderModel.h"
+#include "Database/DataManager/StoreReader.h"
 
 #include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/Foundation/WorkQueue.h"
 #include "Platform/Graphics/Font.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/ImageView.h"
@@ -18,6 +22,8 @@
 #include "Platform/UI/NavigationController.h"
 #include "Platform/UI/SegmentedControl.h"
 #include "Platform/UI/TableView.h"
+
+#include <utility>
 
 namespace {
 
@@ -34,6 +40,7 @@ QuoteOrderHistoryController::QuoteOrderHistoryController(std::string nibName) : 
 
 QuoteOrderHistoryController::~QuoteOrderHistoryController()
 {
+    cancelOrdersRead();
     core::NotificationCenter::defaultCenter().removeObserver(this);
     auto store = QuoteOrderStore::existingInstance();
     if (auto listener = store ? store->delegate() : nullptr; store && (!listener || listener.get() == static_cast<QuoteOrderStoreDelegate*>(this)))
@@ -166,6 +173,12 @@ void QuoteOrderHistoryController::viewWillAppear(bool animated)
     openWaitingOrder();
 }
 
+void QuoteOrderHistoryController::viewWillDisappear(bool animated)
+{
+    BaseViewController::viewWillDisappear(animated);
+    cancelOrdersRead();
+}
+
 void QuoteOrderHistoryController::openWaitingOrder()
 {
     auto store = QuoteOrderStore::sharedQuoteOrderStore();
@@ -183,8 +196,45 @@ bool QuoteOrderHistoryController::canSubmit(const QuoteOrderEntity& order) const
 
 void QuoteOrderHistoryController::refreshData()
 {
+    cancelOrdersRead();
     auto search = m_searchBar->text();
-    m_selectOrders = QuoteOrderStore::sharedQuoteOrderStore()->fetchQuoteOrders(m_currentShowType, search);
+    int kind = m_currentShowType;
+    auto first = QuoteOrderStore::sharedQuoteOrderStore()->fetchQuoteOrders(kind, search, kFirstScreenful);
+    bool whole = first.size() < kFirstScreenful;
+    showOrders(std::move(first));
+    if (whole)
+        return;
+    std::weak_ptr<QuoteOrderHistoryController> weak = self();
+    m_ordersRead = core::WorkQueue::shared()->submit(
+        [path = DataAccessManager::dataFilePath(), kind, search]() -> std::optional<RecordList<QuoteOrderEntity>> {
+            RecordList<QuoteOrderEntity> orders;
+            if (!StoreReader::read(path, [&] { orders = QuoteOrderModel().fetchQuoteOrders(kind, search); }))
+                return std::nullopt;
+            return orders;
+        },
+        [weak](std::optional<RecordList<QuoteOrderEntity>> orders) {
+            auto screen = weak.lock();
+            if (!screen)
+                return;
+            screen->m_ordersRead.reset();
+            if (orders)
+                screen->showOrders(std::move(*orders));
+        });
+}
+
+void QuoteOrderHistoryController::cancelOrdersRead()
+{
+    if (m_ordersRead)
+        m_ordersRead->cancel();
+    m_ordersRead.reset();
+}
+
+void QuoteOrderHistoryController::showOrders(RecordList<QuoteOrderEntity> orders)
+{
+    auto shown = std::make_shared<RecordList<QuoteOrderEntity>>(std::exchange(m_selectOrders, std::move(orders)));
+    // Freeing thousands of orders with their lines takes longer than a frame: a worker does it.
+    if (shown->size() > kFirstScreenful)
+        core::WorkQueue::shared()->submit([shown] { shown->clear(); }, [] { });
     bool anyToSubmit = false;
     for (const auto& order : m_selectOrders)
         anyToSubmit = anyToSubmit || (order && !order->isUploaded() && canSubmit(*order));
@@ -358,7 +408,7 @@ void QuoteOrderHistoryController::deleteOrder(int row)
         alert(text("FAILED"), 0, false);
         return;
     }
-    m_selectOrders = QuoteOrderStore::sharedQuoteOrderStore()->fetchQuoteOrders(m_currentShowType, m_searchBar->text());
+    m_selectOrders.erase(m_selectOrders.begin() + row);
     m_historyOrderTable->deleteRowsAtIndexPaths({{0, row}}, ui::TableViewRowAnimation::Fade);
     refreshData();
 }

@@ -5,12 +5,15 @@
 #include "Database/Records/QuoteOrderEntity.h"
 #include "Database/Records/RecordList.h"
 
+#include "Platform/Foundation/CancelToken.h"
 #include "Platform/UI/AlertView.h"
 #include "Platform/UI/SearchBar.h"
 #include "Platform/UI/TableViewDataSource.h"
 #include "Platform/UI/TableViewDelegate.h"
 
+#include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace core {
@@ -52,10 +55,15 @@ public:
     void viewDidLoad() override;
     void viewAfterFirstDidLoad() override;
     void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
     void updateLanguage(BaseViewController& sender) override;
     void hightVersionViewDidUnload() override;
 
+    // The first screenful of orders at once; a longer list is read whole on a worker and shown
+    // when it lands (a later refresh or the screen going cancels that read).
+    static constexpr std::size_t kFirstScreenful = 20;
     void refreshData();
+    bool isReadingOrders() const { return m_ordersRead.has_value(); }
     int currentShowType() const { return m_currentShowType; }
     const RecordList<QuoteOrderEntity>& selectOrders() const { return m_selectOrders; }
     bool isNeedSubmit() const { return m_isNeedSubmit; }
@@ -96,9 +104,12 @@ private:
     void startUpload(std::int64_t orderId);
     void alert(const std::string& message, int tag, bool answered, const char* cancelKey = "OK", const char* otherKey = nullptr);
     void deleteOrder(int row);
+    void showOrders(RecordList<QuoteOrderEntity> orders);
+    void cancelOrdersRead();
 
     int m_currentShowType = 0;
     RecordList<QuoteOrderEntity> m_selectOrders;
+    std::optional<core::CancelToken> m_ordersRead;
     bool m_isNeedSubmit = false;
     bool m_isSubmitAll = false;
     std::shared_ptr<QuoteOrderEntity> m_curQuoteOrder;

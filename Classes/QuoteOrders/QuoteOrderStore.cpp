@@ -186,9 +186,9 @@ bool QuoteOrderStore::saveCurrentQuoteOrder()
     return true;
 }
 
-RecordList<QuoteOrderEntity> QuoteOrderStore::fetchQuoteOrders(int kind, const std::optional<std::string>& search)
+RecordList<QuoteOrderEntity> QuoteOrderStore::fetchQuoteOrders(int kind, const std::optional<std::string>& search, std::size_t limit)
 {
-    return DataAccessManager::sharedDataModel()->fetchQuoteOrders(kind, search);
+    return DataAccessManager::sharedDataModel()->fetchQuoteOrders(kind, search, limit);
 }
 
 bool QuoteOrderStore::removeQuoteOrder(std::int64_t orderId)

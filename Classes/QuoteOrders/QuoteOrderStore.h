@@ -85,7 +85,7 @@ public:
     // current and the waiting order dropped.
     [[nodiscard]] bool saveCurrentQuoteOrder();
 
-    RecordList<QuoteOrderEntity> fetchQuoteOrders(int kind, const std::optional<std::string>& search);
+    RecordList<QuoteOrderEntity> fetchQuoteOrders(int kind, const std::optional<std::string>& search, std::size_t limit = 0);
     [[nodiscard]] bool removeQuoteOrder(std::int64_t orderId);
     [[nodiscard]] bool setQuoteOrdersUploaded(std::int64_t orderId);
     [[nodiscard]] std::optional<std::string> fetchQuoteOrdersDicString(std::int64_t orderId);

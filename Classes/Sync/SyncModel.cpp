@@ -673,7 +673,8 @@ void SyncModel::customerRespond(const SyncCustomerTableRst& reply)
     saveCustomerTables(reply);
     if (reply.resultCount() != 0) {
         ConfigManager::sharedInstance()->flagDic()["Needreloadcustomer"] = "YES";
-        CustomerDataModel::sharedInstance()->reloadCustomerData();
+        // Read on a worker; the customer screen refreshes when it lands.
+        CustomerDataModel::reloadAfterSync();
     }
     if (auto delegate = m_delegate.lock())
         delegate->getCustomerFinished();

@@ -3,9 +3,27 @@
 #include "Database/DataManager/DataBaseConnection.h"
 #include "Platform/Foundation/Log.h"
 
+#include <utility>
+
+namespace {
+
+thread_local std::shared_ptr<DataBaseConnection> t_scopeConnection;
+
+}
+
+BaseDataModel::ConnectionScope::ConnectionScope(std::shared_ptr<DataBaseConnection> connection)
+    : m_previous(std::exchange(t_scopeConnection, std::move(connection)))
+{
+}
+
+BaseDataModel::ConnectionScope::~ConnectionScope()
+{
+    t_scopeConnection = std::move(m_previous);
+}
+
 std::shared_ptr<DataBaseConnection> BaseDataModel::database()
 {
-    return DataBaseConnection::sharedDataBase();
+    return t_scopeConnection ? t_scopeConnection : DataBaseConnection::sharedDataBase();
 }
 
 std::shared_ptr<DataBaseConnection> BaseDataModel::checkedDatabase()

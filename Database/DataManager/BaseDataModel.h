@@ -15,13 +15,27 @@
 #include <vector>
 
 // The base of the table models. A model holds no state: every operation works on the shared
-// connection alone, so models may be made and dropped at will.
+// connection alone (or the connection of the thread's ConnectionScope), so models may be made and
+// dropped at will, on a worker too.
 class BaseDataModel {
 public:
     virtual ~BaseDataModel() = default;
 
     // The schema-upgrade hook, run once per application version and client; the base does nothing.
     [[nodiscard]] virtual bool updateVersion() { return false; }
+
+    // While one lives, the models answer on this thread from the connection given (a worker's
+    // read-only one) instead of the shared one.
+    class ConnectionScope {
+    public:
+        explicit ConnectionScope(std::shared_ptr<DataBaseConnection> connection);
+        ~ConnectionScope();
+        ConnectionScope(const ConnectionScope&) = delete;
+        ConnectionScope& operator=(const ConnectionScope&) = delete;
+
+    private:
+        std::shared_ptr<DataBaseConnection> m_previous;
+    };
 
 protected:
     static std::shared_ptr<DataBaseConnection> database();

@@ -18,6 +18,7 @@
 #include "Database/DataManager/ProductModel.h"
 #include "Database/DataManager/ProductRelatedModel.h"
 #include "Database/DataManager/QuoteOrderModel.h"
+#include "Database/DataManager/StoreReader.h"
 #include "Database/DataManager/productAndcategoryXrefModel.h"
 #include "Platform/Foundation/Date.h"
 #include "Platform/Foundation/DateFormatter.h"
@@ -66,6 +67,9 @@ std::shared_ptr<DataAccessManager> DataAccessManager::sharedDataModel()
         bool copied = false;
         if (auto db = path.empty() ? nullptr : openDatabase(path, copied)) {
             db->setShouldCacheStatements(true);
+            // Reads of many rows run on workers beside this one writer.
+            if (!db->useWriteAheadLog())
+                core::Log::write("the database keeps its rollback journal: background reads will wait for writes");
             manager->createModels();
         }
         if (!manager->hasModels()) {
@@ -416,7 +420,12 @@ bool DataAccessManager::renewClientFolderKeepingDeviceWork()
 
 void DataAccessManager::releaseDataModel()
 {
+    // The workers' read connections go first, so that the writer, closing last, folds the log
+    // back into the file and removes it: the file alone is then the whole database.
+    StoreReader::closeAll();
     g_manager.set(nullptr);
+    if (auto db = DataBaseConnection::sharedDataBase(); db && db->isOpen())
+        (void)db->checkpoint();
     DataBaseConnection::releaseDataBase();
 }
 
@@ -567,6 +576,16 @@ RecordList<kalvoria_product_Entity> DataAccessManager::getAllProducts()
 RecordList<kalvoria_product_Entity> DataAccessManager::getProductsByCategory_id(int categoryId)
 {
     return forward(m_productmodel, &ProductModel::getProductsByCategory_id, categoryId);
+}
+
+int DataAccessManager::getProductCountByCategory_id(int categoryId)
+{
+    return forward(m_productmodel, &ProductModel::getProductCountByCategory_id, categoryId);
+}
+
+bool DataAccessManager::hasProductsByCategory_id(int categoryId)
+{
+    return forward(m_productmodel, &ProductModel::hasProductsByCategory_id, categoryId);
 }
 
 std::shared_ptr<kalvoria_product_Entity> DataAccessManager::getProductByProductId(int productId)
@@ -915,9 +934,9 @@ bool DataAccessManager::updateCustomerRowsAfterUpload(const std::optional<Record
     return forward(m_customerModel, &CustomerModel::updateCustomerRowsAfterUpload, records);
 }
 
-RecordList<QuoteOrderEntity> DataAccessManager::fetchQuoteOrders(int kind, const std::optional<std::string>& search)
+RecordList<QuoteOrderEntity> DataAccessManager::fetchQuoteOrders(int kind, const std::optional<std::string>& search, std::size_t limit)
 {
-    return forward(m_quoteOrderModel, &QuoteOrderModel::fetchQuoteOrders, kind, search);
+    return forward(m_quoteOrderModel, &QuoteOrderModel::fetchQuoteOrders, kind, search, limit);
 }
 
 std::optional<RecordList<QuoteOrderItemEntity>> DataAccessManager::fetchQuoteOrderItemsWithQuoteOrder(std::int64_t orderId)

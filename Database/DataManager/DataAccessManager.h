@@ -71,12 +71,15 @@ class productAndcategoryXrefModel;
 // - When the copy or the open fails, the facade exists without models and every operation
 //   answers its empty value (none, 0, NO, an empty list, "210") until releaseDataModel(); the
 //   next sharedDataModel() then tries again.
-// - releaseDataModel() drops the facade and its models and releases the connection, so the next
-//   sharedDataModel() opens the file of the client current at that moment.
+// - releaseDataModel() closes the workers' read connections (StoreReader), drops the facade and
+//   its models and releases the connection, checkpointed, so the next sharedDataModel() opens the
+//   file of the client current at that moment and the file alone holds the whole database.
+// - The database runs in write-ahead-log mode, so that reads of many rows on workers
+//   (StoreReader) never hold up the one writer.
 // - Every batch save, replacing save and multi-row delete is one unit of work, joined to the
 //   caller's when one is open (transaction()). On its own a batch save keeps the rows that
 //   SQLite took when another is refused; joined to a caller's unit, a refused row fails it.
-// - Main thread only.
+// - Main thread only; workers read through StoreReader and table models of their own.
 class DataAccessManager {
     struct Key { };
 
@@ -137,6 +140,8 @@ public:
     [[nodiscard]] bool deleteAllFavorites();
     RecordList<kalvoria_product_Entity> getAllProducts();
     RecordList<kalvoria_product_Entity> getProductsByCategory_id(int categoryId);
+    int getProductCountByCategory_id(int categoryId);
+    bool hasProductsByCategory_id(int categoryId);
     std::shared_ptr<kalvoria_product_Entity> getProductByProductId(int productId);
     RecordList<kalvoria_product_Entity> getProductsBySearchString(const std::optional<std::string>& text);
     std::vector<int> getProductIDsBySearchString(const std::optional<std::string>& text);
@@ -211,7 +216,7 @@ public:
     [[nodiscard]] bool updateCustomerAttributeTable(const std::optional<RecordList<kalvoria_customer_attribute_Entity>>& records);
     [[nodiscard]] bool updateContactIdAfterUpload(const std::optional<RecordList<kalvoria_customer_contact_entity>>& records);
     [[nodiscard]] bool updateCustomerRowsAfterUpload(const std::optional<RecordList<kalvoria_customer_Entity>>& records);
-    RecordList<QuoteOrderEntity> fetchQuoteOrders(int kind, const std::optional<std::string>& search);
+    RecordList<QuoteOrderEntity> fetchQuoteOrders(int kind, const std::optional<std::string>& search, std::size_t limit = 0);
     std::optional<RecordList<QuoteOrderItemEntity>> fetchQuoteOrderItemsWithQuoteOrder(std::int64_t orderId);
     [[nodiscard]] std::int64_t saveQuoteOrder(const std::shared_ptr<QuoteOrderEntity>& order);
     [[nodiscard]] std::int64_t saveQuoteOrderReplacingItems(const std::shared_ptr<QuoteOrderEntity>& order);

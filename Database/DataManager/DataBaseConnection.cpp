@@ -32,6 +32,15 @@ void DataBaseConnection::releaseDataBase()
         connection->close();
 }
 
+std::shared_ptr<DataBaseConnection> DataBaseConnection::readOnlyConnection(const std::filesystem::path& path)
+{
+    auto connection = std::make_shared<DataBaseConnection>(Key {}, path);
+    if (!connection->open(OpenMode::ReadOnly))
+        return nullptr;
+    connection->setShouldCacheStatements(true);
+    return connection;
+}
+
 DataBaseConnection::DataBaseConnection(Key, std::filesystem::path path)
     : m_path(std::move(path))
 {
@@ -46,7 +55,7 @@ bool DataBaseConnection::open(OpenMode mode)
 {
     if (m_db)
         return true;
-    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
+    int flags = (mode == OpenMode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
     if (mode == OpenMode::CreateIfMissing)
         flags |= SQLITE_OPEN_CREATE;
     sqlite3* db = nullptr;
@@ -286,6 +295,38 @@ bool DataBaseConnection::rollbackToSavePoint(const std::string& name)
     bool released = executePlain(("release savepoint " + name).c_str());
     --m_savePointDepth;
     return rolledBack && released;
+}
+
+bool DataBaseConnection::beginReadTransaction()
+{
+    return executePlain("begin deferred transaction");
+}
+
+bool DataBaseConnection::useWriteAheadLog()
+{
+    if (!m_db)
+        return false;
+    std::string mode;
+    auto readMode = [](void* into, int columns, char** values, char**) {
+        if (columns > 0 && values[0])
+            *static_cast<std::string*>(into) = values[0];
+        return 0;
+    };
+    int result = sqlite3_exec(m_db, "PRAGMA journal_mode = WAL", readMode, &mode, nullptr);
+    if (result != SQLITE_OK)
+        logError(result, "PRAGMA journal_mode = WAL");
+    return result == SQLITE_OK && mode == "wal";
+}
+
+bool DataBaseConnection::checkpoint()
+{
+    return executePlain("PRAGMA wal_checkpoint(TRUNCATE)");
+}
+
+void DataBaseConnection::interrupt()
+{
+    if (m_db)
+        sqlite3_interrupt(m_db);
 }
 
 bool DataBaseConnection::goodConnection()

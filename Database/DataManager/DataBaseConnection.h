@@ -40,9 +40,12 @@ public:
     static constexpr std::size_t kStatementCacheLimit = 64;
     static constexpr int kBusyTimeoutMilliseconds = 2000;
 
-    enum class OpenMode { ExistingFile, CreateIfMissing };
+    enum class OpenMode { ExistingFile, CreateIfMissing, ReadOnly };
 
     static std::shared_ptr<DataBaseConnection> databaseWithPath(const std::filesystem::path& path);
+    // A connection of its own, not the shared one, opened read-only on an existing file; none
+    // when it does not open. It may be used on any one thread at a time.
+    static std::shared_ptr<DataBaseConnection> readOnlyConnection(const std::filesystem::path& path);
     static std::shared_ptr<DataBaseConnection> sharedDataBase();
     static void releaseDataBase();
 
@@ -72,6 +75,9 @@ public:
     [[nodiscard]] bool commit();
     [[nodiscard]] bool rollback();
     bool inTransaction() const;
+    // "begin deferred transaction": the reads until commit() all see the same commit, whatever
+    // the writer commits meanwhile (write-ahead-log mode).
+    [[nodiscard]] bool beginReadTransaction();
 
     // Open, and the list of tables can be read.
     [[nodiscard]] bool goodConnection();
@@ -84,6 +90,16 @@ public:
     int changes() const;
 
     std::size_t cachedStatementCount() const { return m_cache.size(); }
+
+    // Write-ahead logging, so that read-only connections on other threads read beside the one
+    // writer without holding it up; NO when the file system cannot have it (the rollback
+    // journal stays).
+    [[nodiscard]] bool useWriteAheadLog();
+    // Writes the log back into the database file and empties it, so that the file alone holds
+    // every committed change (before any copy of it).
+    [[nodiscard]] bool checkpoint();
+    // Makes the statement running on this connection, on another thread, stop as failed soon.
+    void interrupt();
 
 private:
     friend class DataBaseTransaction;

@@ -377,6 +377,35 @@ RecordList<kalvoria_product_Entity> ProductModel::getProductsByCategory_id(int c
         {categoryId == -1 ? 0 : categoryId}));
 }
 
+int ProductModel::getProductCountByCategory_id(int categoryId)
+{
+    if (categoryId == 0)
+        return 0;
+    return int(readInteger(query("select count(*) as value from kalvoria_product p join kalvoria_product_category_xref x on x.product_id = p.product_id "
+                                 "where x.category_id = ? and p.product_publish = 1",
+                               {categoryId == -1 ? 0 : categoryId}),
+        "value")
+            .value_or(0));
+}
+
+int ProductModel::getPublishedProductCount(int limit)
+{
+    return int(readInteger(query("select count(*) as value from (select 1 from kalvoria_product where product_publish = 1 limit ?)", {limit}), "value")
+            .value_or(0));
+}
+
+bool ProductModel::hasProductsByCategory_id(int categoryId)
+{
+    if (categoryId == 0)
+        return false;
+    return readInteger(query("select exists (select 1 from kalvoria_product p join kalvoria_product_category_xref x on x.product_id = p.product_id "
+                             "where x.category_id = ? and p.product_publish = 1) as value",
+                           {categoryId == -1 ? 0 : categoryId}),
+               "value")
+               .value_or(0)
+        != 0;
+}
+
 std::shared_ptr<kalvoria_product_Entity> ProductModel::getProductByProductId(int productId)
 {
     auto db = database();

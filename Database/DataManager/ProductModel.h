@@ -30,6 +30,11 @@ public:
     RecordList<kalvoria_product_Entity> getAllProducts();
     // -1 lists the products filed under no category (links to category 0); 0 lists nothing.
     RecordList<kalvoria_product_Entity> getProductsByCategory_id(int categoryId);
+    // The size of getProductsByCategory_id's list, and whether it has any, counted by SQLite.
+    int getProductCountByCategory_id(int categoryId);
+    bool hasProductsByCategory_id(int categoryId);
+    // The published products counted up to the limit: a large table is not read to its end.
+    int getPublishedProductCount(int limit);
     std::shared_ptr<kalvoria_product_Entity> getProductByProductId(int productId);
     std::shared_ptr<kalvoria_product_Entity> getAllProductByProductId(int productId);
     // SKU, name or tag text containing the text (LIKE: "%" and "_" are wildcards), by name (ties

@@ -87,7 +87,7 @@ std::shared_ptr<ProductModel> QuoteOrderModel::products() const
     return std::make_shared<ProductModel>();
 }
 
-RecordList<QuoteOrderEntity> QuoteOrderModel::fetchQuoteOrders(int kind, const std::optional<std::string>& search)
+RecordList<QuoteOrderEntity> QuoteOrderModel::fetchQuoteOrders(int kind, const std::optional<std::string>& search, std::size_t limit)
 {
     std::string sql = "select * from kalvoria_quote_order where 1 = 1";
     if (kind == 1)
@@ -101,6 +101,8 @@ RecordList<QuoteOrderEntity> QuoteOrderModel::fetchQuoteOrders(int kind, const s
         values = {pattern, pattern};
     }
     sql += kNewestFirst;
+    if (limit != 0)
+        sql += " limit " + std::to_string(limit);
     auto rows = query(sql, values);
     auto customerModel = customers();
     // An order whose lines cannot be read is not listed without them: saved again, it would lose

@@ -29,8 +29,9 @@ public:
     bool refreshCustomerNames();
 
     // kind 1 submitted, 2 not submitted, other all; newest creation time first. An order whose
-    // lines cannot be read fails the whole list (the empty list).
-    RecordList<QuoteOrderEntity> fetchQuoteOrders(int kind, const std::optional<std::string>& search);
+    // lines cannot be read fails the whole list (the empty list). A limit other than 0 reads only
+    // that many, the first of the same order.
+    RecordList<QuoteOrderEntity> fetchQuoteOrders(int kind, const std::optional<std::string>& search, std::size_t limit = 0);
     // None for order id 0 and when the lines cannot be read.
     std::optional<RecordList<QuoteOrderItemEntity>> fetchQuoteOrderItemsWithQuoteOrder(std::int64_t orderId);
     // The order's id, 0 on failure. A new order (serial 0) and its new lines (serial 0) take the

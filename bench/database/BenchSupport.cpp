@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 
 namespace bench_support {
@@ -14,7 +15,73 @@ namespace {
 
 std::filesystem::path g_folder;
 
+const char* const kFields[] = {"Phone", "Active", "Address", "City", "State/Province/Region", "Zip Code", "Bank Account", "Segment"};
+const char* const kCities[] = {"Springfield", "Riverton", "Lakeside", "Hillview", "Fairmont", "Northgate"};
+const char* const kStates[] = {"CA", "NY", "TX", "WA", "IL"};
+
 }
+
+bool fillCustomers(DataAccessManager& store, int count)
+{
+    RecordList<kalvoria_fields_customer_attribute_Entity> fields;
+    for (int i = 0; i < int(std::size(kFields)); ++i) {
+        auto field = std::make_shared<kalvoria_fields_customer_attribute_Entity>();
+        field->field_id = i + 1;
+        field->field_name = std::string(kFields[i]);
+        field->display = 1;
+        field->published = 1;
+        fields.push_back(field);
+    }
+    RecordList<kalvoria_customer_Entity> customers;
+    RecordList<kalvoria_customer_attribute_Entity> values;
+    RecordList<kalvoria_customer_address_Entity> addresses;
+    RecordList<kalvoria_customer_contact_entity> contacts;
+    for (int id = 1; id <= count; ++id) {
+        char number[8];
+        std::snprintf(number, sizeof number, "%05d", id);
+        auto customer = std::make_shared<kalvoria_customer_Entity>();
+        customer->customer_id = id;
+        customer->customer_name = std::string("Customer ") + number + " Trading";
+        customer->customer_info_id = std::string("C") + number;
+        customer->customer_publish = 1;
+        customer->customer_ordering = id;
+        customers.push_back(customer);
+        std::string city = kCities[id % std::size(kCities)];
+        std::string state = kStates[id % std::size(kStates)];
+        const std::string texts[] = {"555-" + std::string(number), id % 7 ? "YES" : "NO", std::to_string(id) + " Main Street", city, state,
+            std::to_string(10000 + id), "DE" + std::string(number), id % 2 ? "Retail" : "Wholesale"};
+        for (int f = 0; f < int(std::size(texts)); ++f) {
+            auto value = std::make_shared<kalvoria_customer_attribute_Entity>();
+            value->attribute_id = id * 10 + f;
+            value->customer_id = id;
+            value->attribute_fields_id = f + 1;
+            value->attribute_value = texts[f];
+            values.push_back(value);
+        }
+        for (int a = 0; a < 1 + id % 2; ++a) {
+            auto address = std::make_shared<kalvoria_customer_address_Entity>();
+            address->indexId = id * 2 + a;
+            address->customerId = id;
+            address->customerAddress = std::to_string(a + 1) + " Harbour Road";
+            address->customerCity = kCities[(id + a + 1) % std::size(kCities)];
+            address->customerState = state;
+            address->customerZipCode = std::to_string(20000 + id);
+            address->isDefault = a == 0;
+            addresses.push_back(address);
+        }
+        auto contact = std::make_shared<kalvoria_customer_contact_entity>();
+        contact->contactID = id;
+        contact->customerID = id;
+        contact->first_name = std::string("Alex");
+        contact->last_name = std::string("Buyer ") + number;
+        contacts.push_back(contact);
+    }
+    // The customers first: their save clears the values and addresses of their ids.
+    return store.saveToDatabaseFieldsCustomerAttribute(fields) && store.saveToDatabaseCustomer(customers)
+        && store.saveToDatabaseCustomerAttribute(values) && store.saveToDatabaseCustomerAddress(addresses)
+        && store.saveToDatabaseCustomerContact(contacts);
+}
+
 
 void finishStore()
 {

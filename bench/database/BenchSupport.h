@@ -8,6 +8,8 @@
 #include <chrono>
 #include <filesystem>
 
+class DataAccessManager;
+
 namespace bench_support {
 
 struct Catalogue {
@@ -21,6 +23,9 @@ struct Catalogue {
 std::filesystem::path prepareStore(const char* clientID);
 void finishStore();
 Catalogue makeCatalogue(int count);
+// Customers 1..count with the recognised fields and one of the client's own, one or two
+// addresses and a contact each.
+bool fillCustomers(DataAccessManager& store, int count);
 
 template <class Work>
 double secondsOf(Work work)

@@ -11,6 +11,7 @@
 #include "Core/LanguageManager.h"
 #include "Core/CurrentSession.h"
 #include "Database/DataManager/DataAccessManager.h"
+#include "Database/DataManager/DataBaseConnection.h"
 #include "tests/Database/StoreTestSupport.h"
 
 #include "Platform/Foundation/NotificationCenter.h"
@@ -229,4 +230,55 @@ TEST_F(CategoryPane, ALanguageChangeReTextsThePaneAndKeepsItsSelection)
     EXPECT_EQ(pane()->selectRow(), 3);
     EXPECT_TRUE(pane()->myTable()->cellForRowAtIndexPath({0, 3})->isSelected());
     LanguageManager::sharedInstance()->setCurrentLanguage(1);
+}
+
+TEST_F(CategoryPane, ALargeCatalogueReadsTheGridAsideAndAChoiceMadeMeanwhileWins)
+{
+    // The fillers of an earlier run of this test in the same folder go first.
+    auto db = DataBaseConnection::sharedDataBase();
+    ASSERT_TRUE(db->executeUpdate("delete from kalvoria_product where product_id >= 100000"));
+    ASSERT_TRUE(db->executeUpdate("delete from kalvoria_product_category_xref where product_id >= 100000"));
+    NotificationLog log({"displayFourColumn"});
+    tapRow(1);
+    ASSERT_EQ(log.ints("displayFourColumn").size(), 1u);
+    int audioId = log.ints("displayFourColumn").front();
+    auto audio = gridIds();
+    ASSERT_FALSE(audio.empty());
+    auto choose = [](int categoryId) { core::NotificationCenter::defaultCenter().post("displayFourColumn", categoryId); };
+    choose(0);
+    auto all = gridIds();
+
+    // Enough products filed under none to read a category's list on a worker.
+    auto store = DataAccessManager::sharedDataModel();
+    RecordList<kalvoria_product_Entity> fillers;
+    RecordList<kalvoria_product_category_xref_Entity> links;
+    for (int i = 0; i < DetailViewController::kReadAsideAbove; ++i) {
+        auto product = std::make_shared<kalvoria_product_Entity>();
+        product->product_id = 100000 + i;
+        product->product_name = "Zz filler " + std::to_string(100000 + i);
+        product->product_publish = 1;
+        fillers.push_back(product);
+        auto link = std::make_shared<kalvoria_product_category_xref_Entity>();
+        link->product_id = product->product_id;
+        links.push_back(link);
+    }
+    ASSERT_TRUE(store->saveToDatabaseProduct(fillers));
+    ASSERT_TRUE(store->saveToDatabasePxrefC(links));
+
+    // "All" is chosen, then Audio before the first read has landed: Audio's list shows.
+    choose(0);
+    EXPECT_TRUE(grid()->isReadingProducts());
+    EXPECT_TRUE(grid()->productArray().empty());
+    choose(audioId);
+    drainWorkers();
+    EXPECT_FALSE(grid()->isReadingProducts());
+    EXPECT_EQ(gridIds(), audio);
+
+    // The whole list lands in the order of the direct read, the fillers last by name.
+    choose(0);
+    drainWorkers();
+    auto listed = gridIds();
+    ASSERT_EQ(listed.size(), all.size() + fillers.size());
+    EXPECT_TRUE(std::equal(all.begin(), all.end(), listed.begin()));
+    EXPECT_EQ(listed.back(), 100000 + DetailViewController::kReadAsideAbove - 1);
 }

@@ -1,6 +1,9 @@
 #include "tests/Customers/CustomerFixture.h"
 
 #include "Database/DataManager/DataBaseConnection.h"
+#include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/Foundation/RunLoop.h"
+#include "Platform/Foundation/WorkQueue.h"
 
 #include <nlohmann/json.hpp>
 
@@ -205,4 +208,90 @@ TEST_F(CustomerModelTests, AFreedModelIsMadeAnewFromTheStore)
     CustomerDataModel::freeInstance();
     EXPECT_NE(model(), first);
     EXPECT_EQ(model()->customerInfoDic().count(40), 1u);
+}
+
+namespace {
+
+// Background loads on a queue that runs only when drained, so a test decides when the read
+// happens and when it lands.
+class CustomerBackgroundLoadTests : public CustomerModelTests {
+protected:
+    void SetUp() override
+    {
+        CustomerModelTests::SetUp();
+        core::WorkQueue::setShared(m_queue);
+        CustomerDataModel::freeInstance();
+        core::NotificationCenter::defaultCenter().addObserver(std::weak_ptr<const void>(m_listener), CustomerDataModel::kReloadedNotification,
+            [this](const core::Notification&) { ++m_reloads; });
+    }
+    void TearDown() override
+    {
+        CustomerDataModel::freeInstance();
+        core::WorkQueue::setShared(nullptr);
+        CustomerModelTests::TearDown();
+    }
+    // The read on the worker, then its landing on the main loop.
+    void land()
+    {
+        m_queue->drain();
+        while (core::RunLoop::main().runOnePass(0)) { }
+    }
+    static std::vector<int> idsOf(const CustomerDataModel& model)
+    {
+        std::vector<int> ids;
+        for (const auto& [id, entry] : model.customerInfoDic())
+            ids.push_back(id);
+        return ids;
+    }
+
+    std::shared_ptr<core::WorkQueue> m_queue = std::make_shared<core::WorkQueue>(core::WorkQueue::Mode::Manual);
+    std::shared_ptr<int> m_listener = std::make_shared<int>(0);
+    int m_reloads = 0;
+};
+
+}
+
+TEST_F(CustomerBackgroundLoadTests, ASyncMakesTheModelOnceAndItFillsWhenTheReadLands)
+{
+    CustomerDataModel::reloadAfterSync();
+    auto model = CustomerDataModel::sharedInstance();
+    EXPECT_TRUE(model->isReloading());
+    EXPECT_TRUE(model->customerInfoDic().empty());
+    EXPECT_EQ(m_queue->pendingCount(), 1u);
+    land();
+    EXPECT_FALSE(model->isReloading());
+    EXPECT_EQ(idsOf(*model), (std::vector<int> {-2, -1, 10, 11, 12, 13}));
+    EXPECT_EQ(names(model->customerSearch("boston")), std::vector<std::string> {"Cabot Trading"});
+    EXPECT_FALSE(model->allAttributes().empty());
+    EXPECT_EQ(m_reloads, 1);
+    EXPECT_EQ(CustomerDataModel::sharedInstance(), model);
+}
+
+TEST_F(CustomerBackgroundLoadTests, DataChangedWhileAReadIsInFlightLandsAndTheOlderReadDoesNot)
+{
+    auto model = CustomerDataModel::sharedInstanceLoadingInBackground();
+    // The sync stores another customer before the first read has landed, and reloads again.
+    addCustomer({40, "Newcomer", {}, 10}, 700);
+    CustomerDataModel::reloadAfterSync();
+    land();
+    EXPECT_EQ(idsOf(*model), (std::vector<int> {-2, -1, 10, 11, 12, 13, 40}));
+    EXPECT_EQ(m_reloads, 1);
+    // A synchronous reload outruns a background one too.
+    addCustomer({41, "Latecomer", {}, 11}, 800);
+    model->reloadCustomerDataInBackground();
+    runSql("delete from kalvoria_customer where customer_id = 41");
+    model->reloadCustomerData();
+    land();
+    EXPECT_EQ(idsOf(*model).back(), 40);
+    EXPECT_EQ(m_reloads, 1);
+}
+
+TEST_F(CustomerBackgroundLoadTests, AModelFreedBeforeItsReadLandsGetsNothing)
+{
+    std::weak_ptr<CustomerDataModel> gone = CustomerDataModel::sharedInstanceLoadingInBackground();
+    CustomerDataModel::freeInstance();
+    EXPECT_TRUE(gone.expired());
+    land();
+    EXPECT_EQ(m_reloads, 0);
+    EXPECT_FALSE(CustomerDataModel::sharedInstance()->isReloading());
 }

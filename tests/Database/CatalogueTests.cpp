@@ -76,6 +76,12 @@ TEST_F(CatalogueTests, ProductQueriesShowPublishedProductsOnly)
     EXPECT_EQ(idsOf(m_store->getProductsByCategory_id(10)), (std::vector<int> {1, 1}));
     EXPECT_EQ(idsOf(m_store->getProductsByCategory_id(0)), std::vector<int> {});
     EXPECT_EQ(idsOf(m_store->getProductsByCategory_id(-1)), (std::vector<int> {6, 5}));
+    // The counts are those of the lists, a link listed twice and unpublished products included.
+    for (int category : {10, 0, -1, 11, 99}) {
+        auto listed = m_store->getProductsByCategory_id(category).size();
+        EXPECT_EQ(m_store->getProductCountByCategory_id(category), int(listed)) << category;
+        EXPECT_EQ(m_store->hasProductsByCategory_id(category), listed > 0) << category;
+    }
 }
 
 TEST_F(CatalogueTests, NullColumnsReadAsNoTextAndZero)

@@ -246,6 +246,8 @@ TEST_F(DataAccessManagerTests, ABusyFileIsNotTakenForABrokenOne)
     auto manager = DataAccessManager::sharedDataModel();
     sqlite3_exec(other, "rollback", nullptr, nullptr, nullptr);
     sqlite3_close(other);
-    EXPECT_EQ(std::distance(fs::directory_iterator(file.parent_path()), fs::directory_iterator()), 1);
+    // Nothing beside the database and its own log files: no copy set aside.
+    for (const auto& entry : fs::directory_iterator(file.parent_path()))
+        EXPECT_EQ(entry.path().string().rfind(file.string(), 0), 0u) << entry.path();
     EXPECT_EQ(manager->queryConfig("left_panel")->desc, "kept");
 }

@@ -22,6 +22,7 @@
 
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/NumberFormat.h"
+#include "Platform/Foundation/WorkQueue.h"
 #include "Platform/UI/AlertView.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/Label.h"
@@ -670,6 +671,51 @@ TEST_F(OrderList, ATapOnADisabledSubmitStaysOnTheButton)
     advance(1);
     EXPECT_EQ(navigation->topViewController(), top) << "the row under the button does not open the order";
     EXPECT_TRUE(ui::AlertView::visibleAlerts().empty());
+}
+
+TEST_F(OrderList, ALongListShowsItsFirstScreenfulAtOnceAndTheRestWhenItsReadLands)
+{
+    // A queue that runs only when drained decides when the background read happens.
+    auto queue = std::make_shared<core::WorkQueue>(core::WorkQueue::Mode::Manual);
+    core::WorkQueue::setShared(queue);
+    struct Restore {
+        ~Restore() { core::WorkQueue::setShared(nullptr); }
+    } restore;
+    const std::size_t screenful = QuoteOrderHistoryController::kFirstScreenful;
+    for (std::size_t i = 0; i < screenful + 4; ++i)
+        storedOrder({1}, 4, "Atlas Hardware");
+    m_list->refreshData();
+    EXPECT_EQ(m_list->selectOrders().size(), screenful);
+    EXPECT_EQ(m_list->historyOrderTable()->numberOfRowsInSection(0), int(screenful));
+    EXPECT_TRUE(m_list->isReadingOrders());
+
+    // An order stored while the read is in flight: the refresh it brings outruns the older read.
+    auto late = storedOrder({2}, 7, "7 Seas Trading");
+    m_list->refreshData();
+    queue->drain();
+    advance(0.1);
+    EXPECT_FALSE(m_list->isReadingOrders());
+    std::vector<std::string> all;
+    for (const auto& order : m_store->fetchQuoteOrders(0, std::nullopt))
+        all.push_back(order->number.value_or(""));
+    EXPECT_EQ(numbers(), all);
+    ASSERT_EQ(all.size(), screenful + 5);
+    EXPECT_EQ(all.front(), late->number.value_or(""));
+
+    // A search narrows at once; a screen that goes before its read lands gets nothing.
+    m_list->searchBar()->setText("seas");
+    m_list->refreshData();
+    EXPECT_EQ(numbers(), std::vector<std::string> {*late->number});
+    m_list->searchBar()->setText("");
+    m_list->refreshData();
+    ASSERT_TRUE(m_list->isReadingOrders());
+    std::weak_ptr<QuoteOrderHistoryController> gone = m_list;
+    m_window->setRootViewController(nullptr);
+    m_navigation.reset();
+    m_list.reset();
+    EXPECT_TRUE(gone.expired());
+    queue->drain();
+    advance(0.1);
 }
 
 TEST_F(OrderList, DeletingAsksAndRemovesTheOrderWithItsLines)

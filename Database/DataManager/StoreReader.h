@@ -1,0 +1,30 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+class DataBaseConnection;
+
+// Reads of many rows off the main loop, on read-only connections of their own to the signed-in
+// client's database, lent by a process-wide pool.
+//
+// Rules:
+// - read(path, work) runs work() on the calling thread (a worker of the work queue) while the
+//   table models made there answer from a read-only connection of the pool instead of the shared
+//   one; the shared connection, which the main loop writes on, is never touched. NO, without
+//   running work, when no connection opens on that file, and NO when closeAll() came while it
+//   ran: what work() read may then be cut short and must not be used.
+// - A connection serves one read at a time and goes back to the pool when the read ends; the
+//   pool keeps a few for the next reads.
+// - closeAll() (before a client folder is renewed, at logout) interrupts the reads in flight,
+//   waits until they have ended and closes every connection; later reads open fresh ones.
+// - With the store in write-ahead-log mode a read sees the last commit made before it began and
+//   never holds up the writer.
+class StoreReader {
+public:
+    [[nodiscard]] static bool read(const std::filesystem::path& path, const std::function<void()>& work);
+    static void closeAll();
+    // The connections the pool holds, lent or not.
+    static std::size_t connectionCount();
+};

@@ -1,0 +1,136 @@
+#include "Database/DataManager/DataBaseConnection.h"
+#include "Database/DataManager/DataBaseResultSet.h"
+#include "Database/DataManager/DataBaseTransaction.h"
+#include "Database/DataManager/BaseDataModel.h"
+#include "Database/DataManager/StoreReader.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <future>
+#include <thread>
+
+namespace {
+
+// The one writer on the shared connection and readers lent by the pool, on one file.
+class StoreReaderTests : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_writer = DataBaseConnection::databaseWithPath(path());
+        ASSERT_TRUE(m_writer->open(DataBaseConnection::OpenMode::CreateIfMissing));
+        ASSERT_TRUE(m_writer->useWriteAheadLog());
+        ASSERT_TRUE(m_writer->executeUpdate("create table t (id integer primary key)"));
+        ASSERT_TRUE(m_writer->executeUpdate("insert into t (id) values (1), (2)"));
+    }
+    void TearDown() override
+    {
+        StoreReader::closeAll();
+        DataBaseConnection::releaseDataBase();
+    }
+
+    std::filesystem::path path() const { return m_folder.path() / "store.sqlite"; }
+
+    // The rows of t as the models see them on this thread.
+    static int rowsSeen()
+    {
+        auto rows = currentConnection()->executeQuery("select count(*) as n from t");
+        return rows && rows->next() ? rows->intForColumn("n") : -1;
+    }
+
+    static std::shared_ptr<DataBaseConnection> currentConnection();
+
+    testing_support::TempFolder m_folder;
+    std::shared_ptr<DataBaseConnection> m_writer;
+};
+
+// A model's view of the connection, as the table models have it.
+struct ModelView : BaseDataModel {
+    static std::shared_ptr<DataBaseConnection> connection() { return database(); }
+};
+
+std::shared_ptr<DataBaseConnection> StoreReaderTests::currentConnection()
+{
+    return ModelView::connection();
+}
+
+}
+
+TEST_F(StoreReaderTests, AReadSeesOneCommitWhileTheWriterGoesOn)
+{
+    std::shared_ptr<DataBaseConnection> lent;
+    int before = 0, after = 0;
+    bool written = false;
+    ASSERT_TRUE(StoreReader::read(path(), [&] {
+        lent = currentConnection();
+        before = rowsSeen();
+        // The writer is not held up by the open read, and the read does not see its commit.
+        DataBaseTransaction unit(m_writer);
+        written = unit.isActive() && m_writer->executeUpdate("insert into t (id) values (3)") && unit.commit();
+        after = rowsSeen();
+    }));
+    EXPECT_NE(lent, m_writer);
+    EXPECT_TRUE(written);
+    EXPECT_EQ(before, 2);
+    EXPECT_EQ(after, 2);
+    // Outside a read the models are back on the shared connection; the next read sees the commit.
+    EXPECT_EQ(currentConnection(), m_writer);
+    ASSERT_TRUE(StoreReader::read(path(), [&] { after = rowsSeen(); }));
+    EXPECT_EQ(after, 3);
+}
+
+TEST_F(StoreReaderTests, ReadConnectionsCannotWriteAndAMissingFileIsNoRead)
+{
+    bool wrote = true;
+    ASSERT_TRUE(StoreReader::read(path(), [&] { wrote = currentConnection()->executeUpdate("insert into t (id) values (9)"); }));
+    EXPECT_FALSE(wrote);
+    bool ran = false;
+    EXPECT_FALSE(StoreReader::read(m_folder.path() / "missing.sqlite", [&] { ran = true; }));
+    EXPECT_FALSE(ran);
+    EXPECT_FALSE(std::filesystem::exists(m_folder.path() / "missing.sqlite"));
+}
+
+TEST_F(StoreReaderTests, CloseAllCutsAReadInFlightShortAndClosesEveryConnection)
+{
+    std::promise<void> started;
+    auto reading = std::async(std::launch::async, [&] {
+        return StoreReader::read(path(), [&] {
+            started.set_value();
+            // Long statements, one after another, until one is interrupted (or a bound that a
+            // working interrupt never reaches).
+            for (int i = 0; i < 100000; ++i) {
+                auto rows = currentConnection()->executeQuery(
+                    "with recursive n(x) as (select 1 union all select x + 1 from n where x < 200000) select count(*) as c from n");
+                if (!rows || !rows->next())
+                    return;
+            }
+        });
+    });
+    started.get_future().wait();
+    StoreReader::closeAll();
+    EXPECT_EQ(StoreReader::connectionCount(), 0u);
+    EXPECT_FALSE(reading.get());
+    // Reads after it open a fresh connection.
+    int seen = 0;
+    EXPECT_TRUE(StoreReader::read(path(), [&] { seen = rowsSeen(); }));
+    EXPECT_EQ(seen, 2);
+}
+
+TEST_F(StoreReaderTests, ReleasingTheWriterLastLeavesTheWholeDatabaseInItsFile)
+{
+    ASSERT_TRUE(StoreReader::read(path(), [] { (void)rowsSeen(); }));
+    ASSERT_TRUE(m_writer->executeUpdate("insert into t (id) values (4)"));
+    ASSERT_TRUE(m_writer->checkpoint());
+    StoreReader::closeAll();
+    DataBaseConnection::releaseDataBase();
+    EXPECT_FALSE(std::filesystem::exists(path().string() + "-wal"));
+    // A copy of the file alone holds every commit.
+    auto copy = m_folder.path() / "copy.sqlite";
+    std::filesystem::copy_file(path(), copy);
+    auto reader = DataBaseConnection::readOnlyConnection(copy);
+    ASSERT_TRUE(reader);
+    auto rows = reader->executeQuery("select count(*) as n from t");
+    ASSERT_TRUE(rows && rows->next());
+    EXPECT_EQ(rows->intForColumn("n"), 3);
+}
