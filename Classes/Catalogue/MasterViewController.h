@@ -113,6 +113,7 @@ private:
     RecordList<kalvoria_product_Entity> m_allProducts;
     std::shared_ptr<ui::TableView> m_myTable;
     std::shared_ptr<ui::ImageView> m_imgBackground;
+    std::shared_ptr<ui::View> m_edge;
     std::shared_ptr<ui::ImageView> m_titlebg;
     std::shared_ptr<ui::Label> m_lbcategory;
     std::shared_ptr<ui::Button> m_btnback;
