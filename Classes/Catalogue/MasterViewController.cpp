@@ -11,6 +11,7 @@
 
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/TextCase.h"
+#include "Platform/Graphics/Context.h"
 #include "Platform/Graphics/Font.h"
 #include "Platform/UI/Animation.h"
 #include "Platform/UI/Button.h"
@@ -24,6 +25,28 @@
 namespace {
 
 int g_currentState = 0;
+
+// The pane's right edge stays on screen beside the grid while the pane is slid away: a bevelled
+// border and a grip make it read as the pane's handle rather than an unpainted strip.
+class PaneEdge : public ui::View {
+public:
+    static constexpr double kWidth = 15;
+    using ui::View::View;
+
+    void drawRect(gfx::Context& context, gfx::Rect) override
+    {
+        auto size = bounds().size;
+        context.save();
+        context.setFillColor(gfx::Color::black().withAlpha(0.35));
+        context.fillRect({size.width - 2, 0, 1, size.height});
+        context.setFillColor(gfx::Color::white(1, 0.22));
+        context.fillRect({size.width - 1, 0, 1, size.height});
+        context.setFillColor(gfx::Color::white(1, 0.45));
+        for (double x : {5.0, 9.0})
+            context.fillRoundedRect({x, size.height / 2 - 18, 2, 36}, 1);
+        context.restore();
+    }
+};
 
 std::shared_ptr<kalvoria_category_Entity> uncategorized(int ordering)
 {
@@ -72,6 +95,12 @@ void MasterViewController::viewDidLoad()
     m_imgBackground->setAutoresizingMask(ui::FlexibleWidth);
     m_imgBackground->setImage(SkinManager::skinFromImageName("left-nav.png"));
     view()->addSubview(m_imgBackground);
+    auto width = view()->bounds().size.width;
+    m_edge = std::make_shared<PaneEdge>(gfx::Rect{width - PaneEdge::kWidth, 0, PaneEdge::kWidth, 768});
+    m_edge->setAutoresizingMask(ui::FlexibleLeftMargin);
+    m_edge->setBackgroundColor(gfx::Color::clear());
+    m_edge->setUserInteractionEnabled(false);
+    view()->addSubview(m_edge);
 
     m_myTable = std::make_shared<ui::TableView>(gfx::Rect{0, 44, 244, 661});
     m_myTable->setBackgroundColor(gfx::Color::clear());

@@ -111,6 +111,7 @@ private:
     int m_number = 0;
     std::shared_ptr<ui::TableView> m_myTable;
     std::shared_ptr<ui::ImageView> m_imgBackground;
+    std::shared_ptr<ui::View> m_edge;
     std::shared_ptr<ui::ImageView> m_titlebg;
     std::shared_ptr<ui::Label> m_lbcategory;
     std::shared_ptr<ui::Button> m_btnback;

@@ -13,6 +13,11 @@
 
 namespace {
 
+// A row's bar reaches 60 points below the row's top, past its 45-point frame: the last row (at 200
+// with every module shown) would end on the button's top edge, so the button and the remaining
+// time stand a little lower, still inside the panel's 300 points.
+constexpr double kButtonY = 264;
+
 std::string rowTitle(const char* key)
 {
     return Language::stringWithName(key) + ":";
@@ -35,7 +40,7 @@ void ResourceUpdateView::initializationView()
     m_syncInfoCustomer = SyncInfoItem::create({20, 200, 900, 45});
     for (const auto& row : {m_syncInfoProduc, m_syncInfoIcon, m_syncInfoCustomer})
         addSubview(row);
-    m_lblRemainTime = std::make_shared<ui::Label>(gfx::Rect{20, 260, 300, 45});
+    m_lblRemainTime = std::make_shared<ui::Label>(gfx::Rect{20, kButtonY, 300, 45});
     m_lblRemainTime->setBackgroundColor(gfx::Color::clear());
     m_lblRemainTime->setFont(gfx::Font::named("Helvetica", 14));
     m_lblRemainTime->setTextAlignment(gfx::TextAlignment::Center);
@@ -45,7 +50,7 @@ void ResourceUpdateView::initializationView()
     m_activityIndicator->setFrame({0, 12, 20, 20});
     m_lblRemainTime->addSubview(m_activityIndicator);
 
-    m_btnsync = std::make_shared<ui::Button>(gfx::Rect{450, 260, 127, 34}, ui::ButtonType::Custom);
+    m_btnsync = std::make_shared<ui::Button>(gfx::Rect{450, kButtonY, 127, 34}, ui::ButtonType::Custom);
     PublicFunction::initializeToButtonHeight34(*m_btnsync);
     m_btnsync->setTitleColor(gfx::Color::white(), ui::StateNormal);
     // While a run goes on the button must look unavailable, not only ignore touches.

@@ -102,7 +102,7 @@ TEST_F(CatalogContainer, HidingAndShowingThePaneKeepsTheTitleTextInPlaceThenCent
     EXPECT_EQ(title->frame(), CatalogViewController::kTitleAfterShowing);
 }
 
-TEST_F(CatalogContainer, ThePaneEdgeLeftOnScreenShowsThePaneBackground)
+TEST_F(CatalogContainer, ThePaneEdgeLeftOnScreenIsDrawnAsThePanesHandle)
 {
     // Below the pane's rows, where only its background shows.
     m_driver->render();
@@ -117,6 +117,10 @@ TEST_F(CatalogContainer, ThePaneEdgeLeftOnScreenShowsThePaneBackground)
     // Over the top bar and the bottom bar too: the pane lies over both.
     for (double y : {30.0, 740.0})
         EXPECT_LT(m_driver->pixel({5, y}).red, 0.3) << "the 15-point edge at y " << y;
+    // It is finished as the pane's handle: a grip at mid-height and a bevel against the grid.
+    EXPECT_GT(m_driver->pixel({6, 404}).red, background.red + 0.1) << "the grip";
+    EXPECT_NE(m_driver->pixel({13, 600}), background) << "the bevel's shade";
+    EXPECT_NE(m_driver->pixel({14, 600}), background) << "the bevel's light";
 }
 
 TEST_F(CatalogContainer, TheSwipeSumActsOnlyPastItsThreshold)

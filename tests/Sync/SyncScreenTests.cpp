@@ -13,6 +13,8 @@
 #include "Platform/UI/AlertView.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/Label.h"
+#include "Platform/UI/ProgressView.h"
+#include "Platform/UI/TextDrawing.h"
 #include "tests/support/MountNamespace.h"
 
 #include <gmock/gmock.h>
@@ -105,6 +107,53 @@ TEST_F(SyncScreenTest, TheRowsFollowTheShownModules)
         EXPECT_EQ(panel->syncInfoCustomer()->isHidden(), !c.customers);
         EXPECT_EQ(panel->syncInfoIcon()->frame().origin.y, c.libraryY);
         EXPECT_EQ(panel->syncInfoCustomer()->frame().origin.y, c.customersY);
+    }
+}
+
+TEST_F(SyncScreenTest, EachRowsCaptionAndBarStandClearOfTheirNeighboursInEitherLanguage)
+{
+    auto screen = showSyncTab();
+    ASSERT_TRUE(screen);
+    auto panel = screen->resourceUpdateView();
+    auto partOf = [](const std::shared_ptr<SyncInfoItem>& row, auto* kind) {
+        using Kind = std::remove_pointer_t<decltype(kind)>;
+        for (const auto& view : row->subviews()) {
+            if (auto found = std::dynamic_pointer_cast<Kind>(view))
+                return found;
+        }
+        return std::shared_ptr<Kind>();
+    };
+    auto inPanel = [](const std::shared_ptr<SyncInfoItem>& row, gfx::Rect frame) {
+        return gfx::Rect{row->frame().x() + frame.x(), row->frame().y() + frame.y(), frame.width(), frame.height()};
+    };
+    for (const char* modules : {"1,1,1,1,1,1,1", "1,0,1,1,1,1,1", "1,0,1,1,0,1,1"}) {
+        ConfigManager::sharedInstance()->setModelDescArray(ConfigManager::splitModules(modules));
+        screen->loadByConfig();
+        for (int language : {1, 2}) {
+            SCOPED_TRACE(std::string(modules) + " in language " + std::to_string(language));
+            LanguageManager::sharedInstance()->setCurrentLanguage(language);
+            m_driver->advance(0.5);
+            double above = 0;
+            for (const auto& row : {panel->syncInfoProduc(), panel->syncInfoIcon(), panel->syncInfoCustomer()}) {
+                if (row->isHidden())
+                    continue;
+                auto bar = partOf(row, static_cast<ui::ProgressView*>(nullptr));
+                ASSERT_TRUE(bar);
+                auto caption = m_driver->findByText(row->title(), row);
+                ASSERT_TRUE(caption) << row->title();
+                auto label = std::dynamic_pointer_cast<ui::Label>(caption);
+                double width = ui::measureText(label->text(), ui::TextStyle{label->font()}, 1000, 30).width;
+                EXPECT_LE(width, caption->frame().width()) << row->title() << " is not cut";
+                gfx::Rect captionFrame = inPanel(row, caption->frame()), barFrame = inPanel(row, bar->frame());
+                EXPECT_GE(captionFrame.y() - above, 4) << row->title() << " below the bar above";
+                EXPECT_GE(barFrame.y() - captionFrame.maxY(), 4) << row->title() << " above its own bar";
+                above = barFrame.maxY();
+            }
+            for (const auto& below : std::initializer_list<std::shared_ptr<ui::View>>{panel->btnsync(), panel->lblRemainTime()}) {
+                EXPECT_GE(below->frame().y() - above, 4) << "the last bar above the button and the remaining time";
+                EXPECT_LE(below->frame().y() + 34, 300) << "inside the panel";
+            }
+        }
     }
 }
 
