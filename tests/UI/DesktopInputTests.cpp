@@ -158,6 +158,46 @@ TEST_F(DesktopInputTest, TabMovesThroughTheFieldsOfTheScreenInReadingOrder)
     EXPECT_TRUE(elsewhere->isFirstResponder()) << "alone on its screen";
 }
 
+TEST_F(DesktopInputTest, TabFollowsTheScreensNextOrderWhereItHasOne)
+{
+    // The screen's Next goes from the lowest field up to the highest, against the geometry; the
+    // unordered field in between is left to the window.
+    auto top = addField(*root, {100, 100, 200, 31});
+    auto middle = addField(*root, {100, 200, 200, 31});
+    auto bottom = addField(*root, {100, 300, 200, 31});
+    auto unordered = addField(*root, {100, 400, 200, 31});
+    struct Order : TextFieldDelegate {
+        std::vector<std::shared_ptr<TextField>> fields;
+        bool textFieldMoveFocus(TextField& field, bool forward) override
+        {
+            auto at = std::find_if(fields.begin(), fields.end(), [&](const auto& f) { return f.get() == &field; });
+            if (at == fields.end())
+                return false;
+            size_t index = size_t(at - fields.begin());
+            size_t count = fields.size();
+            fields[forward ? (index + 1) % count : (index + count - 1) % count]->becomeFirstResponder();
+            return true;
+        }
+    };
+    auto order = std::make_shared<Order>();
+    order->fields = {bottom, middle, top};
+    for (const auto& field : {top, middle, bottom, unordered})
+        field->setDelegate(order);
+
+    bottom->becomeFirstResponder();
+    window->sendPhysicalKey(Key::Tab);
+    EXPECT_TRUE(middle->isFirstResponder());
+    window->sendPhysicalKey(Key::Tab);
+    EXPECT_TRUE(top->isFirstResponder());
+    window->sendPhysicalKey(Key::BackTab);
+    EXPECT_TRUE(middle->isFirstResponder()) << "Shift+Tab goes the other way";
+    window->sendPhysicalKey(Key::BackTab);
+    EXPECT_TRUE(bottom->isFirstResponder());
+    unordered->becomeFirstResponder();
+    window->sendPhysicalKey(Key::Tab);
+    EXPECT_TRUE(top->isFirstResponder()) << "top to bottom where the screen gives no order";
+}
+
 TEST_F(DesktopInputTest, EscapeClosesTheAlertThenThePopoverThenTheKeyboard)
 {
     class Recorder : public AlertViewDelegate, public PopoverControllerDelegate {
