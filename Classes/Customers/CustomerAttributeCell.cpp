@@ -80,6 +80,12 @@ bool CustomerAttributeCell::textFieldShouldReturn(ui::TextField&)
     return false;
 }
 
+bool CustomerAttributeCell::textFieldMoveFocus(ui::TextField&, bool forward)
+{
+    auto delegate = m_delegate.lock();
+    return delegate && delegate->customerAttributeCellMoveFocus(m_section, m_row, forward);
+}
+
 void CustomerAttributeCell::switchChanged()
 {
     if (auto delegate = m_delegate.lock())

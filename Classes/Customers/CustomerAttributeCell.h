@@ -38,6 +38,7 @@ public:
     void textFieldDidBeginEditing(ui::TextField& field) override;
     void textFieldDidEndEditing(ui::TextField& field) override;
     bool textFieldShouldReturn(ui::TextField& field) override;
+    bool textFieldMoveFocus(ui::TextField& field, bool forward) override;
 
 private:
     void switchChanged();

@@ -17,5 +17,11 @@ public:
         (void)text, (void)section, (void)row, (void)lbName;
     }
     virtual void customerAttributeCellShouldReturnWithSection(int section, int row) { (void)section, (void)row; }
+    // Tab or Shift+Tab in the row's field: true when the focus was moved.
+    virtual bool customerAttributeCellMoveFocus(int section, int row, bool forward)
+    {
+        (void)section, (void)row, (void)forward;
+        return false;
+    }
     virtual void customerAttributeCellSwitchViewAction(bool on) { (void)on; }
 };

@@ -403,9 +403,21 @@ bool CustomerInfoView::returnFinishesForm(int group, int row) const
 
 void CustomerInfoView::customerAttributeCellShouldReturnWithSection(int section, int row)
 {
+    (void)focusRowAfter(section, row, true);
+}
+
+bool CustomerInfoView::customerAttributeCellMoveFocus(int section, int row, bool forward)
+{
+    // Forward goes where Next goes, to rows scrolled out of view too, but never finishes the form;
+    // backward the row above is the one on screen above.
+    return forward && focusRowAfter(section, row, false);
+}
+
+bool CustomerInfoView::focusRowAfter(int section, int row, bool finishAtEnd)
+{
     auto group = m_customerInfoGroupData.sectionAtGroupIndex(section, CustomerInfoGroupData::Mode::Edit);
     if (!group)
-        return;
+        return false;
     const auto& rows = group->customerAttributes;
     int count = int(rows.size());
     ui::IndexPath target {section + 1, row + 1};
@@ -416,15 +428,18 @@ void CustomerInfoView::customerAttributeCellShouldReturnWithSection(int section,
     } else {
         int next = nextTableSection(section);
         if (m_customerInfoGroupData.numberOfRowsInSection(next, CustomerInfoGroupData::Mode::Edit) == 0) {
+            if (!finishAtEnd)
+                return false;
             finishForm(nullptr);
-            return;
+            return true;
         }
         target = {next, 0};
     }
     if (target.row >= m_customerInfoGroupData.numberOfRowsInSection(target.section, CustomerInfoGroupData::Mode::Edit))
-        return;
+        return false;
     m_tableCustomerInfo->scrollToRowAtIndexPath(target, ui::TableViewScrollPosition::Middle, true);
     focusRowLater(target);
+    return true;
 }
 
 void CustomerInfoView::focusRowLater(ui::IndexPath indexPath)

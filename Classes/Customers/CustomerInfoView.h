@@ -82,6 +82,7 @@ public:
     void customerAttributeCellTextFieldBegin(ui::TextField& field) override;
     void customerAttributeCellTextFieldcEnd(const std::string& text, int section, int row, const std::string& lbName) override;
     void customerAttributeCellShouldReturnWithSection(int section, int row) override;
+    bool customerAttributeCellMoveFocus(int section, int row, bool forward) override;
     void customerAttributeCellSwitchViewAction(bool on) override;
     void groupViewClick(int indexId, int type) override;
     void deleteSection(int indexId, int type) override;
@@ -105,6 +106,7 @@ private:
     // The table section after the row's section in edit mode, the add-address section skipped.
     int nextTableSection(int group) const;
     bool returnFinishesForm(int group, int row) const;
+    bool focusRowAfter(int section, int row, bool finishAtEnd);
     void focusRowLater(ui::IndexPath indexPath);
     void uploadCustomerFinish(const core::Notification& notification);
     void keyboardWasShown(const core::Notification& notification);

@@ -271,6 +271,49 @@ bool TextLayout::isTruncated() const
     return measured().truncated;
 }
 
+int TextLayout::lineOf(size_t index) const
+{
+    int line = 0;
+    int x = 0;
+    pango_layout_index_to_line_x(measured().layout, static_cast<int>(std::min(index, m_text.size())), 0, &line, &x);
+    return line;
+}
+
+TextLayout::LineRange TextLayout::lineRange(int line) const
+{
+    PangoLayoutLine* found = pango_layout_get_line_readonly(measured().layout, line);
+    if (!found)
+        return {m_text.size(), m_text.size()};
+    size_t start = static_cast<size_t>(found->start_index);
+    size_t end = std::min(m_text.size(), start + static_cast<size_t>(found->length));
+    // A wrapped line ends on the space it wrapped at; End stops before it so the caret stays on
+    // the line instead of moving to the start of the next.
+    if (end > start && end < m_text.size() && m_text[end] != '\n' && m_text[end - 1] == ' ')
+        --end;
+    while (end > start && (m_text[end - 1] == '\n' || m_text[end - 1] == '\r'))
+        --end;
+    return {start, end};
+}
+
+Rect TextLayout::caretRect(size_t index) const
+{
+    PangoRectangle strong;
+    pango_layout_get_cursor_pos(measured().layout, static_cast<int>(std::min(index, m_text.size())), &strong, nullptr);
+    return {fromPango(strong.x), fromPango(strong.y), 0, fromPango(strong.height)};
+}
+
+size_t TextLayout::indexAt(Point point) const
+{
+    int index = 0;
+    int trailing = 0;
+    pango_layout_xy_to_index(measured().layout, toPango(point.x), toPango(point.y), &index, &trailing);
+    const char* p = m_text.data() + std::min(static_cast<size_t>(index), m_text.size());
+    const char* end = m_text.data() + m_text.size();
+    for (; trailing > 0 && p < end; --trailing)
+        p = g_utf8_find_next_char(p, end) ? g_utf8_find_next_char(p, end) : end;
+    return static_cast<size_t>(p - m_text.data());
+}
+
 void TextLayout::draw(Context& context, const Rect& rect, const Color& color) const
 {
     if (m_text.empty() || color.isClear())

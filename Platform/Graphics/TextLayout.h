@@ -56,6 +56,18 @@ public:
     // True when some of the text is not shown (lines cut off, or truncated with "…").
     bool isTruncated() const;
 
+    // Caret positions are byte offsets into text(), on character boundaries, and places are in
+    // the layout's own coordinates (as drawn at the origin).
+    struct LineRange {
+        size_t start;
+        size_t end; // before the line's break, or its wrapping space
+    };
+    int lineOf(size_t index) const;
+    LineRange lineRange(int line) const;
+    Rect caretRect(size_t index) const;
+    // The caret position nearest to the point.
+    size_t indexAt(Point point) const;
+
     // Lines are placed from the rect's top, aligned within its width, which also bounds the lines.
     void draw(Context& context, const Rect& rect, const Color& color) const;
 

@@ -24,6 +24,13 @@ public:
     }
     virtual bool textFieldShouldClear(TextField&) { return true; }
     virtual bool textFieldShouldReturn(TextField&) { return true; }
+    // Tab (forward) and Shift+Tab: a screen whose Next key follows an order of its own moves the
+    // focus in that order and returns true; false lets the window go top to bottom, left to right.
+    virtual bool textFieldMoveFocus(TextField&, bool forward)
+    {
+        (void)forward;
+        return false;
+    }
 };
 
 }

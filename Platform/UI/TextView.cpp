@@ -25,6 +25,7 @@ TextView::TextView(gfx::Rect frame) : ScrollView(frame), m_font(gfx::Font::syste
 void TextView::setText(const std::string& text)
 {
     m_text = text;
+    m_caret = m_text.size();
     m_allSelected = false;
     updateContentSize();
     setNeedsDisplay();
@@ -62,10 +63,49 @@ void TextView::setDelegate(const std::weak_ptr<TextViewDelegate>& delegate)
     ScrollView::setDelegate(delegate);
 }
 
+std::string TextView::shownText() const
+{
+    return m_marked.empty() ? m_text : m_text.substr(0, m_caret) + m_marked + m_text.substr(m_caret);
+}
+
+std::unique_ptr<gfx::TextLayout> TextView::shownLayout() const
+{
+    auto layout = std::make_unique<gfx::TextLayout>(shownText(), m_font);
+    layout->setAlignment(m_alignment);
+    layout->setLineBreakMode(gfx::LineBreakMode::WordWrap);
+    layout->setNumberOfLines(0);
+    layout->setMaximumSize({std::max(1.0, bounds().size.width - 2 * kInset), 0});
+    return layout;
+}
+
+void TextView::setCaretPosition(size_t position)
+{
+    position = std::min(position, m_text.size());
+    // Back to the start of the character it falls in.
+    while (position > 0 && position < m_text.size() && (static_cast<unsigned char>(m_text[position]) & 0xC0) == 0x80)
+        --position;
+    m_caret = position;
+    m_allSelected = false;
+    setNeedsDisplay();
+}
+
+void TextView::scrollCaretToVisible()
+{
+    gfx::Rect caret = caretRect();
+    gfx::Point offset = contentOffset();
+    double height = bounds().size.height;
+    if (caret.minY() < offset.y)
+        offset.y = caret.minY() - kInset;
+    else if (caret.maxY() > offset.y + height)
+        offset.y = caret.maxY() + kInset - height;
+    gfx::Point max = maximumContentOffset();
+    setContentOffset({offset.x, std::clamp(offset.y, 0.0, std::max(0.0, max.y))});
+}
+
 void TextView::updateContentSize()
 {
     gfx::Rect b = bounds();
-    std::string shown = m_text + m_marked;
+    std::string shown = shownText();
     double width = std::max(1.0, b.size.width - 2 * kInset);
     if (!m_measured || m_measured->text != shown || !(m_measured->font == m_font) || m_measured->alignment != m_alignment
         || m_measured->width != width) {
@@ -132,13 +172,13 @@ bool TextView::replace(TextRange range, const std::string& text)
             return false;
     }
     m_text = replacingCharacters(m_text, range, text);
+    m_caret = std::min(byteOffset(m_text, range.location) + text.size(), m_text.size());
     m_allSelected = false;
     updateContentSize();
     setNeedsDisplay();
     if (auto d = m_textDelegate.lock())
         d->textViewDidChange(*this);
-    gfx::Point max = maximumContentOffset();
-    setContentOffset({contentOffset().x, max.y});
+    scrollCaretToVisible();
     return true;
 }
 
@@ -147,16 +187,19 @@ void TextView::insertText(const std::string& text)
     if (!m_editing || text.empty())
         return;
     m_marked.clear();
-    size_t count = characterCount(m_text);
-    replace(m_allSelected ? TextRange{0, count} : TextRange{count, 0}, text);
+    size_t at = characterCount(m_text.substr(0, m_caret));
+    replace(m_allSelected ? TextRange{0, characterCount(m_text)} : TextRange{at, 0}, text);
 }
 
 void TextView::deleteBackward()
 {
-    size_t count = characterCount(m_text);
-    if (!m_editing || count == 0)
+    if (!m_editing || m_text.empty())
         return;
-    replace(m_allSelected ? TextRange{0, count} : TextRange{count - 1, 1}, "");
+    size_t at = characterCount(m_text.substr(0, m_caret));
+    if (m_allSelected)
+        replace({0, characterCount(m_text)}, "");
+    else if (at > 0)
+        replace({at - 1, 1}, "");
 }
 
 void TextView::setMarkedText(const std::string& text)
@@ -177,8 +220,15 @@ void TextView::pressKey(Key key)
         insertText("\n");
         break;
     case Key::Backspace:
-    case Key::Delete:
         deleteBackward();
+        break;
+    case Key::Delete:
+        if (m_allSelected)
+            deleteBackward();
+        else if (m_caret < m_text.size()) {
+            size_t at = characterCount(m_text.substr(0, m_caret));
+            replace({at, 1}, "");
+        }
         break;
     case Key::SelectAll:
         m_allSelected = !m_text.empty();
@@ -201,9 +251,10 @@ void TextView::pressKey(Key key)
     case Key::Down:
     case Key::Home:
     case Key::End:
-        // The caret stays at the end; moving it only drops the selection.
-        m_allSelected = false;
-        setNeedsDisplay();
+        m_marked.clear();
+        setCaretPosition(caretForKey(key));
+        updateContentSize();
+        scrollCaretToVisible();
         break;
     case Key::Tab:
     case Key::BackTab:
@@ -212,24 +263,52 @@ void TextView::pressKey(Key key)
     }
 }
 
+size_t TextView::caretForKey(Key key) const
+{
+    size_t count = characterCount(m_text);
+    size_t at = characterCount(m_text.substr(0, m_caret));
+    if (m_allSelected && (key == Key::Left || key == Key::Right))
+        return key == Key::Left ? 0 : m_text.size();
+    switch (key) {
+    case Key::Left:
+        return byteOffset(m_text, at > 0 ? at - 1 : 0);
+    case Key::Right:
+        return byteOffset(m_text, std::min(at + 1, count));
+    default:
+        break;
+    }
+    if (m_text.empty())
+        return 0;
+    auto layout = shownLayout();
+    int line = layout->lineOf(m_caret);
+    if (key == Key::Home)
+        return layout->lineRange(line).start;
+    if (key == Key::End)
+        return layout->lineRange(line).end;
+    // Up and Down keep the caret's x on the laid-out line above or below; past the first or last
+    // line they go to the text's start or end.
+    int target = key == Key::Up ? line - 1 : line + 1;
+    if (target < 0)
+        return 0;
+    if (target >= layout->lineCount())
+        return m_text.size();
+    gfx::Rect caret = layout->caretRect(m_caret);
+    gfx::Rect first = layout->caretRect(layout->lineRange(target).start);
+    // A point past a wrapped line's end lands at the next line's start: keep to the line itself.
+    gfx::TextLayout::LineRange range = layout->lineRange(target);
+    return std::clamp(layout->indexAt({caret.minX(), first.midY()}), range.start, std::max(range.start, range.end));
+}
+
 gfx::Rect TextView::caretRect() const
 {
-    gfx::Rect b = bounds();
-    TextStyle style{m_font, m_alignment, 0, gfx::LineBreakMode::WordWrap};
-    double width = std::max(1.0, b.size.width - 2 * kInset);
-    std::string shown = m_text + m_marked;
     double lh = lineHeight(m_font);
-    gfx::Size all = measureText(shown.empty() ? " " : shown, style, width);
-    size_t lastBreak = shown.rfind('\n');
-    std::string lastLine = lastBreak == std::string::npos ? shown : shown.substr(lastBreak + 1);
-    double lineWidth = measureText(lastLine, TextStyle{m_font, m_alignment, 1, gfx::LineBreakMode::Clip}, 1e9).width;
-    double y = kInset + (shown.empty() ? 0 : all.height - lh);
-    if (!shown.empty() && shown.back() == '\n') {
-        y = kInset + all.height;
-        lineWidth = 0;
-    }
-    double x = kInset + std::min(width, lineWidth > width ? std::fmod(lineWidth, width) : lineWidth);
-    return {x, y, 2, lh};
+    std::string shown = shownText();
+    if (shown.empty())
+        return {kInset, kInset, 2, lh};
+    auto layout = shownLayout();
+    gfx::Rect caret = layout->caretRect(m_caret + m_marked.size());
+    double width = std::max(1.0, bounds().size.width - 2 * kInset);
+    return {kInset + std::clamp(caret.minX(), 0.0, width), kInset + caret.minY(), 2, caret.size.height > 0 ? caret.size.height : lh};
 }
 
 void TextView::drawRect(gfx::Context& context, gfx::Rect)
@@ -237,14 +316,13 @@ void TextView::drawRect(gfx::Context& context, gfx::Rect)
     gfx::Rect b = bounds();
     TextStyle style{m_font, m_alignment, 0, gfx::LineBreakMode::WordWrap};
     double width = std::max(1.0, b.size.width - 2 * kInset);
-    std::string shown = m_text + m_marked;
+    std::string shown = shownText();
     gfx::Rect area{kInset, kInset, width, std::max(contentSize().height, b.size.height) - kInset};
     if (m_editing && m_allSelected)
         paint::fillRect(context, {kInset, kInset, width, measureText(m_text, style, width).height}, kSelection);
     drawText(context, shown, style, area, m_textColor);
     if (!m_editing)
         return;
-    // The caret follows the end of the text.
     paint::fillRect(context, caretRect(), kCaret);
 }
 

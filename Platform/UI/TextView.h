@@ -59,6 +59,10 @@ public:
     gfx::Rect caretRect() const override;
     // Ctrl+A selects the whole text, which typing, cutting or pasting then replaces.
     bool isAllSelected() const { return m_allSelected; }
+    // Where typing, pasting and the input method's composition go: a byte offset into text() on a
+    // character boundary. Setting the text puts it at the end.
+    size_t caretPosition() const { return m_caret; }
+    void setCaretPosition(size_t position);
 
     bool canBecomeFirstResponder() const override { return m_editable && !isHidden(); }
     bool becomeFirstResponder() override;
@@ -75,6 +79,10 @@ protected:
 private:
     bool replace(TextRange range, const std::string& text);
     void updateContentSize();
+    std::string shownText() const;
+    std::unique_ptr<gfx::TextLayout> shownLayout() const;
+    size_t caretForKey(Key key) const;
+    void scrollCaretToVisible();
 
     std::string m_text;
     std::string m_marked;
@@ -84,6 +92,7 @@ private:
     bool m_editable = true;
     bool m_editing = false;
     bool m_allSelected = false;
+    size_t m_caret = 0;
     KeyboardType m_keyboardType = KeyboardType::Default;
     ReturnKeyType m_returnKeyType = ReturnKeyType::Default;
     std::weak_ptr<TextViewDelegate> m_textDelegate;

@@ -5,6 +5,7 @@
 #include "Platform/UI/GestureRecognizer.h"
 #include "Platform/UI/KeyboardInfo.h"
 #include "Platform/UI/KeyboardView.h"
+#include "Platform/UI/TextField.h"
 #include "Platform/UI/Layer.h"
 #include "Platform/UI/Renderer.h"
 #include "Platform/UI/ScrollView.h"
@@ -418,6 +419,10 @@ void Window::moveFocus(bool forward)
     auto current = std::dynamic_pointer_cast<View>(responder);
     if (!current || !textInput() || current->window() != this)
         return;
+    if (auto* field = dynamic_cast<TextField*>(current.get())) {
+        if (auto delegate = field->delegate(); delegate && delegate->textFieldMoveFocus(*field, forward))
+            return;
+    }
     // The screen is the top-level view that holds the field: a popover's fields stay among
     // themselves.
     auto screen = current;

@@ -181,6 +181,31 @@ TEST_F(CustomerFormTests, ReturnMovesToTheNextRowAfterAPause)
     EXPECT_EQ(formCell(4, 3)->txtAttributeValue()->text(), "53202");
 }
 
+TEST_F(CustomerFormTests, TabGoesWhereNextGoesWithoutFinishingTheForm)
+{
+    editLocal();
+    // Past the add-address section to the first contact, scrolled into view as Next does.
+    auto cell = formCell(4, 3);
+    ASSERT_TRUE(cell);
+    m_driver->tap(cell->txtAttributeValue());
+    advance(0.5);
+    ASSERT_TRUE(m_driver->typeOnPhysicalKeyboard("<Tab>"));
+    advance(0.4);
+    EXPECT_TRUE(isEditingRow(6, 0));
+    ASSERT_TRUE(m_driver->typeOnPhysicalKeyboard("<Shift+Tab>"));
+    EXPECT_FALSE(isEditingRow(6, 0)) << "back to the field above";
+
+    // On the last row Tab moves on among the fields on screen; the form stays in edit mode.
+    auto last = formCell(7, 7);
+    ASSERT_TRUE(last);
+    m_driver->tap(last->txtAttributeValue());
+    advance(0.5);
+    ASSERT_TRUE(m_driver->typeOnPhysicalKeyboard("<Tab>"));
+    advance(0.4);
+    EXPECT_FALSE(last->txtAttributeValue()->isFirstResponder());
+    EXPECT_TRUE(std::dynamic_pointer_cast<ui::TextField>(ui::Responder::currentFirstResponder())) << "still editing";
+}
+
 TEST_F(CustomerFormTests, ReturnOnTheLastRowFinishesTheForm)
 {
     startNew();

@@ -158,6 +158,46 @@ TEST_F(DesktopInputTest, TabMovesThroughTheFieldsOfTheScreenInReadingOrder)
     EXPECT_TRUE(elsewhere->isFirstResponder()) << "alone on its screen";
 }
 
+TEST_F(DesktopInputTest, TabFollowsTheScreensNextOrderWhereItHasOne)
+{
+    // The screen's Next goes from the lowest field up to the highest, against the geometry; the
+    // unordered field in between is left to the window.
+    auto top = addField(*root, {100, 100, 200, 31});
+    auto middle = addField(*root, {100, 200, 200, 31});
+    auto bottom = addField(*root, {100, 300, 200, 31});
+    auto unordered = addField(*root, {100, 400, 200, 31});
+    struct Order : TextFieldDelegate {
+        std::vector<std::shared_ptr<TextField>> fields;
+        bool textFieldMoveFocus(TextField& field, bool forward) override
+        {
+            auto at = std::find_if(fields.begin(), fields.end(), [&](const auto& f) { return f.get() == &field; });
+            if (at == fields.end())
+                return false;
+            size_t index = size_t(at - fields.begin());
+            size_t count = fields.size();
+            fields[forward ? (index + 1) % count : (index + count - 1) % count]->becomeFirstResponder();
+            return true;
+        }
+    };
+    auto order = std::make_shared<Order>();
+    order->fields = {bottom, middle, top};
+    for (const auto& field : {top, middle, bottom, unordered})
+        field->setDelegate(order);
+
+    bottom->becomeFirstResponder();
+    window->sendPhysicalKey(Key::Tab);
+    EXPECT_TRUE(middle->isFirstResponder());
+    window->sendPhysicalKey(Key::Tab);
+    EXPECT_TRUE(top->isFirstResponder());
+    window->sendPhysicalKey(Key::BackTab);
+    EXPECT_TRUE(middle->isFirstResponder()) << "Shift+Tab goes the other way";
+    window->sendPhysicalKey(Key::BackTab);
+    EXPECT_TRUE(bottom->isFirstResponder());
+    unordered->becomeFirstResponder();
+    window->sendPhysicalKey(Key::Tab);
+    EXPECT_TRUE(top->isFirstResponder()) << "top to bottom where the screen gives no order";
+}
+
 TEST_F(DesktopInputTest, EscapeClosesTheAlertThenThePopoverThenTheKeyboard)
 {
     class Recorder : public AlertViewDelegate, public PopoverControllerDelegate {
@@ -411,4 +451,81 @@ TEST_F(DesktopInputTest, APopoverWithAFocusedFieldRisesAboveTheKeyboard)
     driver->advance(0.5);
     EXPECT_EQ(popover->popoverFrame(), before);
     popover->dismissPopoverAnimated(false);
+}
+
+TEST_F(DesktopInputTest, CaretKeysMoveThroughATextViewsLines)
+{
+    auto text = std::make_shared<TextView>(gfx::Rect{100, 100, 300, 200});
+    text->setText("Main Street\n北京市\nEnd");
+    root->addSubview(text);
+    text->becomeFirstResponder();
+    const size_t line2 = std::string("Main Street\n").size();
+    const size_t line3 = line2 + std::string("北京市\n").size();
+    EXPECT_EQ(text->caretPosition(), text->text().size());
+
+    window->sendPhysicalKey(Key::Home);
+    EXPECT_EQ(text->caretPosition(), line3);
+    window->sendPhysicalText("The ");
+    EXPECT_EQ(text->text(), "Main Street\n北京市\nThe End");
+    window->sendPhysicalKey(Key::Up);
+    EXPECT_GE(text->caretPosition(), line2);
+    EXPECT_LE(text->caretPosition(), line3 - 1) << "stays on the line above";
+    window->sendPhysicalKey(Key::Home);
+    window->sendPhysicalKey(Key::Right);
+    EXPECT_EQ(text->caretPosition(), line2 + 3) << "one whole character";
+    window->sendPhysicalText("x");
+    EXPECT_EQ(text->text(), "Main Street\n北x京市\nThe End");
+    window->sendPhysicalKey(Key::Backspace);
+    window->sendPhysicalKey(Key::Backspace);
+    EXPECT_EQ(text->text(), "Main Street\n京市\nThe End");
+    window->sendPhysicalKey(Key::Delete);
+    EXPECT_EQ(text->text(), "Main Street\n市\nThe End");
+    window->sendPhysicalKey(Key::Left);
+    EXPECT_EQ(text->caretPosition(), line2 - 1) << "before the line break";
+    window->sendPhysicalKey(Key::Home);
+    EXPECT_EQ(text->caretPosition(), 0u);
+    window->sendPhysicalKey(Key::End);
+    EXPECT_EQ(text->caretPosition(), line2 - 1);
+    window->sendPhysicalKey(Key::Up);
+    EXPECT_EQ(text->caretPosition(), 0u) << "above the first line is the start";
+    for (int i = 0; i < 3; ++i)
+        window->sendPhysicalKey(Key::Down);
+    EXPECT_EQ(text->caretPosition(), text->text().size()) << "below the last line is the end";
+
+    // Ctrl+A still selects all; Left then lands at the start.
+    window->sendPhysicalKey(Key::SelectAll);
+    EXPECT_TRUE(text->isAllSelected());
+    window->sendPhysicalKey(Key::Left);
+    EXPECT_FALSE(text->isAllSelected());
+    EXPECT_EQ(text->caretPosition(), 0u);
+}
+
+TEST_F(DesktopInputTest, ATextViewsCaretIsDrawnAndComposesWhereItIs)
+{
+    // Narrow enough that the sentence wraps over several lines.
+    auto text = std::make_shared<TextView>(gfx::Rect{100, 100, 120, 300});
+    text->setText("one two three four five six seven");
+    root->addSubview(text);
+    text->becomeFirstResponder();
+    window->sendPhysicalKey(Key::Up);
+    window->sendPhysicalKey(Key::Up);
+    gfx::Rect up = text->caretRect();
+    window->sendPhysicalKey(Key::End);
+    EXPECT_EQ(text->caretRect().minY(), up.minY()) << "End keeps to the wrapped line";
+    EXPECT_GT(text->caretRect().minX(), up.minX());
+    window->sendPhysicalKey(Key::Down);
+    EXPECT_GT(text->caretRect().minY(), up.minY());
+
+    window->sendPhysicalKey(Key::Home);
+    window->sendPhysicalKey(Key::Up);
+    window->sendPhysicalKey(Key::Up);
+    window->sendPhysicalKey(Key::Up);
+    ASSERT_EQ(text->caretPosition(), 0u);
+    gfx::Rect start = text->caretRect();
+    window->sendMarkedText("zh");
+    EXPECT_GT(text->caretRect().minX(), start.minX()) << "the composition stands before the caret";
+    EXPECT_EQ(text->text(), "one two three four five six seven");
+    window->sendPhysicalText("中");
+    EXPECT_EQ(text->text(), "中one two three four five six seven");
+    EXPECT_EQ(text->caretPosition(), std::string("中").size());
 }
