@@ -1,7 +1,8 @@
 #pragma once
 
-// PDF files written as raw PDF text, for documents that a drawing library would not make: hostile
-// pages for the tests and benchmarks.
+// Hostile PDF files for the tests and benchmarks, written as raw PDF text.
+
+#include "tools/samples/RawPdf.h"
 
 #include <filesystem>
 #include <string>
@@ -9,11 +10,8 @@
 
 namespace media_testing {
 
-// The text of a stream object: its dictionary's entries (without "<<" and ">>") and its data.
-std::string streamObject(const std::string& entries, const std::string& data);
-// A PDF of the objects given by their text (numbered from 1, object 1 the catalogue), with its
-// cross-reference table.
-std::string rawPdf(const std::vector<std::string>& objects);
+using sample::rawPdf;
+using sample::streamObject;
 
 // Hostile one-page PDFs (612 x 792 points). The endless page draws a form
 // that draws the next one twenty times over, eight levels deep: it never finishes in any time a

@@ -1,5 +1,7 @@
 #include "tools/sample-server/SampleData.h"
 
+#include "tools/samples/RawPdf.h"
+
 #include <zlib.h>
 
 #include <algorithm>
@@ -95,23 +97,8 @@ std::string makePdf(const std::string& title)
         "",
         "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
     };
-    std::string stream = "BT /F1 24 Tf 72 700 Td (" + title + ") Tj ET";
-    objects[3] = "<< /Length " + std::to_string(stream.size()) + " >>\nstream\n" + stream + "\nendstream";
-    std::string pdf = "%PDF-1.4\n";
-    std::vector<size_t> offsets;
-    for (size_t i = 0; i < objects.size(); ++i) {
-        offsets.push_back(pdf.size());
-        pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-    }
-    size_t xref = pdf.size();
-    pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
-    for (size_t offset : offsets) {
-        char line[32];
-        std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
-        pdf += line;
-    }
-    pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
-    return pdf;
+    objects[3] = streamObject("", "BT /F1 24 Tf 72 700 Td (" + title + ") Tj ET");
+    return rawPdf(objects);
 }
 
 // A short video the player plays: YUV4MPEG2, a text header and raw frames of a bar that moves
