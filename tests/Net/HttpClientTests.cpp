@@ -310,9 +310,12 @@ TEST_F(HttpClientTest, TrickleKeepsATransferAliveBeyondTheLimit)
     auto request = download("library/vedio/tour.mp4", "tour.mp4");
     request->setInactivityTimeout(5);
     int blocks = 0;
+    // Each block comes within the limit; together they exceed it. A block read in two parts can
+    // report twice before the transfer thread notes the second part, so each report moves the
+    // clock less than half the limit.
     request->onDataReceived = [&](HttpRequest&) {
         ++blocks;
-        m_loop.advance(4); // each block comes within the limit; together they exceed it
+        m_loop.advance(2);
     };
     ASSERT_TRUE(run(request));
     EXPECT_EQ(request->failure(), FailureKind::None) << request->errorText();
