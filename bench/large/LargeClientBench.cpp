@@ -131,19 +131,135 @@ bool fillOrders(DataAccessManager& store, int count)
     return unit.commit();
 }
 
+// One client's figures in the order they are printed: a pass (longest pass and time until
+// complete), a figure of the work done on the main loop before, or a size in bytes.
 struct Figures {
-    double syncEndBefore = 0;
-    Pass syncEnd;
-    double countsBefore = 0;
-    Pass catalogueOpen;
-    Pass customersOpen;
-    double ordersBefore = 0;
-    Pass ordersAppear;
-    Pass orderKeystroke;
-    Pass ordersAgain;
-    double databaseBytes = 0;
-    double residentBytes = 0;
+    enum class Kind { pass, before, bytes };
+    struct Row {
+        std::string what;
+        Kind kind;
+        Pass pass;
+        double value = 0;
+    };
+    std::vector<Row> rows;
+
+    void add(std::string what, const Pass& pass) { rows.push_back({std::move(what), Kind::pass, pass, 0}); }
+    void before(std::string what, double seconds) { rows.push_back({std::move(what), Kind::before, {}, seconds}); }
+    void bytes(std::string what, double value) { rows.push_back({std::move(what), Kind::bytes, {}, value}); }
 };
+
+// The headless window, its shell of tabs and the screens each stage measures.
+struct Screens {
+    std::shared_ptr<ui::Window> window = std::make_shared<ui::Window>();
+    ui::TestDriver driver { window };
+    std::shared_ptr<Shell> shell = std::make_shared<Shell>();
+    std::shared_ptr<CatalogViewController> catalog = std::make_shared<CatalogViewController>();
+    std::shared_ptr<CustomerViewController> customers = std::make_shared<CustomerViewController>();
+    std::shared_ptr<QuoteOrderHistoryController> orders = std::make_shared<QuoteOrderHistoryController>();
+
+    enum Tab { blank, catalogueTab, customersTab, ordersTab };
+
+    Screens()
+    {
+        auto navigation = [](const std::shared_ptr<ui::ViewController>& root) {
+            auto controller = std::make_shared<ui::NavigationController>(root);
+            controller->setNavigationBarHidden(true);
+            return controller;
+        };
+        shell->setViewControllers({std::make_shared<ui::ViewController>(), navigation(catalog), navigation(customers), navigation(orders)});
+        window->setRootViewController(shell);
+        window->makeKeyAndVisible();
+        (void)driver.render();
+    }
+
+    void select(Tab tab)
+    {
+        shell->setSelectedIndex(tab);
+        (void)driver.render();
+    }
+
+    // Whether it is; renders the window once when it is.
+    bool renderedWhen(bool landed)
+    {
+        if (landed)
+            (void)driver.render();
+        return landed;
+    }
+};
+
+// The end of a sync: before, the customer model was read on the main loop (twice when it did not
+// exist yet); now once, on a worker.
+void measureSyncEnd(Figures& f)
+{
+    auto model = CustomerDataModel::sharedInstance();
+    f.before("sync end: customer model read", secondsOf([&] { model->reloadCustomerData(); }));
+    CustomerDataModel::freeInstance();
+    f.add("sync end: customer model reload",
+        measure([] { CustomerDataModel::reloadAfterSync(); }, [] { return !CustomerDataModel::sharedInstance()->isReloading(); }));
+}
+
+void measureCatalogue(Figures& f, DataAccessManager& store, Screens& screens)
+{
+    // The category pane's counts as they were read before: every category's product list.
+    f.before("catalogue: counts from product lists", secondsOf([&] {
+        std::size_t counted = store.getAllProducts().size() + store.getProductsByCategory_id(-1).size();
+        for (const auto& category : store.getCategoryWithParentCategoryid(0))
+            counted += store.getProductsByCategory_id(category->category_id).size();
+        if (counted == 0)
+            std::printf("(no products counted)\n");
+    }));
+    f.add("catalogue tab first open", measure(
+        [&] {
+            screens.shell->setSelectedIndex(Screens::catalogueTab);
+            screens.catalog->addCatologView();
+            (void)screens.driver.render();
+        },
+        [&] {
+            auto grid = screens.catalog->grid();
+            return screens.renderedWhen(grid && !grid->isReadingProducts());
+        }));
+}
+
+void measureCustomers(Figures& f, Screens& screens)
+{
+    CustomerDataModel::freeInstance();
+    f.add("customers tab first open", measure([&] { screens.select(Screens::customersTab); },
+        [&] { return screens.renderedWhen(!CustomerDataModel::sharedInstance()->isReloading()); }));
+}
+
+void measureOrders(Figures& f, Screens& screens)
+{
+    auto orders = screens.orders;
+    f.before("order list: every order read", secondsOf([] { (void)QuoteOrderStore::sharedQuoteOrderStore()->fetchQuoteOrders(0, std::string()); }));
+    auto shown = [&] { return screens.renderedWhen(!orders->isReadingOrders()); };
+    f.add("order list appears", measure([&] { screens.select(Screens::ordersTab); }, shown));
+    f.add("order list search keystroke", measure(
+        [&] {
+            orders->searchBar()->setText("1");
+            orders->textDidChange(*orders->searchBar(), "1");
+            (void)screens.driver.render();
+        },
+        shown));
+    orders->searchBar()->setText("");
+    screens.select(Screens::catalogueTab);
+    f.add("order list appears again", measure([&] { screens.select(Screens::ordersTab); }, shown));
+}
+
+void settle()
+{
+    core::WorkQueue::shared()->drain();
+    while (core::RunLoop::main().runOnePass(0)) { }
+}
+
+void measureMemory(Figures& f)
+{
+    std::error_code error;
+    auto file = DataAccessManager::dataFilePath();
+    double databaseBytes = double(std::filesystem::file_size(file, error));
+    databaseBytes += double(std::filesystem::file_size(file.string() + "-wal", error) * !error);
+    f.bytes("database file", databaseBytes);
+    f.bytes("resident after the screens", double(residentBytes()));
+}
 
 Figures measureClient(int count)
 {
@@ -159,127 +275,47 @@ Figures measureClient(int count)
     std::printf("client of %d products, %d customers, %d orders filled in %.1f s\n", count, count, count / 10, filled);
     ConfigManager::sharedInstance()->setModelDescArray(ConfigManager::splitModules("1,1,1,1,1,1,1"));
 
-    // The end of a sync: before, the customer model was read on the main loop (twice when it
-    // did not exist yet); now once, on a worker.
-    auto model = CustomerDataModel::sharedInstance();
-    f.syncEndBefore = secondsOf([&] { model->reloadCustomerData(); });
-    CustomerDataModel::freeInstance();
-    f.syncEnd = measure([] { CustomerDataModel::reloadAfterSync(); }, [] { return !CustomerDataModel::sharedInstance()->isReloading(); });
-
-    // The category pane's counts as they were read before: every category's product list.
-    f.countsBefore = secondsOf([&] {
-        std::size_t counted = store->getAllProducts().size() + store->getProductsByCategory_id(-1).size();
-        for (const auto& category : store->getCategoryWithParentCategoryid(0))
-            counted += store->getProductsByCategory_id(category->category_id).size();
-        if (counted == 0)
-            std::printf("(no products counted)\n");
-    });
-    f.ordersBefore = secondsOf([] { (void)QuoteOrderStore::sharedQuoteOrderStore()->fetchQuoteOrders(0, std::string()); });
-
-    auto window = std::make_shared<ui::Window>();
-    ui::TestDriver driver(window);
-    auto shell = std::make_shared<Shell>();
-    auto catalog = std::make_shared<CatalogViewController>();
-    auto customers = std::make_shared<CustomerViewController>();
-    auto orders = std::make_shared<QuoteOrderHistoryController>();
-    auto navigation = [](const std::shared_ptr<ui::ViewController>& root) {
-        auto controller = std::make_shared<ui::NavigationController>(root);
-        controller->setNavigationBarHidden(true);
-        return controller;
-    };
-    shell->setViewControllers({std::make_shared<ui::ViewController>(), navigation(catalog), navigation(customers), navigation(orders)});
-    window->setRootViewController(shell);
-    window->makeKeyAndVisible();
-    (void)driver.render();
-
-    f.catalogueOpen = measure(
-        [&] {
-            shell->setSelectedIndex(1);
-            catalog->addCatologView();
-            (void)driver.render();
-        },
-        [&] {
-            auto grid = catalog->grid();
-            bool landed = grid && !grid->isReadingProducts();
-            if (landed)
-                (void)driver.render();
-            return landed;
-        });
-    CustomerDataModel::freeInstance();
-    f.customersOpen = measure(
-        [&] {
-            shell->setSelectedIndex(2);
-            (void)driver.render();
-        },
-        [&] {
-            bool landed = !CustomerDataModel::sharedInstance()->isReloading();
-            if (landed)
-                (void)driver.render();
-            return landed;
-        });
-    auto ordersShown = [&] {
-        bool landed = !orders->isReadingOrders();
-        if (landed)
-            (void)driver.render();
-        return landed;
-    };
-    f.ordersAppear = measure(
-        [&] {
-            shell->setSelectedIndex(3);
-            (void)driver.render();
-        },
-        ordersShown);
-    f.orderKeystroke = measure(
-        [&] {
-            orders->searchBar()->setText("1");
-            orders->textDidChange(*orders->searchBar(), "1");
-            (void)driver.render();
-        },
-        ordersShown);
-    orders->searchBar()->setText("");
-    shell->setSelectedIndex(1);
-    (void)driver.render();
-    f.ordersAgain = measure(
-        [&] {
-            shell->setSelectedIndex(3);
-            (void)driver.render();
-        },
-        ordersShown);
-    core::WorkQueue::shared()->drain();
-    while (core::RunLoop::main().runOnePass(0)) { }
-
-    std::error_code error;
-    auto file = DataAccessManager::dataFilePath();
-    f.databaseBytes = double(std::filesystem::file_size(file, error));
-    f.databaseBytes += double(std::filesystem::file_size(file.string() + "-wal", error) * !error);
-    f.residentBytes = double(residentBytes());
-
-    window->setRootViewController(nullptr);
+    measureSyncEnd(f);
+    {
+        Screens screens;
+        measureCatalogue(f, *store, screens);
+        measureCustomers(f, screens);
+        measureOrders(f, screens);
+        settle();
+        measureMemory(f);
+        screens.window->setRootViewController(nullptr);
+    }
     CustomerDataModel::freeInstance();
     QuoteOrderStore::freeInstance();
-    core::WorkQueue::shared()->drain();
-    while (core::RunLoop::main().runOnePass(0)) { }
+    settle();
     finishStore();
     return f;
 }
 
-void row(const char* what, double small, double large, double goal)
+void row(const std::string& what, double small, double large, double goal)
 {
-    std::printf("%-48s %9.2f ms %9.2f ms %7.2f frames  goal %6.2f ms  %s\n", what, small * 1000, large * 1000, large / kFrame, goal * 1000,
-        large <= goal ? "met" : "NOT MET");
+    std::printf("%-48s %9.2f ms %9.2f ms %7.2f frames  goal %6.2f ms  %s\n", what.c_str(), small * 1000, large * 1000, large / kFrame,
+        goal * 1000, large <= goal ? "met" : "NOT MET");
 }
 
-void row(const char* what, const Pass& small, const Pass& large)
+void print(const Figures::Row& small, const Figures::Row& large, double largeFile)
 {
-    std::string longest = std::string(what) + ": longest pass";
-    row(longest.c_str(), small.longest, large.longest, std::max(kFrame, small.longest + 0.002));
-    std::string complete = std::string(what) + ": complete";
-    std::printf("%-48s %9.2f ms %9.2f ms\n", complete.c_str(), small.complete * 1000, large.complete * 1000);
-}
-
-void before(const char* what, double small, double large)
-{
-    std::printf("%-48s %9.2f ms %9.2f ms %7.2f frames  (on the main loop before)\n", what, small * 1000, large * 1000, large / kFrame);
+    switch (large.kind) {
+    case Figures::Kind::pass:
+        row(large.what + ": longest pass", small.pass.longest, large.pass.longest, std::max(kFrame, small.pass.longest + 0.002));
+        std::printf("%-48s %9.2f ms %9.2f ms\n", (large.what + ": complete").c_str(), small.pass.complete * 1000, large.pass.complete * 1000);
+        break;
+    case Figures::Kind::before:
+        std::printf("%-48s %9.2f ms %9.2f ms %7.2f frames  (on the main loop before)\n", large.what.c_str(), small.value * 1000,
+            large.value * 1000, large.value / kFrame);
+        break;
+    case Figures::Kind::bytes:
+        std::printf("%-48s %9.1f MB %9.1f MB", large.what.c_str(), small.value / 1e6, large.value / 1e6);
+        if (large.what != "database file")
+            std::printf("  %.2fx the file (goal 2x)", large.value / std::max(1.0, largeFile));
+        std::printf("\n");
+        break;
+    }
 }
 
 }
@@ -295,17 +331,12 @@ int main(int argc, char** argv)
     Figures large = measureClient(count);
 
     std::printf("\n%-48s %12s %12s\n", "", "100 records", (std::to_string(count) + " records").c_str());
-    before("sync end: customer model read", small.syncEndBefore, large.syncEndBefore);
-    row("sync end: customer model reload", small.syncEnd, large.syncEnd);
-    before("catalogue: counts from product lists", small.countsBefore, large.countsBefore);
-    row("catalogue tab first open", small.catalogueOpen, large.catalogueOpen);
-    row("customers tab first open", small.customersOpen, large.customersOpen);
-    before("order list: every order read", small.ordersBefore, large.ordersBefore);
-    row("order list appears", small.ordersAppear, large.ordersAppear);
-    row("order list search keystroke", small.orderKeystroke, large.orderKeystroke);
-    row("order list appears again", small.ordersAgain, large.ordersAgain);
-    std::printf("%-48s %9.1f MB %9.1f MB\n", "database file", small.databaseBytes / 1e6, large.databaseBytes / 1e6);
-    std::printf("%-48s %9.1f MB %9.1f MB  %.2fx the file (goal 2x)\n", "resident after the screens", small.residentBytes / 1e6,
-        large.residentBytes / 1e6, large.residentBytes / std::max(1.0, large.databaseBytes));
+    double largeFile = 0;
+    for (const auto& row : large.rows) {
+        if (row.what == "database file")
+            largeFile = row.value;
+    }
+    for (std::size_t i = 0; i < large.rows.size() && i < small.rows.size(); ++i)
+        print(small.rows[i], large.rows[i], largeFile);
     return 0;
 }
