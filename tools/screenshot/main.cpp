@@ -43,6 +43,10 @@ int main(int argc, char** argv)
     ui::TestDriver driver(window);
     it->second(*window, driver);
     driver.advance(2);
+    // What the scene's screens read on the workers lands before the picture, whatever the scene
+    // waited for itself.
+    core::WorkQueue::shared()->drain();
+    driver.settle();
     for (const auto& step : screenshot::renderSteps())
         step();
     std::string error;
