@@ -16,11 +16,9 @@
 #include "Classes/Customers/CustomerViewController.h"
 #include "Classes/Library/SaleslibraryController.h"
 #include "Classes/QuoteOrders/QuoteOrderHistoryController.h"
-#include "Classes/Shell/KalvoriaNavigationController.h"
 #include "Classes/Shell/UITabBarControllerExt.h"
 #include "Config/ConfigManager.h"
 #include "Core/CurrentSession.h"
-#include "Core/KalvoriaApplication.h"
 #include "Database/DataManager/DataAccessManager.h"
 #include "Database/Records/QuoteOrderEntity.h"
 #include "tools/sample-catalogue/SampleCatalogue.h"
@@ -32,6 +30,7 @@
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/WorkQueue.h"
 #include "Platform/UI/Label.h"
+#include "Platform/UI/NavigationController.h"
 #include "Platform/UI/ScrollView.h"
 #include "Platform/UI/SearchBar.h"
 #include "Platform/UI/SegmentedControl.h"
@@ -296,20 +295,6 @@ void fillLibrary(DataAccessManager& store)
     }
     if (!store.saveToDatabaseLibraryCategory(categories) || !store.saveToDatabaseLibraryFiles(files))
         fail("the library could not be saved");
-}
-
-std::shared_ptr<UITabBarControllerExt> showShell(ui::Window& window, ui::TestDriver& driver, int tab)
-{
-    auto shell = UITabBarControllerExt::create();
-    auto root = std::make_shared<KalvoriaNavigationController>(shell);
-    root->setNavigationBarHidden(true);
-    window.setRootViewController(root);
-    KalvoriaApplication::setShared(sceneApplication(window));
-    window.makeKeyAndVisible();
-    shell->view();
-    shell->selectTab(tab);
-    driver.advance(1);
-    return shell;
 }
 
 std::shared_ptr<CatalogViewController> showCatalogue(ui::Window& window, ui::TestDriver& driver)
