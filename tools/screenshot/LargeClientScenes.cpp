@@ -7,6 +7,7 @@
 
 #include "Classes/Catalogue/CatalogViewController.h"
 #include "Classes/Catalogue/DetailViewController.h"
+#include "Classes/Catalogue/InventoryViewController.h"
 #include "Classes/Catalogue/MasterViewController.h"
 #include "Classes/Common/PublicFunction.h"
 #include "Classes/Customers/CustomerDataModel.h"
@@ -29,6 +30,7 @@
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/WorkQueue.h"
+#include "Platform/UI/GridView.h"
 #include "Platform/UI/Label.h"
 #include "Platform/UI/NavigationController.h"
 #include "Platform/UI/ScrollView.h"
@@ -372,6 +374,26 @@ void largeCatalogSearch(ui::Window& window, ui::TestDriver& driver, const std::s
         fail("the search for \"" + text + "\" lists " + std::to_string(matching) + " matching products, expected a screenful");
 }
 
+// Every product a row of the inventory's grid, scrolled half way down.
+void largeInventory(ui::Window& window, ui::TestDriver& driver)
+{
+    prepareClient();
+    fillCatalogue(*DataAccessManager::sharedDataModel());
+    auto shell = showShell(window, driver, UITabBarControllerExt::kTabInventory);
+    auto inventory = std::dynamic_pointer_cast<InventoryViewController>(shell->rootOfTab(UITabBarControllerExt::kTabInventory));
+    if (!inventory || !inventory->tblView()) {
+        fail("the inventory tab did not open");
+        return;
+    }
+    settleUntil(driver, [] { return false; });
+    int rows = 0;
+    for (const auto& text : driver.visibleTexts())
+        rows += text.rfind("SKU-", 0) == 0;
+    if (rows < 4)
+        fail("the inventory's first screenful shows " + std::to_string(rows) + " products, expected at least 4");
+    scrollToMiddle(*inventory->tblView(), kRecords * 50.0, "the inventory");
+}
+
 std::shared_ptr<CustomerViewController> showCustomers(ui::Window& window, ui::TestDriver& driver)
 {
     prepareClient();
@@ -454,6 +476,7 @@ const bool registered = [] {
     registerScene("large-catalog-category", largeCatalogCategory);
     registerScene("large-catalog-search-1", [](ui::Window& window, ui::TestDriver& driver) { largeCatalogSearch(window, driver, "Q"); });
     registerScene("large-catalog-search-2", [](ui::Window& window, ui::TestDriver& driver) { largeCatalogSearch(window, driver, "Qu"); });
+    registerScene("large-inventory", largeInventory);
     registerScene("large-customers", largeCustomers);
     registerScene("large-customers-state", largeCustomersByState);
     registerScene("large-orders", largeOrders);
