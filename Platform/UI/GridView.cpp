@@ -248,6 +248,8 @@ void GridView::drawOverlay(gfx::Context& context)
             context.strokeLine({m_headerColumnWidth, b.minY()}, {m_headerColumnWidth, b.maxY()});
     }
     context.restore();
+    // The scroll indicators above the lines: over a long list they are all that tells where it is.
+    ScrollView::drawOverlay(context);
 }
 
 }

@@ -414,3 +414,35 @@ TEST_F(TableTest, GroupedRowsFillOnlyTheirRoundedPanel)
         EXPECT_GT(inside.red, 0.98) << "the panel is white";
     }
 }
+
+// A long list's scroll indicator, the table's and the multi-column grid's alike: flashed half way
+// down 100,000 rows it stands at the middle of the right edge, at its least length, and it goes
+// when the flash is over.
+TEST_F(TableTest, ALongListShowsItsScrollIndicatorWhereItIsScrolled)
+{
+    rows->count = 100000;
+    table->reloadData();
+    auto source = std::make_shared<GridSource>();
+    source->rows = 100000;
+    auto grid = std::make_shared<GridView>(gfx::Rect{400, 0, 624, 440});
+    grid->setShowsHeaderRow(false);
+    grid->setShowsHeaderColumn(false);
+    grid->setShowsSectionHeaders(false);
+    grid->setDataSource(source);
+    root->addSubview(grid);
+    driver->settle();
+    for (ScrollView* list : {static_cast<ScrollView*>(table.get()), static_cast<ScrollView*>(grid.get())}) {
+        SCOPED_TRACE(list == table.get() ? "table" : "grid");
+        list->setContentOffset({0, (list->contentSize().height - list->bounds().height()) / 2});
+        list->flashScrollIndicators();
+        driver->render();
+        gfx::Rect f = list->frame();
+        double x = f.maxX() - 3.5;
+        EXPECT_LT(driver->pixel({x, f.midY()}).red, 0.8) << "the indicator at the middle";
+        EXPECT_GT(driver->pixel({x, f.midY() - 14}).red, 0.95) << "no longer than its least length";
+        EXPECT_GT(driver->pixel({x, f.midY() + 14}).red, 0.95);
+        driver->advance(1);
+        driver->render();
+        EXPECT_GT(driver->pixel({x, f.midY()}).red, 0.95) << "gone after the flash";
+    }
+}

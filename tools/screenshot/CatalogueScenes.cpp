@@ -79,15 +79,7 @@ std::shared_ptr<ProductDetailImageController> openViewer(ui::TestDriver& driver)
 std::shared_ptr<CatalogViewController> showCatalogue(ui::Window& window, ui::TestDriver& driver, int language)
 {
     useSampleCatalogue(language);
-    auto shell = UITabBarControllerExt::create();
-    auto root = std::make_shared<KalvoriaNavigationController>(shell);
-    root->setNavigationBarHidden(true);
-    window.setRootViewController(root);
-    KalvoriaApplication::setShared(sceneApplication(window));
-    window.makeKeyAndVisible();
-    shell->view();
-    shell->selectTab(UITabBarControllerExt::kTabCatalog);
-    driver.advance(1);
+    auto shell = showShell(window, driver, UITabBarControllerExt::kTabCatalog);
     return std::dynamic_pointer_cast<CatalogViewController>(shell->rootOfTab(UITabBarControllerExt::kTabCatalog));
 }
 

@@ -2,10 +2,14 @@
 
 #include "tools/screenshot/Scenes.h"
 
+#include "Classes/Shell/KalvoriaNavigationController.h"
+#include "Classes/Shell/UITabBarControllerExt.h"
+#include "Core/KalvoriaApplication.h"
 #include "Core/Language.h"
 #include "Core/LanguageManager.h"
 #include "Platform/Services/PrintInteractionController.h"
 #include "Platform/Services/ServiceTexts.h"
+#include "Platform/UI/TestDriver.h"
 #include "Platform/UI/Window.h"
 #include "tests/support/FakeApplication.h"
 
@@ -58,6 +62,20 @@ const std::filesystem::path& sceneFolder()
 {
     static SceneFolders folders;
     return folders.root();
+}
+
+std::shared_ptr<UITabBarControllerExt> showShell(ui::Window& window, ui::TestDriver& driver, int tab)
+{
+    auto shell = UITabBarControllerExt::create();
+    auto root = std::make_shared<KalvoriaNavigationController>(shell);
+    root->setNavigationBarHidden(true);
+    window.setRootViewController(root);
+    KalvoriaApplication::setShared(sceneApplication(window));
+    window.makeKeyAndVisible();
+    shell->view();
+    shell->selectTab(tab);
+    driver.advance(1);
+    return shell;
 }
 
 void registerInBothLanguages(const std::string& name, void (*build)(ui::Window&, ui::TestDriver&, int language))

@@ -5,6 +5,7 @@
 #include <string>
 
 class KalvoriaApplication;
+class UITabBarControllerExt;
 
 namespace ui {
 class TestDriver;
@@ -25,6 +26,8 @@ void useShowcaseServices();
 // The application as a scene on WINDOW sees it: the interface flags kept as they are set, no screen
 // switching.
 std::shared_ptr<KalvoriaApplication> sceneApplication(ui::Window& window);
+// The main shell in the window, as after a login, with TAB selected.
+std::shared_ptr<UITabBarControllerExt> showShell(ui::Window& window, ui::TestDriver& driver, int tab);
 // Registers NAME-en and NAME-cn, each building the scene in its language.
 void registerInBothLanguages(const std::string& name, void (*build)(ui::Window&, ui::TestDriver&, int language));
 

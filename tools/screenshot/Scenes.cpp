@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -17,6 +18,28 @@ std::map<std::string, SceneBuilder>& scenes()
 void registerScene(const std::string& name, SceneBuilder builder)
 {
     scenes()[name] = std::move(builder);
+}
+
+std::vector<std::function<void()>>& renderSteps()
+{
+    static std::vector<std::function<void()>> steps;
+    return steps;
+}
+
+std::vector<std::string>& failures()
+{
+    static std::vector<std::string> all;
+    return all;
+}
+
+void beforeRender(std::function<void()> step)
+{
+    renderSteps().push_back(std::move(step));
+}
+
+void sceneFailed(const std::string& why)
+{
+    failures().push_back(why);
 }
 
 void useSceneFolders()

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace ui {
 class TestDriver;
@@ -31,6 +32,14 @@ void useSceneFolders();
 // The scene folders with the sample catalogue in the store, every module shown, the language set
 // and a representative signed in.
 void useSampleCatalogue(int language);
+// A step run once the scene has settled, just before the picture is taken: what shows only for a
+// moment (the scroll indicators' flash) is shown by it.
+void beforeRender(std::function<void()> step);
+// Marks the scene as not showing what it must; the command still renders it, then fails.
+void sceneFailed(const std::string& why);
+// What beforeRender() and sceneFailed() collected, for the command.
+std::vector<std::function<void()>>& renderSteps();
+std::vector<std::string>& failures();
 void registerPlatformScenes();
 void registerScreenScenes();
 

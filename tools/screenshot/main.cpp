@@ -43,6 +43,12 @@ int main(int argc, char** argv)
     ui::TestDriver driver(window);
     it->second(*window, driver);
     driver.advance(2);
+    // What the scene's screens read on the workers lands before the picture, whatever the scene
+    // waited for itself.
+    core::WorkQueue::shared()->drain();
+    driver.settle();
+    for (const auto& step : screenshot::renderSteps())
+        step();
     std::string error;
     std::filesystem::path output(argv[2]);
     std::error_code ec;
@@ -52,5 +58,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "screenshot: %s\n", error.c_str());
         return 1;
     }
-    return 0;
+    for (const auto& failure : screenshot::failures())
+        std::fprintf(stderr, "screenshot: %s: %s\n", argv[1], failure.c_str());
+    return screenshot::failures().empty() ? 0 : 1;
 }
