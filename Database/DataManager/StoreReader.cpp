@@ -3,6 +3,7 @@
 #include "Database/DataManager/BaseDataModel.h"
 #include "Database/DataManager/DataBaseConnection.h"
 #include "Platform/Foundation/Log.h"
+#include "Platform/Foundation/Memory.h"
 
 #include <algorithm>
 #include <chrono>
@@ -110,6 +111,9 @@ bool StoreReader::read(const std::filesystem::path& path, const std::function<vo
     }
     if (snapshot)
         (void)connection->rollback();
+    // A read of many rows leaves its temporaries free in the heap, and the values it hands over
+    // free the ones they replace; the allocator keeps both unless asked.
+    core::Memory::releaseFreeAside();
     return giveBack(connection, generation) && snapshot;
 }
 

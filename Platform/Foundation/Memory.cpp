@@ -1,15 +1,27 @@
 #include "Platform/Foundation/Memory.h"
 
+#include "Platform/Foundation/WorkQueue.h"
+
 #include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
+#include <memory>
 
 namespace core {
 
 namespace {
+
+// Raised while a release waits on the work queue. The task's guard lowers it when the task starts
+// or is dropped unrun (a queue stopped or replaced), so that it never stays raised.
+std::atomic<bool> g_releaseQueued {false};
+
+struct QueuedRelease {
+    ~QueuedRelease() { g_releaseQueued.store(false); }
+};
 
 std::uintptr_t pageSize()
 {
@@ -22,6 +34,19 @@ std::uintptr_t pageSize()
 void Memory::releaseFree()
 {
     (void)malloc_trim(0);
+}
+
+void Memory::releaseFreeAside()
+{
+    if (g_releaseQueued.exchange(true))
+        return;
+    auto guard = std::make_shared<QueuedRelease>();
+    (void)WorkQueue::shared()->submit(
+        [guard]() mutable {
+            guard.reset();
+            releaseFree();
+        },
+        [] { });
 }
 
 ReleasedPages::ReleasedPages(const void* data, std::size_t size)
