@@ -12,7 +12,7 @@ std::shared_ptr<NetBaseRst> releasingMemoryWhenFreed(std::shared_ptr<NetBaseRst>
     NetBaseRst* pointer = reply.get();
     return std::shared_ptr<NetBaseRst>(pointer, [reply = std::move(reply)](NetBaseRst*) mutable {
         reply.reset();
-        core::Memory::releaseFreeAside();
+        (void)core::WorkQueue::shared()->submit([] { core::Memory::releaseFree(); }, [] { });
     });
 }
 

@@ -1,7 +1,5 @@
 #include "Platform/Foundation/Memory.h"
 
-#include "Platform/Foundation/WorkQueue.h"
-
 #include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -9,19 +7,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
-#include <memory>
 
 namespace core {
 
 namespace {
 
-// Raised while a release waits on the work queue. The task's guard lowers it when the task starts
-// or is dropped unrun (a queue stopped or replaced), so that it never stays raised.
-std::atomic<bool> g_releaseQueued {false};
-
-struct QueuedRelease {
-    ~QueuedRelease() { g_releaseQueued.store(false); }
-};
+std::atomic<std::uint64_t> g_releases {0};
 
 std::uintptr_t pageSize()
 {
@@ -34,19 +25,12 @@ std::uintptr_t pageSize()
 void Memory::releaseFree()
 {
     (void)malloc_trim(0);
+    g_releases.fetch_add(1, std::memory_order_relaxed);
 }
 
-void Memory::releaseFreeAside()
+std::uint64_t Memory::releaseCount()
 {
-    if (g_releaseQueued.exchange(true))
-        return;
-    auto guard = std::make_shared<QueuedRelease>();
-    (void)WorkQueue::shared()->submit(
-        [guard]() mutable {
-            guard.reset();
-            releaseFree();
-        },
-        [] { });
+    return g_releases.load(std::memory_order_relaxed);
 }
 
 ReleasedPages::ReleasedPages(const void* data, std::size_t size)

@@ -11,10 +11,8 @@ namespace core {
 class Memory {
 public:
     static void releaseFree();
-    // releaseFree() on the work queue, after large work has let its memory go, so that the caller
-    // waits for none of it. At most one waits there: later calls until it has started join it.
-    // Any thread.
-    static void releaseFreeAside();
+    // The releases made so far in the process.
+    static std::uint64_t releaseCount();
 };
 
 // A large allocation that its owner reads once, front to back: the whole pages behind the

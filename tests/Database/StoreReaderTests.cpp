@@ -3,8 +3,7 @@
 #include "Database/DataManager/DataBaseTransaction.h"
 #include "Database/DataManager/BaseDataModel.h"
 #include "Database/DataManager/StoreReader.h"
-#include "Platform/Foundation/RunLoop.h"
-#include "Platform/Foundation/WorkQueue.h"
+#include "Platform/Foundation/Memory.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -137,16 +136,11 @@ TEST_F(StoreReaderTests, ReleasingTheWriterLastLeavesTheWholeDatabaseInItsFile)
     EXPECT_EQ(rows->intForColumn("n"), 3);
 }
 
-TEST_F(StoreReaderTests, AReadLeavesTheHeapsFreeMemoryToBeGivenBackAside)
+TEST_F(StoreReaderTests, EveryReadGivesTheHeapsFreeMemoryBack)
 {
-    core::RunLoop loop {std::make_shared<core::ManualClock>()};
-    auto queue = std::make_shared<core::WorkQueue>(core::WorkQueue::Mode::Manual, 0, loop);
-    core::WorkQueue::setShared(queue);
     int seen = 0;
-    ASSERT_TRUE(StoreReader::read(path(), [&] { seen = rowsSeen(); }));
+    auto before = core::Memory::releaseCount();
     ASSERT_TRUE(StoreReader::read(path(), [&] { seen = rowsSeen(); }));
     EXPECT_EQ(seen, 2);
-    EXPECT_EQ(queue->pendingCount(), 1u) << "one release for the reads, waiting on the work queue";
-    queue->drain();
-    core::WorkQueue::setShared(nullptr);
+    EXPECT_EQ(core::Memory::releaseCount(), before + 1);
 }

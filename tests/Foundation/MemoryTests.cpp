@@ -1,9 +1,5 @@
 #include "Platform/Foundation/Memory.h"
 
-#include "Platform/Foundation/Clock.h"
-#include "Platform/Foundation/RunLoop.h"
-#include "Platform/Foundation/WorkQueue.h"
-
 #include <gtest/gtest.h>
 
 #include <sys/mman.h>
@@ -55,29 +51,6 @@ TEST(ReleasedPagesTest, OnlyWholePagesBehindTheReaderGoAndAreInaccessibleUntilTh
     // Given back to the allocator usable again.
     std::memset(block.data(), 'y', block.size());
     EXPECT_EQ(block[block.size() / 2], 'y');
-}
-
-TEST(MemoryTest, AReleaseAsideWaitsOnTheWorkQueueOnceAndAgainAfterItStartedOrWasDropped)
-{
-    core::RunLoop loop {std::make_shared<core::ManualClock>()};
-    auto queue = std::make_shared<core::WorkQueue>(core::WorkQueue::Mode::Manual, 0, loop);
-    core::WorkQueue::setShared(queue);
-    core::Memory::releaseFreeAside();
-    core::Memory::releaseFreeAside();
-    EXPECT_EQ(queue->pendingCount(), 1u) << "a second call joins the one waiting";
-    queue->drain();
-    EXPECT_EQ(queue->pendingCount(), 0u);
-    core::Memory::releaseFreeAside();
-    EXPECT_EQ(queue->pendingCount(), 1u) << "one that has run does not stand in for a later one";
-
-    // A queue replaced with the release still waiting drops it; the next call is not refused.
-    auto fresh = std::make_shared<core::WorkQueue>(core::WorkQueue::Mode::Manual, 0, loop);
-    core::WorkQueue::setShared(fresh);
-    queue.reset();
-    core::Memory::releaseFreeAside();
-    EXPECT_EQ(fresh->pendingCount(), 1u);
-    fresh->drain();
-    core::WorkQueue::setShared(nullptr);
 }
 
 }
