@@ -110,14 +110,14 @@ std::shared_ptr<DataBaseStatement> DataBaseConnection::statementFor(std::string_
 {
     if (!m_db)
         return nullptr;
-    std::string key(sql);
     if (m_shouldCacheStatements) {
-        auto found = m_cache.find(key);
+        auto found = m_cache.find(sql);
         if (found != m_cache.end() && !(*found->second)->inUse()) {
             m_lru.splice(m_lru.begin(), m_lru, found->second);
             return *found->second;
         }
     }
+    std::string key(sql);
     sqlite3_stmt* handle = nullptr;
     int result = sqlite3_prepare_v2(m_db, key.c_str(), int(key.size()), &handle, nullptr);
     if (result != SQLITE_OK || !handle) {

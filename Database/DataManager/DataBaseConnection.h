@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <list>
 #include <memory>
@@ -122,7 +123,12 @@ private:
     bool m_shouldCacheStatements = false;
     // Most recently used first.
     std::list<std::shared_ptr<DataBaseStatement>> m_lru;
-    std::unordered_map<std::string, std::list<std::shared_ptr<DataBaseStatement>>::iterator> m_cache;
+    // Looked up by the caller's text as it is: a save runs a statement per row.
+    struct SqlHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view sql) const { return std::hash<std::string_view> {}(sql); }
+    };
+    std::unordered_map<std::string, std::list<std::shared_ptr<DataBaseStatement>>::iterator, SqlHash, std::equal_to<>> m_cache;
     std::vector<std::weak_ptr<DataBaseResultSet>> m_openResultSets;
     int m_savePointDepth = 0;
     int m_openResult = 0;

@@ -3,6 +3,7 @@
 #include "Database/DataManager/BaseDataModel.h"
 #include "Database/DataManager/DataBaseConnection.h"
 #include "Platform/Foundation/Log.h"
+#include "Platform/Foundation/Memory.h"
 
 #include <algorithm>
 #include <chrono>
@@ -110,7 +111,13 @@ bool StoreReader::read(const std::filesystem::path& path, const std::function<vo
     }
     if (snapshot)
         (void)connection->rollback();
-    return giveBack(connection, generation) && snapshot;
+    bool whole = giveBack(connection, generation) && snapshot;
+    // A read of many rows leaves its temporaries free in the heap, and the main loop frees the
+    // values that earlier reads handed over as new ones replace them; the allocator keeps all of
+    // it unless asked. Asked here, before this read's values are handed over: a release beside
+    // the main loop's work would hold it up on the heap's lock.
+    core::Memory::releaseFree();
+    return whole;
 }
 
 void StoreReader::closeAll()

@@ -5,11 +5,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 
 namespace core {
 
 namespace {
+
+std::atomic<std::uint64_t> g_releases {0};
 
 std::uintptr_t pageSize()
 {
@@ -22,6 +25,12 @@ std::uintptr_t pageSize()
 void Memory::releaseFree()
 {
     (void)malloc_trim(0);
+    g_releases.fetch_add(1, std::memory_order_relaxed);
+}
+
+std::uint64_t Memory::releaseCount()
+{
+    return g_releases.load(std::memory_order_relaxed);
 }
 
 ReleasedPages::ReleasedPages(const void* data, std::size_t size)

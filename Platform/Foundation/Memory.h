@@ -11,6 +11,8 @@ namespace core {
 class Memory {
 public:
     static void releaseFree();
+    // The releases made so far in the process.
+    static std::uint64_t releaseCount();
 };
 
 // A large allocation that its owner reads once, front to back: the whole pages behind the

@@ -6,7 +6,8 @@
 // model's reload), the catalogue tab's first open, the customers tab's first open, the order
 // list's appearance, a keystroke of its search and its appearance again. The figures of the
 // same work done on the main loop as before are printed beside them, and the resident memory
-// after it all against the database file. Goal: one 16.7 ms frame, or the small client's figure
+// after it all against the database file, with the shares of the allocator's free pages, SQLite,
+// the customer model and the screens. Goal: one 16.7 ms frame, or the small client's figure
 // plus 2 ms where building the views already takes longer.
 #include "bench/database/BenchSupport.h"
 
@@ -36,6 +37,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <malloc.h>
+#include <sqlite3.h>
 #include <string>
 #include <thread>
 #include <vector>
@@ -251,14 +254,40 @@ void settle()
     while (core::RunLoop::main().runOnePass(0)) { }
 }
 
-void measureMemory(Figures& f)
+// What the process holds after the screens, and where: what the allocator keeps free and gives
+// back, what SQLite holds, and what the customer model and the screens hold (the fall when each
+// goes). The screens go at the end: this is the last stage.
+void measureMemory(Figures& f, Screens& screens)
 {
     std::error_code error;
     auto file = DataAccessManager::dataFilePath();
     double databaseBytes = double(std::filesystem::file_size(file, error));
     databaseBytes += double(std::filesystem::file_size(file.string() + "-wal", error) * !error);
     f.bytes("database file", databaseBytes);
-    f.bytes("resident after the screens", double(residentBytes()));
+    double resident = double(residentBytes());
+    f.bytes("resident after the screens", resident);
+    struct mallinfo2 heap = mallinfo2();
+    f.bytes("  heap in use", double(heap.uordblks + heap.hblkhd));
+    f.bytes("  SQLite", double(sqlite3_memory_used()));
+    double trimSeconds = secondsOf([] { malloc_trim(0); });
+    double trimmed = double(residentBytes());
+    std::printf("(a trim that gave back %.1f MB took %.1f ms)\n", (resident - trimmed) / 1e6, trimSeconds * 1000);
+    f.bytes("  free heap the allocator kept", resident - trimmed);
+    CustomerDataModel::freeInstance();
+    settle();
+    malloc_trim(0);
+    double withoutCustomers = double(residentBytes());
+    f.bytes("  the customer model", trimmed - withoutCustomers);
+    screens.window->setRootViewController(nullptr);
+    screens.shell.reset();
+    screens.catalog.reset();
+    screens.customers.reset();
+    screens.orders.reset();
+    QuoteOrderStore::freeInstance();
+    settle();
+    malloc_trim(0);
+    f.bytes("  the screens (catalogue grid, order list)", withoutCustomers - double(residentBytes()));
+    f.bytes("  the rest", double(residentBytes()));
 }
 
 Figures measureClient(int count)
@@ -282,7 +311,7 @@ Figures measureClient(int count)
         measureCustomers(f, screens);
         measureOrders(f, screens);
         settle();
-        measureMemory(f);
+        measureMemory(f, screens);
         screens.window->setRootViewController(nullptr);
     }
     CustomerDataModel::freeInstance();
@@ -311,7 +340,7 @@ void print(const Figures::Row& small, const Figures::Row& large, double largeFil
         break;
     case Figures::Kind::bytes:
         std::printf("%-48s %9.1f MB %9.1f MB", large.what.c_str(), small.value / 1e6, large.value / 1e6);
-        if (large.what != "database file")
+        if (large.what.rfind("resident", 0) == 0)
             std::printf("  %.2fx the file (goal 2x)", large.value / std::max(1.0, largeFile));
         std::printf("\n");
         break;

@@ -6,8 +6,12 @@
 // catalogue into the application's records by the decoding benchmark's reference, the library
 // and the customers into plain records of the same fields), and bare prepared inserts of those
 // rows in one transaction.
+// The server runs in a process of its own, so that the resident figures are the application's:
+// the peak during the engine's run (against the largest reply) and what stays once the run's
+// follow-up work has landed (against the database file), with where that memory lies.
 //   build/bin/kv_bench_sync [products] [customers]
 #include "Core/KalvoriaIdentity.h"
+#include "Classes/Customers/CustomerDataModel.h"
 #include "Classes/Shell/HeadlessScript.h"
 #include "Classes/Shell/HeadlessUrlOpener.h"
 #include "Classes/Shell/KalvoriaAppDelegate.h"
@@ -31,14 +35,18 @@
 #include "tools/sample-server/SampleServer.h"
 
 #include <httplib.h>
+#include <malloc.h>
 #include <simdjson.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <concepts>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -260,19 +268,203 @@ bool bareInsert(const fs::path& file, const Records& r)
     return ok;
 }
 
-bool isTableRequest(const sample::LoggedRequest& request, const char* key, const char* value)
+// The parts of a logged request that the stages send again.
+struct Sent {
+    std::string methodName, type, target, cookie, contentType, body;
+};
+
+bool writeAll(int fd, const void* data, std::size_t size)
 {
-    auto found = request.parameters.find(key);
-    return found != request.parameters.end() && found->second == value;
+    const char* at = static_cast<const char*>(data);
+    while (size > 0) {
+        ssize_t written = ::write(fd, at, size);
+        if (written <= 0)
+            return false;
+        at += written;
+        size -= std::size_t(written);
+    }
+    return true;
 }
+
+bool readAll(int fd, void* data, std::size_t size)
+{
+    char* at = static_cast<char*>(data);
+    while (size > 0) {
+        ssize_t got = ::read(fd, at, size);
+        if (got <= 0)
+            return false;
+        at += got;
+        size -= std::size_t(got);
+    }
+    return true;
+}
+
+bool writeText(int fd, const std::string& text)
+{
+    std::uint64_t size = text.size();
+    return writeAll(fd, &size, sizeof size) && writeAll(fd, text.data(), text.size());
+}
+
+bool readText(int fd, std::string& text)
+{
+    std::uint64_t size = 0;
+    if (!readAll(fd, &size, sizeof size))
+        return false;
+    text.resize(size);
+    return readAll(fd, text.data(), size);
+}
+
+// The stand-in server in a child process: it answers "C" by clearing its log and "L" by sending
+// the table requests and acknowledgements logged since, and ends when its command pipe closes.
+class ServerProcess {
+public:
+    // Forks before the application starts any thread.
+    bool start(int products, int customers)
+    {
+        int ports[2], commands[2];
+        if (pipe(ports) != 0 || pipe(commands) != 0)
+            return false;
+        m_child = fork();
+        if (m_child < 0)
+            return false;
+        if (m_child == 0) {
+            close(ports[0]);
+            close(commands[1]);
+            _exit(serve(products, customers, commands[0], ports[1]));
+        }
+        close(ports[1]);
+        close(commands[0]);
+        m_replies = ports[0];
+        m_commands = commands[1];
+        int both[2];
+        if (!readAll(m_replies, both, sizeof both))
+            return false;
+        m_messagePort = both[0];
+        m_filePort = both[1];
+        return true;
+    }
+
+    ~ServerProcess()
+    {
+        if (m_child <= 0)
+            return;
+        close(m_commands);
+        close(m_replies);
+        waitpid(m_child, nullptr, 0);
+    }
+
+    int messagePort() const { return m_messagePort; }
+    int filePort() const { return m_filePort; }
+
+    bool clearLog() { return writeAll(m_commands, "C", 1); }
+
+    std::optional<std::vector<Sent>> log()
+    {
+        std::uint64_t count = 0;
+        if (!writeAll(m_commands, "L", 1) || !readAll(m_replies, &count, sizeof count))
+            return std::nullopt;
+        std::vector<Sent> sent(count);
+        for (auto& s : sent) {
+            for (std::string* field : {&s.methodName, &s.type, &s.target, &s.cookie, &s.contentType, &s.body}) {
+                if (!readText(m_replies, *field))
+                    return std::nullopt;
+            }
+        }
+        return sent;
+    }
+
+private:
+    static int serve(int products, int customers, int commands, int replies)
+    {
+        sample::SampleServer server;
+        server.data().grow(products, customers, 0);
+        // Files left out: no image row is published and no document has a cover.
+        for (auto& product : server.data().client().products) {
+            for (auto& image : product.images)
+                image.published = false;
+        }
+        for (auto& file : server.data().client().libraryFiles)
+            file.coverImage.clear();
+        if (!server.start())
+            return 1;
+        int ports[2] = {server.messagePort(), server.filePort()};
+        if (!writeAll(replies, ports, sizeof ports))
+            return 1;
+        char command = 0;
+        while (readAll(commands, &command, 1)) {
+            if (command == 'C') {
+                server.clearLog();
+                continue;
+            }
+            std::vector<Sent> sent;
+            for (const auto& request : server.requestLog()) {
+                for (const char* key : {"syncType", "tableType"}) {
+                    auto found = request.parameters.find(key);
+                    if (found != request.parameters.end())
+                        sent.push_back({request.methodName, found->second, request.target, request.cookie, request.contentType, request.body});
+                }
+            }
+            std::uint64_t count = sent.size();
+            if (!writeAll(replies, &count, sizeof count))
+                return 1;
+            for (const auto& s : sent) {
+                for (const std::string* field : {&s.methodName, &s.type, &s.target, &s.cookie, &s.contentType, &s.body})
+                    (void)writeText(replies, *field);
+            }
+        }
+        server.stop();
+        return 0;
+    }
+
+    pid_t m_child = -1;
+    int m_commands = -1;
+    int m_replies = -1;
+    int m_messagePort = 0;
+    int m_filePort = 0;
+};
+
+// A figure of /proc/self/status ("VmRSS", "VmHWM") in bytes.
+std::size_t statusBytes(const char* name)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    std::string prefix = std::string(name) + ":";
+    while (std::getline(status, line)) {
+        if (line.rfind(prefix, 0) == 0)
+            return std::size_t(std::strtoull(line.c_str() + prefix.size(), nullptr, 10)) * 1024;
+    }
+    return 0;
+}
+
+// The peak resident size starts again from the present one.
+void resetPeak()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+// Runs the main loop until the work queue and the loop have nothing left.
+void settle()
+{
+    for (int round = 0; round < 3; ++round) {
+        core::WorkQueue::shared()->drain();
+        while (core::RunLoop::main().runOnePass(0)) { }
+    }
+}
+
+double inMB(double bytes) { return bytes / 1e6; }
 
 }
 
 int main(int argc, char** argv)
 {
-    core::WorkQueue::ProcessScope workers;
     int products = argc > 1 ? std::atoi(argv[1]) : 100000;
     int customers = argc > 2 ? std::atoi(argv[2]) : 10000;
+    ServerProcess server;
+    if (!server.start(products, customers)) {
+        std::fprintf(stderr, "the stand-in server did not start\n");
+        return 1;
+    }
+    core::WorkQueue::ProcessScope workers;
     KalvoriaIdentity::install();
     fs::path home = fs::temp_directory_path() / ("kalvoria-sync-bench-" + std::to_string(getpid()));
     for (const char* folder : {"documents", "config", "cache"})
@@ -282,19 +474,6 @@ int main(int argc, char** argv)
     setenv("KALVORIA_CACHE_DIR", (home / "cache").c_str(), 1);
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
 
-    sample::SampleServer server;
-    server.data().grow(products, customers, 0);
-    // Files left out: no image row is published and no document has a cover.
-    for (auto& product : server.data().client().products) {
-        for (auto& image : product.images)
-            image.published = false;
-    }
-    for (auto& file : server.data().client().libraryFiles)
-        file.coverImage.clear();
-    if (!server.start()) {
-        std::fprintf(stderr, "the stand-in server did not start\n");
-        return 1;
-    }
     auto delegate = std::make_shared<KalvoriaAppDelegate>();
     KalvoriaAppDelegate::setShared(delegate);
     core::UrlOpener::setShared(std::make_shared<HeadlessUrlOpener>());
@@ -315,7 +494,11 @@ int main(int argc, char** argv)
     auto engine = SyncModel::sharedInstance();
     auto recorder = std::make_shared<Recorder>();
     engine->setDelegate(recorder);
-    server.clearLog();
+    if (!server.clearLog())
+        return std::fprintf(stderr, "the stand-in server is gone\n"), 1;
+    settle();
+    std::size_t residentBefore = statusBytes("VmRSS");
+    resetPeak();
     auto start = Clock::now();
     engine->startSync();
     while (!recorder->ended) {
@@ -328,14 +511,35 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "the sync broke: %s\n", recorder->why.c_str());
         return 1;
     }
-    auto log = server.requestLog();
+    // What the run leaves behind once its follow-up reads (the customer model's) have landed.
+    settle();
+    std::size_t peak = statusBytes("VmHWM");
+    std::size_t residentAfter = statusBytes("VmRSS");
+    struct mallinfo2 heap = mallinfo2();
+    auto sqliteBytes = std::size_t(sqlite3_memory_used());
+    auto sqliteHighest = std::size_t(sqlite3_memory_highwater(0));
+    auto trimAt = Clock::now();
+    malloc_trim(0);
+    double trimSeconds = since(trimAt);
+    std::size_t residentTrimmed = statusBytes("VmRSS");
+    CustomerDataModel::freeInstance();
+    settle();
+    malloc_trim(0);
+    std::size_t residentWithoutCustomers = statusBytes("VmRSS");
+    std::error_code missing;
+    auto file = DataAccessManager::dataFilePath();
+    double databaseBytes = double(fs::file_size(file, missing));
+    databaseBytes += double(fs::file_size(file.string() + "-wal", missing) * !missing);
+    auto log = server.log();
+    if (!log)
+        return std::fprintf(stderr, "the stand-in server's log did not come\n"), 1;
 
     // The same work stage by stage: the table requests and acknowledgements sent again as they
     // went, the project's decode and the engine's saves of the same bodies.
     httplib::Client client("127.0.0.1", server.messagePort());
     client.set_read_timeout(600, 0);
     client.set_url_encode(false);
-    auto replay = [&](const sample::LoggedRequest& request, std::string& body) {
+    auto replay = [&](const Sent& request, std::string& body) {
         httplib::Headers headers {{"Cookie", request.cookie}};
         auto reply = client.Post(request.target, headers, request.body, request.contentType);
         body = reply ? reply->body : std::string();
@@ -344,14 +548,16 @@ int main(int argc, char** argv)
     const char* types[] = {"product", "file", "customer"};
     std::vector<std::string> bodies(3);
     double transfer = 0, acknowledgements = 0;
-    for (const auto& request : log) {
+    for (const auto& request : *log) {
         for (int i = 0; i < 3; ++i) {
-            if (request.methodName == "syncData" && isTableRequest(request, "syncType", types[i])) {
+            if (request.type != types[i])
+                continue;
+            if (request.methodName == "syncData") {
                 auto at = Clock::now();
                 if (!replay(request, bodies[size_t(i)]))
                     return std::fprintf(stderr, "the %s tables did not come again\n", types[i]), 1;
                 transfer += since(at);
-            } else if (request.methodName == "syncDataFinished" && isTableRequest(request, "tableType", types[i])) {
+            } else if (request.methodName == "syncDataFinished") {
                 std::string ignored;
                 auto at = Clock::now();
                 if (!replay(request, ignored))
@@ -360,6 +566,9 @@ int main(int argc, char** argv)
             }
         }
     }
+    std::size_t largestReply = 0;
+    for (const auto& body : bodies)
+        largestReply = std::max(largestReply, body.size());
 
     // The bodies as the HTTP client hands them over: with spare capacity past their end.
     for (auto& body : bodies)
@@ -410,6 +619,18 @@ int main(int argc, char** argv)
     double bare = bareDecodeSeconds + bareInsertSeconds;
     std::printf("  whole / bare = %.2f (goal: at most 2.0); without the transfer, (whole - transfer) / bare = %.2f\n",
                 whole / bare, (whole - transfer) / bare);
+    double peakGoal = 2.0 * double(largestReply) + 100e6;
+    std::printf("  resident before the run %.1f MB; peak during it %.1f MB against the largest reply of %.1f MB: goal %.1f MB (2x + 100 MB) %s\n",
+                inMB(double(residentBefore)), inMB(double(peak)), inMB(double(largestReply)), inMB(peakGoal),
+                double(peak) <= peakGoal ? "met" : "NOT MET");
+    std::printf("  resident after the run %.1f MB against the database file of %.1f MB: %.2fx (goal: at most 2.0) %s\n",
+                inMB(double(residentAfter)), inMB(databaseBytes), double(residentAfter) / std::max(1.0, databaseBytes),
+                double(residentAfter) <= 2 * databaseBytes ? "met" : "NOT MET");
+    std::printf("  of which: heap in use %.1f MB, free heap that a trim gave back %.1f MB (in %.1f ms), SQLite %.1f MB (its peak %.1f MB),\n"
+                "  the customer model %.1f MB, the rest %.1f MB\n",
+                inMB(double(heap.uordblks + heap.hblkhd)), inMB(double(residentAfter) - double(residentTrimmed)), trimSeconds * 1000,
+                inMB(double(sqliteBytes)), inMB(double(sqliteHighest)), inMB(double(residentTrimmed) - double(residentWithoutCustomers)),
+                inMB(double(residentWithoutCustomers)));
     KalvoriaAppDelegate::setShared(nullptr);
     std::error_code ignored;
     fs::remove_all(home, ignored);

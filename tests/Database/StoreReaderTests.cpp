@@ -3,6 +3,7 @@
 #include "Database/DataManager/DataBaseTransaction.h"
 #include "Database/DataManager/BaseDataModel.h"
 #include "Database/DataManager/StoreReader.h"
+#include "Platform/Foundation/Memory.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -133,4 +134,13 @@ TEST_F(StoreReaderTests, ReleasingTheWriterLastLeavesTheWholeDatabaseInItsFile)
     auto rows = reader->executeQuery("select count(*) as n from t");
     ASSERT_TRUE(rows && rows->next());
     EXPECT_EQ(rows->intForColumn("n"), 3);
+}
+
+TEST_F(StoreReaderTests, EveryReadGivesTheHeapsFreeMemoryBack)
+{
+    int seen = 0;
+    auto before = core::Memory::releaseCount();
+    ASSERT_TRUE(StoreReader::read(path(), [&] { seen = rowsSeen(); }));
+    EXPECT_EQ(seen, 2);
+    EXPECT_EQ(core::Memory::releaseCount(), before + 1);
 }
