@@ -33,6 +33,7 @@
 #include <filesystem>
 #include <set>
 #include <tuple>
+#include <utility>
 
 namespace {
 
@@ -46,6 +47,17 @@ double insetFor(unsigned columns)
 double widthFor(unsigned columns)
 {
     return columns == 5 ? 204 : 193;
+}
+
+// A long list's records are freed on a worker: their many small frees would hold up the loop.
+void releaseAside(RecordList<kalvoria_product_Entity>&& list)
+{
+    constexpr size_t kFreedAsideAbove = 1000;
+    if (list.size() <= kFreedAsideAbove) {
+        list.clear();
+        return;
+    }
+    (void)core::WorkQueue::shared()->submit([old = std::move(list)]() mutable { old.clear(); }, [] { });
 }
 
 std::optional<std::string> thumbnailOf(int productId)
@@ -231,7 +243,7 @@ void DetailViewController::getImgShowData(const core::Notification& notification
     bool categoryMode = MasterViewController::getCurrentState() == 0;
     cancelProductsRead();
     if (categoryMode || m_isTagsALL) {
-        m_productArray.clear();
+        dropProducts();
         m_productCellDic.clear();
         m_isTagsALL = false;
         if (ProductModel().getPublishedProductCount(kReadAsideAbove + 1) > kReadAsideAbove)
@@ -249,11 +261,37 @@ void DetailViewController::getImgShowData(const core::Notification& notification
     showAllImageCell(false);
 }
 
+void DetailViewController::collectSources(ProductModel& products, CategoryModel& categories, int categoryId, std::vector<int>& into)
+{
+    std::vector<int> children;
+    for (const auto& child : categories.getCategoryWithParentCategoryid(categoryId))
+        children.push_back(child->category_id);
+    if (categoryId == 0 && products.hasProductsByCategory_id(-1))
+        children.push_back(-1);
+    if (children.empty()) {
+        into.push_back(categoryId);
+        return;
+    }
+    for (int child : children) {
+        if (products.hasProductsByCategory_id(child))
+            into.push_back(child);
+        else
+            collectSources(products, categories, child, into);
+    }
+}
+
 void DetailViewController::readProductsAside(int categoryId)
 {
     std::weak_ptr<DetailViewController> weak = self();
-    m_productsRead = core::WorkQueue::shared()->submit(
-        [path = DataAccessManager::dataFilePath(), categoryId, sortType = m_sortType]() -> std::optional<RecordList<kalvoria_product_Entity>> {
+    core::CancelToken group;
+    m_productsRead = group;
+    m_readCategory = categoryId;
+    m_firstScreenful = false;
+    if (m_sortType == 0)
+        readFirstScreenful(categoryId, group);
+    (void)core::WorkQueue::shared()->submit(
+        [path = DataAccessManager::dataFilePath(), categoryId, sortType = m_sortType](
+            const core::CancelToken& token) -> std::optional<RecordList<kalvoria_product_Entity>> {
             RecordList<kalvoria_product_Entity> found;
             bool read = StoreReader::read(path, [&] {
                 ProductModel products;
@@ -261,9 +299,11 @@ void DetailViewController::readProductsAside(int categoryId)
                 PriceModel prices;
                 std::set<int> present;
                 collectProducts(products, categories, categoryId, present, found);
-                sortProducts(found, sortType, prices);
+                if (!token.isCancelled())
+                    sortProducts(found, sortType, prices);
             });
-            if (!read)
+            // A list nobody waits for any more is freed here, not on the main loop.
+            if (!read || token.isCancelled())
                 return std::nullopt;
             return found;
         },
@@ -272,15 +312,60 @@ void DetailViewController::readProductsAside(int categoryId)
             if (!grid)
                 return;
             grid->m_productsRead.reset();
+            bool keepTiles = std::exchange(grid->m_firstScreenful, false);
             if (!found)
                 return;
+            // Read in an order chosen before the last one: read again rather than sort here.
+            if (grid->m_sortType != sortType) {
+                releaseAside(std::move(*found));
+                grid->readProductsAside(grid->m_readCategory);
+                return;
+            }
+            grid->dropProducts();
             grid->m_productArray = std::move(*found);
-            grid->m_productCellDic.clear();
-            // The order chosen while the read ran.
-            if (grid->m_sortType != sortType)
-                grid->sorteProductArryBy(grid->m_sortType);
+            // The first screenful's tiles were made from the same records.
+            if (!keepTiles)
+                grid->m_productCellDic.clear();
             grid->showAllImageCell(false);
-        });
+        },
+        group);
+}
+
+void DetailViewController::readFirstScreenful(int categoryId, const core::CancelToken& group)
+{
+    std::weak_ptr<DetailViewController> weak = self();
+    (void)core::WorkQueue::shared()->submit(
+        [path = DataAccessManager::dataFilePath(), categoryId](const core::CancelToken& token) -> std::optional<RecordList<kalvoria_product_Entity>> {
+            RecordList<kalvoria_product_Entity> found;
+            bool read = StoreReader::read(path, [&] {
+                ProductModel products;
+                CategoryModel categories;
+                std::vector<int> sources;
+                collectSources(products, categories, categoryId, sources);
+                if (!token.isCancelled())
+                    found = products.getFirstProductsByName(sources, kRowsPerPage * 5);
+            });
+            if (!read || token.isCancelled())
+                return std::nullopt;
+            return found;
+        },
+        [weak](std::optional<RecordList<kalvoria_product_Entity>> first) {
+            auto grid = weak.lock();
+            // Nothing once the whole list is there, or when the order changed meanwhile.
+            if (!grid || !first || !grid->m_productsRead || grid->m_sortType != 0 || !grid->m_productArray.empty())
+                return;
+            grid->m_productArray = std::move(*first);
+            grid->m_productCellDic.clear();
+            grid->m_firstScreenful = true;
+            grid->showAllImageCell(false);
+        },
+        group);
+}
+
+void DetailViewController::dropProducts()
+{
+    releaseAside(std::move(m_productArray));
+    m_productArray.clear();
 }
 
 void DetailViewController::cancelProductsRead()
@@ -288,13 +373,14 @@ void DetailViewController::cancelProductsRead()
     if (m_productsRead)
         m_productsRead->cancel();
     m_productsRead.reset();
+    m_firstScreenful = false;
 }
 
 void DetailViewController::refushRightData(const core::Notification& notification)
 {
     cancelProductsRead();
     popToGrid();
-    m_productArray.clear();
+    dropProducts();
     m_productCellDic.clear();
     if (auto application = KalvoriaApplication::shared())
         application->setIsDisplayFiveColum(isNormalPanel());
