@@ -1,16 +1,21 @@
 #include "Classes/Catalogue/MasterViewController.h"
 
 #include "Classes/Catalogue/CatalogNotifications.h"
+#include "Classes/Catalogue/DetailViewController.h"
 #include "Classes/Catalogue/ProductBigCatalog.h"
 #include "Classes/Catalogue/SwitchButton.h"
 #include "Classes/Catalogue/TagsLeftView.h"
 #include "Classes/Common/SkinManager.h"
 #include "Config/ConfigManager.h"
 #include "Core/Language.h"
+#include "Database/DataManager/CategoryModel.h"
 #include "Database/DataManager/DataAccessManager.h"
+#include "Database/DataManager/ProductModel.h"
+#include "Database/DataManager/StoreReader.h"
 
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/TextCase.h"
+#include "Platform/Foundation/WorkQueue.h"
 #include "Platform/Graphics/Context.h"
 #include "Platform/Graphics/Font.h"
 #include "Platform/UI/Animation.h"
@@ -69,6 +74,8 @@ MasterViewController::MasterViewController(std::string nibName)
 
 MasterViewController::~MasterViewController()
 {
+    cancelCount();
+    cancelTagRead();
     core::NotificationCenter::defaultCenter().removeObserver(this);
     g_currentState = 0;
 }
@@ -203,34 +210,115 @@ void MasterViewController::addUncategorized()
 
 void MasterViewController::calculateProductNumber()
 {
+    cancelCount();
     m_totalProductsNumber = 0;
+    if (!m_dataArray.empty() && isLargeCatalogue()) {
+        countAside();
+        return;
+    }
     for (const auto& category : m_dataArray) {
         category->category_numberOfProducts = getProductCountUnderCategory(category->category_id);
         m_totalProductsNumber += unsigned(category->category_numberOfProducts);
     }
 }
 
+bool MasterViewController::isLargeCatalogue()
+{
+    return ProductModel().getPublishedProductCount(DetailViewController::kReadAsideAbove + 1) > DetailViewController::kReadAsideAbove;
+}
+
+void MasterViewController::countAside()
+{
+    std::vector<int> ids;
+    for (const auto& category : m_dataArray)
+        ids.push_back(category->category_id);
+    std::weak_ptr<MasterViewController> weak = self();
+    m_counting = core::WorkQueue::shared()->submit(
+        [path = DataAccessManager::dataFilePath(), ids](const core::CancelToken& token) -> std::optional<std::vector<int>> {
+            std::vector<int> counts;
+            bool read = StoreReader::read(path, [&] {
+                ProductModel products;
+                CategoryModel categories;
+                for (int id : ids) {
+                    if (token.isCancelled())
+                        return;
+                    counts.push_back(countUnder(products, categories, id));
+                }
+            });
+            if (!read || counts.size() != ids.size())
+                return std::nullopt;
+            return counts;
+        },
+        [weak, records = m_dataArray](std::optional<std::vector<int>> counts) {
+            auto pane = weak.lock();
+            if (!pane)
+                return;
+            pane->m_counting.reset();
+            if (!counts)
+                return;
+            // The records counted: the level may have been rebuilt since.
+            for (size_t i = 0; i < records.size(); ++i) {
+                records[i]->category_numberOfProducts = (*counts)[i];
+                pane->m_totalProductsNumber += unsigned((*counts)[i]);
+            }
+            pane->showCounts();
+        });
+}
+
+void MasterViewController::cancelCount()
+{
+    if (m_counting)
+        m_counting->cancel();
+    m_counting.reset();
+}
+
+void MasterViewController::showCounts()
+{
+    // Only the count labels change, so a slide running over the rows is left alone.
+    for (const auto& cell : m_myTable->visibleCells()) {
+        auto row = std::dynamic_pointer_cast<ProductBigCatalog>(cell);
+        auto path = m_myTable->indexPathForCell(*cell);
+        if (!row || !path)
+            continue;
+        if (path->row == 0)
+            row->lbcount()->setText("(" + std::to_string(m_totalProductsNumber) + ")");
+        else if (size_t(path->row - 1) < m_dataArray.size())
+            row->lbcount()->setText("(" + std::to_string(m_dataArray[size_t(path->row - 1)]->category_numberOfProducts) + ")");
+    }
+}
+
 int MasterViewController::getProductCountUnderCategory(int categoryId)
 {
-    auto store = DataAccessManager::sharedDataModel();
-    if (store->getCategoryCountUnderCategoryid(categoryId) >= 1) {
-        m_number = 0;
-        getProductCount(categoryId, 0);
-        return m_number;
-    }
-    return store->getProductCountByCategory_id(categoryId);
+    ProductModel products;
+    CategoryModel categories;
+    return countUnder(products, categories, categoryId);
 }
 
 void MasterViewController::getProductCount(int categoryId, int)
 {
+    ProductModel products;
+    CategoryModel categories;
+    m_number += countLeaves(products, categories, categoryId);
+}
+
+int MasterViewController::countUnder(ProductModel& products, CategoryModel& categories, int categoryId)
+{
+    if (categories.getCategoryCountUnderCategoryid(categoryId) >= 1)
+        return countLeaves(products, categories, categoryId);
+    return products.getProductCountByCategory_id(categoryId);
+}
+
+int MasterViewController::countLeaves(ProductModel& products, CategoryModel& categories, int categoryId)
+{
     // Only the leaves count: products linked to a category that has children are left out.
-    auto store = DataAccessManager::sharedDataModel();
-    for (const auto& child : store->getCategoryWithParentCategoryid(categoryId)) {
-        if (!store->getCategoryWithParentCategoryid(child->category_id).empty())
-            getProductCount(child->category_id, m_number);
+    int count = 0;
+    for (const auto& child : categories.getCategoryWithParentCategoryid(categoryId)) {
+        if (!categories.getCategoryWithParentCategoryid(child->category_id).empty())
+            count += countLeaves(products, categories, child->category_id);
         else
-            m_number += store->getProductCountByCategory_id(child->category_id);
+            count += products.getProductCountByCategory_id(child->category_id);
     }
+    return count;
 }
 
 int MasterViewController::numberOfRowsInSection(ui::TableView&, int)
@@ -249,7 +337,7 @@ std::shared_ptr<ui::TableViewCell> MasterViewController::cellForRowAtIndexPath(u
         cell->lbTitle()->setFont(gfx::Font::boldSystemFont(16));
         cell->lbcount()->setFont(gfx::Font::boldSystemFont(16));
         cell->lbTitle()->setText(Language::stringWithName("ALL"));
-        cell->lbcount()->setText("(" + std::to_string(m_totalProductsNumber) + ")");
+        cell->lbcount()->setText(m_counting ? std::string() : "(" + std::to_string(m_totalProductsNumber) + ")");
     } else {
         const auto& category = m_dataArray[size_t(path.row - 1)];
         cell->setIsFirstLine(false);
@@ -258,7 +346,7 @@ std::shared_ptr<ui::TableViewCell> MasterViewController::cellForRowAtIndexPath(u
         bool uncategorizedRow = m_cid == 0 && size_t(path.row) == m_dataArray.size() && category->category_id == -1;
         cell->lbTitle()->setText(uncategorizedRow ? Language::stringWithName("UNCATEGORIZED")
                                                   : core::trimmedWhitespaceAndNewlines(category->category_name.value_or("")));
-        cell->lbcount()->setText("(" + std::to_string(category->category_numberOfProducts) + ")");
+        cell->lbcount()->setText(m_counting ? std::string() : "(" + std::to_string(category->category_numberOfProducts) + ")");
     }
     cell->setSelected(path.row == m_selectRow);
     return cell;
@@ -402,10 +490,44 @@ void MasterViewController::btnbackClicked()
 
 void MasterViewController::showTags()
 {
-    m_TagsLeftView->setDataArray(DataAccessManager::sharedDataModel()->getAllProductTags());
+    cancelTagRead();
+    if (!isLargeCatalogue()) {
+        m_TagsLeftView->setDataArray(DataAccessManager::sharedDataModel()->getAllProductTags());
+        core::NotificationCenter::defaultCenter().post("refushRightData");
+        m_TagsLeftView->tableView()->reloadData();
+        selectFirstTag();
+        return;
+    }
+    // The grid empties at once; the list and its first tag follow when the tags are read.
+    m_TagsLeftView->setDataArray({});
     core::NotificationCenter::defaultCenter().post("refushRightData");
     m_TagsLeftView->tableView()->reloadData();
-    selectFirstTag();
+    std::weak_ptr<MasterViewController> weak = self();
+    m_readingTags = core::WorkQueue::shared()->submit(
+        [path = DataAccessManager::dataFilePath()]() -> std::optional<RecordList<kalvoria_tag_entity>> {
+            RecordList<kalvoria_tag_entity> tags;
+            if (!StoreReader::read(path, [&] { tags = ProductModel().getAllProductTags(); }))
+                return std::nullopt;
+            return tags;
+        },
+        [weak](std::optional<RecordList<kalvoria_tag_entity>> tags) {
+            auto pane = weak.lock();
+            if (!pane)
+                return;
+            pane->m_readingTags.reset();
+            if (!tags)
+                return;
+            pane->m_TagsLeftView->setDataArray(std::move(*tags));
+            pane->m_TagsLeftView->tableView()->reloadData();
+            pane->selectFirstTag();
+        });
+}
+
+void MasterViewController::cancelTagRead()
+{
+    if (m_readingTags)
+        m_readingTags->cancel();
+    m_readingTags.reset();
 }
 
 void MasterViewController::selectSwitchButton(SwitchButton&, int index)
@@ -413,6 +535,7 @@ void MasterViewController::selectSwitchButton(SwitchButton&, int index)
     m_currentStte = index;
     g_currentState = index;
     if (index == 0) {
+        cancelTagRead();
         m_lbcategory->setText(Language::stringWithName("CATEGORY"));
         setCatalogTitle(Language::stringWithName("CATALOG_"));
         tagTableSelectRow(m_selectRow);
@@ -435,15 +558,43 @@ void MasterViewController::selectSwitchButton(SwitchButton&, int index)
 void MasterViewController::didSelectDelegate(const std::vector<int>& productIds, const std::string& tagName)
 {
     // The tag's published products once each, in the table's order, read now rather than
-    // kept: only these few are needed.
+    // kept: only these are needed.
+    cancelTagRead();
     std::vector<int> ids(productIds);
     std::sort(ids.begin(), ids.end());
     ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
-    RecordList<kalvoria_product_Entity> products;
-    for (auto& product : DataAccessManager::sharedDataModel()->getProductsByProductIds(ids)) {
-        if (product && product->product_publish == 1)
-            products.push_back(std::move(product));
+    auto published = [](RecordList<kalvoria_product_Entity> found) {
+        RecordList<kalvoria_product_Entity> products;
+        for (auto& product : found) {
+            if (product && product->product_publish == 1)
+                products.push_back(std::move(product));
+        }
+        return products;
+    };
+    if (ids.size() <= size_t(DetailViewController::kReadAsideAbove)) {
+        postTagProducts(published(DataAccessManager::sharedDataModel()->getProductsByProductIds(ids)), tagName);
+        return;
     }
+    std::weak_ptr<MasterViewController> weak = self();
+    m_readingTags = core::WorkQueue::shared()->submit(
+        [path = DataAccessManager::dataFilePath(), ids = std::move(ids), published]() -> std::optional<RecordList<kalvoria_product_Entity>> {
+            RecordList<kalvoria_product_Entity> products;
+            if (!StoreReader::read(path, [&] { products = published(ProductModel().getProductsByProductIds(ids)); }))
+                return std::nullopt;
+            return products;
+        },
+        [weak, tagName](std::optional<RecordList<kalvoria_product_Entity>> products) {
+            auto pane = weak.lock();
+            if (!pane)
+                return;
+            pane->m_readingTags.reset();
+            if (products)
+                pane->postTagProducts(std::move(*products), tagName);
+        });
+}
+
+void MasterViewController::postTagProducts(RecordList<kalvoria_product_Entity> products, const std::string& tagName)
+{
     g_currentState = 1;
     catalog::TagProducts payload{{tagName, std::move(products)}};
     core::NotificationCenter::defaultCenter().post("refushRightData", payload);
@@ -451,6 +602,7 @@ void MasterViewController::didSelectDelegate(const std::vector<int>& productIds,
 
 void MasterViewController::refreshData()
 {
+    cancelTagRead();
     core::NotificationCenter::defaultCenter().post("btnBackClick");
     m_selectRow = 0;
     m_clickIndex = 0;
