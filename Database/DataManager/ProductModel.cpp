@@ -301,6 +301,19 @@ RecordList<kalvoria_product_Entity> ProductModel::getAllProducts()
     return readProducts(db->executeQuery(kPublishedProducts));
 }
 
+std::vector<int> ProductModel::getPublishedProductIds()
+{
+    std::vector<int> ids;
+    auto db = database();
+    if (!db)
+        return ids;
+    // The table's own order, that of a plain read of the shown products.
+    if (!forEachRow(db->executeQuery("select product_id from kalvoria_product where product_publish = 1 order by rowid"),
+            [&](DataBaseResultSet& row) { ids.push_back(row.intForColumn("product_id")); }))
+        ids.clear();
+    return ids;
+}
+
 bool ProductModel::moveDataForUpdate()
 {
     auto db = database();

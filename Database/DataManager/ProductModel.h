@@ -28,6 +28,8 @@ public:
     bool updateVersion() override;
 
     RecordList<kalvoria_product_Entity> getAllProducts();
+    // The ids of getAllProducts' list, in its order.
+    std::vector<int> getPublishedProductIds();
     // -1 lists the products filed under no category (links to category 0); 0 lists nothing.
     RecordList<kalvoria_product_Entity> getProductsByCategory_id(int categoryId);
     // The size of getProductsByCategory_id's list, and whether it has any, counted by SQLite.

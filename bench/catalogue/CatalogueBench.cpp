@@ -179,7 +179,7 @@ int main()
         shell->setSelectedIndex(2);
         (void)driver.render();
     });
-    report("inventory on screen: rows read, grid, first frame", appear, inventory->multiColumnTableData().size());
+    report("inventory on screen: rows read, grid, first frame", appear, size_t(inventory->rowCount()));
     auto grid = inventory->tblView();
     double offset = 0;
     double scroll = median([&] {
@@ -187,7 +187,7 @@ int main()
         grid->setContentOffset({0, offset});
         (void)driver.render();
     });
-    report("inventory scroll of one screenful", scroll, inventory->multiColumnTableData().size());
+    report("inventory scroll of one screenful", scroll, size_t(inventory->rowCount()));
     queue->drain();
 
     window->setRootViewController(nullptr);

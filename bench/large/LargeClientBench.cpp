@@ -299,7 +299,7 @@ void measureInventory(Figures& f, Screens& screens)
     controllers.push_back(navigation);
     screens.shell->setViewControllers(controllers);
     int tab = int(controllers.size()) - 1;
-    auto shown = [&] { return screens.renderedWhen(true); };
+    auto shown = [&] { return screens.renderedWhen(!inventory->isReadingProducts()); };
     f.add("inventory tab first open", measure([&] { screens.shell->setSelectedIndex(tab); (void)screens.driver.render(); }, shown));
     screens.select(Screens::blank);
     f.add("inventory tab opened again", measure([&] { screens.shell->setSelectedIndex(tab); (void)screens.driver.render(); }, shown));
