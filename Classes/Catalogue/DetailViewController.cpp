@@ -282,13 +282,19 @@ void DetailViewController::collectSources(ProductModel& products, CategoryModel&
 
 void DetailViewController::readProductsAside(int categoryId)
 {
-    std::weak_ptr<DetailViewController> weak = self();
     core::CancelToken group;
     m_productsRead = group;
     m_readCategory = categoryId;
     m_firstScreenful = false;
     if (m_sortType == 0)
         readFirstScreenful(categoryId, group);
+    else
+        readWholeList(categoryId, group);
+}
+
+void DetailViewController::readWholeList(int categoryId, const core::CancelToken& group)
+{
+    std::weak_ptr<DetailViewController> weak = self();
     (void)core::WorkQueue::shared()->submit(
         [path = DataAccessManager::dataFilePath(), categoryId, sortType = m_sortType](
             const core::CancelToken& token) -> std::optional<RecordList<kalvoria_product_Entity>> {
@@ -349,15 +355,19 @@ void DetailViewController::readFirstScreenful(int categoryId, const core::Cancel
                 return std::nullopt;
             return found;
         },
-        [weak](std::optional<RecordList<kalvoria_product_Entity>> first) {
+        [weak, categoryId, group](std::optional<RecordList<kalvoria_product_Entity>> first) {
             auto grid = weak.lock();
-            // Nothing once the whole list is there, or when the order changed meanwhile.
-            if (!grid || !first || !grid->m_productsRead || grid->m_sortType != 0 || !grid->m_productArray.empty())
+            if (!grid || !grid->m_productsRead)
                 return;
-            grid->m_productArray = std::move(*first);
-            grid->m_productCellDic.clear();
-            grid->m_firstScreenful = true;
-            grid->showAllImageCell(false);
+            // Not when the order changed meanwhile.
+            if (first && grid->m_sortType == 0 && grid->m_productArray.empty()) {
+                grid->m_productArray = std::move(*first);
+                grid->m_productCellDic.clear();
+                grid->m_firstScreenful = true;
+                grid->showAllImageCell(false);
+            }
+            // After it, so that the first screenful never waits for the whole list's read.
+            grid->readWholeList(categoryId, group);
         },
         group);
 }

@@ -82,7 +82,7 @@ public:
     void getAllproductsEntity(int categoryId);
     // Above this many published products a category's list is read on a worker and shown when
     // it lands; a later choice, the tags or the grid going cancels that read. In name order its
-    // first screenful is read first and shown while the rest is read.
+    // first screenful is read first and shown while the whole list is read after it.
     static constexpr int kReadAsideAbove = 2000;
     bool isReadingProducts() const { return m_productsRead.has_value(); }
     bool isShowingFirstScreenful() const { return m_firstScreenful; }
@@ -132,6 +132,7 @@ private:
     static void sortProducts(RecordList<kalvoria_product_Entity>& products, int type, PriceModel& prices);
     void readProductsAside(int categoryId);
     void readFirstScreenful(int categoryId, const core::CancelToken& group);
+    void readWholeList(int categoryId, const core::CancelToken& group);
     // Empties the list; a long one is freed on a worker.
     void dropProducts();
     void cancelProductsRead();
