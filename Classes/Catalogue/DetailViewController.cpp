@@ -384,6 +384,7 @@ void DetailViewController::cancelProductsRead()
         m_productsRead->cancel();
     m_productsRead.reset();
     m_firstScreenful = false;
+    m_sortingAside = false;
 }
 
 void DetailViewController::refushRightData(const core::Notification& notification)
@@ -445,10 +446,54 @@ void DetailViewController::sortProducts(RecordList<kalvoria_product_Entity>& pro
 void DetailViewController::sortproduct(const core::Notification& notification)
 {
     const int* type = std::any_cast<int>(&notification.object);
+    int sortType = type ? *type : 0;
+    // A read in flight reads again in the new order when it lands; a long list is sorted on a
+    // worker (the price order reads every product's price) and shown in its old order meanwhile.
+    if ((!m_productsRead || m_sortingAside) && m_productArray.size() > size_t(kReadAsideAbove)) {
+        cancelProductsRead();
+        m_sortType = sortType;
+        sortAside();
+        return;
+    }
     m_productCellDic.clear();
-    sorteProductArryBy(type ? *type : 0);
-    m_sortType = type ? *type : 0;
+    sorteProductArryBy(sortType);
+    m_sortType = sortType;
     showAllImageCell(false);
+}
+
+void DetailViewController::sortAside()
+{
+    core::CancelToken token;
+    m_productsRead = token;
+    m_sortingAside = true;
+    std::weak_ptr<DetailViewController> weak = self();
+    (void)core::WorkQueue::shared()->submit(
+        [path = DataAccessManager::dataFilePath(), products = m_productArray, sortType = m_sortType](
+            const core::CancelToken& token) mutable -> std::optional<RecordList<kalvoria_product_Entity>> {
+            bool read = StoreReader::read(path, [&] {
+                PriceModel prices;
+                sortProducts(products, sortType, prices);
+            });
+            if (!read || token.isCancelled()) {
+                products.clear();
+                return std::nullopt;
+            }
+            return std::move(products);
+        },
+        [weak](std::optional<RecordList<kalvoria_product_Entity>> sorted) {
+            auto grid = weak.lock();
+            if (!grid)
+                return;
+            grid->m_productsRead.reset();
+            grid->m_sortingAside = false;
+            if (!sorted)
+                return;
+            grid->dropProducts();
+            grid->m_productArray = std::move(*sorted);
+            grid->m_productCellDic.clear();
+            grid->showAllImageCell(false);
+        },
+        token);
 }
 
 void DetailViewController::switchProductStyle(const core::Notification&)
@@ -613,7 +658,9 @@ void DetailViewController::switchLayoutWithColumnNum(unsigned columnsShown)
 {
     if (columnsShown == m_currentShowColumnNum)
         return;
-    sorteProductArryBy(m_sortType);
+    // Every list is kept in the order in force; a long one is not sorted again on the loop.
+    if (m_productArray.size() <= size_t(kReadAsideAbove))
+        sorteProductArryBy(m_sortType);
     if (!m_productArray.empty()) {
         m_cellHeight = kCellHeight;
         m_cellWidth = widthFor(columnsShown);

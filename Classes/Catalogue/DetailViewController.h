@@ -46,7 +46,7 @@ class SearchBar;
 //   image is applied on the main thread only while the cache still maps that id to that tile.
 // - A memory warning changes nothing.
 // - Main thread only, apart from the decoding and, in a large catalogue, the read of a
-//   category's products (readProductsAside).
+//   category's products (readProductsAside) and the sort of a long list (sortAside).
 class DetailViewController : public BaseViewController,
                              public DetailCellDelegate,
                              public PullUpRefreshViewDelegate,
@@ -133,6 +133,8 @@ private:
     void readProductsAside(int categoryId);
     void readFirstScreenful(int categoryId, const core::CancelToken& group);
     void readWholeList(int categoryId, const core::CancelToken& group);
+    // Sorts a long list on a worker by sortType and shows it when it lands.
+    void sortAside();
     // Empties the list; a long one is freed on a worker.
     void dropProducts();
     void cancelProductsRead();
@@ -152,6 +154,7 @@ private:
     std::optional<core::CancelToken> m_productsRead;
     int m_readCategory = 0;
     bool m_firstScreenful = false;
+    bool m_sortingAside = false;
     std::map<int, std::shared_ptr<DetailCell>> m_productCellDic;
     int m_currentscrollpage = 0;
     int m_kNumberOfPages = 0;

@@ -25,6 +25,7 @@
 #include "Database/DataManager/DataAccessManager.h"
 
 #include "Platform/Foundation/Clock.h"
+#include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/WorkQueue.h"
 #include "Platform/UI/NavigationController.h"
@@ -258,6 +259,14 @@ void measureCatalogue(Figures& f, DataAccessManager& store, Screens& screens)
     measureInTwo(f, "catalogue category switch", tapRow(1), tilesShown, gridDone);
     measureInTwo(f, "catalogue uncategorized", tapRow(rows - 1), tilesShown, gridDone);
     measureInTwo(f, "catalogue all products again", tapRow(0), tilesShown, gridDone);
+    auto sortBy = [&](int type) {
+        return [&, type] {
+            core::NotificationCenter::defaultCenter().post("SORT_PRODUCT", type);
+            (void)screens.driver.render();
+        };
+    };
+    f.add("catalogue sort by price", measure(sortBy(2), gridDone));
+    f.add("catalogue sort by name", measure(sortBy(0), gridDone));
 
     // The tag mode and back.
     auto tags = [&] { return screens.renderedWhen(grid() && !grid()->isReadingProducts() && !pane->isReadingTags()); };

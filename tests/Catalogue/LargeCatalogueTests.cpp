@@ -254,3 +254,23 @@ TEST_F(LargeCatalogue, TheInventoryReadsItsIdsAsideKeepsAFewPagesAndDropsAReadWh
     EXPECT_FALSE(inventory->productAt(inventory->rowCount()));
     m_window->setRootViewController(nullptr);
 }
+
+TEST_F(LargeCatalogue, ALongListIsSortedAsideAndTheLastOrderChosenWins)
+{
+    setUpCatalogue();
+    drainWorkers();
+    auto byName = gridIds();
+    auto& center = core::NotificationCenter::defaultCenter();
+    center.post("SORT_PRODUCT", 2);
+    EXPECT_TRUE(grid()->isReadingProducts());
+    EXPECT_EQ(gridIds(), byName) << "the old order shows while the new one is sorted";
+    center.post("SORT_PRODUCT", 1);
+    drainWorkers();
+    EXPECT_FALSE(grid()->isReadingProducts());
+    EXPECT_EQ(grid()->sortType(), 1);
+    const auto& products = grid()->productArray();
+    ASSERT_EQ(products.size(), byName.size());
+    EXPECT_TRUE(std::is_sorted(products.begin(), products.end(),
+        [](const auto& a, const auto& b) { return a->product_sku.value_or("") < b->product_sku.value_or(""); }));
+    EXPECT_EQ(grid()->tileAt(0)->productId(), products.front()->product_id);
+}
