@@ -41,6 +41,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <malloc.h>
 #include <string>
 #include <thread>
 #include <vector>
@@ -203,6 +204,8 @@ void measureSyncEnd(Figures& f)
         measure([] { CustomerDataModel::reloadAfterSync(); }, [] { return !CustomerDataModel::sharedInstance()->isReloading(); }));
 }
 
+void settle();
+
 // An action whose screen shows a first part at once: the passes until that part shows, then the
 // rest; the action's row holds both, its "first screenful" row the first part alone.
 void measureInTwo(Figures& f, const std::string& what, const std::function<void()>& action, const std::function<bool()>& firstShown,
@@ -224,6 +227,8 @@ void measureCatalogue(Figures& f, DataAccessManager& store, Screens& screens)
         if (counted == 0)
             std::printf("(no products counted)\n");
     }));
+    // The heap in use, which what was freed before does not blur as the resident size does.
+    double heapBefore = double(mallinfo2().uordblks);
     auto grid = [&] { return screens.catalog->grid(); };
     auto tilesShown = [&] { return screens.renderedWhen(grid() && !grid()->productArray().empty()); };
     auto gridDone = [&] {
@@ -296,6 +301,9 @@ void measureCatalogue(Figures& f, DataAccessManager& store, Screens& screens)
     screens.catalog->searchBar()->setText("");
     if (auto popover = screens.catalog->serchController())
         popover->dismissPopoverAnimated(false);
+    screens.renderedWhen(true);
+    settle();
+    f.bytes("heap held by the catalogue, every product shown", double(mallinfo2().uordblks) - heapBefore);
 }
 
 // The inventory tab, on a tab of its own after the others.
