@@ -4,6 +4,7 @@
 #include "Classes/Catalogue/DetailCell.h"
 #include "Classes/Catalogue/MasterViewController.h"
 #include "Classes/Catalogue/ProductDetailController.h"
+#include "Classes/Catalogue/ReadAside.h"
 #include "Classes/Common/BundleImage.h"
 #include "Classes/Common/PublicFunction.h"
 #include "Classes/Common/PullUpRefreshView.h"
@@ -16,7 +17,6 @@
 #include "Database/DataManager/DataAccessManager.h"
 #include "Database/DataManager/PriceModel.h"
 #include "Database/DataManager/ProductModel.h"
-#include "Database/DataManager/StoreReader.h"
 
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/NotificationCenter.h"
@@ -294,80 +294,63 @@ void DetailViewController::readProductsAside(int categoryId)
 
 void DetailViewController::readWholeList(int categoryId, const core::CancelToken& group)
 {
-    std::weak_ptr<DetailViewController> weak = self();
-    (void)core::WorkQueue::shared()->submit(
-        [path = DataAccessManager::dataFilePath(), categoryId, sortType = m_sortType](
-            const core::CancelToken& token) -> std::optional<RecordList<kalvoria_product_Entity>> {
+    (void)catalog::readAside(
+        self(),
+        [categoryId, sortType = m_sortType](const core::CancelToken& token) {
             RecordList<kalvoria_product_Entity> found;
-            bool read = StoreReader::read(path, [&] {
-                ProductModel products;
-                CategoryModel categories;
-                PriceModel prices;
-                std::set<int> present;
-                collectProducts(products, categories, categoryId, present, found);
-                if (!token.isCancelled())
-                    sortProducts(found, sortType, prices);
-            });
-            // A list nobody waits for any more is freed here, not on the main loop.
-            if (!read || token.isCancelled())
-                return std::nullopt;
+            ProductModel products;
+            CategoryModel categories;
+            PriceModel prices;
+            std::set<int> present;
+            collectProducts(products, categories, categoryId, present, found);
+            if (!token.isCancelled())
+                sortProducts(found, sortType, prices);
             return found;
         },
-        [weak, sortType = m_sortType](std::optional<RecordList<kalvoria_product_Entity>> found) {
-            auto grid = weak.lock();
-            if (!grid)
-                return;
-            grid->m_productsRead.reset();
-            bool keepTiles = std::exchange(grid->m_firstScreenful, false);
+        [sortType = m_sortType](DetailViewController& grid, std::optional<RecordList<kalvoria_product_Entity>> found) {
+            grid.m_productsRead.reset();
+            bool keepTiles = std::exchange(grid.m_firstScreenful, false);
             if (!found)
                 return;
             // Read in an order chosen before the last one: read again rather than sort here.
-            if (grid->m_sortType != sortType) {
+            if (grid.m_sortType != sortType) {
                 releaseAside(std::move(*found));
-                grid->readProductsAside(grid->m_readCategory);
+                grid.readProductsAside(grid.m_readCategory);
                 return;
             }
-            grid->dropProducts();
-            grid->m_productArray = std::move(*found);
+            grid.dropProducts();
+            grid.m_productArray = std::move(*found);
             // The first screenful's tiles were made from the same records.
             if (!keepTiles)
-                grid->m_productCellDic.clear();
-            grid->showAllImageCell(false);
+                grid.m_productCellDic.clear();
+            grid.showAllImageCell(false);
         },
         group);
 }
 
 void DetailViewController::readFirstScreenful(int categoryId, const core::CancelToken& group)
 {
-    std::weak_ptr<DetailViewController> weak = self();
-    (void)core::WorkQueue::shared()->submit(
-        [path = DataAccessManager::dataFilePath(), categoryId](const core::CancelToken& token) -> std::optional<RecordList<kalvoria_product_Entity>> {
-            RecordList<kalvoria_product_Entity> found;
-            bool read = StoreReader::read(path, [&] {
-                ProductModel products;
-                CategoryModel categories;
-                std::vector<int> sources;
-                collectSources(products, categories, categoryId, sources);
-                if (!token.isCancelled())
-                    found = products.getFirstProductsByName(sources, kRowsPerPage * 5);
-            });
-            if (!read || token.isCancelled())
-                return std::nullopt;
-            return found;
+    (void)catalog::readAside(
+        self(),
+        [categoryId](const core::CancelToken& token) {
+            ProductModel products;
+            CategoryModel categories;
+            std::vector<int> sources;
+            collectSources(products, categories, categoryId, sources);
+            return token.isCancelled() ? RecordList<kalvoria_product_Entity>() : products.getFirstProductsByName(sources, kRowsPerPage * 5);
         },
-        [weak, categoryId, group](std::optional<RecordList<kalvoria_product_Entity>> first) {
-            auto grid = weak.lock();
-            if (!grid || !grid->m_productsRead)
+        [categoryId, group](DetailViewController& grid, std::optional<RecordList<kalvoria_product_Entity>> first) {
+            if (!grid.m_productsRead)
                 return;
             // Not when the order changed meanwhile.
-            if (first && grid->m_sortType == 0 && grid->m_productArray.empty()) {
-                grid->m_productArray = std::move(*first);
-                grid->m_productCellDic.clear();
-                grid->m_firstScreenful = true;
-                grid->showAllImageCell(false);
+            if (first && grid.m_sortType == 0 && grid.m_productArray.empty()) {
+                grid.m_productArray = std::move(*first);
+                grid.m_productCellDic.clear();
+                grid.m_firstScreenful = true;
+                grid.showAllImageCell(false);
             }
             // After it, so that the first screenful never waits for the whole list's read.
-            grid->readWholeList(categoryId, group);
+            grid.readWholeList(categoryId, group);
         },
         group);
 }
@@ -466,32 +449,22 @@ void DetailViewController::sortAside()
     core::CancelToken token;
     m_productsRead = token;
     m_sortingAside = true;
-    std::weak_ptr<DetailViewController> weak = self();
-    (void)core::WorkQueue::shared()->submit(
-        [path = DataAccessManager::dataFilePath(), products = m_productArray, sortType = m_sortType](
-            const core::CancelToken& token) mutable -> std::optional<RecordList<kalvoria_product_Entity>> {
-            bool read = StoreReader::read(path, [&] {
-                PriceModel prices;
-                sortProducts(products, sortType, prices);
-            });
-            if (!read || token.isCancelled()) {
-                products.clear();
-                return std::nullopt;
-            }
+    (void)catalog::readAside(
+        self(),
+        [products = m_productArray, sortType = m_sortType](const core::CancelToken&) mutable {
+            PriceModel prices;
+            sortProducts(products, sortType, prices);
             return std::move(products);
         },
-        [weak](std::optional<RecordList<kalvoria_product_Entity>> sorted) {
-            auto grid = weak.lock();
-            if (!grid)
-                return;
-            grid->m_productsRead.reset();
-            grid->m_sortingAside = false;
+        [](DetailViewController& grid, std::optional<RecordList<kalvoria_product_Entity>> sorted) {
+            grid.m_productsRead.reset();
+            grid.m_sortingAside = false;
             if (!sorted)
                 return;
-            grid->dropProducts();
-            grid->m_productArray = std::move(*sorted);
-            grid->m_productCellDic.clear();
-            grid->showAllImageCell(false);
+            grid.dropProducts();
+            grid.m_productArray = std::move(*sorted);
+            grid.m_productCellDic.clear();
+            grid.showAllImageCell(false);
         },
         token);
 }

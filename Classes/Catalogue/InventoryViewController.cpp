@@ -1,6 +1,7 @@
 #include "Classes/Catalogue/InventoryViewController.h"
 
 #include "Classes/Catalogue/ProductDetailController.h"
+#include "Classes/Catalogue/ReadAside.h"
 #include "Classes/Common/BundleImage.h"
 #include "Classes/Common/PublicFunction.h"
 #include "Classes/Common/SkinManager.h"
@@ -8,7 +9,6 @@
 #include "Classes/Catalogue/DetailViewController.h"
 #include "Database/DataManager/DataAccessManager.h"
 #include "Database/DataManager/ProductModel.h"
-#include "Database/DataManager/StoreReader.h"
 
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/Log.h"
@@ -176,21 +176,12 @@ void InventoryViewController::loadMultiColumnTableData()
         showRows(products.getPublishedProductIds());
         return;
     }
-    std::weak_ptr<InventoryViewController> weak = self();
-    m_reading = core::WorkQueue::shared()->submit(
-        [path = DataAccessManager::dataFilePath()]() -> std::optional<std::vector<int>> {
-            std::vector<int> ids;
-            if (!StoreReader::read(path, [&] { ids = ProductModel().getPublishedProductIds(); }))
-                return std::nullopt;
-            return ids;
-        },
-        [weak](std::optional<std::vector<int>> ids) {
-            auto screen = weak.lock();
-            if (!screen)
-                return;
-            screen->m_reading.reset();
+    m_reading = catalog::readAside(
+        self(), [](const core::CancelToken&) { return ProductModel().getPublishedProductIds(); },
+        [](InventoryViewController& screen, std::optional<std::vector<int>> ids) {
+            screen.m_reading.reset();
             if (ids)
-                screen->showRows(std::move(*ids));
+                screen.showRows(std::move(*ids));
         });
 }
 

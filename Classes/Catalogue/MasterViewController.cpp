@@ -3,6 +3,7 @@
 #include "Classes/Catalogue/CatalogNotifications.h"
 #include "Classes/Catalogue/DetailViewController.h"
 #include "Classes/Catalogue/ProductBigCatalog.h"
+#include "Classes/Catalogue/ReadAside.h"
 #include "Classes/Catalogue/SwitchButton.h"
 #include "Classes/Catalogue/TagsLeftView.h"
 #include "Classes/Common/SkinManager.h"
@@ -11,11 +12,9 @@
 #include "Database/DataManager/CategoryModel.h"
 #include "Database/DataManager/DataAccessManager.h"
 #include "Database/DataManager/ProductModel.h"
-#include "Database/DataManager/StoreReader.h"
 
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/TextCase.h"
-#include "Platform/Foundation/WorkQueue.h"
 #include "Platform/Graphics/Context.h"
 #include "Platform/Graphics/Font.h"
 #include "Platform/UI/Animation.h"
@@ -232,36 +231,26 @@ void MasterViewController::countAside()
     std::vector<int> ids;
     for (const auto& category : m_dataArray)
         ids.push_back(category->category_id);
-    std::weak_ptr<MasterViewController> weak = self();
-    m_counting = core::WorkQueue::shared()->submit(
-        [path = DataAccessManager::dataFilePath(), ids](const core::CancelToken& token) -> std::optional<std::vector<int>> {
+    m_counting = catalog::readAside(
+        self(),
+        [ids](const core::CancelToken& token) {
             std::vector<int> counts;
-            bool read = StoreReader::read(path, [&] {
-                ProductModel products;
-                CategoryModel categories;
-                for (int id : ids) {
-                    if (token.isCancelled())
-                        return;
-                    counts.push_back(countUnder(products, categories, id));
-                }
-            });
-            if (!read || counts.size() != ids.size())
-                return std::nullopt;
+            ProductModel products;
+            CategoryModel categories;
+            for (size_t i = 0; i < ids.size() && !token.isCancelled(); ++i)
+                counts.push_back(countUnder(products, categories, ids[i]));
             return counts;
         },
-        [weak, records = m_dataArray](std::optional<std::vector<int>> counts) {
-            auto pane = weak.lock();
-            if (!pane)
-                return;
-            pane->m_counting.reset();
+        [records = m_dataArray](MasterViewController& pane, std::optional<std::vector<int>> counts) {
+            pane.m_counting.reset();
             if (!counts)
                 return;
             // The records counted: the level may have been rebuilt since.
             for (size_t i = 0; i < records.size(); ++i) {
                 records[i]->category_numberOfProducts = (*counts)[i];
-                pane->m_totalProductsNumber += unsigned((*counts)[i]);
+                pane.m_totalProductsNumber += unsigned((*counts)[i]);
             }
-            pane->showCounts();
+            pane.showCounts();
         });
 }
 
@@ -502,24 +491,15 @@ void MasterViewController::showTags()
     m_TagsLeftView->setDataArray({});
     core::NotificationCenter::defaultCenter().post("refushRightData");
     m_TagsLeftView->tableView()->reloadData();
-    std::weak_ptr<MasterViewController> weak = self();
-    m_readingTags = core::WorkQueue::shared()->submit(
-        [path = DataAccessManager::dataFilePath()]() -> std::optional<RecordList<kalvoria_tag_entity>> {
-            RecordList<kalvoria_tag_entity> tags;
-            if (!StoreReader::read(path, [&] { tags = ProductModel().getAllProductTags(); }))
-                return std::nullopt;
-            return tags;
-        },
-        [weak](std::optional<RecordList<kalvoria_tag_entity>> tags) {
-            auto pane = weak.lock();
-            if (!pane)
-                return;
-            pane->m_readingTags.reset();
+    m_readingTags = catalog::readAside(
+        self(), [](const core::CancelToken&) { return ProductModel().getAllProductTags(); },
+        [](MasterViewController& pane, std::optional<RecordList<kalvoria_tag_entity>> tags) {
+            pane.m_readingTags.reset();
             if (!tags)
                 return;
-            pane->m_TagsLeftView->setDataArray(std::move(*tags));
-            pane->m_TagsLeftView->tableView()->reloadData();
-            pane->selectFirstTag();
+            pane.m_TagsLeftView->setDataArray(std::move(*tags));
+            pane.m_TagsLeftView->tableView()->reloadData();
+            pane.selectFirstTag();
         });
 }
 
@@ -575,21 +555,12 @@ void MasterViewController::didSelectDelegate(const std::vector<int>& productIds,
         postTagProducts(published(DataAccessManager::sharedDataModel()->getProductsByProductIds(ids)), tagName);
         return;
     }
-    std::weak_ptr<MasterViewController> weak = self();
-    m_readingTags = core::WorkQueue::shared()->submit(
-        [path = DataAccessManager::dataFilePath(), ids = std::move(ids), published]() -> std::optional<RecordList<kalvoria_product_Entity>> {
-            RecordList<kalvoria_product_Entity> products;
-            if (!StoreReader::read(path, [&] { products = published(ProductModel().getProductsByProductIds(ids)); }))
-                return std::nullopt;
-            return products;
-        },
-        [weak, tagName](std::optional<RecordList<kalvoria_product_Entity>> products) {
-            auto pane = weak.lock();
-            if (!pane)
-                return;
-            pane->m_readingTags.reset();
+    m_readingTags = catalog::readAside(
+        self(), [ids = std::move(ids), published](const core::CancelToken&) { return published(ProductModel().getProductsByProductIds(ids)); },
+        [tagName](MasterViewController& pane, std::optional<RecordList<kalvoria_product_Entity>> products) {
+            pane.m_readingTags.reset();
             if (products)
-                pane->postTagProducts(std::move(*products), tagName);
+                pane.postTagProducts(std::move(*products), tagName);
         });
 }
 
