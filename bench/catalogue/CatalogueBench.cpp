@@ -177,6 +177,9 @@ int main()
         driver.advance(0.1);
         queue->drain();
         shell->setSelectedIndex(2);
+        // A large catalogue's rows are read on a worker: their landing counts too.
+        queue->drain();
+        (void)core::RunLoop::main().runUntilIdle();
         (void)driver.render();
     });
     report("inventory on screen: rows read, grid, first frame", appear, size_t(inventory->rowCount()));
