@@ -4,6 +4,7 @@
 #include "Classes/Catalogue/DetailCell.h"
 #include "Classes/Catalogue/MasterViewController.h"
 #include "Classes/Catalogue/ProductDetailController.h"
+#include "Classes/Catalogue/ReadAside.h"
 #include "Classes/Common/BundleImage.h"
 #include "Classes/Common/PublicFunction.h"
 #include "Classes/Common/PullUpRefreshView.h"
@@ -16,7 +17,6 @@
 #include "Database/DataManager/DataAccessManager.h"
 #include "Database/DataManager/PriceModel.h"
 #include "Database/DataManager/ProductModel.h"
-#include "Database/DataManager/StoreReader.h"
 
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/NotificationCenter.h"
@@ -33,6 +33,7 @@
 #include <filesystem>
 #include <set>
 #include <tuple>
+#include <utility>
 
 namespace {
 
@@ -46,6 +47,17 @@ double insetFor(unsigned columns)
 double widthFor(unsigned columns)
 {
     return columns == 5 ? 204 : 193;
+}
+
+// A long list's records are freed on a worker: their many small frees would hold up the loop.
+void releaseAside(RecordList<kalvoria_product_Entity>&& list)
+{
+    constexpr size_t kFreedAsideAbove = 1000;
+    if (list.size() <= kFreedAsideAbove) {
+        list.clear();
+        return;
+    }
+    (void)core::WorkQueue::shared()->submit([old = std::move(list)]() mutable { old.clear(); }, [] { });
 }
 
 std::optional<std::string> thumbnailOf(int productId)
@@ -231,7 +243,7 @@ void DetailViewController::getImgShowData(const core::Notification& notification
     bool categoryMode = MasterViewController::getCurrentState() == 0;
     cancelProductsRead();
     if (categoryMode || m_isTagsALL) {
-        m_productArray.clear();
+        dropProducts();
         m_productCellDic.clear();
         m_isTagsALL = false;
         if (ProductModel().getPublishedProductCount(kReadAsideAbove + 1) > kReadAsideAbove)
@@ -249,38 +261,104 @@ void DetailViewController::getImgShowData(const core::Notification& notification
     showAllImageCell(false);
 }
 
+void DetailViewController::collectSources(ProductModel& products, CategoryModel& categories, int categoryId, std::vector<int>& into)
+{
+    std::vector<int> children;
+    for (const auto& child : categories.getCategoryWithParentCategoryid(categoryId))
+        children.push_back(child->category_id);
+    if (categoryId == 0 && products.hasProductsByCategory_id(-1))
+        children.push_back(-1);
+    if (children.empty()) {
+        into.push_back(categoryId);
+        return;
+    }
+    for (int child : children) {
+        if (products.hasProductsByCategory_id(child))
+            into.push_back(child);
+        else
+            collectSources(products, categories, child, into);
+    }
+}
+
 void DetailViewController::readProductsAside(int categoryId)
 {
-    std::weak_ptr<DetailViewController> weak = self();
-    m_productsRead = core::WorkQueue::shared()->submit(
-        [path = DataAccessManager::dataFilePath(), categoryId, sortType = m_sortType]() -> std::optional<RecordList<kalvoria_product_Entity>> {
+    core::CancelToken group;
+    m_productsRead = group;
+    m_readCategory = categoryId;
+    m_firstScreenful = false;
+    if (m_sortType == 0)
+        readFirstScreenful(categoryId, group);
+    else
+        readWholeList(categoryId, group);
+}
+
+void DetailViewController::readWholeList(int categoryId, const core::CancelToken& group)
+{
+    (void)catalog::readAside(
+        self(),
+        [categoryId, sortType = m_sortType](const core::CancelToken& token) {
             RecordList<kalvoria_product_Entity> found;
-            bool read = StoreReader::read(path, [&] {
-                ProductModel products;
-                CategoryModel categories;
-                PriceModel prices;
-                std::set<int> present;
-                collectProducts(products, categories, categoryId, present, found);
+            ProductModel products;
+            CategoryModel categories;
+            PriceModel prices;
+            std::set<int> present;
+            collectProducts(products, categories, categoryId, present, found);
+            if (!token.isCancelled())
                 sortProducts(found, sortType, prices);
-            });
-            if (!read)
-                return std::nullopt;
             return found;
         },
-        [weak, sortType = m_sortType](std::optional<RecordList<kalvoria_product_Entity>> found) {
-            auto grid = weak.lock();
-            if (!grid)
-                return;
-            grid->m_productsRead.reset();
+        [sortType = m_sortType](DetailViewController& grid, std::optional<RecordList<kalvoria_product_Entity>> found) {
+            grid.m_productsRead.reset();
+            bool keepTiles = std::exchange(grid.m_firstScreenful, false);
             if (!found)
                 return;
-            grid->m_productArray = std::move(*found);
-            grid->m_productCellDic.clear();
-            // The order chosen while the read ran.
-            if (grid->m_sortType != sortType)
-                grid->sorteProductArryBy(grid->m_sortType);
-            grid->showAllImageCell(false);
-        });
+            // Read in an order chosen before the last one: read again rather than sort here.
+            if (grid.m_sortType != sortType) {
+                releaseAside(std::move(*found));
+                grid.readProductsAside(grid.m_readCategory);
+                return;
+            }
+            grid.dropProducts();
+            grid.m_productArray = std::move(*found);
+            // The first screenful's tiles were made from the same records.
+            if (!keepTiles)
+                grid.m_productCellDic.clear();
+            grid.showAllImageCell(false);
+        },
+        group);
+}
+
+void DetailViewController::readFirstScreenful(int categoryId, const core::CancelToken& group)
+{
+    (void)catalog::readAside(
+        self(),
+        [categoryId](const core::CancelToken& token) {
+            ProductModel products;
+            CategoryModel categories;
+            std::vector<int> sources;
+            collectSources(products, categories, categoryId, sources);
+            return token.isCancelled() ? RecordList<kalvoria_product_Entity>() : products.getFirstProductsByName(sources, kRowsPerPage * 5);
+        },
+        [categoryId, group](DetailViewController& grid, std::optional<RecordList<kalvoria_product_Entity>> first) {
+            if (!grid.m_productsRead)
+                return;
+            // Not when the order changed meanwhile.
+            if (first && grid.m_sortType == 0 && grid.m_productArray.empty()) {
+                grid.m_productArray = std::move(*first);
+                grid.m_productCellDic.clear();
+                grid.m_firstScreenful = true;
+                grid.showAllImageCell(false);
+            }
+            // After it, so that the first screenful never waits for the whole list's read.
+            grid.readWholeList(categoryId, group);
+        },
+        group);
+}
+
+void DetailViewController::dropProducts()
+{
+    releaseAside(std::move(m_productArray));
+    m_productArray.clear();
 }
 
 void DetailViewController::cancelProductsRead()
@@ -288,13 +366,15 @@ void DetailViewController::cancelProductsRead()
     if (m_productsRead)
         m_productsRead->cancel();
     m_productsRead.reset();
+    m_firstScreenful = false;
+    m_sortingAside = false;
 }
 
 void DetailViewController::refushRightData(const core::Notification& notification)
 {
     cancelProductsRead();
     popToGrid();
-    m_productArray.clear();
+    dropProducts();
     m_productCellDic.clear();
     if (auto application = KalvoriaApplication::shared())
         application->setIsDisplayFiveColum(isNormalPanel());
@@ -349,10 +429,44 @@ void DetailViewController::sortProducts(RecordList<kalvoria_product_Entity>& pro
 void DetailViewController::sortproduct(const core::Notification& notification)
 {
     const int* type = std::any_cast<int>(&notification.object);
+    int sortType = type ? *type : 0;
+    // A read in flight reads again in the new order when it lands; a long list is sorted on a
+    // worker (the price order reads every product's price) and shown in its old order meanwhile.
+    if ((!m_productsRead || m_sortingAside) && m_productArray.size() > size_t(kReadAsideAbove)) {
+        cancelProductsRead();
+        m_sortType = sortType;
+        sortAside();
+        return;
+    }
     m_productCellDic.clear();
-    sorteProductArryBy(type ? *type : 0);
-    m_sortType = type ? *type : 0;
+    sorteProductArryBy(sortType);
+    m_sortType = sortType;
     showAllImageCell(false);
+}
+
+void DetailViewController::sortAside()
+{
+    core::CancelToken token;
+    m_productsRead = token;
+    m_sortingAside = true;
+    (void)catalog::readAside(
+        self(),
+        [products = m_productArray, sortType = m_sortType](const core::CancelToken&) mutable {
+            PriceModel prices;
+            sortProducts(products, sortType, prices);
+            return std::move(products);
+        },
+        [](DetailViewController& grid, std::optional<RecordList<kalvoria_product_Entity>> sorted) {
+            grid.m_productsRead.reset();
+            grid.m_sortingAside = false;
+            if (!sorted)
+                return;
+            grid.dropProducts();
+            grid.m_productArray = std::move(*sorted);
+            grid.m_productCellDic.clear();
+            grid.showAllImageCell(false);
+        },
+        token);
 }
 
 void DetailViewController::switchProductStyle(const core::Notification&)
@@ -517,7 +631,9 @@ void DetailViewController::switchLayoutWithColumnNum(unsigned columnsShown)
 {
     if (columnsShown == m_currentShowColumnNum)
         return;
-    sorteProductArryBy(m_sortType);
+    // Every list is kept in the order in force; a long one is not sorted again on the loop.
+    if (m_productArray.size() <= size_t(kReadAsideAbove))
+        sorteProductArryBy(m_sortType);
     if (!m_productArray.empty()) {
         m_cellHeight = kCellHeight;
         m_cellWidth = widthFor(columnsShown);

@@ -46,7 +46,7 @@ class SearchBar;
 //   image is applied on the main thread only while the cache still maps that id to that tile.
 // - A memory warning changes nothing.
 // - Main thread only, apart from the decoding and, in a large catalogue, the read of a
-//   category's products (readProductsAside).
+//   category's products (readProductsAside) and the sort of a long list (sortAside).
 class DetailViewController : public BaseViewController,
                              public DetailCellDelegate,
                              public PullUpRefreshViewDelegate,
@@ -81,9 +81,11 @@ public:
 
     void getAllproductsEntity(int categoryId);
     // Above this many published products a category's list is read on a worker and shown when
-    // it lands; a later choice, the tags or the grid going cancels that read.
+    // it lands; a later choice, the tags or the grid going cancels that read. In name order its
+    // first screenful is read first and shown while the whole list is read after it.
     static constexpr int kReadAsideAbove = 2000;
     bool isReadingProducts() const { return m_productsRead.has_value(); }
+    bool isShowingFirstScreenful() const { return m_firstScreenful; }
     void sorteProductArryBy(int type);
     void showAllImageCell(bool keepPages);
     void doneLoadingTableViewData();
@@ -125,8 +127,16 @@ private:
     // products of its own gives those, one without gives its children's; each product once.
     static void collectProducts(ProductModel& products, CategoryModel& categories, int categoryId, std::set<int>& present,
         RecordList<kalvoria_product_Entity>& into);
+    // The categories whose product lists collectProducts would append, in its order.
+    static void collectSources(ProductModel& products, CategoryModel& categories, int categoryId, std::vector<int>& into);
     static void sortProducts(RecordList<kalvoria_product_Entity>& products, int type, PriceModel& prices);
     void readProductsAside(int categoryId);
+    void readFirstScreenful(int categoryId, const core::CancelToken& group);
+    void readWholeList(int categoryId, const core::CancelToken& group);
+    // Sorts a long list on a worker by sortType and shows it when it lands.
+    void sortAside();
+    // Empties the list; a long one is freed on a worker.
+    void dropProducts();
     void cancelProductsRead();
     std::shared_ptr<DetailViewController> self();
     void popToGrid();
@@ -142,6 +152,9 @@ private:
     double m_cellHeight = kCellHeight;
     RecordList<kalvoria_product_Entity> m_productArray;
     std::optional<core::CancelToken> m_productsRead;
+    int m_readCategory = 0;
+    bool m_firstScreenful = false;
+    bool m_sortingAside = false;
     std::map<int, std::shared_ptr<DetailCell>> m_productCellDic;
     int m_currentscrollpage = 0;
     int m_kNumberOfPages = 0;

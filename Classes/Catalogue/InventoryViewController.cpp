@@ -1,11 +1,14 @@
 #include "Classes/Catalogue/InventoryViewController.h"
 
 #include "Classes/Catalogue/ProductDetailController.h"
+#include "Classes/Catalogue/ReadAside.h"
 #include "Classes/Common/BundleImage.h"
 #include "Classes/Common/PublicFunction.h"
 #include "Classes/Common/SkinManager.h"
 #include "Core/Language.h"
+#include "Classes/Catalogue/DetailViewController.h"
 #include "Database/DataManager/DataAccessManager.h"
+#include "Database/DataManager/ProductModel.h"
 
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/Log.h"
@@ -17,6 +20,9 @@
 #include "Platform/UI/Label.h"
 #include "Platform/UI/NavigationBar.h"
 #include "Platform/UI/NavigationController.h"
+
+#include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -55,7 +61,7 @@ struct InventoryViewController::Source : ui::GridViewDataSource {
 
     int numberOfSections(ui::GridView&) override { return 1; }
     int numberOfColumns(ui::GridView&) override { return kNumberOfColumns; }
-    int numberOfRows(ui::GridView&, int) override { return int(screen.m_data.size()); }
+    int numberOfRows(ui::GridView&, int) override { return screen.rowCount(); }
     double widthForColumn(ui::GridView&, int column) override
     {
         return size_t(column) < screen.m_headerInfos.size() ? screen.m_headerInfos[size_t(column)].cellWidth : 0;
@@ -87,7 +93,10 @@ InventoryViewController::InventoryViewController(std::string nibName)
 {
 }
 
-InventoryViewController::~InventoryViewController() = default;
+InventoryViewController::~InventoryViewController()
+{
+    cancelRead();
+}
 
 std::shared_ptr<InventoryViewController> InventoryViewController::self()
 {
@@ -101,7 +110,10 @@ void InventoryViewController::viewDidLoad()
     if (auto navigation = navigationController())
         navigation->setNavigationBarHidden(true);
     m_lastViewVerticalPosition = 0;
-    loadData();
+    // The rows are read by the appearance that follows, once.
+    loadMultiColumnTableHeaderInfo();
+    loadMultiColumnTableHeaderTitles();
+    loadMultiColumnTableRegularCellInfos();
     loadNavigationView();
     loadTableHeaderView();
     loadTableView();
@@ -158,7 +170,61 @@ void InventoryViewController::loadMultiColumnTableRegularCellInfos()
 
 void InventoryViewController::loadMultiColumnTableData()
 {
-    m_data = DataAccessManager::sharedDataModel()->getAllProducts();
+    cancelRead();
+    ProductModel products;
+    if (products.getPublishedProductCount(DetailViewController::kReadAsideAbove + 1) <= DetailViewController::kReadAsideAbove) {
+        showRows(products.getPublishedProductIds());
+        return;
+    }
+    m_reading = catalog::readAside(
+        self(), [](const core::CancelToken&) { return ProductModel().getPublishedProductIds(); },
+        [](InventoryViewController& screen, std::optional<std::vector<int>> ids) {
+            screen.m_reading.reset();
+            if (ids)
+                screen.showRows(std::move(*ids));
+        });
+}
+
+void InventoryViewController::cancelRead()
+{
+    if (m_reading)
+        m_reading->cancel();
+    m_reading.reset();
+}
+
+void InventoryViewController::showRows(std::vector<int> ids)
+{
+    m_ids = std::move(ids);
+    m_pages.clear();
+    if (m_tblView)
+        m_tblView->reloadData();
+}
+
+std::shared_ptr<kalvoria_product_Entity> InventoryViewController::productAt(int row)
+{
+    if (row < 0 || size_t(row) >= m_ids.size())
+        return nullptr;
+    int page = row / kRowsPerPage;
+    auto found = std::find_if(m_pages.begin(), m_pages.end(), [page](const auto& entry) { return entry.first == page; });
+    if (found == m_pages.end()) {
+        if (m_pages.size() >= kPagesKept)
+            m_pages.erase(m_pages.begin());
+        auto first = m_ids.begin() + page * kRowsPerPage;
+        std::vector<int> ids(first, first + std::min<std::ptrdiff_t>(kRowsPerPage, m_ids.end() - first));
+        auto records = DataAccessManager::sharedDataModel()->getProductsByProductIds(ids);
+        // By row: a product gone since the ids were read leaves its row empty.
+        RecordList<kalvoria_product_Entity> rows(ids.size());
+        for (size_t i = 0, r = 0; i < ids.size() && r < records.size(); ++i) {
+            if (records[r]->product_id == ids[i])
+                rows[i] = records[r++];
+        }
+        m_pages.emplace_back(page, std::move(rows));
+        found = m_pages.end() - 1;
+    } else if (found != m_pages.end() - 1) {
+        std::rotate(found, found + 1, m_pages.end());
+        found = m_pages.end() - 1;
+    }
+    return found->second[size_t(row - page * kRowsPerPage)];
 }
 
 void InventoryViewController::releaseColumnRecords()
@@ -279,10 +345,12 @@ std::shared_ptr<ui::View> InventoryViewController::contentCell(ui::IndexPath, in
 
 void InventoryViewController::fillCell(ui::View& cell, ui::IndexPath path, int column)
 {
-    if (size_t(column) >= m_regularInfos.size() || size_t(path.row) >= m_data.size() || cell.subviews().empty())
+    if (size_t(column) >= m_regularInfos.size() || size_t(path.row) >= m_ids.size() || cell.subviews().empty())
         return;
     const auto& record = m_regularInfos[size_t(column)];
-    const auto& product = *m_data[size_t(path.row)];
+    auto read = productAt(path.row);
+    static const kalvoria_product_Entity none;
+    const auto& product = read ? *read : none;
     std::string value = record.message ? record.message(product) : "";
     const auto& content = cell.subviews().front();
     if (record.cellType == MultiColumnTableCellInfo::Label) {
@@ -320,9 +388,9 @@ void InventoryViewController::tapImage(ui::Control& sender)
 {
     int row = sender.tag();
     auto navigation = navigationController();
-    if (row < 0 || size_t(row) >= m_data.size() || !navigation)
+    auto product = productAt(row);
+    if (!product || !navigation)
         return;
-    const auto& product = m_data[size_t(row)];
     auto detail = std::make_shared<ProductDetailController>();
     detail->setProductEntity(product);
     detail->setProductID(product->product_id);
@@ -366,8 +434,12 @@ void InventoryViewController::viewWillAppear(bool animated)
     if (auto navigation = navigationController())
         navigation->setNavigationBarHidden(true);
     loadMultiColumnTableData();
-    if (m_tblView)
-        m_tblView->reloadData();
+}
+
+void InventoryViewController::viewDidDisappear(bool animated)
+{
+    BaseViewController::viewDidDisappear(animated);
+    cancelRead();
 }
 
 void InventoryViewController::updateLanguage(BaseViewController&)

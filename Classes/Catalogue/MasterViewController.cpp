@@ -1,13 +1,17 @@
 #include "Classes/Catalogue/MasterViewController.h"
 
 #include "Classes/Catalogue/CatalogNotifications.h"
+#include "Classes/Catalogue/DetailViewController.h"
 #include "Classes/Catalogue/ProductBigCatalog.h"
+#include "Classes/Catalogue/ReadAside.h"
 #include "Classes/Catalogue/SwitchButton.h"
 #include "Classes/Catalogue/TagsLeftView.h"
 #include "Classes/Common/SkinManager.h"
 #include "Config/ConfigManager.h"
 #include "Core/Language.h"
+#include "Database/DataManager/CategoryModel.h"
 #include "Database/DataManager/DataAccessManager.h"
+#include "Database/DataManager/ProductModel.h"
 
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/TextCase.h"
@@ -69,6 +73,8 @@ MasterViewController::MasterViewController(std::string nibName)
 
 MasterViewController::~MasterViewController()
 {
+    cancelCount();
+    cancelTagRead();
     core::NotificationCenter::defaultCenter().removeObserver(this);
     g_currentState = 0;
 }
@@ -203,34 +209,105 @@ void MasterViewController::addUncategorized()
 
 void MasterViewController::calculateProductNumber()
 {
+    cancelCount();
     m_totalProductsNumber = 0;
+    if (!m_dataArray.empty() && isLargeCatalogue()) {
+        countAside();
+        return;
+    }
     for (const auto& category : m_dataArray) {
         category->category_numberOfProducts = getProductCountUnderCategory(category->category_id);
         m_totalProductsNumber += unsigned(category->category_numberOfProducts);
     }
 }
 
+bool MasterViewController::isLargeCatalogue()
+{
+    return ProductModel().getPublishedProductCount(DetailViewController::kReadAsideAbove + 1) > DetailViewController::kReadAsideAbove;
+}
+
+void MasterViewController::countAside()
+{
+    std::vector<int> ids;
+    for (const auto& category : m_dataArray)
+        ids.push_back(category->category_id);
+    m_counting = catalog::readAside(
+        self(),
+        [ids](const core::CancelToken& token) {
+            std::vector<int> counts;
+            ProductModel products;
+            CategoryModel categories;
+            for (size_t i = 0; i < ids.size() && !token.isCancelled(); ++i)
+                counts.push_back(countUnder(products, categories, ids[i]));
+            return counts;
+        },
+        [records = m_dataArray](MasterViewController& pane, std::optional<std::vector<int>> counts) {
+            pane.m_counting.reset();
+            if (!counts)
+                return;
+            // The records counted: the level may have been rebuilt since.
+            for (size_t i = 0; i < records.size(); ++i) {
+                records[i]->category_numberOfProducts = (*counts)[i];
+                pane.m_totalProductsNumber += unsigned((*counts)[i]);
+            }
+            pane.showCounts();
+        });
+}
+
+void MasterViewController::cancelCount()
+{
+    if (m_counting)
+        m_counting->cancel();
+    m_counting.reset();
+}
+
+void MasterViewController::showCounts()
+{
+    // Only the count labels change, so a slide running over the rows is left alone.
+    for (const auto& cell : m_myTable->visibleCells()) {
+        auto row = std::dynamic_pointer_cast<ProductBigCatalog>(cell);
+        auto path = m_myTable->indexPathForCell(*cell);
+        if (!row || !path)
+            continue;
+        if (path->row == 0)
+            row->lbcount()->setText("(" + std::to_string(m_totalProductsNumber) + ")");
+        else if (size_t(path->row - 1) < m_dataArray.size())
+            row->lbcount()->setText("(" + std::to_string(m_dataArray[size_t(path->row - 1)]->category_numberOfProducts) + ")");
+    }
+}
+
 int MasterViewController::getProductCountUnderCategory(int categoryId)
 {
-    auto store = DataAccessManager::sharedDataModel();
-    if (store->getCategoryCountUnderCategoryid(categoryId) >= 1) {
-        m_number = 0;
-        getProductCount(categoryId, 0);
-        return m_number;
-    }
-    return store->getProductCountByCategory_id(categoryId);
+    ProductModel products;
+    CategoryModel categories;
+    return countUnder(products, categories, categoryId);
 }
 
 void MasterViewController::getProductCount(int categoryId, int)
 {
+    ProductModel products;
+    CategoryModel categories;
+    m_number += countLeaves(products, categories, categoryId);
+}
+
+int MasterViewController::countUnder(ProductModel& products, CategoryModel& categories, int categoryId)
+{
+    if (categories.getCategoryCountUnderCategoryid(categoryId) >= 1)
+        return countLeaves(products, categories, categoryId);
+    return products.getProductCountByCategory_id(categoryId);
+}
+
+int MasterViewController::countLeaves(ProductModel& products, CategoryModel& categories, int categoryId)
+{
     // Only the leaves count: products linked to a category that has children are left out.
-    auto store = DataAccessManager::sharedDataModel();
-    for (const auto& child : store->getCategoryWithParentCategoryid(categoryId)) {
-        if (!store->getCategoryWithParentCategoryid(child->category_id).empty())
-            getProductCount(child->category_id, m_number);
+    int count = 0;
+    for (const auto& child : categories.getCategoryWithParentCategoryid(categoryId)) {
+        if (!categories.getCategoryWithParentCategoryid(child->category_id).empty())
+            count += countLeaves(products, categories, child->category_id);
         else
-            m_number += store->getProductCountByCategory_id(child->category_id);
+            count += products.getProductCountByCategory_id(child->category_id);
     }
+    return count;
 }
 
 int MasterViewController::numberOfRowsInSection(ui::TableView&, int)
@@ -249,7 +326,7 @@ std::shared_ptr<ui::TableViewCell> MasterViewController::cellForRowAtIndexPath(u
         cell->lbTitle()->setFont(gfx::Font::boldSystemFont(16));
         cell->lbcount()->setFont(gfx::Font::boldSystemFont(16));
         cell->lbTitle()->setText(Language::stringWithName("ALL"));
-        cell->lbcount()->setText("(" + std::to_string(m_totalProductsNumber) + ")");
+        cell->lbcount()->setText(m_counting ? std::string() : "(" + std::to_string(m_totalProductsNumber) + ")");
     } else {
         const auto& category = m_dataArray[size_t(path.row - 1)];
         cell->setIsFirstLine(false);
@@ -258,7 +335,7 @@ std::shared_ptr<ui::TableViewCell> MasterViewController::cellForRowAtIndexPath(u
         bool uncategorizedRow = m_cid == 0 && size_t(path.row) == m_dataArray.size() && category->category_id == -1;
         cell->lbTitle()->setText(uncategorizedRow ? Language::stringWithName("UNCATEGORIZED")
                                                   : core::trimmedWhitespaceAndNewlines(category->category_name.value_or("")));
-        cell->lbcount()->setText("(" + std::to_string(category->category_numberOfProducts) + ")");
+        cell->lbcount()->setText(m_counting ? std::string() : "(" + std::to_string(category->category_numberOfProducts) + ")");
     }
     cell->setSelected(path.row == m_selectRow);
     return cell;
@@ -402,10 +479,35 @@ void MasterViewController::btnbackClicked()
 
 void MasterViewController::showTags()
 {
-    m_TagsLeftView->setDataArray(DataAccessManager::sharedDataModel()->getAllProductTags());
+    cancelTagRead();
+    if (!isLargeCatalogue()) {
+        m_TagsLeftView->setDataArray(DataAccessManager::sharedDataModel()->getAllProductTags());
+        core::NotificationCenter::defaultCenter().post("refushRightData");
+        m_TagsLeftView->tableView()->reloadData();
+        selectFirstTag();
+        return;
+    }
+    // The grid empties at once; the list and its first tag follow when the tags are read.
+    m_TagsLeftView->setDataArray({});
     core::NotificationCenter::defaultCenter().post("refushRightData");
     m_TagsLeftView->tableView()->reloadData();
-    selectFirstTag();
+    m_readingTags = catalog::readAside(
+        self(), [](const core::CancelToken&) { return ProductModel().getAllProductTags(); },
+        [](MasterViewController& pane, std::optional<RecordList<kalvoria_tag_entity>> tags) {
+            pane.m_readingTags.reset();
+            if (!tags)
+                return;
+            pane.m_TagsLeftView->setDataArray(std::move(*tags));
+            pane.m_TagsLeftView->tableView()->reloadData();
+            pane.selectFirstTag();
+        });
+}
+
+void MasterViewController::cancelTagRead()
+{
+    if (m_readingTags)
+        m_readingTags->cancel();
+    m_readingTags.reset();
 }
 
 void MasterViewController::selectSwitchButton(SwitchButton&, int index)
@@ -413,6 +515,7 @@ void MasterViewController::selectSwitchButton(SwitchButton&, int index)
     m_currentStte = index;
     g_currentState = index;
     if (index == 0) {
+        cancelTagRead();
         m_lbcategory->setText(Language::stringWithName("CATEGORY"));
         setCatalogTitle(Language::stringWithName("CATALOG_"));
         tagTableSelectRow(m_selectRow);
@@ -435,15 +538,34 @@ void MasterViewController::selectSwitchButton(SwitchButton&, int index)
 void MasterViewController::didSelectDelegate(const std::vector<int>& productIds, const std::string& tagName)
 {
     // The tag's published products once each, in the table's order, read now rather than
-    // kept: only these few are needed.
+    // kept: only these are needed.
+    cancelTagRead();
     std::vector<int> ids(productIds);
     std::sort(ids.begin(), ids.end());
     ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
-    RecordList<kalvoria_product_Entity> products;
-    for (auto& product : DataAccessManager::sharedDataModel()->getProductsByProductIds(ids)) {
-        if (product && product->product_publish == 1)
-            products.push_back(std::move(product));
+    auto published = [](RecordList<kalvoria_product_Entity> found) {
+        RecordList<kalvoria_product_Entity> products;
+        for (auto& product : found) {
+            if (product && product->product_publish == 1)
+                products.push_back(std::move(product));
+        }
+        return products;
+    };
+    if (ids.size() <= size_t(DetailViewController::kReadAsideAbove)) {
+        postTagProducts(published(DataAccessManager::sharedDataModel()->getProductsByProductIds(ids)), tagName);
+        return;
     }
+    m_readingTags = catalog::readAside(
+        self(), [ids = std::move(ids), published](const core::CancelToken&) { return published(ProductModel().getProductsByProductIds(ids)); },
+        [tagName](MasterViewController& pane, std::optional<RecordList<kalvoria_product_Entity>> products) {
+            pane.m_readingTags.reset();
+            if (products)
+                pane.postTagProducts(std::move(*products), tagName);
+        });
+}
+
+void MasterViewController::postTagProducts(RecordList<kalvoria_product_Entity> products, const std::string& tagName)
+{
     g_currentState = 1;
     catalog::TagProducts payload{{tagName, std::move(products)}};
     core::NotificationCenter::defaultCenter().post("refushRightData", payload);
@@ -451,6 +573,7 @@ void MasterViewController::didSelectDelegate(const std::vector<int>& productIds,
 
 void MasterViewController::refreshData()
 {
+    cancelTagRead();
     core::NotificationCenter::defaultCenter().post("btnBackClick");
     m_selectRow = 0;
     m_clickIndex = 0;

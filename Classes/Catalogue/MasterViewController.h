@@ -7,13 +7,17 @@
 #include "Database/Records/kalvoria_category_Entity.h"
 #include "Database/Records/kalvoria_product_Entity.h"
 
+#include "Platform/Foundation/CancelToken.h"
 #include "Platform/Foundation/Notification.h"
 #include "Platform/UI/TableViewDataSource.h"
 #include "Platform/UI/TableViewDelegate.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
+class CategoryModel;
+class ProductModel;
 class SwitchButton;
 class TagsLeftView;
 namespace ui {
@@ -30,9 +34,14 @@ class TableView;
 // (getCurrentState: 0 category, 1 tag) that the search, grid and product screen read.
 //
 // Rules:
-// - Counts are recomputed from the store whenever a level is built; nothing is cached.
+// - Counts are recomputed from the store whenever a level is built; nothing is cached. In a large
+//   catalogue they are counted on a worker: the rows show at once with empty counts, which fill
+//   in when the count lands; a newer level, or the pane going, drops a count in flight. The tag
+//   list and a large tag's products are read there too, and posted when they land; another tag,
+//   the category mode, a refresh or the pane going drops such a read.
 // - A memory warning changes nothing: the pane keeps its views, level and selections.
-// - Main thread only; notifications are delivered before the posting call goes on.
+// - Main thread only, apart from that count; notifications are delivered before the posting call
+//   goes on.
 class MasterViewController : public BaseViewController,
                              public ui::TableViewDataSource,
                              public ui::TableViewDelegate,
@@ -60,6 +69,10 @@ public:
     unsigned getTotalNumberOfProductsUnderCategory() const { return m_totalProductsNumber; }
     int getProductCountUnderCategory(int categoryId);
     void getProductCount(int categoryId, int start);
+    // Whether the shown level's counts are still being counted on a worker.
+    bool isCountingProducts() const { return m_counting.has_value(); }
+    // Whether the tags, or a tag's products, are still being read on a worker.
+    bool isReadingTags() const { return m_readingTags.has_value(); }
     void tagTableSelectRow(int row);
     void btnbackClicked();
     void selectTopCell(ui::TableView& table);
@@ -96,6 +109,16 @@ private:
     void setCatalogTitle(const std::string& text);
     void showHeader(const std::string& text, bool backVisible);
     void buildTopLevel();
+    // The count of a row: the products linked to the leaves below a category with children, else
+    // the category's own.
+    static int countUnder(ProductModel& products, CategoryModel& categories, int categoryId);
+    static int countLeaves(ProductModel& products, CategoryModel& categories, int categoryId);
+    void countAside();
+    void cancelCount();
+    void showCounts();
+    static bool isLargeCatalogue();
+    void cancelTagRead();
+    void postTagProducts(RecordList<kalvoria_product_Entity> products, const std::string& tagName);
     void showTags();
     // Slides the visible rows other than "ALL" out by dx, runs between(), then slides the new
     // rows in from the other side.
@@ -119,4 +142,6 @@ private:
     std::shared_ptr<SwitchButton> m_btnCatalogSwitch;
     std::shared_ptr<TagsLeftView> m_TagsLeftView;
     std::shared_ptr<ui::Label> m_lblTitle;
+    std::optional<core::CancelToken> m_counting;
+    std::optional<core::CancelToken> m_readingTags;
 };

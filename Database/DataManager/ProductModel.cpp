@@ -301,6 +301,19 @@ RecordList<kalvoria_product_Entity> ProductModel::getAllProducts()
     return readProducts(db->executeQuery(kPublishedProducts));
 }
 
+std::vector<int> ProductModel::getPublishedProductIds()
+{
+    std::vector<int> ids;
+    auto db = database();
+    if (!db)
+        return ids;
+    // The table's own order, that of a plain read of the shown products.
+    if (!forEachRow(db->executeQuery("select product_id from kalvoria_product where product_publish = 1 order by rowid"),
+            [&](DataBaseResultSet& row) { ids.push_back(row.intForColumn("product_id")); }))
+        ids.clear();
+    return ids;
+}
+
 bool ProductModel::moveDataForUpdate()
 {
     auto db = database();
@@ -386,6 +399,31 @@ int ProductModel::getProductCountByCategory_id(int categoryId)
                                {categoryId == -1 ? 0 : categoryId}),
         "value")
             .value_or(0));
+}
+
+RecordList<kalvoria_product_Entity> ProductModel::getFirstProductsByName(const std::vector<int>& categoryIds, int limit)
+{
+    auto db = database();
+    if (!db || limit <= 0)
+        return {};
+    std::string marks;
+    std::vector<DataBaseValue> values;
+    for (int id : categoryIds) {
+        // Category 0's links are those of -1; 0 itself lists nothing.
+        if (id == 0)
+            continue;
+        marks += marks.empty() ? "?" : ",?";
+        values.emplace_back(id == -1 ? 0 : id);
+    }
+    if (values.empty())
+        return {};
+    values.emplace_back(limit);
+    // "+" keeps the link test on the product's own links: through the category's index it
+    // would walk every link of the category for each product of the name order.
+    return readProducts(db->executeQuery("select * from kalvoria_product p where p.product_publish = 1 and exists (select 1 from "
+                                         "kalvoria_product_category_xref x where x.product_id = p.product_id and +x.category_id in ("
+            + marks + ")) order by p.product_name, p.product_id limit ?",
+        values));
 }
 
 int ProductModel::getPublishedProductCount(int limit)

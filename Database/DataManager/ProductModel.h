@@ -28,11 +28,16 @@ public:
     bool updateVersion() override;
 
     RecordList<kalvoria_product_Entity> getAllProducts();
+    // The ids of getAllProducts' list, in its order.
+    std::vector<int> getPublishedProductIds();
     // -1 lists the products filed under no category (links to category 0); 0 lists nothing.
     RecordList<kalvoria_product_Entity> getProductsByCategory_id(int categoryId);
     // The size of getProductsByCategory_id's list, and whether it has any, counted by SQLite.
     int getProductCountByCategory_id(int categoryId);
     bool hasProductsByCategory_id(int categoryId);
+    // The first `limit` published products linked to any of the categories (-1 for those filed
+    // under none), by name with ties by id: a read that walks the name order and stops there.
+    RecordList<kalvoria_product_Entity> getFirstProductsByName(const std::vector<int>& categoryIds, int limit);
     // The published products counted up to the limit: a large table is not read to its end.
     int getPublishedProductCount(int limit);
     std::shared_ptr<kalvoria_product_Entity> getProductByProductId(int productId);

@@ -177,9 +177,12 @@ int main()
         driver.advance(0.1);
         queue->drain();
         shell->setSelectedIndex(2);
+        // A large catalogue's rows are read on a worker: their landing counts too.
+        queue->drain();
+        (void)core::RunLoop::main().runUntilIdle();
         (void)driver.render();
     });
-    report("inventory on screen: rows read, grid, first frame", appear, inventory->multiColumnTableData().size());
+    report("inventory on screen: rows read, grid, first frame", appear, size_t(inventory->rowCount()));
     auto grid = inventory->tblView();
     double offset = 0;
     double scroll = median([&] {
@@ -187,7 +190,7 @@ int main()
         grid->setContentOffset({0, offset});
         (void)driver.render();
     });
-    report("inventory scroll of one screenful", scroll, inventory->multiColumnTableData().size());
+    report("inventory scroll of one screenful", scroll, size_t(inventory->rowCount()));
     queue->drain();
 
     window->setRootViewController(nullptr);

@@ -13,6 +13,9 @@
 
 #include "Classes/Catalogue/CatalogViewController.h"
 #include "Classes/Catalogue/DetailViewController.h"
+#include "Classes/Catalogue/InventoryViewController.h"
+#include "Classes/Catalogue/MasterViewController.h"
+#include "Classes/Catalogue/SwitchButton.h"
 #include "Classes/Common/ShellPanelHost.h"
 #include "Classes/Customers/CustomerDataModel.h"
 #include "Classes/Customers/CustomerViewController.h"
@@ -23,6 +26,7 @@
 #include "Database/DataManager/DataAccessManager.h"
 
 #include "Platform/Foundation/Clock.h"
+#include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/WorkQueue.h"
 #include "Platform/UI/NavigationController.h"
@@ -37,6 +41,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <malloc.h>
 #include <sqlite3.h>
 #include <string>
@@ -201,6 +206,19 @@ void measureSyncEnd(Figures& f)
         measure([] { CustomerDataModel::reloadAfterSync(); }, [] { return !CustomerDataModel::sharedInstance()->isReloading(); }));
 }
 
+void settle();
+
+// An action whose screen shows a first part at once: the passes until that part shows, then the
+// rest; the action's row holds both, its "first screenful" row the first part alone.
+void measureInTwo(Figures& f, const std::string& what, const std::function<void()>& action, const std::function<bool()>& firstShown,
+    const std::function<bool()>& done)
+{
+    Pass first = measure(action, [&] { return firstShown() || done(); });
+    Pass rest = measure([] { }, done);
+    f.add(what, {std::max(first.longest, rest.longest), first.complete + rest.complete});
+    f.add(what + ": first screenful", first);
+}
+
 void measureCatalogue(Figures& f, DataAccessManager& store, Screens& screens)
 {
     // The category pane's counts as they were read before: every category's product list.
@@ -211,16 +229,100 @@ void measureCatalogue(Figures& f, DataAccessManager& store, Screens& screens)
         if (counted == 0)
             std::printf("(no products counted)\n");
     }));
-    f.add("catalogue tab first open", measure(
+    // The heap in use, which what was freed before does not blur as the resident size does.
+    double heapBefore = double(mallinfo2().uordblks);
+    auto grid = [&] { return screens.catalog->grid(); };
+    auto tilesShown = [&] { return screens.renderedWhen(grid() && !grid()->productArray().empty()); };
+    auto gridDone = [&] {
+        auto pane = screens.catalog->pane();
+        return screens.renderedWhen(grid() && !grid()->isReadingProducts() && pane && !pane->isCountingProducts());
+    };
+    measureInTwo(f, "catalogue tab first open",
         [&] {
             screens.shell->setSelectedIndex(Screens::catalogueTab);
             screens.catalog->addCatologView();
             (void)screens.driver.render();
         },
+        tilesShown, gridDone);
+    screens.select(Screens::blank);
+    f.add("catalogue tab opened again", measure(
         [&] {
-            auto grid = screens.catalog->grid();
-            return screens.renderedWhen(grid && !grid->isReadingProducts());
-        }));
+            screens.shell->setSelectedIndex(Screens::catalogueTab);
+            screens.catalog->addCatologView();
+            (void)screens.driver.render();
+        },
+        gridDone));
+
+    // The pane's rows: a category, "UNCATEGORIZED" (the last row) and "ALL" again.
+    auto pane = screens.catalog->pane();
+    auto tapRow = [&](int row) {
+        return [&, row] {
+            auto table = pane->myTable();
+            pane->didSelectRowAtIndexPath(*table, {0, row});
+            (void)screens.driver.render();
+        };
+    };
+    int rows = pane->numberOfRowsInSection(*pane->myTable(), 0);
+    measureInTwo(f, "catalogue category switch", tapRow(1), tilesShown, gridDone);
+    measureInTwo(f, "catalogue uncategorized", tapRow(rows - 1), tilesShown, gridDone);
+    measureInTwo(f, "catalogue all products again", tapRow(0), tilesShown, gridDone);
+    auto sortBy = [&](int type) {
+        return [&, type] {
+            core::NotificationCenter::defaultCenter().post("SORT_PRODUCT", type);
+            (void)screens.driver.render();
+        };
+    };
+    f.add("catalogue sort by price", measure(sortBy(2), gridDone));
+    f.add("catalogue sort by name", measure(sortBy(0), gridDone));
+
+    // The tag mode and back.
+    auto tags = [&] { return screens.renderedWhen(grid() && !grid()->isReadingProducts() && !pane->isReadingTags()); };
+    f.add("catalogue tag mode", measure(
+        [&] {
+            pane->btnCatalogSwitch()->setCurrentIndex(1);
+            (void)screens.driver.render();
+        },
+        tags));
+    measureInTwo(f, "catalogue category mode again",
+        [&] {
+            pane->btnCatalogSwitch()->setCurrentIndex(0);
+            (void)screens.driver.render();
+        },
+        tilesShown, gridDone);
+
+    // Keystrokes of the search: frequent and rare matches of one, two and three characters.
+    for (const char* text : {"9", "q", "97", "qz", "977", "qzx"}) {
+        f.add(std::string("catalogue search keystroke \"") + text + "\"", measure(
+            [&] {
+                screens.catalog->searchBar()->setText(text);
+                screens.catalog->textDidChange(*screens.catalog->searchBar(), text);
+                (void)screens.driver.render();
+            },
+            [] { return true; }));
+    }
+    screens.catalog->searchBar()->setText("");
+    if (auto popover = screens.catalog->serchController())
+        popover->dismissPopoverAnimated(false);
+    screens.renderedWhen(true);
+    settle();
+    f.bytes("heap held by the catalogue, every product shown", double(mallinfo2().uordblks) - heapBefore);
+}
+
+// The inventory tab, on a tab of its own after the others.
+void measureInventory(Figures& f, Screens& screens)
+{
+    auto inventory = std::make_shared<InventoryViewController>();
+    auto controllers = screens.shell->viewControllers();
+    auto navigation = std::make_shared<ui::NavigationController>(inventory);
+    navigation->setNavigationBarHidden(true);
+    controllers.push_back(navigation);
+    screens.shell->setViewControllers(controllers);
+    int tab = int(controllers.size()) - 1;
+    auto shown = [&] { return screens.renderedWhen(!inventory->isReadingProducts()); };
+    f.add("inventory tab first open", measure([&] { screens.shell->setSelectedIndex(tab); (void)screens.driver.render(); }, shown));
+    screens.select(Screens::blank);
+    f.add("inventory tab opened again", measure([&] { screens.shell->setSelectedIndex(tab); (void)screens.driver.render(); }, shown));
+    screens.select(Screens::blank);
 }
 
 void measureCustomers(Figures& f, Screens& screens)
@@ -308,6 +410,7 @@ Figures measureClient(int count)
     {
         Screens screens;
         measureCatalogue(f, *store, screens);
+        measureInventory(f, screens);
         measureCustomers(f, screens);
         measureOrders(f, screens);
         settle();

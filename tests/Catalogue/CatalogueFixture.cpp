@@ -120,8 +120,11 @@ void CatalogueFixture::TearDown()
 
 void CatalogueFixture::drainWorkers()
 {
-    m_workers->drain();
-    core::RunLoop::main().runUntilIdle();
+    // Until no result queues further work.
+    do {
+        m_workers->drain();
+        core::RunLoop::main().runUntilIdle();
+    } while (m_workers->pendingCount() > 0);
 }
 
 std::shared_ptr<MasterViewController> CatalogueFixture::pane() const

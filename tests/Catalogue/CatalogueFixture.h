@@ -55,7 +55,7 @@ protected:
     // Set before SetUp's end by tests that need them (call from their own SetUp).
     void useLeftPanelType(const std::string& type);
     void setUpCatalogue();
-    // Runs the queued decoding and hands its results to the main loop.
+    // Runs the queued work and hands its results to the main loop, until no result queues more.
     void drainWorkers();
     void advance(double seconds) { m_driver->advance(seconds); }
 

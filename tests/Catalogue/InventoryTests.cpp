@@ -102,7 +102,7 @@ TEST_F(Inventory, ColumnsHeadersAndRows)
     EXPECT_EQ(m_inventory->titleLabel()->text(), Language::stringWithName("INVENTORY_"));
     EXPECT_TRUE(m_navigation->isNavigationBarHidden());
     EXPECT_EQ(m_inventory->tblView()->frame().origin.y, 85);
-    EXPECT_EQ(m_inventory->multiColumnTableData().size(), size_t(sample_catalogue::kProducts));
+    EXPECT_EQ(size_t(m_inventory->rowCount()), size_t(sample_catalogue::kProducts));
 
     // The stock as a count: 0 or below shows 0, thousands are grouped.
     struct Stock {
@@ -115,7 +115,7 @@ TEST_F(Inventory, ColumnsHeadersAndRows)
         product.product_stock = s.stock;
         EXPECT_EQ(quantity.message(product), s.text) << s.stock;
     }
-    const auto& first = *m_inventory->multiColumnTableData()[0];
+    const auto& first = *m_inventory->productAt(0);
     EXPECT_EQ(textAt(0, 0), first.product_sku.value_or(""));
     EXPECT_EQ(textAt(0, 2), first.product_name.value_or(""));
     auto grid = m_inventory->tblView();
@@ -127,7 +127,7 @@ TEST_F(Inventory, ThumbnailsComeFromTheQueueWithTheDefaultForMissingFiles)
 {
     // Product 1 has no thumbnail file any more.
     auto folder = PublicFunction::filePathWithName("x", PublicFunction::ProductImage)->parent_path();
-    int firstId = m_inventory->multiColumnTableData()[0]->product_id;
+    int firstId = m_inventory->multiColumnTableData()[0];
     std::filesystem::remove(folder / ("p" + std::to_string(firstId) + "-thumb.png"));
     m_inventory->tblView()->reloadData();
     m_inventory->tblView()->layoutIfNeeded();
@@ -142,7 +142,7 @@ TEST_F(Inventory, AReusedCellNeverShowsAnotherProductsThumbnail)
 {
     drainWorkers();
     // The second row's product gets a thumbnail of a size of its own, to tell the two apart.
-    auto newer = m_inventory->multiColumnTableData()[1];
+    auto newer = m_inventory->productAt(1);
     auto small = gfx::Image::create({80, 40});
     ASSERT_TRUE(small->writePNG(*PublicFunction::filePathWithName("p" + std::to_string(newer->product_id) + "-thumb.png",
                                                                  PublicFunction::ProductImage)));
@@ -173,7 +173,7 @@ TEST_F(Inventory, AnImageOpensItsProductAloneAndBackPopsOnlyTheDetail)
     advance(1);
     auto detail = std::dynamic_pointer_cast<ProductDetailController>(m_navigation->topViewController());
     ASSERT_TRUE(detail);
-    EXPECT_EQ(detail->productID(), m_inventory->multiColumnTableData()[2]->product_id);
+    EXPECT_EQ(detail->productID(), m_inventory->multiColumnTableData()[2]);
     EXPECT_FALSE(m_navigation->isNavigationBarHidden());
     EXPECT_TRUE(detail->_tapToLeftProduct()->isHidden());
     EXPECT_TRUE(detail->_tapToRightProduct()->isHidden());
@@ -199,13 +199,13 @@ TEST_F(Inventory, AnImageOpensItsProductAloneAndBackPopsOnlyTheDetail)
 
 TEST_F(Inventory, RowsAreReadAgainOnlyWhenTheTabComesOnScreen)
 {
-    int gone = m_inventory->multiColumnTableData()[0]->product_id;
+    int gone = m_inventory->multiColumnTableData()[0];
     store_testing::runSql(DataAccessManager::dataFilePath(),
                           "update kalvoria_product set product_publish = -1 where product_id = " + std::to_string(gone));
-    EXPECT_EQ(m_inventory->multiColumnTableData()[0]->product_id, gone);
+    EXPECT_EQ(m_inventory->multiColumnTableData()[0], gone);
     reappear();
-    EXPECT_EQ(m_inventory->multiColumnTableData().size(), size_t(sample_catalogue::kProducts - 1));
-    EXPECT_NE(m_inventory->multiColumnTableData()[0]->product_id, gone);
+    EXPECT_EQ(size_t(m_inventory->rowCount()), size_t(sample_catalogue::kProducts - 1));
+    EXPECT_NE(m_inventory->multiColumnTableData()[0], gone);
 }
 
 TEST_F(Inventory, ALanguageChangeReTextsWithoutRebuildingTheGrid)
