@@ -50,6 +50,7 @@ public:
     int clickIndex() const { return m_clickIndex; }
     bool showStatus() const { return m_showStatus; }
     int selectRow() const { return m_selectRow; }
+    bool isCounting() const { return false; }
 
 private:
     std::shared_ptr<LibraryCatalogController> self();

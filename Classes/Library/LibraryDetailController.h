@@ -125,6 +125,7 @@ public:
     const std::shared_ptr<ui::ScrollView>& productShowView() const { return m_productShowView; }
     const std::shared_ptr<PullUpRefreshView>& refreshHeaderView() const { return m_refreshHeaderView; }
     const library::FileList& libfilesArray() const { return m_libfilesArray; }
+    bool isReadingFiles() const { return false; }
     const std::map<int, std::shared_ptr<LibraryDetailCell>>& materialsCellCache() const { return m_materialsCellCache; }
     // The tile of that list index while it stands in the grid.
     std::shared_ptr<LibraryDetailCell> tileAt(int index) const;

@@ -96,6 +96,7 @@ public:
     std::shared_ptr<LibraryCatalogController> catalog() const;
     std::shared_ptr<LibraryDetailController> grid() const;
     const std::shared_ptr<ui::PopoverController>& popresult() const { return m_popresult; }
+    bool isSearching() const { return false; }
 
 private:
     std::shared_ptr<SaleslibraryController> self();
