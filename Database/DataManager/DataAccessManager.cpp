@@ -939,6 +939,11 @@ RecordList<QuoteOrderEntity> DataAccessManager::fetchQuoteOrders(int kind, const
     return forward(m_quoteOrderModel, &QuoteOrderModel::fetchQuoteOrders, kind, search, limit);
 }
 
+std::map<std::int64_t, std::shared_ptr<QuoteOrderEntity>> DataAccessManager::fetchQuoteOrdersByIds(const std::vector<std::int64_t>& ids)
+{
+    return forward(m_quoteOrderModel, &QuoteOrderModel::fetchQuoteOrdersByIds, ids);
+}
+
 std::optional<RecordList<QuoteOrderItemEntity>> DataAccessManager::fetchQuoteOrderItemsWithQuoteOrder(std::int64_t orderId)
 {
     return forward(m_quoteOrderModel, &QuoteOrderModel::fetchQuoteOrderItemsWithQuoteOrder, orderId);

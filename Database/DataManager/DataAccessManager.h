@@ -217,6 +217,7 @@ public:
     [[nodiscard]] bool updateContactIdAfterUpload(const std::optional<RecordList<kalvoria_customer_contact_entity>>& records);
     [[nodiscard]] bool updateCustomerRowsAfterUpload(const std::optional<RecordList<kalvoria_customer_Entity>>& records);
     RecordList<QuoteOrderEntity> fetchQuoteOrders(int kind, const std::optional<std::string>& search, std::size_t limit = 0);
+    std::map<std::int64_t, std::shared_ptr<QuoteOrderEntity>> fetchQuoteOrdersByIds(const std::vector<std::int64_t>& ids);
     std::optional<RecordList<QuoteOrderItemEntity>> fetchQuoteOrderItemsWithQuoteOrder(std::int64_t orderId);
     [[nodiscard]] std::int64_t saveQuoteOrder(const std::shared_ptr<QuoteOrderEntity>& order);
     [[nodiscard]] std::int64_t saveQuoteOrderReplacingItems(const std::shared_ptr<QuoteOrderEntity>& order);
