@@ -769,6 +769,11 @@ RecordList<kalvoria_library_files_Entity> DataAccessManager::getLibFilesBycatalo
     return forward(m_libraryFilesModel, &LibraryFilesModel::getLibFilesBycatalogId, categoryId);
 }
 
+std::map<int, int> DataAccessManager::countLibFilesByCategory()
+{
+    return forward(m_libraryFilesModel, &LibraryFilesModel::countLibFilesByCategory);
+}
+
 RecordList<kalvoria_library_files_Entity> DataAccessManager::getAllLibFiles()
 {
     return forward(m_libraryFilesModel, &LibraryFilesModel::getAllLibFiles);

@@ -179,6 +179,7 @@ public:
     RecordList<kalvoria_library_category_Entity> getLibraryCategorys();
     [[nodiscard]] bool saveToDatabaseLibraryCategory(const std::optional<RecordList<kalvoria_library_category_Entity>>& records);
     RecordList<kalvoria_library_files_Entity> getLibFilesBycatalogId(int categoryId);
+    std::map<int, int> countLibFilesByCategory();
     RecordList<kalvoria_library_files_Entity> getAllLibFiles();
     std::shared_ptr<kalvoria_library_files_Entity> getFilesByFileId(int fileId);
     std::optional<std::string> getTitleByFileName(const std::optional<std::string>& fileName);

@@ -36,6 +36,25 @@ RecordList<kalvoria_library_files_Entity> LibraryFilesModel::getAllLibFiles()
     return files;
 }
 
+std::map<int, int> LibraryFilesModel::countLibFilesByCategory()
+{
+    std::map<int, int> counts;
+    if (!forEachRow(query("select category, count(*) as files from kalvoria_library_files where published = 1 group by category"),
+            [&](DataBaseResultSet& row) { counts[row.intForColumn("category")] = row.intForColumn("files"); }))
+        counts.clear();
+    return counts;
+}
+
+std::optional<std::vector<LibraryFilesModel::Place>> LibraryFilesModel::getLibFilePlaces()
+{
+    std::vector<Place> places;
+    if (!forEachRow(query("select id, category, file_name, type from kalvoria_library_files where published = 1"), [&](DataBaseResultSet& row) {
+            places.push_back({row.intForColumn("id"), row.intForColumn("category"), row.stringForColumn("file_name").value_or(""), row.stringForColumn("type")});
+        }))
+        return std::nullopt;
+    return places;
+}
+
 std::shared_ptr<kalvoria_library_files_Entity> LibraryFilesModel::getFilesByFileId(int fileId)
 {
     auto files = readFiles(query("select * from kalvoria_library_files where published = 1 and id = ? limit 1", {fileId}));

@@ -271,8 +271,23 @@ TEST_F(LibraryTabTests, TheCategoriesCountTheirDocumentsInEachMode)
         return found;
     };
     EXPECT_THAT(counts(), ElementsAre("(8)", "(2)", "(6)"));
-    core::NotificationCenter::defaultCenter().post(library::kReloadLibraryCatalog, true);
+    // My materials check every copy on a worker; a mode change back before it lands wins.
+    auto& center = core::NotificationCenter::defaultCenter();
+    center.post(library::kReloadLibraryCatalog, true);
+    EXPECT_TRUE(catalog->isCounting());
+    center.post(library::kReloadLibraryCatalog, false);
+    EXPECT_FALSE(catalog->isCounting());
+    drainWorkers();
+    EXPECT_THAT(counts(), ElementsAre("(8)", "(2)", "(6)"));
+    center.post(library::kReloadLibraryCatalog, true);
+    drainWorkers();
     EXPECT_THAT(counts(), ElementsAre("(2)", "(0)", "(2)"));
+    // A copy that came since is counted when the panel appears again.
+    writeDocument("doc2.pdf", PublicFunction::PdfDocument);
+    selectTab(1);
+    selectTab(4);
+    drainWorkers();
+    EXPECT_THAT(counts(), ElementsAre("(3)", "(0)", "(3)"));
 
     NotificationLog log({library::kDisplayTwoColumn});
     catalog->didSelectRowAtIndexPath(*table, {0, 0});
