@@ -145,11 +145,11 @@ void LibraryCatalogController::recount()
             if (!StoreReader::read(path, [&] { places = LibraryFilesModel().getLibFilePlaces(); }) || !places)
                 return std::nullopt;
             std::map<int, int> counts;
+            LibraryDocuments::CopyCheck copies;
             for (const auto& place : *places) {
                 if (token.isCancelled())
                     return std::nullopt;
-                auto copy = LibraryDocuments::documentPath(place.fileName, LibraryDocuments::typeOf(place.type));
-                if (copy && core::FileManager::exists(*copy))
+                if (copies.has(place.fileName, LibraryDocuments::typeOf(place.type)))
                     ++counts[place.category];
             }
             return counts;
