@@ -166,6 +166,8 @@ void addTab(const std::string& name, std::function<void(SaleslibraryController&,
             auto tab = showTab(window, driver, language);
             if (tab && step)
                 step(*tab, driver);
+            // Searches and my materials' counts are read on workers.
+            core::WorkQueue::shared()->drain();
             driver.advance(1);
         });
     }
