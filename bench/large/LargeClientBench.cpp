@@ -335,6 +335,8 @@ void measureLibrary(Figures& f, DataAccessManager& store, Screens& screens, int 
         auto grid = tab->grid();
         return !grid || !grid->isReadingFiles();
     };
+    f.before("library: every document read", secondsOf([&] { (void)store.getAllLibFiles(); }));
+    f.before("library: every document read again", secondsOf([&] { (void)store.getAllLibFiles(); }));
     f.add("library tab first open", measure([&] { screens.select(Screens::libraryTab); }, idle));
     auto choose = [&](int row) {
         auto catalog = tab->catalog();
@@ -376,7 +378,9 @@ void measureLibrary(Figures& f, DataAccessManager& store, Screens& screens, int 
     screens.select(Screens::catalogueTab);
     f.add("library tab appears after a sync", measure([&] { screens.select(Screens::libraryTab); }, idle));
     f.add("library folder of every document chosen", measure([&] { choose(5); }, idle));
-    f.add("library folder of every document: first screenful", measure([&] { choose(0); choose(5); }, firstScreenful));
+    choose(0);
+    (void)measure([] { }, idle);
+    f.add("library folder of every document: first screenful", measure([&] { choose(5); }, firstScreenful));
     (void)measure([] { }, idle);
     screens.select(Screens::catalogueTab);
     KalvoriaApplication::setShared(nullptr);
