@@ -48,7 +48,7 @@ class ScrollView;
 //   outstanding and lets go on every outcome: a reply, a withheld reply, or none within
 //   kRefreshWatchdog seconds of the run loop's clock. A reply it no longer waits for changes
 //   nothing.
-// - Main thread only, apart from the decoding.
+// - Main thread only, apart from the decoding and the reads of a category's list.
 class LibraryDetailController : public BaseViewController,
                                 public LibraryDetailCellDelegate,
                                 public PullUpRefreshViewDelegate,

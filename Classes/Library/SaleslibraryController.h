@@ -33,7 +33,7 @@ class NavigationController;
 // - The panels are not its children: it passes the appearance calls on to their navigation
 //   controllers whenever it lays them on the shell or takes them off.
 // - The panel is hidden exactly when the toggle stands at x 15.
-// - Main thread only.
+// - Main thread only, apart from the search's read and filter (see isSearching).
 class SaleslibraryController : public BaseViewController,
                                public LibraryViewDelegate,
                                public ui::SearchBarDelegate,

@@ -39,7 +39,7 @@ class TableView;
 // Rules:
 // - Becomes the store's delegate each time it appears; opens the waiting new order then.
 // - Submit all uploads every unsubmitted order, whatever the filter and the search show.
-// - Main thread only.
+// - Main thread only, apart from the list's reads (see refreshData).
 class QuoteOrderHistoryController : public BaseViewController,
                                     public ui::TableViewDataSource,
                                     public ui::TableViewDelegate,
