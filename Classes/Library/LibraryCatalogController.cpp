@@ -8,9 +8,12 @@
 #include "Core/KalvoriaApplication.h"
 #include "Core/Language.h"
 #include "Database/DataManager/DataAccessManager.h"
+#include "Database/DataManager/LibraryFilesModel.h"
+#include "Database/DataManager/StoreReader.h"
 
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/Foundation/WorkQueue.h"
 #include "Platform/Graphics/Font.h"
 #include "Platform/UI/ImageView.h"
 #include "Platform/UI/Label.h"
@@ -20,6 +23,7 @@ LibraryCatalogController::LibraryCatalogController() = default;
 
 LibraryCatalogController::~LibraryCatalogController()
 {
+    cancelCount();
     core::NotificationCenter::defaultCenter().removeObserver(this);
 }
 
@@ -66,6 +70,7 @@ void LibraryCatalogController::viewAfterFirstDidLoad()
     auto& center = core::NotificationCenter::defaultCenter();
     center.addObserver(me, library::kReloadLibraryCatalog, &LibraryCatalogController::reloadlibrarycatalog);
     center.addObserver(me, library::kDeselectLibraryCatalog, &LibraryCatalogController::deselectlibrarycatalog);
+    recount();
     m_catatable->reloadData();
 }
 
@@ -74,10 +79,16 @@ void LibraryCatalogController::viewWillAppear(bool animated)
     BaseViewController::viewWillAppear(animated);
     auto config = ConfigManager::sharedInstance();
     auto& flags = config->flagDic();
-    if (flags["Needreloadlibrary"] != "YES")
+    if (flags["Needreloadlibrary"] != "YES") {
+        if (bViewHasLoad())
+            recount();
+        if (m_catatable)
+            reloadKeepingSelection();
         return;
+    }
     m_cataArr = DataAccessManager::sharedDataModel()->getLibraryCategorys();
     flags["Needreloadlibrary"] = "NO";
+    recount();
     auto application = KalvoriaApplication::shared();
     if (application && config->leftPanelType() == std::optional<std::string>("normal"))
         application->setIsFileDisPlayTwoColumn(true);
@@ -116,16 +127,50 @@ int LibraryCatalogController::numberOfRowsInSection(ui::TableView&, int)
 
 int LibraryCatalogController::countOf(int categoryId) const
 {
-    auto files = DataAccessManager::sharedDataModel()->getLibFilesBycatalogId(categoryId);
-    if (!m_showStatus)
-        return int(files.size());
-    int count = 0;
-    for (const auto& file : files) {
-        auto path = LibraryDocuments::documentPath(*file);
-        if (path && core::FileManager::exists(*path))
-            ++count;
+    auto found = m_counts.find(categoryId);
+    return found == m_counts.end() ? 0 : found->second;
+}
+
+void LibraryCatalogController::recount()
+{
+    cancelCount();
+    if (!m_showStatus) {
+        m_counts = DataAccessManager::sharedDataModel()->countLibFilesByCategory();
+        return;
     }
-    return count;
+    std::weak_ptr<LibraryCatalogController> weak = self();
+    m_countRead = core::WorkQueue::shared()->submit(
+        [path = DataAccessManager::dataFilePath()](const core::CancelToken& token) -> std::optional<std::map<int, int>> {
+            std::optional<std::vector<LibraryFilesModel::Place>> places;
+            if (!StoreReader::read(path, [&] { places = LibraryFilesModel().getLibFilePlaces(); }) || !places)
+                return std::nullopt;
+            std::map<int, int> counts;
+            LibraryDocuments::CopyCheck copies;
+            for (const auto& place : *places) {
+                if (token.isCancelled())
+                    return std::nullopt;
+                if (copies.has(place.fileName, LibraryDocuments::typeOf(place.type)))
+                    ++counts[place.category];
+            }
+            return counts;
+        },
+        [weak](std::optional<std::map<int, int>> counts) {
+            auto panel = weak.lock();
+            if (!panel)
+                return;
+            panel->m_countRead.reset();
+            if (!counts)
+                return;
+            panel->m_counts = std::move(*counts);
+            panel->reloadKeepingSelection();
+        });
+}
+
+void LibraryCatalogController::cancelCount()
+{
+    if (m_countRead)
+        m_countRead->cancel();
+    m_countRead.reset();
 }
 
 std::shared_ptr<ui::TableViewCell> LibraryCatalogController::cellForRowAtIndexPath(ui::TableView& table, ui::IndexPath indexPath)
@@ -188,6 +233,7 @@ void LibraryCatalogController::reloadlibrarycatalog(const core::Notification& no
 {
     const bool* mode = std::any_cast<bool>(&notification.object);
     m_showStatus = mode && *mode;
+    recount();
     reloadKeepingSelection();
 }
 

@@ -16,6 +16,8 @@
 #include "Core/Language.h"
 #include "Classes/Sync/SyncModel.h"
 #include "Database/DataManager/DataAccessManager.h"
+#include "Database/DataManager/LibraryFilesModel.h"
+#include "Database/DataManager/StoreReader.h"
 #include "Network/LoginRst.h"
 #include "Network/NetworkModel.h"
 #include "Network/DownloadRst.h"
@@ -73,6 +75,7 @@ LibraryDetailController::LibraryDetailController() = default;
 
 LibraryDetailController::~LibraryDetailController()
 {
+    cancelFilesRead();
     core::NotificationCenter::defaultCenter().removeObserver(this);
     // A logout may have dropped the manager already; a new one must not be made for this.
     if (auto model = SaleslibraryModel::existingInstance())
@@ -173,12 +176,42 @@ void LibraryDetailController::hightVersionViewDidUnload()
 
 void LibraryDetailController::getAllfilesEntity(int categoryId)
 {
-    auto store = DataAccessManager::sharedDataModel();
-    m_libfilesArray = categoryId == -1 ? store->getAllLibFiles() : store->getLibFilesBycatalogId(categoryId);
+    cancelFilesRead();
+    std::weak_ptr<LibraryDetailController> weak = self();
+    m_filesRead = core::WorkQueue::shared()->submit(
+        [path = DataAccessManager::dataFilePath(), categoryId]() -> std::optional<library::FileList> {
+            library::FileList files;
+            if (!StoreReader::read(path, [&] {
+                    LibraryFilesModel model;
+                    files = categoryId == -1 ? model.getAllLibFiles() : model.getLibFilesBycatalogId(categoryId);
+                }))
+                return std::nullopt;
+            return files;
+        },
+        [weak](std::optional<library::FileList> files) {
+            auto grid = weak.lock();
+            if (!grid)
+                return;
+            grid->m_filesRead.reset();
+            if (!files)
+                return;
+            grid->m_materialsCellCache.clear();
+            grid->m_libfilesArray = std::move(*files);
+            grid->showAllImageCell();
+            grid->loadImagesForOnscreenRows(1);
+        });
+}
+
+void LibraryDetailController::cancelFilesRead()
+{
+    if (m_filesRead)
+        m_filesRead->cancel();
+    m_filesRead.reset();
 }
 
 void LibraryDetailController::chooseList(library::FileList files)
 {
+    cancelFilesRead();
     m_libfilesArray.clear();
     for (auto& file : files) {
         if (file)
@@ -190,10 +223,13 @@ void LibraryDetailController::getImgShowData(const core::Notification& notificat
 {
     if (auto app = application())
         app->setIsFileDisPlayTwoColumn(!isNormalPanel());
-    m_materialsCellCache.clear();
-    if (const int* categoryId = std::any_cast<int>(&notification.object))
+    if (const int* categoryId = std::any_cast<int>(&notification.object)) {
+        // The tiles stand as they are until the list lands.
         getAllfilesEntity(*categoryId);
-    else if (const auto* files = std::any_cast<library::FileList>(&notification.object))
+        return;
+    }
+    m_materialsCellCache.clear();
+    if (const auto* files = std::any_cast<library::FileList>(&notification.object))
         chooseList(*files);
     showAllImageCell();
     loadImagesForOnscreenRows(1);

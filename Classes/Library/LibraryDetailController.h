@@ -7,6 +7,7 @@
 #include "Classes/Library/PagedPDFViewController.h"
 #include "Network/DownloadProgressDelegate.h"
 #include "Network/NetworkRecDelegate.h"
+#include "Platform/Foundation/CancelToken.h"
 #include "Platform/Services/DocumentInteractionController.h"
 
 #include "Platform/Foundation/Notification.h"
@@ -47,7 +48,7 @@ class ScrollView;
 //   outstanding and lets go on every outcome: a reply, a withheld reply, or none within
 //   kRefreshWatchdog seconds of the run loop's clock. A reply it no longer waits for changes
 //   nothing.
-// - Main thread only, apart from the decoding.
+// - Main thread only, apart from the decoding and the reads of a category's list.
 class LibraryDetailController : public BaseViewController,
                                 public LibraryDetailCellDelegate,
                                 public PullUpRefreshViewDelegate,
@@ -87,6 +88,8 @@ public:
     void addDeleteFileBtn(const core::Notification& notification);
     void RemoveAllDeleteFileBtn(const core::Notification& notification);
 
+    // Reads the category's files (-1 all) on a worker and, when they land, shows them from the
+    // first page with a fresh tile cache. A newer list, or the grid's end, cancels the read.
     void getAllfilesEntity(int categoryId);
     void showAllImageCell();
     void doneLoadingTableViewData();
@@ -125,6 +128,7 @@ public:
     const std::shared_ptr<ui::ScrollView>& productShowView() const { return m_productShowView; }
     const std::shared_ptr<PullUpRefreshView>& refreshHeaderView() const { return m_refreshHeaderView; }
     const library::FileList& libfilesArray() const { return m_libfilesArray; }
+    bool isReadingFiles() const { return m_filesRead.has_value(); }
     const std::map<int, std::shared_ptr<LibraryDetailCell>>& materialsCellCache() const { return m_materialsCellCache; }
     // The tile of that list index while it stands in the grid.
     std::shared_ptr<LibraryDetailCell> tileAt(int index) const;
@@ -174,6 +178,8 @@ private:
     std::shared_ptr<ui::ScrollView> m_productShowView;
     std::shared_ptr<PullUpRefreshView> m_refreshHeaderView;
     library::FileList m_libfilesArray;
+    std::optional<core::CancelToken> m_filesRead;
+    void cancelFilesRead();
     std::map<int, std::shared_ptr<LibraryDetailCell>> m_materialsCellCache;
     double m_cellWidth = kCellWidth;
     double m_cellHeight = kCellHeight;

@@ -43,6 +43,22 @@ void LibraryDocuments::removeDocument(const std::string& fileName, int fileType)
         core::Log::write("library: an old copy of a document could not be removed");
 }
 
+bool LibraryDocuments::CopyCheck::has(const std::string& fileName, int fileType)
+{
+    auto listed = m_listed.find(fileType);
+    if (listed == m_listed.end()) {
+        auto folder = ClientFiles::clientFolder();
+        std::vector<std::string> names;
+        if (folder && fileType >= ClientFiles::ProductImage && fileType <= ClientFiles::KeynoteDocument)
+            names = core::FileManager::list(*folder / ClientFiles::localFolderOfType(fileType));
+        listed = m_listed.emplace(fileType, std::move(names)).first;
+    }
+    if (!std::ranges::binary_search(listed->second, fileName))
+        return false;
+    auto path = documentPath(fileName, fileType);
+    return path && core::FileManager::exists(*path);
+}
+
 bool LibraryDocuments::isOutdated(int fileId)
 {
     auto ids = DataAccessManager::sharedDataModel()->getAllLibFilesIDS();

@@ -3,8 +3,10 @@
 #include "Database/Records/kalvoria_library_files_Entity.h"
 
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 // Where the library's documents lie on the device (never instantiated). A name from the server
 // names a file only when it is one plain path component; any other name answers none, with a
@@ -20,6 +22,18 @@ public:
     // Removes the document's local copy when there is one.
     static void removeDocument(const std::string& fileName, int fileType);
     static bool isOutdated(int fileId);
+
+    // Whether documents have a copy on the device, as documentPath() and an existence check
+    // answer, with one listing of each document folder rather than a look-up per document: only
+    // names found in a listing are looked up. For one thread; the listings are kept as long as
+    // the check.
+    class CopyCheck {
+    public:
+        bool has(const std::string& fileName, int fileType);
+
+    private:
+        std::map<int, std::vector<std::string>> m_listed;
+    };
     // Asks the download manager for the document, with per-file progress; logs its download id.
     static void fetch(int fileId, int fileType, const std::string& fileName);
 };

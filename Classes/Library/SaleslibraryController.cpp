@@ -12,11 +12,14 @@
 #include "Core/KalvoriaApplication.h"
 #include "Core/Language.h"
 #include "Database/DataManager/DataAccessManager.h"
+#include "Database/DataManager/LibraryFilesModel.h"
+#include "Database/DataManager/StoreReader.h"
 
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/TextCase.h"
+#include "Platform/Foundation/WorkQueue.h"
 #include "Platform/Graphics/Font.h"
 #include "Platform/UI/Animation.h"
 #include "Platform/UI/Button.h"
@@ -61,6 +64,7 @@ SaleslibraryController::SaleslibraryController(std::string nibName)
 
 SaleslibraryController::~SaleslibraryController()
 {
+    cancelSearch();
     core::NotificationCenter::defaultCenter().removeObserver(this);
     m_collectionTimer.cancel();
 }
@@ -157,8 +161,6 @@ void SaleslibraryController::viewAfterFirstDidLoad()
     m_detailController = std::make_shared<ui::NavigationController>(std::make_shared<LibraryDetailController>());
     m_detailController->setNavigationBarHidden(true);
     m_showStatus = false;
-    m_searchFilestArray.clear();
-    m_searchListLoaddata.clear();
     auto& center = core::NotificationCenter::defaultCenter();
     center.addObserver(me, library::kShowLibraryMasterView, &SaleslibraryController::ShowMasterView);
     center.addObserver(me, library::kHideLibraryMasterView, &SaleslibraryController::HideMasterView);
@@ -192,6 +194,7 @@ void SaleslibraryController::addLibraryView()
 
 void SaleslibraryController::removeLibraryView()
 {
+    cancelSearch();
     auto root = shellView();
     if (!root || !m_masterController)
         return;
@@ -393,25 +396,29 @@ void SaleslibraryController::hightVersionViewDidUnload()
     setView(nullptr);
 }
 
-library::FileList SaleslibraryController::searchResult(const std::string& text)
+std::optional<library::FileList> SaleslibraryController::searchFiles(const library::FileList& published, const std::string& text, bool myMaterials,
+                                                                   const core::CancelToken& token)
 {
-    m_searchFilestArray = DataAccessManager::sharedDataModel()->getAllLibFiles();
     if (text.empty())
-        return m_searchFilestArray;
-    m_searchListLoaddata = m_searchFilestArray;
+        return published;
     std::string needle = core::lowerCased(text);
+    LibraryDocuments::CopyCheck copies;
     library::FileList result;
-    for (const auto& file : m_searchListLoaddata) {
+    for (const auto& file : published) {
+        if (token.isCancelled())
+            return std::nullopt;
         if (!file->title || core::lowerCased(*file->title).find(needle) == std::string::npos)
             continue;
-        if (m_showStatus) {
-            auto path = LibraryDocuments::documentPath(*file);
-            if (!path || !core::FileManager::exists(*path))
-                continue;
-        }
+        if (myMaterials && !copies.has(file->file_name.value_or(""), LibraryDocuments::typeOf(file->type)))
+            continue;
         result.push_back(file);
     }
     return result;
+}
+
+library::FileList SaleslibraryController::searchResult(const std::string& text)
+{
+    return searchFiles(DataAccessManager::sharedDataModel()->getAllLibFiles(), text, m_showStatus).value_or(library::FileList {});
 }
 
 gfx::Rect SaleslibraryController::searchAnchor() const
@@ -420,6 +427,35 @@ gfx::Rect SaleslibraryController::searchAnchor() const
 }
 
 void SaleslibraryController::textDidChange(ui::SearchBar&, const std::string& text)
+{
+    // Every document is read and filtered on a worker; the popover is replaced when that lands.
+    cancelSearch();
+    std::weak_ptr<SaleslibraryController> weak = self();
+    m_searchRead = core::WorkQueue::shared()->submit(
+        [path = DataAccessManager::dataFilePath(), text, mine = m_showStatus](const core::CancelToken& token) -> std::optional<library::FileList> {
+            library::FileList published;
+            if (!StoreReader::read(path, [&] { published = LibraryFilesModel().getAllLibFiles(); }))
+                return std::nullopt;
+            return searchFiles(published, text, mine, token);
+        },
+        [weak](std::optional<library::FileList> files) {
+            auto tab = weak.lock();
+            if (!tab)
+                return;
+            tab->m_searchRead.reset();
+            if (files)
+                tab->showSearchResult(std::move(*files));
+        });
+}
+
+void SaleslibraryController::cancelSearch()
+{
+    if (m_searchRead)
+        m_searchRead->cancel();
+    m_searchRead.reset();
+}
+
+void SaleslibraryController::showSearchResult(library::FileList files)
 {
     if (m_popresult)
         m_popresult->dismissPopoverAnimated(false);
@@ -430,7 +466,7 @@ void SaleslibraryController::textDidChange(ui::SearchBar&, const std::string& te
     popover->setDelegate(std::static_pointer_cast<ui::PopoverControllerDelegate>(self()));
     popover->setPopoverContentSize(kSearchSize);
     m_popresult = popover;
-    list->setSearchFilestArray(searchResult(text));
+    list->setSearchFilestArray(std::move(files));
     list->tableView()->reloadData();
     popover->presentPopoverFromRect(anchor, view(), ui::PopoverArrowAny, true);
 }

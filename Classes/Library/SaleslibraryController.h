@@ -5,6 +5,7 @@
 #include "Classes/Library/LibrarySearchDelegate.h"
 #include "Classes/Library/LibraryViewDelegate.h"
 
+#include "Platform/Foundation/CancelToken.h"
 #include "Platform/Foundation/Notification.h"
 #include "Platform/Foundation/TimerHandle.h"
 #include "Platform/UI/PopoverController.h"
@@ -32,7 +33,7 @@ class NavigationController;
 // - The panels are not its children: it passes the appearance calls on to their navigation
 //   controllers whenever it lays them on the shell or takes them off.
 // - The panel is hidden exactly when the toggle stands at x 15.
-// - Main thread only.
+// - Main thread only, apart from the search's read and filter (see isSearching).
 class SaleslibraryController : public BaseViewController,
                                public LibraryViewDelegate,
                                public ui::SearchBarDelegate,
@@ -82,8 +83,13 @@ public:
     void resignSearchBarFirstResponder(const core::Notification& notification);
     // Where the results' popover points: under the search field, wherever the panel put it.
     gfx::Rect searchAnchor() const;
-    // The search of a text, as a keystroke runs it: the documents listed, in title order.
+    // The search of a text in the current mode, as a keystroke runs it (there on a worker): the
+    // documents listed, in title order.
     library::FileList searchResult(const std::string& text);
+    // The published documents (in title order) that the search of the text lists; none when the
+    // token is cancelled meanwhile.
+    static std::optional<library::FileList> searchFiles(const library::FileList& published, const std::string& text, bool myMaterials,
+                                                        const core::CancelToken& token = {});
 
     bool showStatus() const { return m_showStatus; }
     const std::shared_ptr<ui::Button>& ControlMasterBtn() const { return m_ControlMasterBtn; }
@@ -96,6 +102,9 @@ public:
     std::shared_ptr<LibraryCatalogController> catalog() const;
     std::shared_ptr<LibraryDetailController> grid() const;
     const std::shared_ptr<ui::PopoverController>& popresult() const { return m_popresult; }
+    // A keystroke's search read is in flight; its results show when it lands, unless a later
+    // keystroke or the tab going cancels it.
+    bool isSearching() const { return m_searchRead.has_value(); }
 
 private:
     std::shared_ptr<SaleslibraryController> self();
@@ -106,6 +115,8 @@ private:
     // "reloadlibrarycatalog" with the mode, then "showMyCollection" with the mode's dictionary.
     void postReload(bool myMaterials);
     void applyModeTexts();
+    void showSearchResult(library::FileList files);
+    void cancelSearch();
 
     std::shared_ptr<ui::Button> m_ControlMasterBtn;
     std::shared_ptr<ui::Label> m_titleLabel;
@@ -117,8 +128,7 @@ private:
     std::shared_ptr<ui::NavigationController> m_detailController;
     bool m_showStatus = false;
     std::shared_ptr<ui::PopoverController> m_popresult;
-    library::FileList m_searchFilestArray;
-    library::FileList m_searchListLoaddata;
+    std::optional<core::CancelToken> m_searchRead;
     core::TimerHandle m_collectionTimer;
     // The panel's state while the controls are dropped after a memory warning.
     bool m_panelHidden = false;

@@ -3,6 +3,7 @@
 #include "Classes/Library/LibraryDocuments.h"
 #include "Core/CurrentSession.h"
 #include "Database/DataManager/DataAccessManager.h"
+#include "Database/DataManager/LibraryFilesModel.h"
 #include "Network/DownloadRst.h"
 #include "Network/NetworkModel.h"
 #include "Network/RequestDownload.h"
@@ -63,10 +64,10 @@ void SaleslibraryModel::loadExistsFiles()
 {
     if (m_clientFolder.empty())
         return;
-    for (const auto& file : DataAccessManager::sharedDataModel()->getAllLibFiles()) {
-        auto path = LibraryDocuments::documentPath(*file);
-        if (path && core::FileManager::exists(*path))
-            m_existsFiles.push_back(file->id);
+    LibraryDocuments::CopyCheck copies;
+    for (const auto& place : LibraryFilesModel().getLibFilePlaces().value_or(std::vector<LibraryFilesModel::Place> {})) {
+        if (copies.has(place.fileName, LibraryDocuments::typeOf(place.type)))
+            m_existsFiles.push_back(place.id);
     }
 }
 

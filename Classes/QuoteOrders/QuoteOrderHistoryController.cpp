@@ -67,6 +67,15 @@ void QuoteOrderHistoryController::viewAfterFirstDidLoad()
         navigation->setNavigationBarHidden(true);
     core::NotificationCenter::defaultCenter().addObserver(self(), CustomerDataModel::kUploadNotification,
                                                           &QuoteOrderHistoryController::uploadCustomerFinish);
+    // A customer sync can rename the customers of listed orders while the list shows.
+    core::NotificationCenter::defaultCenter().addObserver(self(), CustomerDataModel::kReloadedNotification,
+                                                          &QuoteOrderHistoryController::customersReloaded);
+}
+
+void QuoteOrderHistoryController::customersReloaded(const core::Notification&)
+{
+    if (isAppeared())
+        refreshData();
 }
 
 void QuoteOrderHistoryController::buildViews()
@@ -194,31 +203,38 @@ bool QuoteOrderHistoryController::canSubmit(const QuoteOrderEntity& order) const
     return order.hasItems() && (!QuoteOrderStore::sharedQuoteOrderStore()->isCustomerOnShow() || named);
 }
 
+struct QuoteOrderHistoryController::Listing {
+    QuoteOrderModel::Listing listed;
+    std::map<std::int64_t, std::shared_ptr<QuoteOrderEntity>> firstPage;
+};
+
 void QuoteOrderHistoryController::refreshData()
 {
     cancelOrdersRead();
-    auto search = m_searchBar->text();
-    int kind = m_currentShowType;
-    auto first = QuoteOrderStore::sharedQuoteOrderStore()->fetchQuoteOrders(kind, search, kFirstScreenful);
-    bool whole = first.size() < kFirstScreenful;
-    showOrders(std::move(first));
-    if (whole)
-        return;
     std::weak_ptr<QuoteOrderHistoryController> weak = self();
     m_ordersRead = core::WorkQueue::shared()->submit(
-        [path = DataAccessManager::dataFilePath(), kind, search]() -> std::optional<RecordList<QuoteOrderEntity>> {
-            RecordList<QuoteOrderEntity> orders;
-            if (!StoreReader::read(path, [&] { orders = QuoteOrderModel().fetchQuoteOrders(kind, search); }))
-                return std::nullopt;
-            return orders;
+        [path = DataAccessManager::dataFilePath(), kind = m_currentShowType, search = m_searchBar->text(),
+            namesCount = QuoteOrderStore::sharedQuoteOrderStore()->isCustomerOnShow()](const core::CancelToken& token) -> std::optional<Listing> {
+            std::optional<Listing> listing;
+            bool read = StoreReader::read(path, [&] {
+                QuoteOrderModel model;
+                auto listed = model.fetchQuoteOrderListing(kind, search, namesCount);
+                if (!listed || token.isCancelled())
+                    return;
+                std::vector<std::int64_t> first(listed->ids.begin(), listed->ids.begin() + std::ptrdiff_t(std::min(kPageSize, listed->ids.size())));
+                listing = Listing {std::move(*listed), model.fetchQuoteOrdersByIds(first)};
+            });
+            if (!read)
+                listing.reset();
+            return listing;
         },
-        [weak](std::optional<RecordList<QuoteOrderEntity>> orders) {
+        [weak](std::optional<Listing> listing) {
             auto screen = weak.lock();
             if (!screen)
                 return;
             screen->m_ordersRead.reset();
-            if (orders)
-                screen->showOrders(std::move(*orders));
+            if (listing)
+                screen->showListing(std::move(*listing));
         });
 }
 
@@ -229,17 +245,29 @@ void QuoteOrderHistoryController::cancelOrdersRead()
     m_ordersRead.reset();
 }
 
-void QuoteOrderHistoryController::showOrders(RecordList<QuoteOrderEntity> orders)
+void QuoteOrderHistoryController::showListing(Listing listing)
 {
-    auto shown = std::make_shared<RecordList<QuoteOrderEntity>>(std::exchange(m_selectOrders, std::move(orders)));
-    // Freeing thousands of orders with their lines takes longer than a frame: a worker does it.
-    if (shown->size() > kFirstScreenful)
-        core::WorkQueue::shared()->submit([shown] { shown->clear(); }, [] { });
-    bool anyToSubmit = false;
-    for (const auto& order : m_selectOrders)
-        anyToSubmit = anyToSubmit || (order && !order->isUploaded() && canSubmit(*order));
-    m_btnSubmitAll->setHidden(!anyToSubmit);
+    m_orderIds = std::move(listing.listed.ids);
+    m_orderCache = std::move(listing.firstPage);
+    m_btnSubmitAll->setHidden(!listing.listed.anySubmittable);
     m_historyOrderTable->reloadData();
+}
+
+std::shared_ptr<QuoteOrderEntity> QuoteOrderHistoryController::orderAt(std::size_t row)
+{
+    if (row >= m_orderIds.size())
+        return nullptr;
+    if (auto kept = m_orderCache.find(m_orderIds[row]); kept != m_orderCache.end())
+        return kept->second;
+    if (m_orderCache.size() + kPageSize > kCachedOrders)
+        m_orderCache.clear();
+    std::size_t first = row / kPageSize * kPageSize;
+    std::vector<std::int64_t> page(m_orderIds.begin() + std::ptrdiff_t(first),
+        m_orderIds.begin() + std::ptrdiff_t(std::min(first + kPageSize, m_orderIds.size())));
+    auto read = DataAccessManager::sharedDataModel()->fetchQuoteOrdersByIds(page);
+    m_orderCache.merge(read);
+    auto found = m_orderCache.find(m_orderIds[row]);
+    return found == m_orderCache.end() ? nullptr : found->second;
 }
 
 void QuoteOrderHistoryController::sortChanged()
@@ -262,7 +290,7 @@ void QuoteOrderHistoryController::searchButtonClicked(ui::SearchBar& bar)
 
 int QuoteOrderHistoryController::numberOfRowsInSection(ui::TableView&, int)
 {
-    return int(m_selectOrders.size());
+    return int(m_orderIds.size());
 }
 
 std::shared_ptr<ui::TableViewCell> QuoteOrderHistoryController::cellForRowAtIndexPath(ui::TableView& table, ui::IndexPath indexPath)
@@ -275,7 +303,15 @@ std::shared_ptr<ui::TableViewCell> QuoteOrderHistoryController::cellForRowAtInde
         cell->setAccessoryType(ui::TableViewCellAccessoryType::DisclosureIndicator);
         cell->btnSubmit()->addTarget(self(), &QuoteOrderHistoryController::btnSubmitClick, ui::TouchUpInside);
     }
-    auto& order = *m_selectOrders[size_t(indexPath.row)];
+    auto listed = orderAt(size_t(indexPath.row));
+    if (!listed) {
+        // Deleted since the list was read, or its lines cannot be read: an empty row.
+        for (const auto& label : {cell->lblOrderNum(), cell->lblCustomer(), cell->lblPrice(), cell->lblOrderTime(), cell->lblNote()})
+            label->setText("");
+        cell->btnSubmit()->setHidden(true);
+        return cell;
+    }
+    auto& order = *listed;
     cell->setOderNumber(order.number.value_or(""));
     cell->btnSubmit()->setHidden(order.isUploaded());
     cell->btnSubmit()->setTag(kRowTagBase + indexPath.row);
@@ -308,9 +344,9 @@ void QuoteOrderHistoryController::commitEditingStyle(ui::TableView&, ui::TableVi
 
 void QuoteOrderHistoryController::didSelectRowAtIndexPath(ui::TableView&, ui::IndexPath indexPath)
 {
-    if (size_t(indexPath.row) >= m_selectOrders.size())
+    auto order = orderAt(size_t(indexPath.row));
+    if (!order)
         return;
-    auto order = m_selectOrders[size_t(indexPath.row)];
     order->isInEdit = false;
     openOrder(order, order->isUploaded() ? QuoteOrderViewController::kStateSubmitted : QuoteOrderViewController::kStateSaved, false, true);
 }
@@ -352,10 +388,11 @@ void QuoteOrderHistoryController::startUpload(std::int64_t orderId)
 
 void QuoteOrderHistoryController::btnSubmitClick(ui::Control& sender)
 {
-    size_t row = size_t(sender.tag() - kRowTagBase);
-    if (sender.tag() < kRowTagBase || row >= m_selectOrders.size())
+    if (sender.tag() < kRowTagBase)
         return;
-    const auto& order = m_selectOrders[row];
+    auto order = orderAt(size_t(sender.tag() - kRowTagBase));
+    if (!order)
+        return;
     if (order->customer && order->customer->customer_id < 0) {
         m_curQuoteOrder = order;
         alert(text("SUBMITORDERALERT"), kSubmitOneAlertTag, true, "CANCEL", "SUBMIT");
@@ -402,13 +439,15 @@ void QuoteOrderHistoryController::clickedButtonAtIndex(ui::AlertView& box, int b
 
 void QuoteOrderHistoryController::deleteOrder(int row)
 {
-    if (row < 0 || size_t(row) >= m_selectOrders.size())
+    if (row < 0 || size_t(row) >= m_orderIds.size())
         return;
-    if (!QuoteOrderStore::sharedQuoteOrderStore()->removeQuoteOrder(m_selectOrders[size_t(row)]->serial)) {
+    auto id = m_orderIds[size_t(row)];
+    if (!QuoteOrderStore::sharedQuoteOrderStore()->removeQuoteOrder(id)) {
         alert(text("FAILED"), 0, false);
         return;
     }
-    m_selectOrders.erase(m_selectOrders.begin() + row);
+    m_orderIds.erase(m_orderIds.begin() + row);
+    m_orderCache.erase(id);
     m_historyOrderTable->deleteRowsAtIndexPaths({{0, row}}, ui::TableViewRowAnimation::Fade);
     refreshData();
 }

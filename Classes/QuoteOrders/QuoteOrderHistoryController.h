@@ -12,9 +12,12 @@
 #include "Platform/UI/TableViewDelegate.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace core {
 struct Notification;
@@ -36,7 +39,7 @@ class TableView;
 // Rules:
 // - Becomes the store's delegate each time it appears; opens the waiting new order then.
 // - Submit all uploads every unsubmitted order, whatever the filter and the search show.
-// - Main thread only.
+// - Main thread only, apart from the list's reads (see refreshData).
 class QuoteOrderHistoryController : public BaseViewController,
                                     public ui::TableViewDataSource,
                                     public ui::TableViewDelegate,
@@ -59,13 +62,20 @@ public:
     void updateLanguage(BaseViewController& sender) override;
     void hightVersionViewDidUnload() override;
 
-    // The first screenful of orders at once; a longer list is read whole on a worker and shown
-    // when it lands (a later refresh or the screen going cancels that read).
-    static constexpr std::size_t kFirstScreenful = 20;
+    // The list is read on a worker: the ids of the listed orders in their order, and the orders of
+    // the first page. The orders of other rows are read a page at a time as their rows show, and
+    // kept until the next refresh lands; at most kCachedOrders are kept. A newer refresh, or the
+    // screen going, cancels a read in flight.
+    static constexpr std::size_t kPageSize = 20;
+    static constexpr std::size_t kCachedOrders = 10 * kPageSize;
     void refreshData();
     bool isReadingOrders() const { return m_ordersRead.has_value(); }
     int currentShowType() const { return m_currentShowType; }
-    const RecordList<QuoteOrderEntity>& selectOrders() const { return m_selectOrders; }
+    std::size_t orderCount() const { return m_orderIds.size(); }
+    // The order listed at the row, read with its page when it is not kept; none past the list or
+    // when it could not be read.
+    std::shared_ptr<QuoteOrderEntity> orderAt(std::size_t row);
+    std::size_t cachedOrderCount() const { return m_orderCache.size(); }
     bool isNeedSubmit() const { return m_isNeedSubmit; }
     bool isSubmitAll() const { return m_isSubmitAll; }
 
@@ -76,6 +86,7 @@ public:
     void btnSubmitClick(ui::Control& sender);
     void sortChanged();
     void uploadCustomerFinish(const core::Notification& notification);
+    void customersReloaded(const core::Notification& notification);
 
     int numberOfRowsInSection(ui::TableView& table, int section) override;
     std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& table, ui::IndexPath indexPath) override;
@@ -104,11 +115,13 @@ private:
     void startUpload(std::int64_t orderId);
     void alert(const std::string& message, int tag, bool answered, const char* cancelKey = "OK", const char* otherKey = nullptr);
     void deleteOrder(int row);
-    void showOrders(RecordList<QuoteOrderEntity> orders);
+    struct Listing;
+    void showListing(Listing listing);
     void cancelOrdersRead();
 
     int m_currentShowType = 0;
-    RecordList<QuoteOrderEntity> m_selectOrders;
+    std::vector<std::int64_t> m_orderIds;
+    std::map<std::int64_t, std::shared_ptr<QuoteOrderEntity>> m_orderCache;
     std::optional<core::CancelToken> m_ordersRead;
     bool m_isNeedSubmit = false;
     bool m_isSubmitAll = false;

@@ -769,6 +769,11 @@ RecordList<kalvoria_library_files_Entity> DataAccessManager::getLibFilesBycatalo
     return forward(m_libraryFilesModel, &LibraryFilesModel::getLibFilesBycatalogId, categoryId);
 }
 
+std::map<int, int> DataAccessManager::countLibFilesByCategory()
+{
+    return forward(m_libraryFilesModel, &LibraryFilesModel::countLibFilesByCategory);
+}
+
 RecordList<kalvoria_library_files_Entity> DataAccessManager::getAllLibFiles()
 {
     return forward(m_libraryFilesModel, &LibraryFilesModel::getAllLibFiles);
@@ -937,6 +942,11 @@ bool DataAccessManager::updateCustomerRowsAfterUpload(const std::optional<Record
 RecordList<QuoteOrderEntity> DataAccessManager::fetchQuoteOrders(int kind, const std::optional<std::string>& search, std::size_t limit)
 {
     return forward(m_quoteOrderModel, &QuoteOrderModel::fetchQuoteOrders, kind, search, limit);
+}
+
+std::map<std::int64_t, std::shared_ptr<QuoteOrderEntity>> DataAccessManager::fetchQuoteOrdersByIds(const std::vector<std::int64_t>& ids)
+{
+    return forward(m_quoteOrderModel, &QuoteOrderModel::fetchQuoteOrdersByIds, ids);
 }
 
 std::optional<RecordList<QuoteOrderItemEntity>> DataAccessManager::fetchQuoteOrderItemsWithQuoteOrder(std::int64_t orderId)

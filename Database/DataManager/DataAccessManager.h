@@ -179,6 +179,7 @@ public:
     RecordList<kalvoria_library_category_Entity> getLibraryCategorys();
     [[nodiscard]] bool saveToDatabaseLibraryCategory(const std::optional<RecordList<kalvoria_library_category_Entity>>& records);
     RecordList<kalvoria_library_files_Entity> getLibFilesBycatalogId(int categoryId);
+    std::map<int, int> countLibFilesByCategory();
     RecordList<kalvoria_library_files_Entity> getAllLibFiles();
     std::shared_ptr<kalvoria_library_files_Entity> getFilesByFileId(int fileId);
     std::optional<std::string> getTitleByFileName(const std::optional<std::string>& fileName);
@@ -217,6 +218,7 @@ public:
     [[nodiscard]] bool updateContactIdAfterUpload(const std::optional<RecordList<kalvoria_customer_contact_entity>>& records);
     [[nodiscard]] bool updateCustomerRowsAfterUpload(const std::optional<RecordList<kalvoria_customer_Entity>>& records);
     RecordList<QuoteOrderEntity> fetchQuoteOrders(int kind, const std::optional<std::string>& search, std::size_t limit = 0);
+    std::map<std::int64_t, std::shared_ptr<QuoteOrderEntity>> fetchQuoteOrdersByIds(const std::vector<std::int64_t>& ids);
     std::optional<RecordList<QuoteOrderItemEntity>> fetchQuoteOrderItemsWithQuoteOrder(std::int64_t orderId);
     [[nodiscard]] std::int64_t saveQuoteOrder(const std::shared_ptr<QuoteOrderEntity>& order);
     [[nodiscard]] std::int64_t saveQuoteOrderReplacingItems(const std::shared_ptr<QuoteOrderEntity>& order);

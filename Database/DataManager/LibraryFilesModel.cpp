@@ -21,19 +21,46 @@ RecordList<kalvoria_library_files_Entity> LibraryFilesModel::readFiles(const std
     });
 }
 
+namespace {
+
+// Ordered here rather than by SQLite, whose sorter copies every column of every row in and out of
+// the sort: that took most of the read. The rows come in id order, and a stable sort by the
+// title's bytes, no title first, gives what "order by title" gives.
+RecordList<kalvoria_library_files_Entity> byTitle(RecordList<kalvoria_library_files_Entity> files)
+{
+    std::ranges::stable_sort(files, [](const auto& a, const auto& b) { return a->title < b->title; });
+    return files;
+}
+
+}
+
 RecordList<kalvoria_library_files_Entity> LibraryFilesModel::getLibFilesBycatalogId(int categoryId)
 {
-    return readFiles(query("select * from kalvoria_library_files where published = 1 and category = ? order by title", {categoryId}));
+    return byTitle(readFiles(query("select * from kalvoria_library_files where published = 1 and category = ?", {categoryId})));
 }
 
 RecordList<kalvoria_library_files_Entity> LibraryFilesModel::getAllLibFiles()
 {
-    // Ordered here rather than by SQLite, whose sorter copies every column of the whole library
-    // in and out of the sort: that took most of the read. The rows come in id order, and a
-    // stable sort by the title's bytes, no title first, gives what "order by title" gives.
-    auto files = readFiles(query("select * from kalvoria_library_files where published = 1"));
-    std::ranges::stable_sort(files, [](const auto& a, const auto& b) { return a->title < b->title; });
-    return files;
+    return byTitle(readFiles(query("select * from kalvoria_library_files where published = 1")));
+}
+
+std::map<int, int> LibraryFilesModel::countLibFilesByCategory()
+{
+    std::map<int, int> counts;
+    if (!forEachRow(query("select category, count(*) as files from kalvoria_library_files where published = 1 group by category"),
+            [&](DataBaseResultSet& row) { counts[row.intForColumn("category")] = row.intForColumn("files"); }))
+        counts.clear();
+    return counts;
+}
+
+std::optional<std::vector<LibraryFilesModel::Place>> LibraryFilesModel::getLibFilePlaces()
+{
+    std::vector<Place> places;
+    if (!forEachRow(query("select id, category, file_name, type from kalvoria_library_files where published = 1"), [&](DataBaseResultSet& row) {
+            places.push_back({row.intForColumn("id"), row.intForColumn("category"), row.stringForColumn("file_name").value_or(""), row.stringForColumn("type")});
+        }))
+        return std::nullopt;
+    return places;
 }
 
 std::shared_ptr<kalvoria_library_files_Entity> LibraryFilesModel::getFilesByFileId(int fileId)

@@ -3,6 +3,8 @@
 #include "Database/DataManager/BaseDataModel.h"
 #include "Database/Records/kalvoria_library_files_Entity.h"
 
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,17 @@ public:
     RecordList<kalvoria_library_files_Entity> getLibFilesBycatalogId(int categoryId);
     RecordList<kalvoria_library_files_Entity> getAllLibFiles();
     std::shared_ptr<kalvoria_library_files_Entity> getFilesByFileId(int fileId);
+    // The number of shown files of each category that has any; empty when the read failed.
+    std::map<int, int> countLibFilesByCategory();
+    // What a check of the device's copies needs of every shown file: its category, file name and
+    // type. None when the read failed.
+    struct Place {
+        int id = 0;
+        int category = 0;
+        std::string fileName;
+        std::optional<std::string> type;
+    };
+    std::optional<std::vector<Place>> getLibFilePlaces();
     // Look-ups of the first shown file of that exact name.
     std::optional<std::string> getTitleByFileName(const std::optional<std::string>& fileName);
     std::optional<std::string> getCoverImageByFileName(const std::optional<std::string>& fileName);

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <map>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -87,27 +88,73 @@ std::shared_ptr<ProductModel> QuoteOrderModel::products() const
     return std::make_shared<ProductModel>();
 }
 
-RecordList<QuoteOrderEntity> QuoteOrderModel::fetchQuoteOrders(int kind, const std::optional<std::string>& search, std::size_t limit)
+std::string QuoteOrderModel::listCondition(int kind, const std::optional<std::string>& search, std::vector<DataBaseValue>& values)
 {
-    std::string sql = "select * from kalvoria_quote_order where 1 = 1";
+    std::string sql = " where 1 = 1";
     if (kind == 1)
         sql += " and uploaded = 1";
     else if (kind == 2)
         sql += " and uploaded = 0";
-    std::vector<DataBaseValue> values;
     if (search && !search->empty()) {
         sql += " and (lower(customer_name) like ? or lower(order_number) like ?)";
         std::string pattern = "%" + core::lowerCased(*search) + "%";
         values = {pattern, pattern};
     }
-    sql += kNewestFirst;
+    return sql;
+}
+
+RecordList<QuoteOrderEntity> QuoteOrderModel::fetchQuoteOrders(int kind, const std::optional<std::string>& search, std::size_t limit)
+{
+    std::vector<DataBaseValue> values;
+    std::string sql = "select * from kalvoria_quote_order" + listCondition(kind, search, values) + kNewestFirst;
     if (limit != 0)
         sql += " limit " + std::to_string(limit);
-    auto rows = query(sql, values);
+    return readOrders(query(sql, values));
+}
+
+std::optional<QuoteOrderModel::Listing> QuoteOrderModel::fetchQuoteOrderListing(int kind, const std::optional<std::string>& search, bool namesCount)
+{
+    std::vector<DataBaseValue> values;
+    std::string condition = listCondition(kind, search, values);
+    Listing listing;
+    if (!forEachRow(query("select order_id from kalvoria_quote_order" + condition + kNewestFirst, values),
+            [&](DataBaseResultSet& row) { listing.ids.push_back(row.longForColumn("order_id")); }))
+        return std::nullopt;
+    // Not uploaded, with lines and, where names count, a customer name: its customer row's, else
+    // the one stored with the order.
+    std::string submittable = " and uploaded = 0 and exists (select 1 from kalvoria_quote_order_item i where i.order_id = kalvoria_quote_order.order_id)";
+    if (namesCount)
+        submittable += " and (coalesce(customer_name, '') <> '' or coalesce((select c.customer_name from kalvoria_customer c "
+                       "where c.customer_id = kalvoria_quote_order.customer_id), '') <> '')";
+    auto any = readInteger(query("select exists (select 1 from kalvoria_quote_order" + condition + submittable + ") as submittable", values), "submittable");
+    if (!any)
+        return std::nullopt;
+    listing.anySubmittable = *any != 0;
+    return listing;
+}
+
+std::map<std::int64_t, std::shared_ptr<QuoteOrderEntity>> QuoteOrderModel::fetchQuoteOrdersByIds(const std::vector<std::int64_t>& ids)
+{
+    std::map<std::int64_t, std::shared_ptr<QuoteOrderEntity>> found;
+    if (ids.empty())
+        return found;
+    std::string marks;
+    std::vector<DataBaseValue> values;
+    for (auto id : ids) {
+        marks += marks.empty() ? "?" : ", ?";
+        values.emplace_back(id);
+    }
+    for (auto& order : readOrders(query("select * from kalvoria_quote_order where order_id in (" + marks + ")", values), true))
+        found.emplace(order->serial, std::move(order));
+    return found;
+}
+
+RecordList<QuoteOrderEntity> QuoteOrderModel::readOrders(const std::shared_ptr<DataBaseResultSet>& rows, bool skipUnreadable)
+{
     auto customerModel = customers();
     // An order whose lines cannot be read is not listed without them: saved again, it would lose
     // them.
-    return readRecords<QuoteOrderEntity>(rows, [&](const DataBaseResultSet& row, QuoteOrderEntity& order) {
+    auto orders = readRecords<QuoteOrderEntity>(rows, [&](const DataBaseResultSet& row, QuoteOrderEntity& order) {
         order.serial = row.longForColumn("order_id");
         order.customer = customerModel->getCustomerByCustomerId(row.intForColumn("customer_id"));
         if (!order.customer->customer_name || order.customer->customer_name->empty())
@@ -132,11 +179,16 @@ RecordList<QuoteOrderEntity> QuoteOrderModel::fetchQuoteOrders(int kind, const s
         order.uploaded = row.boolForColumn("uploaded");
         order.discountRat = row.doubleForColumn("discount_rat");
         auto items = readItems(order.serial);
-        if (!items)
-            return false;
+        if (!items) {
+            order.serial = 0;
+            return skipUnreadable;
+        }
         order.items = std::move(*items);
         return true;
     });
+    if (skipUnreadable)
+        std::erase_if(orders, [](const auto& order) { return order->serial == 0; });
+    return orders;
 }
 
 std::optional<RecordList<QuoteOrderItemEntity>> QuoteOrderModel::fetchQuoteOrderItemsWithQuoteOrder(std::int64_t orderId)

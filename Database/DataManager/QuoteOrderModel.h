@@ -9,6 +9,8 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
+#include <map>
+#include <vector>
 #include <optional>
 #include <string>
 
@@ -32,6 +34,17 @@ public:
     // lines cannot be read fails the whole list (the empty list). A limit other than 0 reads only
     // that many, the first of the same order.
     RecordList<QuoteOrderEntity> fetchQuoteOrders(int kind, const std::optional<std::string>& search, std::size_t limit = 0);
+    // The ids of fetchQuoteOrders(kind, search) in its order, and whether one of those orders could
+    // be submitted: not uploaded, with lines and, when namesCount, a customer name. None when a
+    // read failed.
+    struct Listing {
+        std::vector<std::int64_t> ids;
+        bool anySubmittable = false;
+    };
+    std::optional<Listing> fetchQuoteOrderListing(int kind, const std::optional<std::string>& search, bool namesCount);
+    // The orders of these ids with their lines, by id; one that is gone or whose lines cannot be
+    // read is missing.
+    std::map<std::int64_t, std::shared_ptr<QuoteOrderEntity>> fetchQuoteOrdersByIds(const std::vector<std::int64_t>& ids);
     // None for order id 0 and when the lines cannot be read.
     std::optional<RecordList<QuoteOrderItemEntity>> fetchQuoteOrderItemsWithQuoteOrder(std::int64_t orderId);
     // The order's id, 0 on failure. A new order (serial 0) and its new lines (serial 0) take the
@@ -71,6 +84,10 @@ public:
     void setLookups(std::weak_ptr<CustomerModel> customers, std::weak_ptr<ProductModel> products);
 
 private:
+    static std::string listCondition(int kind, const std::optional<std::string>& search, std::vector<DataBaseValue>& values);
+    // Orders with their lines; an order whose lines cannot be read fails the whole list, or is
+    // left out when skipUnreadable.
+    RecordList<QuoteOrderEntity> readOrders(const std::shared_ptr<DataBaseResultSet>& rows, bool skipUnreadable = false);
     std::optional<RecordList<QuoteOrderItemEntity>> readItems(std::int64_t orderId);
     // The steps of a save, inside the caller's unit of work.
     bool writeOrder(QuoteOrderEntity& order);

@@ -1,14 +1,18 @@
 // A large client beside a small one, in one run: 100,000 products in twenty categories (one in a
-// hundred filed under none), 100,000 customers and 10,000 stored orders of two lines, against
-// 100 products, 100 customers and 10 orders. On a headless window it measures, on each, the
-// longest main-loop pass (the action's own pass, then every pass until its background read has
-// landed) and the time until the screen is complete, for: the end of a sync (the customer
-// model's reload), the catalogue tab's first open, the customers tab's first open, the order
-// list's appearance, a keystroke of its search and its appearance again. The figures of the
-// same work done on the main loop as before are printed beside them, and the resident memory
-// after it all against the database file, with the shares of the allocator's free pages, SQLite,
-// the customer model and the screens. Goal: one 16.7 ms frame, or the small client's figure
-// plus 2 ms where building the views already takes longer.
+// hundred filed under none), 100,000 customers, 10,000 stored orders of two lines and 5,000
+// library documents in four folders, against 100 products, 100 customers, 10 orders and 50
+// documents. On a headless window it measures, on each, the longest main-loop pass (the action's
+// own pass, then every pass until its background reads have landed) and the time until the
+// screen is complete, for: the end of a sync (the customer model's reload), the catalogue tab's
+// first open and again, its category and tag switches, sorts and search keystrokes, the
+// inventory tab, the customers tab's first open, the order list's appearance, keystrokes of its
+// search and its appearance again, and the library tab's first open, folder choices, search
+// keystrokes, mode switches, its appearance again and after a sync that files every document in
+// one folder. Where a screen's first screenful lands before the rest, that is timed too. The
+// figures of the same work done on the main loop as before are printed beside them, and the
+// resident memory after it all against the database file, with the shares of the allocator's
+// free pages, SQLite, the customer model and the screens. Goal: one 16.7 ms frame, or the small
+// client's figure plus 2 ms where building the views already takes longer.
 #include "bench/database/BenchSupport.h"
 
 #include "Classes/Catalogue/CatalogViewController.h"
@@ -16,9 +20,14 @@
 #include "Classes/Catalogue/InventoryViewController.h"
 #include "Classes/Catalogue/MasterViewController.h"
 #include "Classes/Catalogue/SwitchButton.h"
+#include "Classes/Common/PublicFunction.h"
 #include "Classes/Common/ShellPanelHost.h"
 #include "Classes/Customers/CustomerDataModel.h"
 #include "Classes/Customers/CustomerViewController.h"
+#include "Classes/Library/LibraryCatalogController.h"
+#include "Classes/Library/LibraryDetailController.h"
+#include "Classes/Library/SaleslibraryController.h"
+#include "Classes/Library/SaleslibraryModel.h"
 #include "Classes/QuoteOrders/QuoteOrderHistoryController.h"
 #include "Classes/QuoteOrders/QuoteOrderStore.h"
 #include "Config/ConfigManager.h"
@@ -26,6 +35,7 @@
 #include "Database/DataManager/DataAccessManager.h"
 
 #include "Platform/Foundation/Clock.h"
+#include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/WorkQueue.h"
@@ -33,7 +43,9 @@
 #include "Platform/UI/SearchBar.h"
 #include "Platform/UI/TabBarController.h"
 #include "Platform/UI/TestDriver.h"
+#include "Platform/UI/TableView.h"
 #include "Platform/UI/Window.h"
+#include "tests/support/FakeApplication.h"
 
 #include <algorithm>
 #include <chrono>
@@ -164,8 +176,9 @@ struct Screens {
     std::shared_ptr<CatalogViewController> catalog = std::make_shared<CatalogViewController>();
     std::shared_ptr<CustomerViewController> customers = std::make_shared<CustomerViewController>();
     std::shared_ptr<QuoteOrderHistoryController> orders = std::make_shared<QuoteOrderHistoryController>();
+    std::shared_ptr<SaleslibraryController> library = std::make_shared<SaleslibraryController>("SaleslibraryController");
 
-    enum Tab { blank, catalogueTab, customersTab, ordersTab };
+    enum Tab { blank, catalogueTab, customersTab, ordersTab, libraryTab };
 
     Screens()
     {
@@ -174,7 +187,8 @@ struct Screens {
             controller->setNavigationBarHidden(true);
             return controller;
         };
-        shell->setViewControllers({std::make_shared<ui::ViewController>(), navigation(catalog), navigation(customers), navigation(orders)});
+        shell->setViewControllers({std::make_shared<ui::ViewController>(), navigation(catalog), navigation(customers), navigation(orders),
+            navigation(library)});
         window->setRootViewController(shell);
         window->makeKeyAndVisible();
         (void)driver.render();
@@ -183,6 +197,13 @@ struct Screens {
     void select(Tab tab)
     {
         shell->setSelectedIndex(tab);
+        // What the shell's tab switch does for the library's panels.
+        if (tab == libraryTab) {
+            library->view();
+            library->addLibraryView();
+        } else if (library->isViewLoaded()) {
+            library->removeLibraryView();
+        }
         (void)driver.render();
     }
 
@@ -338,16 +359,136 @@ void measureOrders(Figures& f, Screens& screens)
     f.before("order list: every order read", secondsOf([] { (void)QuoteOrderStore::sharedQuoteOrderStore()->fetchQuoteOrders(0, std::string()); }));
     auto shown = [&] { return screens.renderedWhen(!orders->isReadingOrders()); };
     f.add("order list appears", measure([&] { screens.select(Screens::ordersTab); }, shown));
-    f.add("order list search keystroke", measure(
-        [&] {
-            orders->searchBar()->setText("1");
-            orders->textDidChange(*orders->searchBar(), "1");
-            (void)screens.driver.render();
-        },
-        shown));
-    orders->searchBar()->setText("");
+    auto type = [&](const std::string& text) {
+        orders->searchBar()->setText(text);
+        orders->textDidChange(*orders->searchBar(), text);
+        (void)screens.driver.render();
+    };
+    // Texts typed one character a keystroke: "1" matches most orders, "123" a few, "xyz" none.
+    // The first screenful comes with the list, so that complete is the first screenful too.
+    for (const char* text : {"1", "12", "123", "x", "xy", "xyz"})
+        f.add(std::string("order list search \"") + text + "\"", measure([&] { type(text); }, shown));
+    type("");
+    (void)measure([] { }, shown);
     screens.select(Screens::catalogueTab);
     f.add("order list appears again", measure([&] { screens.select(Screens::ordersTab); }, shown));
+}
+
+// Published library documents in four folders, one in four on the device, each with a cover.
+bool fillLibrary(DataAccessManager& store, int count)
+{
+    RecordList<kalvoria_library_category_Entity> categories;
+    for (int id = 1; id <= 5; ++id) {
+        auto category = std::make_shared<kalvoria_library_category_Entity>();
+        category->id = id;
+        category->name = "Folder " + std::to_string(id);
+        category->published = 1;
+        categories.push_back(category);
+    }
+    RecordList<kalvoria_library_files_Entity> files;
+    for (int i = 1; i <= count; ++i) {
+        auto file = std::make_shared<kalvoria_library_files_Entity>();
+        file->id = i;
+        file->title = "Document " + std::to_string(100000 + i);
+        file->file_name = "doc" + std::to_string(i) + (i % 4 == 3 ? ".mp4" : ".pdf");
+        file->type = std::string(i % 4 == 3 ? "VEDIO" : "PDF");
+        file->category = 1 + i % 4;
+        file->date = std::string("2014-02-03 04:05:06");
+        file->description = std::string("A document of the sales library");
+        file->published = 1;
+        file->cover_image = "cover" + std::to_string(i) + ".png";
+        file->info = std::string(i % 4 == 3 ? "1.0 MB,01:30" : "120 KB");
+        files.push_back(file);
+    }
+    if (!store.saveToDatabaseLibraryCategory(categories) || !store.saveToDatabaseLibraryFiles(files))
+        return false;
+    auto cover = PublicFunction::filePathWithName("cover1.png", PublicFunction::LibraryCover);
+    auto document = PublicFunction::filePathWithName("doc1.pdf", PublicFunction::PdfDocument);
+    if (!cover || !document)
+        return false;
+    std::filesystem::create_directories(cover->parent_path());
+    std::filesystem::create_directories(document->parent_path());
+    if (!core::FileManager::writeAtomically(*cover, "not an image: the type's own cover shows") || !core::FileManager::writeAtomically(*document, "%PDF-1.4"))
+        return false;
+    std::error_code error;
+    for (int i = 2; i <= count; ++i) {
+        std::filesystem::create_hard_link(*cover, *PublicFunction::filePathWithName("cover" + std::to_string(i) + ".png", PublicFunction::LibraryCover), error);
+        if (i % 4 == 1)
+            std::filesystem::create_hard_link(*document, *PublicFunction::filePathWithName("doc" + std::to_string(i) + ".pdf", PublicFunction::PdfDocument), error);
+    }
+    return true;
+}
+
+// The sales library tab: its first open, a folder chosen, search keystrokes, its appearance
+// again, then a sync that files every document in one folder and that folder chosen.
+void measureLibrary(Figures& f, DataAccessManager& store, Screens& screens, int count)
+{
+    if (!fillLibrary(store, count)) {
+        std::fprintf(stderr, "the library could not be filled\n");
+        std::exit(1);
+    }
+    auto application = std::make_shared<testing_support::FakeApplication>();
+    application->m_window = screens.window;
+    KalvoriaApplication::setShared(application);
+    auto tab = screens.library;
+    auto idle = [&] {
+        auto catalog = tab->catalog();
+        auto grid = tab->grid();
+        return screens.renderedWhen(!tab->isSearching() && (!catalog || !catalog->isCounting()) && (!grid || !grid->isReadingFiles()));
+    };
+    auto firstScreenful = [&] {
+        auto grid = tab->grid();
+        return !grid || !grid->isReadingFiles();
+    };
+    f.before("library: every document read", secondsOf([&] { (void)store.getAllLibFiles(); }));
+    f.before("library: every document read again", secondsOf([&] { (void)store.getAllLibFiles(); }));
+    f.add("library tab first open", measure([&] { screens.select(Screens::libraryTab); }, idle));
+    auto choose = [&](int row) {
+        auto catalog = tab->catalog();
+        catalog->didSelectRowAtIndexPath(*catalog->catatable(), {0, row});
+        (void)screens.driver.render();
+    };
+    f.add("library folder chosen", measure([&] { choose(2); }, idle));
+    f.add("library folder chosen: first screenful", measure([&] { choose(3); }, firstScreenful));
+    (void)measure([] { }, idle);
+    f.add("library all files chosen", measure([&] { choose(0); }, idle));
+    auto type = [&](const std::string& text) {
+        tab->searchBar()->setText(text);
+        tab->textDidChange(*tab->searchBar(), text);
+        (void)screens.driver.render();
+    };
+    // "D" matches every title, "Document 1049" a few, "x" none.
+    for (const char* text : {"D", "Do", "Doc", "Document 1049", "x", "xy", "xyz"})
+        f.add(std::string("library search \"") + text + "\"", measure([&] { type(text); }, idle));
+    type("");
+    (void)measure([] { }, idle);
+    tab->popresult()->dismissPopoverAnimated(false);
+    f.add("library my materials", measure([&] { tab->btncolectionClicked(); (void)screens.driver.render(); }, idle));
+    screens.driver.advance(1.5);
+    f.add("library all files again", measure([&] { tab->btncolectionClicked(); (void)screens.driver.render(); }, idle));
+    screens.driver.advance(1.5);
+    screens.select(Screens::catalogueTab);
+    f.add("library tab appears again", measure([&] { screens.select(Screens::libraryTab); }, idle));
+
+    // A sync files every document in the fifth folder.
+    auto files = store.getAllLibFiles();
+    for (auto& file : files)
+        file->category = 5;
+    if (!store.saveToDatabaseLibraryFiles(files)) {
+        std::fprintf(stderr, "the library could not be filed anew\n");
+        std::exit(1);
+    }
+    files.clear();
+    ConfigManager::sharedInstance()->flagDic()["Needreloadlibrary"] = "YES";
+    screens.select(Screens::catalogueTab);
+    f.add("library tab appears after a sync", measure([&] { screens.select(Screens::libraryTab); }, idle));
+    f.add("library folder of every document chosen", measure([&] { choose(5); }, idle));
+    choose(0);
+    (void)measure([] { }, idle);
+    f.add("library folder of every document: first screenful", measure([&] { choose(5); }, firstScreenful));
+    (void)measure([] { }, idle);
+    screens.select(Screens::catalogueTab);
+    KalvoriaApplication::setShared(nullptr);
 }
 
 void settle()
@@ -413,12 +554,14 @@ Figures measureClient(int count)
         measureInventory(f, screens);
         measureCustomers(f, screens);
         measureOrders(f, screens);
+        measureLibrary(f, *store, screens, count > 1000 ? 5000 : 50);
         settle();
         measureMemory(f, screens);
         screens.window->setRootViewController(nullptr);
     }
     CustomerDataModel::freeInstance();
     QuoteOrderStore::freeInstance();
+    SaleslibraryModel::freeInstance();
     settle();
     finishStore();
     return f;

@@ -28,16 +28,18 @@ TEST_F(CoverThreadTests, CoversLandOnlyOnTilesThatStillStand)
         writeCover("cover" + std::to_string(i) + ".png", 20 + i, 40);
     showGrid();
     auto& center = core::NotificationCenter::defaultCenter();
+    // Lists given whole replace the tiles at once, while their covers are still decoded.
+    auto files = DataAccessManager::sharedDataModel()->getLibFilesBycatalogId(3);
     std::vector<std::shared_ptr<LibraryDetailCell>> replaced;
     for (int round = 0; round < 20; ++round) {
-        center.post(library::kDisplayTwoColumn, 3);
+        center.post(library::kDisplayTwoColumn, files);
         for (const auto& tile : m_grid->tilesInGrid())
             replaced.push_back(tile);
         core::RunLoop::main().runUntilIdle();
     }
     for (const auto& tile : replaced)
         tile->productImageView()->setImage(nullptr);
-    center.post(library::kDisplayTwoColumn, 3);
+    center.post(library::kDisplayTwoColumn, files);
     drainWorkers();
     auto shown = m_grid->tilesInGrid();
     for (const auto& tile : replaced) {

@@ -1,6 +1,7 @@
 #include "tests/Library/LibraryFixture.h"
 
 #include "Classes/Common/PublicFunction.h"
+#include "Classes/Library/LibraryDocuments.h"
 #include "Classes/Library/SaleslibraryModel.h"
 #include "Classes/Login/LoginMode.h"
 #include "Database/DataManager/DataAccessManager.h"
@@ -255,4 +256,34 @@ TEST_F(DownloadManagerTests, AManagerMadeWhileNobodyIsSignedInGivesWayAtTheNextL
     EXPECT_NE(signedIn, nobody);
     EXPECT_THAT(signedIn->existsFiles(), ElementsAre(1));
     EXPECT_EQ(SaleslibraryModel::sharedInstance(), signedIn);
+}
+
+// The documents on the device are found by listing each document folder once: a copy in its
+// type's folder counts, one of the same name in another type's folder does not, nor a document
+// whose name is no plain file name.
+TEST_F(DownloadManagerTests, TheDocumentsOnTheDeviceAreTheCopiesInTheirTypesFolder)
+{
+    addFiles(4, 1, 500);
+    kalvoria_library_files_Entity odd;
+    odd.id = 600;
+    odd.title = "Odd";
+    odd.file_name = "../doc0.pdf";
+    odd.type = "PDF";
+    odd.category = 1;
+    odd.published = 1;
+    saveFile(odd);
+    writeDocument("doc0.pdf", PublicFunction::PdfDocument);
+    writeDocument("doc1.pdf", PublicFunction::VideoDocument);
+    writeDocument("doc3.mp4", PublicFunction::VideoDocument);
+    SaleslibraryModel::freeInstance();
+    auto model = SaleslibraryModel::sharedInstance();
+    EXPECT_TRUE(model->isExists(500));
+    EXPECT_FALSE(model->isExists(501));
+    EXPECT_TRUE(model->isExists(503));
+    EXPECT_FALSE(model->isExists(600));
+    EXPECT_FALSE(model->isExists(502));
+    LibraryDocuments::CopyCheck copies;
+    EXPECT_TRUE(copies.has("doc0.pdf", PublicFunction::PdfDocument));
+    EXPECT_FALSE(copies.has("doc0.pdf", PublicFunction::VideoDocument));
+    EXPECT_FALSE(copies.has("../doc0.pdf", PublicFunction::PdfDocument));
 }

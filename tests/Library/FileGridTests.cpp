@@ -56,6 +56,7 @@ protected:
         addFiles(count, 3);
         showGrid();
         post(library::kDisplayTwoColumn, 3);
+        drainWorkers();
     }
 };
 
@@ -146,6 +147,7 @@ TEST_F(FileGridTests, AnEmptyCategoryClearsTheTilesAndKeepsTheContent)
     showGrid();
     auto content = m_grid->productShowView()->contentSize();
     post(library::kDisplayTwoColumn, 77);
+    drainWorkers();
     EXPECT_TRUE(m_grid->tilesInGrid().empty());
     EXPECT_EQ(m_grid->productShowView()->contentSize(), content);
 }
@@ -202,6 +204,8 @@ TEST_F(FileGridTests, CompletionsSetTheTileAndTellTheCategoriesInMyMaterials)
     EXPECT_TRUE(log.entries.empty());
 
     post(library::kShowMyCollection, library::Collection{{"showStatus", 1}, {"tag", -1}, {"ishide", 0}});
+
+    drainWorkers();
     EXPECT_THAT(ids(m_grid->libfilesArray()), ElementsAre(2));
     reply->status = "999";
     reply->message = "Download failed";
@@ -230,11 +234,14 @@ TEST_F(FileGridTests, MyMaterialsKeepsWhatIsOnTheDeviceOrBeingFetched)
     writeDocument("season slides.pptx", PublicFunction::KeynoteDocument);
     showGrid();
     post(library::kShowMyCollection, library::Collection{{"showStatus", 1}, {"tag", -1}, {"ishide", 0}});
+    drainWorkers();
     EXPECT_THAT(ids(m_grid->libfilesArray()), ElementsAre(3));
     // Leaving the mode with the panel hidden lays the filtered list out again.
     post(library::kShowMyCollection, library::Collection{{"showStatus", 0}, {"tag", -1}, {"ishide", 1}});
+    drainWorkers();
     EXPECT_THAT(ids(m_grid->libfilesArray()), ElementsAre(3));
     post(library::kShowMyCollection, library::Collection{{"showStatus", 0}, {"ishide", 0}});
+    drainWorkers();
     EXPECT_THAT(ids(m_grid->libfilesArray()), ElementsAre(1, 3, 2));
 }
 
@@ -268,6 +275,7 @@ TEST_F(FileGridTests, ACachedTileKeepsItsTextsAcrossLayouts)
     EXPECT_EQ(m_grid->tileAt(0), guide);
     EXPECT_EQ(title(*guide), "Download");
     post(library::kDisplayTwoColumn, -1);
+    drainWorkers();
     EXPECT_NE(m_grid->tileAt(0), guide);
 }
 
@@ -299,7 +307,10 @@ TEST_F(FileGridTests, LaterRowsGetTheirCoversOnlyWhileTheirTileStillStands)
     showGrid();
     m_application->twoColumns = true;
     post(library::kDisplayTwoColumn, 3);
-    // Rows 1-2 at once, rows 3-6 from the workers.
+    EXPECT_TRUE(m_grid->isReadingFiles());
+    // The list lands: rows 1-2 at once, rows 3-6 from the workers.
+    drainWorkers();
+    EXPECT_FALSE(m_grid->isReadingFiles());
     EXPECT_EQ(m_grid->tileAt(3)->productImageView()->image()->size().width, 33);
     auto later = m_grid->tileAt(4);
     auto placeholder = later->productImageView()->image();
@@ -309,10 +320,45 @@ TEST_F(FileGridTests, LaterRowsGetTheirCoversOnlyWhileTheirTileStillStands)
     // A new list while the covers are decoded: the old tiles get nothing.
     later->productImageView()->setImage(nullptr);
     post(library::kDisplayTwoColumn, 3);
+    drainWorkers();
     auto fresh = m_grid->tileAt(4);
-    post(library::kDisplayTwoColumn, -1);
+    post(library::kDisplayTwoColumn, DataAccessManager::sharedDataModel()->getAllLibFiles());
     drainWorkers();
     EXPECT_EQ(later->productImageView()->image(), nullptr);
     EXPECT_EQ(fresh->productImageView()->image(), nullptr);
     (void)placeholder;
+}
+
+// The grid reads a category's list on a worker: a newer list supersedes a read in flight, a
+// synchronisation's change ends shown through the list it makes the panel choose again, and a
+// grid gone before its read lands gets nothing.
+TEST_F(FileGridTests, AListReadInFlightNeverLandsOverANewerOne)
+{
+    addFiles(4, 3);
+    showGrid();
+    auto all = m_grid->libfilesArray().size();
+    post(library::kDisplayTwoColumn, 3);
+    EXPECT_EQ(m_grid->libfilesArray().size(), all) << "the tiles stand until the list lands";
+    auto chosen = DataAccessManager::sharedDataModel()->getLibFilesBycatalogId(3);
+    chosen.resize(1);
+    post(library::kDisplayTwoColumn, chosen);
+    EXPECT_FALSE(m_grid->isReadingFiles());
+    drainWorkers();
+    EXPECT_THAT(ids(m_grid->libfilesArray()), ElementsAre(chosen.front()->id));
+
+    auto before = DataAccessManager::sharedDataModel()->getLibFilesBycatalogId(3).size();
+    post(library::kDisplayTwoColumn, 3);
+    m_workers->drain();
+    addFiles(1, 3, 900);
+    post(library::kDisplayTwoColumn, 3);
+    drainWorkers();
+    EXPECT_EQ(m_grid->libfilesArray().size(), before + 1);
+    EXPECT_EQ(m_grid->tilesInGrid().size(), before + 1);
+
+    post(library::kDisplayTwoColumn, -1);
+    std::weak_ptr<LibraryDetailController> gone = m_grid;
+    m_window->setRootViewController(nullptr);
+    m_grid.reset();
+    EXPECT_TRUE(gone.expired());
+    drainWorkers();
 }

@@ -164,6 +164,9 @@ std::shared_ptr<LibraryDetailController> LibraryFixture::showGrid()
     m_window->setRootViewController(m_grid);
     m_window->makeKeyAndVisible();
     m_driver->settle();
+    // The grid reads its first list on a worker.
+    drainWorkers();
+    m_driver->settle();
     return m_grid;
 }
 
@@ -199,6 +202,11 @@ void LibraryFixture::selectTab(int index)
     else
         m_tab->removeLibraryView();
     m_driver->settle();
+    // The grid reads a list it is given to show on a worker.
+    if (m_tab->grid() && m_tab->grid()->isReadingFiles()) {
+        drainWorkers();
+        m_driver->settle();
+    }
 }
 
 void LibraryFixture::drainWorkers()

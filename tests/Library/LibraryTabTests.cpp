@@ -225,10 +225,57 @@ TEST_F(LibraryTabTests, TheSearchListsMatchingTitlesInOrderAndFollowsTheMode)
     EXPECT_EQ(m_tab->searchResult("").size(), 6u);
 }
 
+// The search reads on a worker: keystrokes faster than its reads show the last text's results
+// only, and a tab left before its read lands shows none.
+TEST_F(LibraryTabTests, OnlyTheLastKeystrokesSearchShowsAndNoneAfterTheTabWent)
+{
+    addFiles(3, 1);
+    showTab();
+    auto listed = [&] {
+        std::vector<std::string> found;
+        auto list = std::dynamic_pointer_cast<librarySearchViewcontroller>(m_tab->popresult()->contentViewController());
+        for (const auto& file : list->searchFilestArray())
+            found.push_back(file->title.value_or(""));
+        return found;
+    };
+    for (const char* text : {"s", "sh", "sho", "doc"})
+        m_tab->textDidChange(*m_tab->searchBar(), text);
+    EXPECT_FALSE(m_tab->popresult()) << "nothing shows before a read lands";
+    drainWorkers();
+    EXPECT_FALSE(m_tab->isSearching());
+    EXPECT_THAT(listed(), ElementsAre("Z Document 000", "Z Document 001", "Z Document 002"));
+    auto shown = m_tab->popresult();
+    m_tab->textDidChange(*m_tab->searchBar(), "show");
+    drainWorkers();
+    EXPECT_NE(m_tab->popresult(), shown);
+    EXPECT_FALSE(shown->isPopoverVisible()) << "the newest popover replaces the last";
+    EXPECT_THAT(listed(), ElementsAre("Showroom Tour"));
+
+    shown = m_tab->popresult();
+    m_tab->textDidChange(*m_tab->searchBar(), "season");
+    selectTab(1);
+    EXPECT_FALSE(m_tab->isSearching());
+    drainWorkers();
+    EXPECT_EQ(m_tab->popresult(), shown);
+    EXPECT_THAT(listed(), ElementsAre("Showroom Tour"));
+
+    selectTab(4);
+    m_tab->textDidChange(*m_tab->searchBar(), "season");
+    std::weak_ptr<SaleslibraryController> gone = m_tab;
+    m_window->setRootViewController(nullptr);
+    m_shell.reset();
+    m_tab.reset();
+    m_grid.reset();
+    drainWorkers();
+    EXPECT_TRUE(gone.expired());
+}
+
 TEST_F(LibraryTabTests, ATypedTextOpensTheResultsUnderTheFieldAndAChoiceGoesToTheGrid)
 {
     showTab();
     m_tab->textDidChange(*m_tab->searchBar(), "zzz");
+    EXPECT_TRUE(m_tab->isSearching());
+    drainWorkers();
     auto popover = m_tab->popresult();
     ASSERT_TRUE(popover && popover->isPopoverVisible());
     auto list = std::dynamic_pointer_cast<librarySearchViewcontroller>(popover->contentViewController());
@@ -240,6 +287,7 @@ TEST_F(LibraryTabTests, ATypedTextOpensTheResultsUnderTheFieldAndAChoiceGoesToTh
     m_tab->ControlMasterClicked();
     m_driver->advance(1);
     m_tab->textDidChange(*m_tab->searchBar(), "guide");
+    drainWorkers();
     EXPECT_FALSE(popover->isPopoverVisible());
     popover = m_tab->popresult();
     EXPECT_EQ(m_tab->searchAnchor().origin.x, 185);
@@ -271,8 +319,23 @@ TEST_F(LibraryTabTests, TheCategoriesCountTheirDocumentsInEachMode)
         return found;
     };
     EXPECT_THAT(counts(), ElementsAre("(8)", "(2)", "(6)"));
-    core::NotificationCenter::defaultCenter().post(library::kReloadLibraryCatalog, true);
+    // My materials check every copy on a worker; a mode change back before it lands wins.
+    auto& center = core::NotificationCenter::defaultCenter();
+    center.post(library::kReloadLibraryCatalog, true);
+    EXPECT_TRUE(catalog->isCounting());
+    center.post(library::kReloadLibraryCatalog, false);
+    EXPECT_FALSE(catalog->isCounting());
+    drainWorkers();
+    EXPECT_THAT(counts(), ElementsAre("(8)", "(2)", "(6)"));
+    center.post(library::kReloadLibraryCatalog, true);
+    drainWorkers();
     EXPECT_THAT(counts(), ElementsAre("(2)", "(0)", "(2)"));
+    // A copy that came since is counted when the panel appears again.
+    writeDocument("doc2.pdf", PublicFunction::PdfDocument);
+    selectTab(1);
+    selectTab(4);
+    drainWorkers();
+    EXPECT_THAT(counts(), ElementsAre("(3)", "(0)", "(3)"));
 
     NotificationLog log({library::kDisplayTwoColumn});
     catalog->didSelectRowAtIndexPath(*table, {0, 0});

@@ -56,6 +56,7 @@ protected:
         m_window->setRootViewController(root);
         m_window->makeKeyAndVisible();
         m_driver->settle();
+        drainWorkers();
         return root;
     }
 };

@@ -17,11 +17,13 @@
 #include "Core/Formatting.h"
 #include "Core/LanguageManager.h"
 #include "Database/DataManager/DataAccessManager.h"
+#include "Database/DataManager/DataBaseConnection.h"
 #include "Database/Records/ConfigEntity.h"
 #include "tools/sample-customers/SampleCustomers.h"
 
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/NumberFormat.h"
+#include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/WorkQueue.h"
 #include "Platform/UI/AlertView.h"
 #include "Platform/UI/Button.h"
@@ -608,12 +610,21 @@ protected:
     {
         return std::dynamic_pointer_cast<QuoteOrderHistoryTableViewCell>(m_list->historyOrderTable()->cellForRowAtIndexPath({0, index}));
     }
+    // Lets the list's read land.
+    void listed()
+    {
+        core::WorkQueue::shared()->drain();
+        core::RunLoop::main().runUntilIdle();
+    }
     std::vector<std::string> numbers()
     {
-        std::vector<std::string> listed;
-        for (const auto& order : m_list->selectOrders())
-            listed.push_back(order->number.value_or(""));
-        return listed;
+        listed();
+        std::vector<std::string> shown;
+        for (std::size_t row = 0; row < m_list->orderCount(); ++row) {
+            auto order = m_list->orderAt(row);
+            shown.push_back(order ? order->number.value_or("") : "(none)");
+        }
+        return shown;
     }
 };
 
@@ -624,12 +635,12 @@ TEST_F(OrderList, FiltersSearchAndTheSubmitButtons)
     auto open = storedOrder({2}, 7, "7 Seas Trading");
     auto empty = storedOrder({}, 4, "Atlas Hardware");
     m_list->refreshData();
-    advance(0.5);
-    EXPECT_EQ(m_list->selectOrders().size(), 3u);
+    listed();
+    EXPECT_EQ(m_list->orderCount(), 3u);
     EXPECT_FALSE(m_list->btnSubmitAll()->isHidden());
     for (int i = 0; i < 3; ++i) {
         auto cell = row(i);
-        const auto& order = m_list->selectOrders()[size_t(i)];
+        auto order = m_list->orderAt(size_t(i));
         EXPECT_EQ(cell->btnSubmit()->isHidden(), order->isUploaded());
         EXPECT_EQ(cell->btnSubmit()->isEnabled(), order->hasItems());
         if (!order->hasItems()) {
@@ -653,7 +664,7 @@ TEST_F(OrderList, FiltersSearchAndTheSubmitButtons)
     EXPECT_EQ(numbers(), std::vector<std::string>{*open->number});
     m_list->searchBar()->setText("x' or '1'='1");
     m_list->refreshData();
-    EXPECT_TRUE(m_list->selectOrders().empty());
+    EXPECT_TRUE(numbers().empty());
     EXPECT_EQ(rows("select count(*) from kalvoria_quote_order"), std::vector<std::string>{"3"});
     (void)empty;
 }
@@ -662,7 +673,7 @@ TEST_F(OrderList, ATapOnADisabledSubmitStaysOnTheButton)
 {
     storedOrder({}, 4, "Atlas Hardware");
     m_list->refreshData();
-    advance(0.5);
+    listed();
     auto submit = row(0)->btnSubmit();
     ASSERT_FALSE(submit->isEnabled());
     auto navigation = m_list->navigationController();
@@ -673,61 +684,155 @@ TEST_F(OrderList, ATapOnADisabledSubmitStaysOnTheButton)
     EXPECT_TRUE(ui::AlertView::visibleAlerts().empty());
 }
 
-TEST_F(OrderList, ALongListShowsItsFirstScreenfulAtOnceAndTheRestWhenItsReadLands)
+// The list reads on a queue that runs only when drained, so that each test decides when.
+class OrderListReads : public OrderList {
+protected:
+    void SetUp() override
+    {
+        OrderList::SetUp();
+        m_queue = std::make_shared<core::WorkQueue>(core::WorkQueue::Mode::Manual);
+        core::WorkQueue::setShared(m_queue);
+    }
+    void TearDown() override
+    {
+        m_queue->drain();
+        core::RunLoop::main().runUntilIdle();
+        core::WorkQueue::setShared(nullptr);
+        OrderList::TearDown();
+    }
+    // Orders of one line for Atlas Hardware, numbered "N1000" on, all made at the same second.
+    void storeOrders(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            auto order = newOrder({1});
+            order->customer->customer_id = 4;
+            order->customer->customer_name = "Atlas Hardware";
+            order->number = "N" + std::to_string(1000 + i);
+            ASSERT_GT(m_store->saveQuoteOrderReplacingItems(order), 0);
+        }
+    }
+    std::vector<std::string> stored(const std::optional<std::string>& search = std::nullopt)
+    {
+        std::vector<std::string> all;
+        for (const auto& order : m_store->fetchQuoteOrders(0, search))
+            all.push_back(order->number.value_or(""));
+        return all;
+    }
+    void type(const std::string& text)
+    {
+        m_list->searchBar()->setText(text);
+        m_list->textDidChange(*m_list->searchBar(), text);
+    }
+    // Runs the read in flight without letting its result land.
+    void runReadOnly() { m_queue->drain(); }
+    std::shared_ptr<core::WorkQueue> m_queue;
+};
+
+TEST_F(OrderListReads, ALongListIsReadAsideAndKeepsOnlyTheOrdersOfAFewPages)
 {
-    // A queue that runs only when drained decides when the background read happens.
-    auto queue = std::make_shared<core::WorkQueue>(core::WorkQueue::Mode::Manual);
-    core::WorkQueue::setShared(queue);
-    struct Restore {
-        ~Restore() { core::WorkQueue::setShared(nullptr); }
-    } restore;
-    const std::size_t screenful = QuoteOrderHistoryController::kFirstScreenful;
-    for (std::size_t i = 0; i < screenful + 4; ++i)
-        storedOrder({1}, 4, "Atlas Hardware");
+    const int count = int(QuoteOrderHistoryController::kCachedOrders + QuoteOrderHistoryController::kPageSize + 5);
+    storeOrders(count);
     m_list->refreshData();
-    EXPECT_EQ(m_list->selectOrders().size(), screenful);
-    EXPECT_EQ(m_list->historyOrderTable()->numberOfRowsInSection(0), int(screenful));
     EXPECT_TRUE(m_list->isReadingOrders());
-
-    // An order stored while the read is in flight: the refresh it brings outruns the older read.
-    auto late = storedOrder({2}, 7, "7 Seas Trading");
-    m_list->refreshData();
-    queue->drain();
-    advance(0.1);
+    EXPECT_EQ(m_list->orderCount(), 0u) << "nothing is read on the main loop";
+    listed();
     EXPECT_FALSE(m_list->isReadingOrders());
-    std::vector<std::string> all;
-    for (const auto& order : m_store->fetchQuoteOrders(0, std::nullopt))
-        all.push_back(order->number.value_or(""));
-    EXPECT_EQ(numbers(), all);
-    ASSERT_EQ(all.size(), screenful + 5);
-    EXPECT_EQ(all.front(), late->number.value_or(""));
+    EXPECT_EQ(m_list->historyOrderTable()->numberOfRowsInSection(0), count);
+    EXPECT_EQ(m_list->cachedOrderCount(), QuoteOrderHistoryController::kPageSize) << "the first page comes with the list";
+    EXPECT_EQ(numbers(), stored()) << "every row, in the store's order";
+    EXPECT_LE(m_list->cachedOrderCount(), QuoteOrderHistoryController::kCachedOrders);
+    EXPECT_EQ(m_list->orderAt(std::size_t(count)), nullptr);
 
-    // A search narrows at once; a screen that goes before its read lands gets nothing.
-    m_list->searchBar()->setText("seas");
+    // An order deleted behind the list's back, on a page not kept, leaves an empty row rather
+    // than another order or a crash; the next read drops it.
+    auto gone = m_store->fetchQuoteOrders(0, std::nullopt)[30]->serial;
+    ASSERT_TRUE(m_store->removeQuoteOrder(gone));
+    auto cell = std::dynamic_pointer_cast<QuoteOrderHistoryTableViewCell>(m_list->cellForRowAtIndexPath(*m_list->historyOrderTable(), {0, 30}));
+    ASSERT_TRUE(cell);
+    EXPECT_TRUE(cell->lblOrderNum()->text().empty());
+    EXPECT_TRUE(cell->btnSubmit()->isHidden());
     m_list->refreshData();
-    EXPECT_EQ(numbers(), std::vector<std::string> {*late->number});
-    m_list->searchBar()->setText("");
+    EXPECT_EQ(numbers(), stored());
+    EXPECT_EQ(m_list->orderCount(), std::size_t(count - 1));
+}
+
+TEST_F(OrderListReads, KeystrokesFasterThanReadsShowTheLastTextsResultOnly)
+{
+    storeOrders(3);
+    auto seas = storedOrder({2}, 7, "7 Seas Trading");
     m_list->refreshData();
-    ASSERT_TRUE(m_list->isReadingOrders());
+    listed();
+    ASSERT_EQ(m_list->orderCount(), 4u);
+    type("s");
+    runReadOnly();
+    type("se");
+    type("sea");
+    EXPECT_EQ(m_list->orderCount(), 4u) << "the list stays as it was until a read lands";
+    type("N100");
+    EXPECT_EQ(numbers(), stored("N100"));
+    EXPECT_EQ(numbers().size(), 3u);
+    EXPECT_FALSE(m_list->btnSubmitAll()->isHidden());
+    type("seas");
+    EXPECT_EQ(numbers(), std::vector<std::string> {*seas->number});
+}
+
+TEST_F(OrderListReads, AScreenLeftBeforeItsReadLandsGetsNothing)
+{
+    storeOrders(2);
+    m_list->refreshData();
+    listed();
+    type("zzz");
+    runReadOnly();
+    m_list->viewWillDisappear(false);
+    core::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(m_list->orderCount(), 2u) << "a read cancelled as the screen went does not land";
+    EXPECT_FALSE(m_list->isReadingOrders());
+
+    m_list->refreshData();
     std::weak_ptr<QuoteOrderHistoryController> gone = m_list;
     m_window->setRootViewController(nullptr);
     m_navigation.reset();
     m_list.reset();
     EXPECT_TRUE(gone.expired());
-    queue->drain();
-    advance(0.1);
+    listed();
+}
+
+// A read that ran before the data changed loses to the read the change brings: a customer sync
+// that renames the customer (announced by the customer model's reload), or an order saved on its
+// screen before the list appears again.
+TEST_F(OrderListReads, DataChangedWhileAReadIsInFlightEndsShown)
+{
+    storeOrders(1);
+    m_list->refreshData();
+    runReadOnly();
+    auto db = DataBaseConnection::sharedDataBase();
+    ASSERT_TRUE(db->executeUpdate("update kalvoria_quote_order set customer_name = 'Atlas Renamed'"));
+    ASSERT_TRUE(db->executeUpdate("update kalvoria_customer set customer_name = 'Atlas Renamed' where customer_id = 4"));
+    core::NotificationCenter::defaultCenter().post(CustomerDataModel::kReloadedNotification);
+    listed();
+    ASSERT_EQ(m_list->orderCount(), 1u);
+    EXPECT_EQ(row(0)->lblCustomer()->text(), "Atlas Renamed");
+
+    m_list->viewWillAppear(false);
+    runReadOnly();
+    auto late = storedOrder({2}, 7, "7 Seas Trading");
+    m_list->viewWillAppear(false);
+    EXPECT_EQ(numbers(), stored());
+    EXPECT_EQ(numbers().front(), *late->number);
 }
 
 TEST_F(OrderList, DeletingAsksAndRemovesTheOrderWithItsLines)
 {
     storedOrder({1}, 4, "Atlas Hardware");
     m_list->refreshData();
+    listed();
     m_list->commitEditingStyle(*m_list->historyOrderTable(), ui::TableViewCellEditingStyle::Delete, {0, 0});
     EXPECT_EQ(answer(0), "4500: " + text("AREYOUSUREDELETEORDER"));
-    EXPECT_EQ(m_list->selectOrders().size(), 1u);
+    EXPECT_EQ(m_list->orderCount(), 1u);
     m_list->commitEditingStyle(*m_list->historyOrderTable(), ui::TableViewCellEditingStyle::Delete, {0, 0});
     (void)answer(1);
-    EXPECT_TRUE(m_list->selectOrders().empty());
+    EXPECT_EQ(m_list->orderCount(), 0u) << "the row goes at once";
+    EXPECT_TRUE(numbers().empty());
     EXPECT_EQ(rows("select count(*) from kalvoria_quote_order_item"), std::vector<std::string>{"0"});
 }
 
@@ -737,6 +842,7 @@ TEST_F(OrderList, SubmitAllSendsTheDevicesCustomersFirstThenEveryOrderWhateverTh
     storedOrder({2}, sample_customers::kLocalCustomer, "Lakeside Outfitters");
     m_list->searchBar()->setText("Atlas");
     m_list->refreshData();
+    listed();
     m_server.clearLog();
     m_driver->tap(m_list->btnSubmitAll());
     EXPECT_EQ(answer(1), std::to_string(QuoteOrderHistoryController::kSubmitAllAlertTag) + ": " + text("SUBMITALLORDERALERT"));
@@ -753,7 +859,7 @@ TEST_F(OrderList, SubmitOneAndAFailedCustomerUploadSendsNoOrder)
 {
     auto order = storedOrder({2}, sample_customers::kLocalCustomer, "Lakeside Outfitters");
     m_list->refreshData();
-    advance(0.5);
+    listed();
     m_server.setCommandFault("syncData:customers", sample::Fault::withStatus("301"));
     m_driver->tap(row(0)->btnSubmit());
     EXPECT_EQ(answer(1), "1000: " + text("SUBMITORDERALERT"));
@@ -803,7 +909,8 @@ TEST_F(OrderList, AnOrderTravelsFromTheCatalogueThroughSaveEditAndSubmit)
     EXPECT_FALSE(store->curQuoteOrder());
 
     m_list->refreshData();
-    ASSERT_EQ(m_list->selectOrders().size(), 1u);
+    listed();
+    ASSERT_EQ(m_list->orderCount(), 1u);
     m_list->didSelectRowAtIndexPath(*m_list->historyOrderTable(), {0, 0});
     advance(1);
     screen = std::dynamic_pointer_cast<QuoteOrderViewController>(m_navigation->topViewController());

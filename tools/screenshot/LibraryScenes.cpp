@@ -111,6 +111,9 @@ std::shared_ptr<LibraryDetailController> showGrid(ui::Window& window, ui::TestDr
         grid->productShowView()->setFrame({0, 0, 1024, LibraryDetailController::kGridHeight});
         core::NotificationCenter::defaultCenter().post(library::kDisplayTwoColumn, -1);
     }
+    // The grid reads its list on a worker.
+    core::WorkQueue::shared()->drain();
+    driver.settle();
     // The assembly video is coming in.
     if (auto tile = grid->materialsCellCache().count(6) ? grid->materialsCellCache().at(6) : nullptr) {
         tile->showFetching();
@@ -147,6 +150,8 @@ std::shared_ptr<SaleslibraryController> showTab(ui::Window& window, ui::TestDriv
     shell->view();
     shell->selectTab(UITabBarControllerExt::kTabSalesLibrary);
     driver.advance(1);
+    core::WorkQueue::shared()->drain();
+    driver.settle();
     auto tab = std::dynamic_pointer_cast<SaleslibraryController>(shell->rootOfTab(UITabBarControllerExt::kTabSalesLibrary));
     if (tab && tab->grid()) {
         if (auto tile = tab->grid()->materialsCellCache().count(6) ? tab->grid()->materialsCellCache().at(6) : nullptr) {
@@ -166,6 +171,8 @@ void addTab(const std::string& name, std::function<void(SaleslibraryController&,
             auto tab = showTab(window, driver, language);
             if (tab && step)
                 step(*tab, driver);
+            // Searches and my materials' counts are read on workers.
+            core::WorkQueue::shared()->drain();
             driver.advance(1);
         });
     }
