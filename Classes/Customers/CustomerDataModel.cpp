@@ -21,39 +21,18 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+
 namespace {
 
 constinit core::SharedInstance<CustomerDataModel> g_shared;
-
-// The texts a search looks in, case-folded and joined by NUL, which no typed text holds.
-std::string searchText(const PersonInfo& person)
-{
-    std::string joined = person.name;
-    auto add = [&](const std::optional<std::string>& text) {
-        joined += '\0';
-        joined += text.value_or("");
-    };
-    for (const auto& cell : person.attributes()) {
-        if (cell)
-            add(cell->attributeValue);
-    }
-    for (const auto& address : person.addresses()) {
-        if (!address)
-            continue;
-        add(address->customerAddress);
-        add(address->customerCity);
-        add(address->customerState);
-        add(address->customerZipCode);
-    }
-    return core::foldedCase(joined);
-}
 
 }
 
 struct CustomerDataModel::Loaded {
     CustomerDictionary customers;
-    PersonList persons;
-    std::vector<std::string> searchTexts;
+    std::string searchText;
+    std::vector<std::uint32_t> searchStarts;
     RecordList<customer_attribute_cell_Entity> attributes;
 };
 
@@ -96,10 +75,7 @@ std::shared_ptr<CustomerDataModel> CustomerDataModel::sharedInstanceLoadingInBac
 void CustomerDataModel::reloadCustomerData()
 {
     cancelReload();
-    auto store = DataAccessManager::sharedDataModel();
-    bool showAll = ConfigManager::sharedInstance()->isShowAllCustomer();
-    setCustomerInfoDic(store ? store->getAllCustomers(showAll) : CustomerDictionary {});
-    m_allAttributes = store ? store->getAllAttributes() : RecordList<customer_attribute_cell_Entity> {};
+    takeLoaded(load(ConfigManager::sharedInstance()->isShowAllCustomer()));
 }
 
 void CustomerDataModel::reloadCustomerDataInBackground()
@@ -136,63 +112,84 @@ void CustomerDataModel::cancelReload()
     m_reloading = false;
 }
 
-// Runs on a worker: models of its own, on the worker's connection.
+// Runs on a worker on the worker's connection, or on the main loop on the shared one.
 CustomerDataModel::Loaded CustomerDataModel::load(bool showAll)
 {
     Loaded loaded;
     CustomerModel model;
-    loaded.customers = model.getAllCustomers(showAll);
+    auto summaries = model.getCustomerSummaries(showAll);
+    if (!summaries)
+        return loaded;
+    std::vector<CustomerDictionary::Entry> entries;
+    entries.reserve(summaries->size());
+    std::vector<std::string> texts;
+    texts.reserve(summaries->size());
+    for (auto& summary : *summaries) {
+        texts.push_back(summary.customer_name);
+        entries.push_back(std::make_shared<CustomerSummary>(std::move(summary)));
+    }
+    summaries.reset();
+    bool read = model.forEachShownCustomerText([&](int customerId, std::string_view text) {
+        auto found = std::lower_bound(entries.begin(), entries.end(), customerId, [](const auto& entry, int id) { return entry->customer_id < id; });
+        if (found == entries.end() || (*found)->customer_id != customerId)
+            return;
+        auto& joined = texts[size_t(found - entries.begin())];
+        joined += '\0';
+        joined += text;
+    });
+    if (!read)
+        return loaded;
+    loaded.searchStarts.reserve(texts.size() + 1);
+    for (auto& text : texts) {
+        loaded.searchStarts.push_back(std::uint32_t(loaded.searchText.size()));
+        loaded.searchText += core::foldedCase(text);
+        loaded.searchText += '\0';
+        std::string().swap(text);
+    }
+    loaded.searchStarts.push_back(std::uint32_t(loaded.searchText.size()));
+    loaded.searchText.shrink_to_fit();
+    loaded.customers = CustomerDictionary(std::move(entries));
     loaded.attributes = model.getAllAttributes();
-    listPersons(loaded.customers, loaded.persons, loaded.searchTexts);
     return loaded;
 }
 
 void CustomerDataModel::takeLoaded(Loaded loaded)
 {
-    Loaded old {std::move(m_customerInfoDic), std::move(m_allSearchPersonList), std::move(m_searchTexts), std::move(m_allAttributes)};
+    Loaded old {std::move(m_customerInfoDic), std::move(m_searchText), std::move(m_searchStarts), std::move(m_allAttributes)};
     m_customerInfoDic = std::move(loaded.customers);
-    m_allSearchPersonList = std::move(loaded.persons);
-    m_searchTexts = std::move(loaded.searchTexts);
+    m_searchText = std::move(loaded.searchText);
+    m_searchStarts = std::move(loaded.searchStarts);
     m_allAttributes = std::move(loaded.attributes);
     // Freeing a hundred thousand customers takes longer than a frame: a worker does it.
     auto dropped = std::make_shared<Loaded>(std::move(old));
     core::WorkQueue::shared()->submit([dropped]() mutable { *dropped = {}; }, [] { });
 }
 
-void CustomerDataModel::setCustomerInfoDic(CustomerDictionary customers)
-{
-    m_customerInfoDic = std::move(customers);
-    listPersons(m_customerInfoDic, m_allSearchPersonList, m_searchTexts);
-}
-
-void CustomerDataModel::listPersons(const CustomerDictionary& customers, PersonList& persons, std::vector<std::string>& searchTexts)
-{
-    persons.clear();
-    searchTexts.clear();
-    persons.reserve(customers.size());
-    searchTexts.reserve(customers.size());
-    for (const auto& [id, entry] : customers) {
-        if (!entry)
-            continue;
-        auto person = personOf(id, entry);
-        searchTexts.push_back(searchText(*person));
-        persons.push_back(std::move(person));
-    }
-}
-
-std::shared_ptr<PersonInfo> CustomerDataModel::personOf(int customerId, const std::shared_ptr<CustomerListEntry>& entry)
+std::shared_ptr<PersonInfo> CustomerDataModel::personOf(const CustomerSummary& entry)
 {
     auto person = std::make_shared<PersonInfo>();
-    person->pid = customerId;
-    person->name = entry->customer_name;
-    person->customer_info_id = entry->customer_info_id;
-    person->discount = entry->discount;
-    // Views of the entry's lists that keep the entry alive.
-    person->attribute = PersonInfo::SharedList<customer_attribute_cell_Entity>(entry, &entry->attribute);
-    person->address = PersonInfo::SharedList<kalvoria_customer_address_Entity>(entry, &entry->address);
-    person->contact = PersonInfo::SharedList<kalvoria_customer_contact_entity>(entry, &entry->contact);
-    person->hidden = entry->hidden;
+    person->pid = entry.customer_id;
+    person->name = entry.customer_name;
+    person->customer_info_id = entry.customer_info_id;
+    person->discount = entry.discount;
+    person->hidden = entry.hidden;
     return person;
+}
+
+std::shared_ptr<PersonInfo> CustomerDataModel::withRecords(const std::shared_ptr<PersonInfo>& person)
+{
+    auto store = DataAccessManager::sharedDataModel();
+    if (!person || !person->pid || !store || !store->customerModel())
+        return person;
+    auto entry = store->customerModel()->getCustomerEntry(*person->pid);
+    if (!entry)
+        return person;
+    auto full = std::make_shared<PersonInfo>(*person);
+    // Views of the entry's lists that keep the entry alive.
+    full->attribute = PersonInfo::SharedList<customer_attribute_cell_Entity>(entry, &entry->attribute);
+    full->address = PersonInfo::SharedList<kalvoria_customer_address_Entity>(entry, &entry->address);
+    full->contact = PersonInfo::SharedList<kalvoria_customer_contact_entity>(entry, &entry->contact);
+    return full;
 }
 
 CustomerDataModel::PersonList CustomerDataModel::customerSearch(const std::optional<std::string>& text) const
@@ -203,18 +200,23 @@ CustomerDataModel::PersonList CustomerDataModel::customerSearch(const std::optio
     std::string wanted = core::foldedCase(*text);
     if (wanted.find('\0') != std::string::npos)
         return found;
-    for (size_t i = 0; i < m_allSearchPersonList.size(); ++i) {
-        if (m_searchTexts[i].find(wanted) != std::string::npos)
-            found.push_back(m_allSearchPersonList[i]);
+    // One pass over every customer's texts; a match skips the rest of its customer's.
+    std::string_view all = m_searchText;
+    for (size_t at = all.find(wanted); at != std::string_view::npos; at = all.find(wanted, at)) {
+        auto next = std::upper_bound(m_searchStarts.begin(), m_searchStarts.end(), std::uint32_t(at));
+        size_t index = size_t(next - m_searchStarts.begin()) - 1;
+        if (index >= m_customerInfoDic.size())
+            break;
+        found.push_back(personOf(*m_customerInfoDic[index]));
+        at = *next;
     }
     return found;
 }
 
 void CustomerDataModel::updateCustomerInfoDic(int customerId, bool hidden)
 {
-    auto entry = m_customerInfoDic.find(customerId);
-    if (entry != m_customerInfoDic.end() && entry->second)
-        entry->second->hidden = hidden;
+    if (auto entry = m_customerInfoDic.find(customerId))
+        entry->hidden = hidden;
 }
 
 std::vector<int> CustomerDataModel::allLocalCustomers() const
@@ -232,11 +234,14 @@ std::map<std::string, std::string> CustomerDataModel::getDefaultAddressByCustome
 {
     using namespace customer_fields;
     std::map<std::string, std::string> found;
-    auto entry = m_customerInfoDic.find(customerId);
-    if (entry == m_customerInfoDic.end() || !entry->second)
+    auto store = DataAccessManager::sharedDataModel();
+    if (!m_customerInfoDic.contains(customerId) || !store || !store->customerModel())
+        return found;
+    auto entry = store->customerModel()->getCustomerEntry(customerId);
+    if (!entry)
         return found;
     bool hasDefault = false;
-    for (const auto& address : entry->second->address) {
+    for (const auto& address : entry->address) {
         if (!address || !address->isDefault)
             continue;
         found[std::string(kAddress)] = address->customerAddress.value_or("");
@@ -246,7 +251,7 @@ std::map<std::string, std::string> CustomerDataModel::getDefaultAddressByCustome
         hasDefault = true;
         break;
     }
-    for (const auto& cell : entry->second->attribute) {
+    for (const auto& cell : entry->attribute) {
         const auto* known = cell ? knownField(cell->fieldName.value_or("")) : nullptr;
         if (known && (!known->address || !hasDefault))
             found[std::string(known->name)] = cell->attributeValue.value_or("");
@@ -272,7 +277,7 @@ std::string CustomerDataModel::getCustomerInfoById(const std::vector<int>& custo
     json attributes = json::array();
     json contacts = json::array();
     auto store = DataAccessManager::sharedDataModel();
-    auto local = store ? store->getLocalCustomers() : CustomerDictionary {};
+    auto local = store ? store->getLocalCustomers() : std::map<int, std::shared_ptr<CustomerListEntry>> {};
     // Only the field of an "Active" definition holds a switch; without one no value is one.
     std::optional<int> activeField;
     for (const auto& field : m_allAttributes) {

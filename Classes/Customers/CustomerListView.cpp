@@ -159,13 +159,12 @@ CustomerDataModel::CustomerDictionary CustomerListView::SearchFromPersonList(con
 {
     // The model's rule on the panel's customers, which are the model's entries. The model
     // answers in id order, so each match goes in at the end.
-    CustomerDataModel::CustomerDictionary matching;
+    std::vector<CustomerDataModel::CustomerDictionary::Entry> matching;
     for (const auto& person : CustomerDataModel::sharedInstance()->customerSearch(text)) {
-        auto entry = person->pid ? m_allCustomerdic.find(*person->pid) : m_allCustomerdic.end();
-        if (entry != m_allCustomerdic.end())
-            matching.emplace_hint(matching.end(), *entry);
+        if (auto entry = person->pid ? m_allCustomerdic.find(*person->pid) : nullptr)
+            matching.push_back(std::move(entry));
     }
-    return matching;
+    return CustomerDataModel::CustomerDictionary(std::move(matching));
 }
 
 void CustomerListView::textDidChange(ui::SearchBar&, const std::string& text)

@@ -1,6 +1,5 @@
 #include "Classes/Customers/CustomerTable.h"
 
-#include "Classes/Customers/CustomerFieldNames.h"
 #include "Classes/Customers/CustomerListCell.h"
 #include "Classes/Customers/CustomerStyle.h"
 #include "Classes/Customers/SectionHeaderView.h"
@@ -14,15 +13,6 @@ namespace {
 
 constexpr const char* kCellIdentifier = "Cell";
 
-std::string valueOf(const PersonInfo& person, std::string_view field)
-{
-    for (const auto& cell : person.attributes()) {
-        if (cell && cell->fieldName == field)
-            return cell->attributeValue.value_or("");
-    }
-    return {};
-}
-
 }
 
 CustomerTable::CustomerTable()
@@ -30,19 +20,17 @@ CustomerTable::CustomerTable()
 {
 }
 
-std::optional<std::string> CustomerTable::groupKey(const PersonInfo& person, int grouping)
+std::optional<std::string> CustomerTable::groupKey(const CustomerSummary& customer, int grouping)
 {
     std::string key;
     if (grouping == ByCity) {
-        std::string city = valueOf(person, customer_fields::kCity);
-        key = city.empty() ? "#" : core::firstCharacterUpperCased(city);
+        key = customer.city.empty() ? "#" : core::firstCharacterUpperCased(customer.city);
     } else if (grouping == ByState) {
-        std::string state = valueOf(person, customer_fields::kState);
-        key = state.empty() ? "#" : state;
+        key = customer.state.empty() ? "#" : customer.state;
     } else {
-        if (person.name.empty())
+        if (customer.customer_name.empty())
             return std::nullopt;
-        key = core::firstCharacterUpperCased(person.name);
+        key = core::firstCharacterUpperCased(customer.customer_name);
     }
     if (key[0] >= '0' && key[0] <= '9')
         return "#";
@@ -56,10 +44,9 @@ void CustomerTable::RefrashByType(int grouping)
     m_customerlist.clear();
     m_arraypersons.clear();
     m_arraypersons.reserve(m_allcustomerdic.size());
-    for (const auto& [id, entry] : m_allcustomerdic) {
-        if (entry)
-            m_arraypersons.push_back(CustomerDataModel::personOf(id, entry));
-    }
+    m_personsMadeFrom = m_allcustomerdic;
+    for (const auto& entry : m_personsMadeFrom)
+        m_arraypersons.push_back(CustomerDataModel::personOf(*entry));
     groupPersonsBy(grouping);
 }
 
@@ -68,8 +55,10 @@ void CustomerTable::groupPersonsBy(int grouping)
     m_section = m_row = -1;
     m_customerdic.clear();
     m_customerlist.clear();
-    for (const auto& person : m_arraypersons) {
-        auto key = groupKey(*person, grouping);
+    // The persons were made from the dictionary one for one, in its order.
+    for (size_t i = 0; i < m_arraypersons.size() && i < m_personsMadeFrom.size(); ++i) {
+        const auto& person = m_arraypersons[i];
+        auto key = groupKey(*m_personsMadeFrom[i], grouping);
         if (!key)
             continue;
         auto& group = m_customerdic[*key];

@@ -106,8 +106,10 @@ void CustomerViewController::reloadList(bool reloadModel)
 
 void CustomerViewController::changedCustomer(const std::shared_ptr<PersonInfo>& person)
 {
-    m_curPersonInfo = person;
-    m_customerInfo->setPersonInfo(person);
+    // The list's persons carry no records; the form shows the one customer's from the store.
+    m_listPerson = person;
+    m_curPersonInfo = CustomerDataModel::withRecords(person);
+    m_customerInfo->setPersonInfo(m_curPersonInfo);
     m_customerInfo->customerHiddenNewCustomerViews();
     if (m_customerList->isEditType())
         m_customerList->customerListViewCancle(nullptr);
@@ -313,6 +315,9 @@ void CustomerViewController::customerInfoViewHiddenChange(bool hidden)
 {
     if (m_curPersonInfo)
         m_curPersonInfo->hidden = hidden;
+    // The list's row takes the new colour when it is drawn next.
+    if (m_listPerson && m_curPersonInfo && m_listPerson->pid == m_curPersonInfo->pid)
+        m_listPerson->hidden = hidden;
     if (ConfigManager::sharedInstance()->isShowAllCustomer())
         return;
     reloadList();

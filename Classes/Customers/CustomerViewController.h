@@ -91,5 +91,7 @@ private:
     std::shared_ptr<SearchResultTableView> m_tableResult;
     std::shared_ptr<ui::PopoverController> m_popResult;
     std::shared_ptr<PersonInfo> m_curPersonInfo;
+    // The list's own person of the customer shown, which m_curPersonInfo copies with its records.
+    std::shared_ptr<PersonInfo> m_listPerson;
     std::shared_ptr<PersonInfo> m_submitPerson;
 };

@@ -13,7 +13,9 @@ bool CustomerModel::updateVersion()
     bool created = db->executeUpdate(kCreateAddressTable);
     bool added = addColumnIfMissing(*db, "kalvoria_customer", "hidden", "INTEGER");
     bool contacts = db->executeUpdate(kCreateContactTable);
-    bool indexed = db->executeUpdate("CREATE INDEX IF NOT EXISTS kalvoria_customer_attribute_customer ON kalvoria_customer_attribute (customer_id)");
+    bool indexed = db->executeUpdate("CREATE INDEX IF NOT EXISTS kalvoria_customer_attribute_customer ON kalvoria_customer_attribute (customer_id)")
+        && db->executeUpdate("CREATE INDEX IF NOT EXISTS kalvoria_customer_address_customer ON kalvoria_customer_address (customer_id)")
+        && db->executeUpdate("CREATE INDEX IF NOT EXISTS kalvoria_customer_contact_customer ON kalvoria_customer_contact (customer_id)");
     return created && added && contacts && indexed;
 }
 
@@ -80,15 +82,88 @@ std::optional<std::map<int, RecordList<Record>>> rowsByCustomer(const std::optio
 
 std::map<int, std::shared_ptr<CustomerListEntry>> CustomerModel::getAllCustomers(bool showAll)
 {
-    return readCustomers(showAll ? "" : " and ifnull(c.hidden, 0) <> 1");
+    return readCustomers(showAll ? "" : " and ifnull(c.hidden, 0) <> 1", "");
 }
 
 std::map<int, std::shared_ptr<CustomerListEntry>> CustomerModel::getLocalCustomers()
 {
-    return readCustomers(" and c.customer_id < 0");
+    return readCustomers(" and c.customer_id < 0", " where customer_id < 0");
 }
 
-std::map<int, std::shared_ptr<CustomerListEntry>> CustomerModel::readCustomers(const char* condition)
+std::shared_ptr<CustomerListEntry> CustomerModel::getCustomerEntry(int customerId)
+{
+    auto found = readCustomers(" and c.customer_id = ?", " where customer_id = ?", {customerId});
+    auto entry = found.find(customerId);
+    return entry == found.end() ? nullptr : entry->second;
+}
+
+std::optional<std::vector<CustomerSummary>> CustomerModel::getCustomerSummaries(bool showAll)
+{
+    auto db = database();
+    if (!db)
+        return std::nullopt;
+    std::vector<CustomerSummary> customers;
+    std::string sql = "select customer_id, customer_name, customer_info_id, discount, hidden from kalvoria_customer where customer_publish = 1";
+    if (!showAll)
+        sql += " and ifnull(hidden, 0) <> 1";
+    sql += " order by customer_id";
+    bool read = forEachRow(db->executeQuery(sql), [&](DataBaseResultSet& row) {
+        auto& customer = customers.emplace_back();
+        customer.customer_id = row.intForColumn("customer_id");
+        customer.customer_name = row.stringForColumn("customer_name").value_or("");
+        customer.customer_info_id = row.stringForColumn("customer_info_id").value_or("");
+        customer.discount = float(row.doubleForColumn("discount"));
+        customer.hidden = row.boolForColumn("hidden");
+    });
+    if (!read)
+        return std::nullopt;
+    // The city and state of the first displayed field of each name, as the lists read them from
+    // the customer's values in field order.
+    auto field = [&](std::string_view name) -> std::optional<int> {
+        auto rows = db->executeQuery("select min(field_id) as field_id from kalvoria_fields_customer_attribute where published = 1 and display = 1 and field_name = ?",
+            {std::string(name)});
+        if (!rows || !rows->next() || rows->columnIsNull("field_id"))
+            return std::nullopt;
+        return rows->intForColumn("field_id");
+    };
+    auto at = [&](int customerId) -> CustomerSummary* {
+        auto found = std::lower_bound(customers.begin(), customers.end(), customerId,
+            [](const CustomerSummary& c, int id) { return c.customer_id < id; });
+        return found != customers.end() && found->customer_id == customerId ? &*found : nullptr;
+    };
+    auto readField = [&](std::optional<int> fieldId, std::string CustomerSummary::*value) {
+        if (!fieldId)
+            return true;
+        return forEachRow(db->executeQuery("select customer_id, attribute_value from kalvoria_customer_attribute where attribute_fields_id = ?", {*fieldId}),
+            [&](DataBaseResultSet& row) {
+                if (auto* customer = at(row.intForColumn("customer_id")))
+                    customer->*value = row.stringForColumn("attribute_value").value_or("");
+            });
+    };
+    if (!readField(field("City"), &CustomerSummary::city) || !readField(field("State/Province/Region"), &CustomerSummary::state))
+        return std::nullopt;
+    return customers;
+}
+
+bool CustomerModel::forEachShownCustomerText(const EachText& each)
+{
+    auto db = database();
+    if (!db)
+        return false;
+    auto text = [&](DataBaseResultSet& row, const char* column) {
+        each(row.intForColumn("customer_id"), row.stringForColumn(column).value_or(""));
+    };
+    bool values = forEachRow(db->executeQuery("select a.customer_id as customer_id, a.attribute_value as attribute_value from kalvoria_customer_attribute a "
+                                              "join kalvoria_fields_customer_attribute f on f.field_id = a.attribute_fields_id where f.published = 1 and f.display = 1"),
+        [&](DataBaseResultSet& row) { text(row, "attribute_value"); });
+    return values && forEachRow(db->executeQuery("select customer_id, address, city, state, zip_code from kalvoria_customer_address"), [&](DataBaseResultSet& row) {
+        for (const char* column : {"address", "city", "state", "zip_code"})
+            text(row, column);
+    });
+}
+
+std::map<int, std::shared_ptr<CustomerListEntry>> CustomerModel::readCustomers(const char* condition, const char* rowCondition,
+    const std::vector<DataBaseValue>& values)
 {
     std::map<int, std::shared_ptr<CustomerListEntry>> customers;
     auto db = database();
@@ -103,7 +178,7 @@ std::map<int, std::shared_ptr<CustomerListEntry>> CustomerModel::readCustomers(c
         "where f.published = 1 and f.display = 1) v on v.customer_id = c.customer_id where c.customer_publish = 1";
     sql += condition;
     sql += " order by c.customer_ordering, c.customer_id, v.field_id";
-    bool readAll = forEachRow(db->executeQuery(sql), [&](DataBaseResultSet& row) {
+    bool readAll = forEachRow(db->executeQuery(sql, values), [&](DataBaseResultSet& row) {
         int customerId = row.intForColumn("customer_id");
         auto cell = std::make_shared<customer_attribute_cell_Entity>();
         cell->field_id = row.intForColumn("field_id");
@@ -125,10 +200,12 @@ std::map<int, std::shared_ptr<CustomerListEntry>> CustomerModel::readCustomers(c
     });
     // Two reads for every customer's addresses and contacts, not two for each customer.
     auto addresses = rowsByCustomer<kalvoria_customer_address_Entity>(
-        tryReadRecords<kalvoria_customer_address_Entity>(db->executeQuery("select * from kalvoria_customer_address order by id"), readAddress),
+        tryReadRecords<kalvoria_customer_address_Entity>(
+            db->executeQuery(std::string("select * from kalvoria_customer_address") + rowCondition + " order by id", values), readAddress),
         [](const kalvoria_customer_address_Entity& a) { return a.customerId; });
     auto contacts = rowsByCustomer<kalvoria_customer_contact_entity>(
-        tryReadRecords<kalvoria_customer_contact_entity>(db->executeQuery("select * from kalvoria_customer_contact order by contact_id"), readContact),
+        tryReadRecords<kalvoria_customer_contact_entity>(
+            db->executeQuery(std::string("select * from kalvoria_customer_contact") + rowCondition + " order by contact_id", values), readContact),
         [](const kalvoria_customer_contact_entity& c) { return c.customerID; });
     if (!readAll || !addresses || !contacts)
         return {};

@@ -111,11 +111,11 @@ TEST(CustomerGroupKeys, OfNamesCitiesAndStates)
         {CustomerTable::ByState, "X", "", "1st District", "#"},
     };
     for (const auto& c : cases) {
-        PersonInfo person;
-        person.name = c.name;
-        person.attribute = std::make_shared<const RecordList<customer_attribute_cell_Entity>>(
-            RecordList<customer_attribute_cell_Entity> {cell("City", c.city), cell("State/Province/Region", c.state)});
-        EXPECT_EQ(CustomerTable::groupKey(person, c.grouping), c.key) << c.grouping << " " << c.name << c.city << c.state;
+        CustomerSummary customer;
+        customer.customer_name = c.name;
+        customer.city = c.city;
+        customer.state = c.state;
+        EXPECT_EQ(CustomerTable::groupKey(customer, c.grouping), c.key) << c.grouping << " " << c.name << c.city << c.state;
     }
 }
 

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "Database/Records/CustomerSummary.h"
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+// Customers by id, in id order, as a list shows them. Copies share the entries and their storage,
+// so handing a hundred thousand customers to a panel costs nothing; an entry changed through one
+// copy (its hidden flag) is seen through every other.
+class CustomerDictionary {
+public:
+    using Entry = std::shared_ptr<CustomerSummary>;
+    using const_iterator = std::vector<Entry>::const_iterator;
+
+    CustomerDictionary() = default;
+    // The entries must be in ascending id order, without repeats or nulls.
+    explicit CustomerDictionary(std::vector<Entry> entries) : m_entries(std::make_shared<const std::vector<Entry>>(std::move(entries))) { }
+
+    std::size_t size() const { return m_entries ? m_entries->size() : 0; }
+    bool empty() const { return size() == 0; }
+    const_iterator begin() const { return entries().begin(); }
+    const_iterator end() const { return entries().end(); }
+    const Entry& operator[](std::size_t index) const { return entries()[index]; }
+
+    // The entry of the id; none when there is none.
+    Entry find(int customerId) const
+    {
+        auto found = std::lower_bound(begin(), end(), customerId, [](const Entry& entry, int id) { return entry->customer_id < id; });
+        return found != end() && (*found)->customer_id == customerId ? *found : nullptr;
+    }
+    bool contains(int customerId) const { return find(customerId) != nullptr; }
+
+private:
+    const std::vector<Entry>& entries() const
+    {
+        static const std::vector<Entry> none;
+        return m_entries ? *m_entries : none;
+    }
+
+    std::shared_ptr<const std::vector<Entry>> m_entries;
+};
