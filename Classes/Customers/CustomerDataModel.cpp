@@ -22,6 +22,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -165,14 +166,19 @@ void CustomerDataModel::takeLoaded(Loaded loaded)
     core::WorkQueue::shared()->submit([dropped]() mutable { *dropped = {}; }, [] { });
 }
 
+void CustomerDataModel::fill(PersonInfo& person, const CustomerSummary& entry)
+{
+    person.pid = entry.customer_id;
+    person.name = entry.customer_name;
+    person.customer_info_id = entry.customer_info_id;
+    person.discount = entry.discount;
+    person.hidden = entry.hidden;
+}
+
 std::shared_ptr<PersonInfo> CustomerDataModel::personOf(const CustomerSummary& entry)
 {
     auto person = std::make_shared<PersonInfo>();
-    person->pid = entry.customer_id;
-    person->name = entry.customer_name;
-    person->customer_info_id = entry.customer_info_id;
-    person->discount = entry.discount;
-    person->hidden = entry.hidden;
+    fill(*person, entry);
     return person;
 }
 
@@ -201,14 +207,29 @@ CustomerDataModel::PersonList CustomerDataModel::customerSearch(const std::optio
     if (wanted.find('\0') != std::string::npos)
         return found;
     // One pass over every customer's texts; a match skips the rest of its customer's.
-    std::string_view all = m_searchText;
-    for (size_t at = all.find(wanted); at != std::string_view::npos; at = all.find(wanted, at)) {
-        auto next = std::upper_bound(m_searchStarts.begin(), m_searchStarts.end(), std::uint32_t(at));
-        size_t index = size_t(next - m_searchStarts.begin()) - 1;
-        if (index >= m_customerInfoDic.size())
+    // memmem, unlike a search for the first byte and a compare, stays fast when that byte is
+    // in every name.
+    std::vector<size_t> matching;
+    const char* all = m_searchText.data();
+    size_t size = m_searchText.size();
+    for (size_t at = 0; at < size;) {
+        const void* match = memmem(all + at, size - at, wanted.data(), wanted.size());
+        if (!match)
             break;
-        found.push_back(personOf(*m_customerInfoDic[index]));
+        auto next = std::upper_bound(m_searchStarts.begin(), m_searchStarts.end(), std::uint32_t(static_cast<const char*>(match) - all));
+        size_t index = size_t(next - m_searchStarts.begin()) - 1;
+        if (index >= m_customerInfoDic.size() || next == m_searchStarts.end())
+            break;
+        matching.push_back(index);
         at = *next;
+    }
+    // One block for all the results: tens of thousands of them within a frame.
+    auto block = std::make_shared<std::vector<PersonInfo>>(matching.size());
+    found.reserve(matching.size());
+    for (size_t i = 0; i < matching.size(); ++i) {
+        auto& person = (*block)[i];
+        fill(person, *m_customerInfoDic[matching[i]]);
+        found.emplace_back(block, &person);
     }
     return found;
 }

@@ -69,6 +69,7 @@ public:
     const CustomerDictionary& customerInfoDic() const { return m_customerInfoDic; }
     // A person made from a customer's entry, without lists.
     static std::shared_ptr<PersonInfo> personOf(const CustomerSummary& entry);
+    static void fill(PersonInfo& person, const CustomerSummary& entry);
     // A copy of the person with its customer's values, addresses and contacts read from the store;
     // the person itself when it has no id or the store has no such shown customer.
     static std::shared_ptr<PersonInfo> withRecords(const std::shared_ptr<PersonInfo>& person);

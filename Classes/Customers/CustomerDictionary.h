@@ -31,6 +31,8 @@ public:
         return found != end() && (*found)->customer_id == customerId ? *found : nullptr;
     }
     bool contains(int customerId) const { return find(customerId) != nullptr; }
+    // Whether both are copies of one dictionary.
+    bool isSameAs(const CustomerDictionary& other) const { return m_entries == other.m_entries; }
 
 private:
     const std::vector<Entry>& entries() const

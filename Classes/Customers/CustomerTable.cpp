@@ -9,6 +9,8 @@
 #include "Platform/UI/Label.h"
 #include "Platform/UI/TableView.h"
 
+#include <unordered_map>
+
 namespace {
 
 constexpr const char* kCellIdentifier = "Cell";
@@ -42,11 +44,22 @@ void CustomerTable::RefrashByType(int grouping)
     m_section = m_row = -1;
     m_customerdic.clear();
     m_customerlist.clear();
-    m_arraypersons.clear();
-    m_arraypersons.reserve(m_allcustomerdic.size());
-    m_personsMadeFrom = m_allcustomerdic;
-    for (const auto& entry : m_personsMadeFrom)
-        m_arraypersons.push_back(CustomerDataModel::personOf(*entry));
+    if (!m_allcustomerdic.isSameAs(m_personsMadeFrom) || m_arraypersons.size() != m_allcustomerdic.size()) {
+        m_arraypersons.clear();
+        m_personsMadeFrom = m_allcustomerdic;
+        // One block for all the persons rather than one allocation each: a hundred thousand
+        // customers are listed within a frame.
+        auto block = std::make_shared<std::vector<PersonInfo>>(m_personsMadeFrom.size());
+        m_arraypersons.reserve(block->size());
+        for (size_t i = 0; i < block->size(); ++i) {
+            auto& person = (*block)[i];
+            CustomerDataModel::fill(person, *m_personsMadeFrom[i]);
+            m_arraypersons.emplace_back(block, &person);
+        }
+    }
+    // The same customers as the persons last made: they are the rows again, with the flags of now.
+    for (size_t i = 0; i < m_arraypersons.size(); ++i)
+        m_arraypersons[i]->hidden = m_personsMadeFrom[i]->hidden;
     groupPersonsBy(grouping);
 }
 
@@ -55,22 +68,24 @@ void CustomerTable::groupPersonsBy(int grouping)
     m_section = m_row = -1;
     m_customerdic.clear();
     m_customerlist.clear();
+    // A hash by key while grouping, then the keys in order.
+    std::unordered_map<std::string, std::shared_ptr<CustomerInfoList>> groups;
     // The persons were made from the dictionary one for one, in its order.
     for (size_t i = 0; i < m_arraypersons.size() && i < m_personsMadeFrom.size(); ++i) {
-        const auto& person = m_arraypersons[i];
         auto key = groupKey(*m_personsMadeFrom[i], grouping);
         if (!key)
             continue;
-        auto& group = m_customerdic[*key];
+        auto& group = groups[*key];
         if (!group) {
             group = std::make_shared<CustomerInfoList>();
             group->prefex = *key;
         }
-        // The table's own persons, made afresh by RefrashByType; sharing them keeps a regrouping of
-        // many customers within a frame.
-        group->arrayPersons.push_back(person);
+        // Sharing the persons keeps a regrouping of many customers within a frame.
+        group->arrayPersons.push_back(m_arraypersons[i]);
     }
     // Keys in the order of their code points: UTF-8 bytes compare the same way.
+    for (auto& [key, group] : groups)
+        m_customerdic.emplace(key, std::move(group));
     for (const auto& [key, group] : m_customerdic)
         m_customerlist.push_back(group);
     tableView()->reloadData();
