@@ -32,8 +32,7 @@ constinit core::SharedInstance<CustomerDataModel> g_shared;
 
 struct CustomerDataModel::Loaded {
     CustomerDictionary customers;
-    std::string searchText;
-    std::vector<std::uint32_t> searchStarts;
+    std::shared_ptr<const SearchTexts> search;
     RecordList<customer_attribute_cell_Entity> attributes;
 };
 
@@ -76,33 +75,52 @@ std::shared_ptr<CustomerDataModel> CustomerDataModel::sharedInstanceLoadingInBac
 void CustomerDataModel::reloadCustomerData()
 {
     cancelReload();
-    takeLoaded(load(ConfigManager::sharedInstance()->isShowAllCustomer()));
+    dropOnWorker(takeLoaded(load(ConfigManager::sharedInstance()->isShowAllCustomer())));
 }
 
 void CustomerDataModel::reloadCustomerDataInBackground()
 {
     cancelReload();
-    bool showAll = ConfigManager::sharedInstance()->isShowAllCustomer();
+    m_reload = core::CancelToken();
+    m_reloading = true;
+    // Nothing shown yet: the rows come first, so that the list shows its first screenful at once.
+    submitLoad(m_customerInfoDic.empty(), ConfigManager::sharedInstance()->isShowAllCustomer());
+}
+
+void CustomerDataModel::submitLoad(bool rowsFirst, bool showAll)
+{
     auto path = DataAccessManager::dataFilePath();
     std::weak_ptr<CustomerDataModel> weak = shared_from_this();
-    m_reloading = true;
-    m_reload = core::WorkQueue::shared()->submit(
-        [path, showAll]() -> std::optional<Loaded> {
+    core::WorkQueue::shared()->submit(
+        [path, showAll, rowsFirst]() -> std::optional<Loaded> {
             Loaded loaded;
-            if (!StoreReader::read(path, [&] { loaded = load(showAll); }))
+            if (!StoreReader::read(path, [&] { loaded = rowsFirst ? loadRows(showAll) : load(showAll); }))
                 return std::nullopt;
             return loaded;
         },
-        [weak](std::optional<Loaded> loaded) {
+        [weak, rowsFirst, showAll](std::optional<Loaded> loaded) {
             auto model = weak.lock();
             if (!model)
                 return;
+            if (rowsFirst) {
+                // The rest is read on; a failed read of the rows leaves it to that read.
+                if (loaded && !loaded->customers.empty()) {
+                    auto old = model->takeLoaded(std::move(*loaded));
+                    core::NotificationCenter::defaultCenter().post(kReloadedNotification);
+                    dropOnWorker(std::move(old));
+                }
+                model->submitLoad(false, showAll);
+                return;
+            }
             model->m_reloading = false;
             model->m_reload.reset();
+            std::shared_ptr<Loaded> old;
             if (loaded)
-                model->takeLoaded(std::move(*loaded));
+                old = model->takeLoaded(std::move(*loaded));
             core::NotificationCenter::defaultCenter().post(kReloadedNotification);
-        });
+            dropOnWorker(std::move(old));
+        },
+        *m_reload);
 }
 
 void CustomerDataModel::cancelReload()
@@ -111,6 +129,22 @@ void CustomerDataModel::cancelReload()
         m_reload->cancel();
     m_reload.reset();
     m_reloading = false;
+}
+
+CustomerDataModel::Loaded CustomerDataModel::loadRows(bool showAll)
+{
+    Loaded loaded;
+    CustomerModel model;
+    auto summaries = model.getCustomerSummaries(showAll, false);
+    if (!summaries)
+        return loaded;
+    std::vector<CustomerDictionary::Entry> entries;
+    entries.reserve(summaries->size());
+    for (auto& summary : *summaries)
+        entries.push_back(std::make_shared<CustomerSummary>(std::move(summary)));
+    loaded.customers = CustomerDictionary(std::move(entries), false);
+    loaded.attributes = model.getAllAttributes();
+    return loaded;
 }
 
 // Runs on a worker on the worker's connection, or on the main loop on the shared one.
@@ -140,30 +174,37 @@ CustomerDataModel::Loaded CustomerDataModel::load(bool showAll)
     });
     if (!read)
         return loaded;
-    loaded.searchStarts.reserve(texts.size() + 1);
+    auto search = std::make_shared<SearchTexts>();
+    search->starts.reserve(texts.size() + 1);
     for (auto& text : texts) {
-        loaded.searchStarts.push_back(std::uint32_t(loaded.searchText.size()));
-        loaded.searchText += core::foldedCase(text);
-        loaded.searchText += '\0';
+        search->starts.push_back(std::uint32_t(search->text.size()));
+        search->text += core::foldedCase(text);
+        search->text += '\0';
         std::string().swap(text);
     }
-    loaded.searchStarts.push_back(std::uint32_t(loaded.searchText.size()));
-    loaded.searchText.shrink_to_fit();
+    search->starts.push_back(std::uint32_t(search->text.size()));
+    search->text.shrink_to_fit();
+    loaded.search = std::move(search);
     loaded.customers = CustomerDictionary(std::move(entries));
     loaded.attributes = model.getAllAttributes();
     return loaded;
 }
 
-void CustomerDataModel::takeLoaded(Loaded loaded)
+std::shared_ptr<CustomerDataModel::Loaded> CustomerDataModel::takeLoaded(Loaded loaded)
 {
-    Loaded old {std::move(m_customerInfoDic), std::move(m_searchText), std::move(m_searchStarts), std::move(m_allAttributes)};
+    auto old = std::make_shared<Loaded>(Loaded {std::move(m_customerInfoDic), std::move(m_search), std::move(m_allAttributes)});
     m_customerInfoDic = std::move(loaded.customers);
-    m_searchText = std::move(loaded.searchText);
-    m_searchStarts = std::move(loaded.searchStarts);
+    m_search = std::move(loaded.search);
     m_allAttributes = std::move(loaded.attributes);
-    // Freeing a hundred thousand customers takes longer than a frame: a worker does it.
-    auto dropped = std::make_shared<Loaded>(std::move(old));
-    core::WorkQueue::shared()->submit([dropped]() mutable { *dropped = {}; }, [] { });
+    return old;
+}
+
+void CustomerDataModel::dropOnWorker(std::shared_ptr<Loaded> old)
+{
+    // Freeing a hundred thousand customers takes longer than a frame: a worker does it, once the
+    // lists told of the new ones have let go of the old.
+    if (old)
+        core::WorkQueue::shared()->submit([old]() mutable { *old = {}; }, [] { });
 }
 
 void CustomerDataModel::fill(PersonInfo& person, const CustomerSummary& entry)
@@ -200,8 +241,38 @@ std::shared_ptr<PersonInfo> CustomerDataModel::withRecords(const std::shared_ptr
 
 CustomerDataModel::PersonList CustomerDataModel::customerSearch(const std::optional<std::string>& text) const
 {
+    auto found = searchIn(m_search.get(), m_customerInfoDic, text);
+    takeFlags(found);
+    return found;
+}
+
+core::CancelToken CustomerDataModel::customerSearchInBackground(const std::string& text, std::function<void(PersonList)> done) const
+{
+    auto search = m_search;
+    auto customers = m_customerInfoDic;
+    std::weak_ptr<const CustomerDataModel> weak = weak_from_this();
+    return core::WorkQueue::shared()->submit([search, customers, text] { return searchIn(search.get(), customers, text); },
+        [weak, done = std::move(done)](PersonList found) {
+            if (auto model = weak.lock())
+                model->takeFlags(found);
+            done(std::move(found));
+        });
+}
+
+void CustomerDataModel::takeFlags(PersonList& persons) const
+{
+    for (auto& person : persons) {
+        if (auto entry = person->pid ? m_customerInfoDic.find(*person->pid) : nullptr)
+            person->hidden = entry->hidden;
+    }
+}
+
+// Reads only what never changes once loaded, so that a worker may run it: the persons' hidden
+// flags are left for takeFlags().
+CustomerDataModel::PersonList CustomerDataModel::searchIn(const SearchTexts* search, const CustomerDictionary& customers, const std::optional<std::string>& text)
+{
     PersonList found;
-    if (!text || text->empty())
+    if (!search || !text || text->empty())
         return found;
     std::string wanted = core::foldedCase(*text);
     if (wanted.find('\0') != std::string::npos)
@@ -210,15 +281,16 @@ CustomerDataModel::PersonList CustomerDataModel::customerSearch(const std::optio
     // memmem, unlike a search for the first byte and a compare, stays fast when that byte is
     // in every name.
     std::vector<size_t> matching;
-    const char* all = m_searchText.data();
-    size_t size = m_searchText.size();
+    const auto& starts = search->starts;
+    const char* all = search->text.data();
+    size_t size = search->text.size();
     for (size_t at = 0; at < size;) {
         const void* match = memmem(all + at, size - at, wanted.data(), wanted.size());
         if (!match)
             break;
-        auto next = std::upper_bound(m_searchStarts.begin(), m_searchStarts.end(), std::uint32_t(static_cast<const char*>(match) - all));
-        size_t index = size_t(next - m_searchStarts.begin()) - 1;
-        if (index >= m_customerInfoDic.size() || next == m_searchStarts.end())
+        auto next = std::upper_bound(starts.begin(), starts.end(), std::uint32_t(static_cast<const char*>(match) - all));
+        size_t index = size_t(next - starts.begin()) - 1;
+        if (index >= customers.size() || next == starts.end())
             break;
         matching.push_back(index);
         at = *next;
@@ -228,7 +300,11 @@ CustomerDataModel::PersonList CustomerDataModel::customerSearch(const std::optio
     found.reserve(matching.size());
     for (size_t i = 0; i < matching.size(); ++i) {
         auto& person = (*block)[i];
-        fill(person, *m_customerInfoDic[matching[i]]);
+        const auto& entry = *customers[matching[i]];
+        person.pid = entry.customer_id;
+        person.name = entry.customer_name;
+        person.customer_info_id = entry.customer_info_id;
+        person.discount = entry.discount;
         found.emplace_back(block, &person);
     }
     return found;

@@ -9,6 +9,7 @@
 #include "Platform/Foundation/CancelToken.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -35,6 +36,9 @@ class SubmitCustomerRst;
 //   synchronous one or freeInstance() cancels the one in flight, so an older read never lands
 //   over a newer one. reloadAfterSync() is the one reload of a synchronisation: with no model
 //   yet it makes one that loads in the background rather than loading twice.
+// - A background load of a model that holds no customers yet lands twice: first the customers'
+//   rows alone (a dictionary without places, no search texts: searches find nothing yet), posted
+//   with kReloadedNotification while isReloading() stays YES, then everything.
 // - Persons made by the model (search results, personOf) carry no lists; withRecords() gives a
 //   person its customer's values, addresses and contacts as the store holds them.
 // - Uploads read the customers made on the device from the store, hidden or not; the reply's
@@ -66,6 +70,8 @@ public:
     void reloadCustomerData();
     void reloadCustomerDataInBackground();
     bool isReloading() const { return m_reloading; }
+    // NO while only the customers' rows of a first load are in.
+    bool isComplete() const { return m_customerInfoDic.hasPlaces(); }
     const CustomerDictionary& customerInfoDic() const { return m_customerInfoDic; }
     // A person made from a customer's entry, without lists.
     static std::shared_ptr<PersonInfo> personOf(const CustomerSummary& entry);
@@ -78,6 +84,10 @@ public:
     // The customers whose name, an attribute value, or the street, city, state or zip code of an
     // address contains the text, letter case ignored; none for an empty text.
     PersonList customerSearch(const std::optional<std::string>& text) const;
+    // The same search on a worker over the customers of now; done(found) runs on the main loop
+    // unless the answered token is cancelled first. The model gone, the results come without
+    // their hidden flags.
+    core::CancelToken customerSearchInBackground(const std::string& text, std::function<void(PersonList)> done) const;
     // Sets the hidden flag of the customer's entry, which every copy of the dictionary shares.
     void updateCustomerInfoDic(int customerId, bool hidden);
     // The ids of the customers made on the device, hidden or not, from the store.
@@ -99,9 +109,24 @@ public:
     void ReplyWithheld(const std::shared_ptr<NetBaseRst>& reply) override;
 
 private:
+    // Each customer's searched texts case-folded and joined by NUL, one after another in the
+    // dictionary's order, each customer's ended by NUL; no typed text holds a NUL. starts: where
+    // each customer's texts begin, and the text's size last.
+    struct SearchTexts {
+        std::string text;
+        std::vector<std::uint32_t> starts;
+    };
     struct Loaded;
+    static PersonList searchIn(const SearchTexts* search, const CustomerDictionary& customers, const std::optional<std::string>& text);
+    // Gives found persons the hidden flags of their entries.
+    void takeFlags(PersonList& persons) const;
     static Loaded load(bool showAll);
-    void takeLoaded(Loaded loaded);
+    // The customers' rows alone, for a first screenful.
+    static Loaded loadRows(bool showAll);
+    void submitLoad(bool rowsFirst, bool showAll);
+    // Puts what was loaded in place; the customers it replaced.
+    std::shared_ptr<Loaded> takeLoaded(Loaded loaded);
+    static void dropOnWorker(std::shared_ptr<Loaded> old);
     void cancelReload();
 
     // Stores the reply's ids in place of the device's, all or nothing.
@@ -111,11 +136,7 @@ private:
     static void showAlert(const std::string& message);
 
     CustomerDictionary m_customerInfoDic;
-    // Each customer's searched texts case-folded and joined by NUL, one after another in the
-    // dictionary's order, each customer's ended by NUL; no typed text holds a NUL.
-    std::string m_searchText;
-    // Where each customer's texts begin in m_searchText, and its size last.
-    std::vector<std::uint32_t> m_searchStarts;
+    std::shared_ptr<const SearchTexts> m_search;
     RecordList<customer_attribute_cell_Entity> m_allAttributes;
     // Request tag -> the wait box that was open when the upload was sent (0: none).
     std::map<int, int> m_waitBoxOfUpload;

@@ -15,8 +15,13 @@ public:
     using const_iterator = std::vector<Entry>::const_iterator;
 
     CustomerDictionary() = default;
-    // The entries must be in ascending id order, without repeats or nulls.
-    explicit CustomerDictionary(std::vector<Entry> entries) : m_entries(std::make_shared<const std::vector<Entry>>(std::move(entries))) { }
+    // The entries must be in ascending id order, without repeats or nulls. Without places their
+    // city and state are not read yet (the first screenful of a first load).
+    explicit CustomerDictionary(std::vector<Entry> entries, bool withPlaces = true)
+        : m_entries(std::make_shared<const std::vector<Entry>>(std::move(entries)))
+        , m_withPlaces(withPlaces)
+    {
+    }
 
     std::size_t size() const { return m_entries ? m_entries->size() : 0; }
     bool empty() const { return size() == 0; }
@@ -31,6 +36,7 @@ public:
         return found != end() && (*found)->customer_id == customerId ? *found : nullptr;
     }
     bool contains(int customerId) const { return find(customerId) != nullptr; }
+    bool hasPlaces() const { return m_withPlaces; }
     // Whether both are copies of one dictionary.
     bool isSameAs(const CustomerDictionary& other) const { return m_entries == other.m_entries; }
 
@@ -42,4 +48,5 @@ private:
     }
 
     std::shared_ptr<const std::vector<Entry>> m_entries;
+    bool m_withPlaces = true;
 };

@@ -4,6 +4,7 @@
 #include "Classes/Customers/CustomerStyle.h"
 #include "Classes/Customers/SectionHeaderView.h"
 #include "Platform/Foundation/TextCase.h"
+#include "Platform/Foundation/WorkQueue.h"
 #include "Platform/UI/Animation.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/Label.h"
@@ -39,12 +40,33 @@ std::optional<std::string> CustomerTable::groupKey(const CustomerSummary& custom
     return key;
 }
 
+// Whether the persons made from the old customers show the new ones as they are: a reload that
+// changed nothing keeps its rows.
+bool CustomerTable::sameRows(const CustomerDataModel::CustomerDictionary& now, const CustomerDataModel::CustomerDictionary& before,
+    const std::vector<std::shared_ptr<PersonInfo>>& persons)
+{
+    if (now.size() != before.size() || persons.size() != now.size())
+        return false;
+    for (size_t i = 0; i < now.size(); ++i) {
+        const auto& entry = *now[i];
+        const auto& person = *persons[i];
+        if (person.pid != entry.customer_id || person.name != entry.customer_name || person.customer_info_id != entry.customer_info_id
+            || person.discount != double(entry.discount))
+            return false;
+    }
+    return true;
+}
+
 void CustomerTable::RefrashByType(int grouping)
 {
     m_section = m_row = -1;
     m_customerdic.clear();
     m_customerlist.clear();
+    if (!m_allcustomerdic.isSameAs(m_personsMadeFrom) && sameRows(m_allcustomerdic, m_personsMadeFrom, m_arraypersons))
+        m_personsMadeFrom = m_allcustomerdic;
     if (!m_allcustomerdic.isSameAs(m_personsMadeFrom) || m_arraypersons.size() != m_allcustomerdic.size()) {
+        // A hundred thousand persons take longer than a frame to free: a worker does it.
+        core::WorkQueue::shared()->submit([old = std::move(m_arraypersons)]() mutable { old.clear(); }, [] { });
         m_arraypersons.clear();
         m_personsMadeFrom = m_allcustomerdic;
         // One block for all the persons rather than one allocation each: a hundred thousand
@@ -70,8 +92,10 @@ void CustomerTable::groupPersonsBy(int grouping)
     m_customerlist.clear();
     // A hash by key while grouping, then the keys in order.
     std::unordered_map<std::string, std::shared_ptr<CustomerInfoList>> groups;
+    // Customers whose places are not read yet are listed by name only, until they are.
+    size_t listed = grouping == ByCity || grouping == ByState ? (m_personsMadeFrom.hasPlaces() ? m_arraypersons.size() : 0) : m_arraypersons.size();
     // The persons were made from the dictionary one for one, in its order.
-    for (size_t i = 0; i < m_arraypersons.size() && i < m_personsMadeFrom.size(); ++i) {
+    for (size_t i = 0; i < listed && i < m_personsMadeFrom.size(); ++i) {
         auto key = groupKey(*m_personsMadeFrom[i], grouping);
         if (!key)
             continue;

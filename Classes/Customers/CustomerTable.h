@@ -67,6 +67,8 @@ public:
     void sectionHeaderViewSectionClosed(SectionHeaderView& header, int section) override;
 
 private:
+    static bool sameRows(const CustomerDataModel::CustomerDictionary& now, const CustomerDataModel::CustomerDictionary& before,
+        const std::vector<std::shared_ptr<PersonInfo>>& persons);
     std::shared_ptr<PersonInfo> personAt(ui::IndexPath indexPath) const;
     // The label colour of a row that is not highlighted.
     static gfx::Color restingColor(const PersonInfo& person);

@@ -97,7 +97,7 @@ std::shared_ptr<CustomerListEntry> CustomerModel::getCustomerEntry(int customerI
     return entry == found.end() ? nullptr : entry->second;
 }
 
-std::optional<std::vector<CustomerSummary>> CustomerModel::getCustomerSummaries(bool showAll)
+std::optional<std::vector<CustomerSummary>> CustomerModel::getCustomerSummaries(bool showAll, bool withPlaces)
 {
     auto db = database();
     if (!db)
@@ -117,6 +117,8 @@ std::optional<std::vector<CustomerSummary>> CustomerModel::getCustomerSummaries(
     });
     if (!read)
         return std::nullopt;
+    if (!withPlaces)
+        return customers;
     // The city and state of the first displayed field of each name, as the lists read them from
     // the customer's values in field order.
     auto field = [&](std::string_view name) -> std::optional<int> {

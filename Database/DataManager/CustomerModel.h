@@ -35,8 +35,9 @@ public:
     // a shown customer or the read failed.
     std::shared_ptr<CustomerListEntry> getCustomerEntry(int customerId);
     // The customers of getAllCustomers without their lists, in id order; none when the read
-    // failed. The city and state are the values of the first displayed fields of those names.
-    std::optional<std::vector<CustomerSummary>> getCustomerSummaries(bool showAll);
+    // failed. The city and state are the values of the first displayed fields of those names,
+    // left empty without withPlaces.
+    std::optional<std::vector<CustomerSummary>> getCustomerSummaries(bool showAll, bool withPlaces = true);
     // Every value of a published, displayed field and every address row, in no given order, with
     // the id of its customer; NO when a read failed.
     using EachText = std::function<void(int customerId, std::string_view text)>;

@@ -264,8 +264,9 @@ void measureCustomers(Figures& f, Screens& screens)
     };
     const char* keystrokes[][2] = {{"R", "customers search keystroke (1 char)"}, {"Ri", "customers search keystroke (2 chars)"},
         {"Riv", "customers search keystroke (3 chars)"}};
+    auto found = [&] { return screens.renderedWhen(!tab->isSearching()); };
     for (const auto& [text, what] : keystrokes)
-        f.add(what, measure([&] { type(text); }, rendered));
+        f.add(what, measure([&] { type(text); }, found));
     f.add("customers search cleared", measure(
         [&] {
             tab->dismissPopoverController();

@@ -1,5 +1,7 @@
 #include "tests/Customers/CustomerScreenFixture.h"
 
+#include "Platform/Foundation/WorkQueue.h"
+
 #include "Classes/Customers/CustomerListCell.h"
 #include "Classes/Customers/SearchResultTableView.h"
 #include "Classes/Customers/SectionHeaderView.h"
@@ -61,6 +63,8 @@ protected:
         m_driver->tap(panel()->searchBar()->textField());
         advance(0.3);
         m_driver->typeText(text);
+        // The search runs on a worker.
+        core::WorkQueue::shared()->drain();
         advance(0.5);
     }
 

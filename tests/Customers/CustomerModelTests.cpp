@@ -261,12 +261,23 @@ TEST_F(CustomerBackgroundLoadTests, ASyncMakesTheModelOnceAndItFillsWhenTheReadL
     EXPECT_TRUE(model->isReloading());
     EXPECT_TRUE(model->customerInfoDic().empty());
     EXPECT_EQ(m_queue->pendingCount(), 1u);
+    // The rows land first, for a first screenful: no places and no search texts yet.
     land();
-    EXPECT_FALSE(model->isReloading());
+    EXPECT_TRUE(model->isReloading());
+    EXPECT_FALSE(model->isComplete());
     EXPECT_EQ(idsOf(*model), (std::vector<int> {-2, -1, 10, 11, 12, 13}));
-    EXPECT_EQ(names(model->customerSearch("boston")), std::vector<std::string> {"Cabot Trading"});
+    EXPECT_EQ(model->customerInfoDic().find(10)->customer_name, "Cabot Trading");
+    EXPECT_EQ(model->customerInfoDic().find(10)->city, "");
+    EXPECT_TRUE(model->customerSearch("boston").empty());
     EXPECT_FALSE(model->allAttributes().empty());
     EXPECT_EQ(m_reloads, 1);
+    land();
+    EXPECT_FALSE(model->isReloading());
+    EXPECT_TRUE(model->isComplete());
+    EXPECT_EQ(idsOf(*model), (std::vector<int> {-2, -1, 10, 11, 12, 13}));
+    EXPECT_EQ(model->customerInfoDic().find(10)->city, "Boston");
+    EXPECT_EQ(names(model->customerSearch("boston")), std::vector<std::string> {"Cabot Trading"});
+    EXPECT_EQ(m_reloads, 2);
     EXPECT_EQ(CustomerDataModel::sharedInstance(), model);
 }
 
