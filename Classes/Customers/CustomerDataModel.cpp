@@ -135,7 +135,7 @@ CustomerDataModel::Loaded CustomerDataModel::loadRows(bool showAll)
 {
     Loaded loaded;
     CustomerModel model;
-    auto summaries = model.getCustomerSummaries(showAll, false);
+    auto summaries = model.getCustomerSummaries(showAll);
     if (!summaries)
         return loaded;
     std::vector<CustomerDictionary::Entry> entries;
@@ -152,35 +152,28 @@ CustomerDataModel::Loaded CustomerDataModel::load(bool showAll)
 {
     Loaded loaded;
     CustomerModel model;
-    auto summaries = model.getCustomerSummaries(showAll);
-    if (!summaries)
-        return loaded;
-    std::vector<CustomerDictionary::Entry> entries;
-    entries.reserve(summaries->size());
     std::vector<std::string> texts;
-    texts.reserve(summaries->size());
-    for (auto& summary : *summaries) {
-        texts.push_back(summary.customer_name);
-        entries.push_back(std::make_shared<CustomerSummary>(std::move(summary)));
-    }
-    summaries.reset();
-    bool read = model.forEachShownCustomerText([&](int customerId, std::string_view text) {
-        auto found = std::lower_bound(entries.begin(), entries.end(), customerId, [](const auto& entry, int id) { return entry->customer_id < id; });
-        if (found == entries.end() || (*found)->customer_id != customerId)
-            return;
-        auto& joined = texts[size_t(found - entries.begin())];
+    auto summaries = model.getCustomerSummaries(showAll, [&](std::size_t index, std::string_view text) {
+        if (texts.size() <= index)
+            texts.resize(index + 1);
+        auto& joined = texts[index];
         joined += '\0';
         joined += text;
     });
-    if (!read)
+    if (!summaries)
         return loaded;
+    texts.resize(summaries->size());
     auto search = std::make_shared<SearchTexts>();
-    search->starts.reserve(texts.size() + 1);
-    for (auto& text : texts) {
+    search->starts.reserve(summaries->size() + 1);
+    std::vector<CustomerDictionary::Entry> entries;
+    entries.reserve(summaries->size());
+    for (size_t i = 0; i < summaries->size(); ++i) {
+        auto& summary = (*summaries)[i];
         search->starts.push_back(std::uint32_t(search->text.size()));
-        search->text += core::foldedCase(text);
+        search->text += core::foldedCase(summary.customer_name + texts[i]);
         search->text += '\0';
-        std::string().swap(text);
+        std::string().swap(texts[i]);
+        entries.push_back(std::make_shared<CustomerSummary>(std::move(summary)));
     }
     search->starts.push_back(std::uint32_t(search->text.size()));
     search->text.shrink_to_fit();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <set>
 
 bool CustomerModel::updateVersion()
 {
@@ -97,7 +98,7 @@ std::shared_ptr<CustomerListEntry> CustomerModel::getCustomerEntry(int customerI
     return entry == found.end() ? nullptr : entry->second;
 }
 
-std::optional<std::vector<CustomerSummary>> CustomerModel::getCustomerSummaries(bool showAll, bool withPlaces)
+std::optional<std::vector<CustomerSummary>> CustomerModel::getCustomerSummaries(bool showAll, const EachText& each)
 {
     auto db = database();
     if (!db)
@@ -117,51 +118,67 @@ std::optional<std::vector<CustomerSummary>> CustomerModel::getCustomerSummaries(
     });
     if (!read)
         return std::nullopt;
-    if (!withPlaces)
+    if (!each)
         return customers;
-    // The city and state of the first displayed field of each name, as the lists read them from
-    // the customer's values in field order.
-    auto field = [&](std::string_view name) -> std::optional<int> {
-        auto rows = db->executeQuery("select min(field_id) as field_id from kalvoria_fields_customer_attribute where published = 1 and display = 1 and field_name = ?",
-            {std::string(name)});
-        if (!rows || !rows->next() || rows->columnIsNull("field_id"))
+
+    // The ids apart, so that finding a row's customer stays in the cache.
+    std::vector<int> ids;
+    ids.reserve(customers.size());
+    for (const auto& customer : customers)
+        ids.push_back(customer.customer_id);
+    auto indexOf = [&](int customerId) -> std::optional<std::size_t> {
+        auto found = std::lower_bound(ids.begin(), ids.end(), customerId);
+        if (found == ids.end() || *found != customerId)
             return std::nullopt;
-        return rows->intForColumn("field_id");
+        return std::size_t(found - ids.begin());
     };
-    auto at = [&](int customerId) -> CustomerSummary* {
-        auto found = std::lower_bound(customers.begin(), customers.end(), customerId,
-            [](const CustomerSummary& c, int id) { return c.customer_id < id; });
-        return found != customers.end() && found->customer_id == customerId ? &*found : nullptr;
-    };
-    auto readField = [&](std::optional<int> fieldId, std::string CustomerSummary::*value) {
-        if (!fieldId)
-            return true;
-        return forEachRow(db->executeQuery("select customer_id, attribute_value from kalvoria_customer_attribute where attribute_fields_id = ?", {*fieldId}),
-            [&](DataBaseResultSet& row) {
-                if (auto* customer = at(row.intForColumn("customer_id")))
-                    customer->*value = row.stringForColumn("attribute_value").value_or("");
-            });
-    };
-    if (!readField(field("City"), &CustomerSummary::city) || !readField(field("State/Province/Region"), &CustomerSummary::state))
+    // The shown fields, and the first of each name the lists group by.
+    std::set<int> shown;
+    std::optional<int> cityField;
+    std::optional<int> stateField;
+    read = forEachRow(db->executeQuery("select field_id, field_name from kalvoria_fields_customer_attribute where published = 1 and display = 1"),
+        [&](DataBaseResultSet& row) {
+            int field = row.intForColumn("field_id");
+            shown.insert(field);
+            auto name = row.stringForColumn("field_name");
+            auto first = [&](std::optional<int>& known) {
+                if (!known || field < *known)
+                    known = field;
+            };
+            if (name == "City")
+                first(cityField);
+            else if (name == "State/Province/Region")
+                first(stateField);
+        });
+    if (!read)
+        return std::nullopt;
+    // One pass over the values, without a join: the shown fields are few.
+    read = forEachRow(db->executeQuery("select customer_id, attribute_fields_id, attribute_value from kalvoria_customer_attribute"), [&](DataBaseResultSet& row) {
+        int field = row.intForColumn("attribute_fields_id");
+        if (!shown.contains(field))
+            return;
+        auto index = indexOf(row.intForColumn("customer_id"));
+        if (!index)
+            return;
+        std::string value = row.stringForColumn("attribute_value").value_or("");
+        each(*index, value);
+        if (field == cityField)
+            customers[*index].city = std::move(value);
+        else if (field == stateField)
+            customers[*index].state = std::move(value);
+    });
+    if (!read)
+        return std::nullopt;
+    read = forEachRow(db->executeQuery("select customer_id, address, city, state, zip_code from kalvoria_customer_address"), [&](DataBaseResultSet& row) {
+        auto index = indexOf(row.intForColumn("customer_id"));
+        if (!index)
+            return;
+        for (const char* column : {"address", "city", "state", "zip_code"})
+            each(*index, row.stringForColumn(column).value_or(""));
+    });
+    if (!read)
         return std::nullopt;
     return customers;
-}
-
-bool CustomerModel::forEachShownCustomerText(const EachText& each)
-{
-    auto db = database();
-    if (!db)
-        return false;
-    auto text = [&](DataBaseResultSet& row, const char* column) {
-        each(row.intForColumn("customer_id"), row.stringForColumn(column).value_or(""));
-    };
-    bool values = forEachRow(db->executeQuery("select a.customer_id as customer_id, a.attribute_value as attribute_value from kalvoria_customer_attribute a "
-                                              "join kalvoria_fields_customer_attribute f on f.field_id = a.attribute_fields_id where f.published = 1 and f.display = 1"),
-        [&](DataBaseResultSet& row) { text(row, "attribute_value"); });
-    return values && forEachRow(db->executeQuery("select customer_id, address, city, state, zip_code from kalvoria_customer_address"), [&](DataBaseResultSet& row) {
-        for (const char* column : {"address", "city", "state", "zip_code"})
-            text(row, column);
-    });
 }
 
 std::map<int, std::shared_ptr<CustomerListEntry>> CustomerModel::readCustomers(const char* condition, const char* rowCondition,

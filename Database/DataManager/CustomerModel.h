@@ -34,14 +34,13 @@ public:
     // One customer in the shape of getAllCustomers, whatever its hidden flag; none when it is not
     // a shown customer or the read failed.
     std::shared_ptr<CustomerListEntry> getCustomerEntry(int customerId);
-    // The customers of getAllCustomers without their lists, in id order; none when the read
-    // failed. The city and state are the values of the first displayed fields of those names,
-    // left empty without withPlaces.
-    std::optional<std::vector<CustomerSummary>> getCustomerSummaries(bool showAll, bool withPlaces = true);
-    // Every value of a published, displayed field and every address row, in no given order, with
-    // the id of its customer; NO when a read failed.
-    using EachText = std::function<void(int customerId, std::string_view text)>;
-    [[nodiscard]] bool forEachShownCustomerText(const EachText& each);
+    // The customers of getAllCustomers without their lists, in id order; none when a read failed.
+    // With each, also their city and state (the values of the first displayed fields of those
+    // names), and each(index, text) for every value of a published, displayed field and every
+    // street, city, state and zip code of an address, in no given order; index is the customer's
+    // place in the list. Three passes over the tables, whatever their size.
+    using EachText = std::function<void(std::size_t index, std::string_view text)>;
+    std::optional<std::vector<CustomerSummary>> getCustomerSummaries(bool showAll, const EachText& each = {});
     RecordList<kalvoria_customer_attribute_Entity> getCustomerAttributes(int customerId);
     RecordList<kalvoria_customer_address_Entity> getCustomerAddress(int customerId);
     RecordList<kalvoria_customer_contact_entity> getCustomerContact(int customerId);
