@@ -143,6 +143,7 @@ CustomerDataModel::Loaded CustomerDataModel::loadRows(bool showAll)
     for (auto& summary : *summaries)
         entries.push_back(std::make_shared<CustomerSummary>(std::move(summary)));
     loaded.customers = CustomerDictionary(std::move(entries), false);
+    loaded.customers.groupAll();
     loaded.attributes = model.getAllAttributes();
     return loaded;
 }
@@ -179,6 +180,7 @@ CustomerDataModel::Loaded CustomerDataModel::load(bool showAll)
     search->text.shrink_to_fit();
     loaded.search = std::move(search);
     loaded.customers = CustomerDictionary(std::move(entries));
+    loaded.customers.groupAll();
     loaded.attributes = model.getAllAttributes();
     return loaded;
 }

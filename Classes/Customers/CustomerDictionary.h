@@ -3,14 +3,30 @@
 #include "Database/Records/CustomerSummary.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
+
+// The key of a customer's group under a list's grouping (0 by the name's initial, 1 by the city's,
+// 2 by the whole state); none when the customer is left out.
+std::optional<std::string> customerGroupKey(const CustomerSummary& customer, int grouping);
 
 // Customers by id, in id order, as a list shows them. Copies share the entries and their storage,
 // so handing a hundred thousand customers to a panel costs nothing; an entry changed through one
-// copy (its hidden flag) is seen through every other.
+// copy (its hidden flag) is seen through every other. A dictionary made on a worker may carry
+// each grouping's keys ready, so that regrouping only sorts the persons into them.
 class CustomerDictionary {
 public:
+    struct Grouping {
+        // The keys in code point order, and each entry's key in them (-1: left out).
+        std::vector<std::string> keys;
+        std::vector<std::int32_t> keyOf;
+    };
+    using Groupings = std::array<Grouping, 3>;
+
     using Entry = std::shared_ptr<CustomerSummary>;
     using const_iterator = std::vector<Entry>::const_iterator;
 
@@ -37,6 +53,13 @@ public:
     }
     bool contains(int customerId) const { return find(customerId) != nullptr; }
     bool hasPlaces() const { return m_withPlaces; }
+    // Works out every grouping's keys: for a worker, before the dictionary is handed over.
+    void groupAll();
+    // The grouping's keys when groupAll() ran; none otherwise.
+    const Grouping* grouping(int grouping) const
+    {
+        return m_groupings && grouping >= 0 && grouping < int(m_groupings->size()) ? &(*m_groupings)[size_t(grouping)] : nullptr;
+    }
     // Whether both are copies of one dictionary.
     bool isSameAs(const CustomerDictionary& other) const { return m_entries == other.m_entries; }
 
@@ -48,5 +71,6 @@ private:
     }
 
     std::shared_ptr<const std::vector<Entry>> m_entries;
+    std::shared_ptr<const Groupings> m_groupings;
     bool m_withPlaces = true;
 };

@@ -3,7 +3,6 @@
 #include "Classes/Customers/CustomerListCell.h"
 #include "Classes/Customers/CustomerStyle.h"
 #include "Classes/Customers/SectionHeaderView.h"
-#include "Platform/Foundation/TextCase.h"
 #include "Platform/Foundation/WorkQueue.h"
 #include "Platform/UI/Animation.h"
 #include "Platform/UI/Button.h"
@@ -25,19 +24,7 @@ CustomerTable::CustomerTable()
 
 std::optional<std::string> CustomerTable::groupKey(const CustomerSummary& customer, int grouping)
 {
-    std::string key;
-    if (grouping == ByCity) {
-        key = customer.city.empty() ? "#" : core::firstCharacterUpperCased(customer.city);
-    } else if (grouping == ByState) {
-        key = customer.state.empty() ? "#" : customer.state;
-    } else {
-        if (customer.customer_name.empty())
-            return std::nullopt;
-        key = core::firstCharacterUpperCased(customer.customer_name);
-    }
-    if (key[0] >= '0' && key[0] <= '9')
-        return "#";
-    return key;
+    return customerGroupKey(customer, grouping);
 }
 
 // Whether the persons made from the old customers show the new ones as they are: a reload that
@@ -90,28 +77,49 @@ void CustomerTable::groupPersonsBy(int grouping)
     m_section = m_row = -1;
     m_customerdic.clear();
     m_customerlist.clear();
-    // A hash by key while grouping, then the keys in order.
-    std::unordered_map<std::string, std::shared_ptr<CustomerInfoList>> groups;
     // Customers whose places are not read yet are listed by name only, until they are.
     size_t listed = grouping == ByCity || grouping == ByState ? (m_personsMadeFrom.hasPlaces() ? m_arraypersons.size() : 0) : m_arraypersons.size();
-    // The persons were made from the dictionary one for one, in its order.
-    for (size_t i = 0; i < listed && i < m_personsMadeFrom.size(); ++i) {
-        auto key = groupKey(*m_personsMadeFrom[i], grouping);
-        if (!key)
-            continue;
-        auto& group = groups[*key];
-        if (!group) {
-            group = std::make_shared<CustomerInfoList>();
-            group->prefex = *key;
+    listed = std::min(listed, m_personsMadeFrom.size());
+    auto group = [](const std::string& key) {
+        auto made = std::make_shared<CustomerInfoList>();
+        made->prefex = key;
+        return made;
+    };
+    // Sharing the persons keeps a regrouping of many customers within a frame. The persons were
+    // made from the dictionary one for one, in its order.
+    if (const auto* ready = m_personsMadeFrom.grouping(grouping == ByCity || grouping == ByState ? grouping : ByName)) {
+        std::vector<std::shared_ptr<CustomerInfoList>> groups(ready->keys.size());
+        for (size_t i = 0; i < listed; ++i) {
+            std::int32_t key = ready->keyOf[i];
+            if (key < 0)
+                continue;
+            auto& made = groups[size_t(key)];
+            if (!made)
+                made = group(ready->keys[size_t(key)]);
+            made->arrayPersons.push_back(m_arraypersons[i]);
         }
-        // Sharing the persons keeps a regrouping of many customers within a frame.
-        group->arrayPersons.push_back(m_arraypersons[i]);
+        for (auto& made : groups) {
+            if (made)
+                m_customerdic.emplace_hint(m_customerdic.end(), made->prefex, made);
+        }
+    } else {
+        // A hash by key while grouping, then the keys in order.
+        std::unordered_map<std::string, std::shared_ptr<CustomerInfoList>> groups;
+        for (size_t i = 0; i < listed; ++i) {
+            auto key = groupKey(*m_personsMadeFrom[i], grouping);
+            if (!key)
+                continue;
+            auto& made = groups[*key];
+            if (!made)
+                made = group(*key);
+            made->arrayPersons.push_back(m_arraypersons[i]);
+        }
+        // Keys in the order of their code points: UTF-8 bytes compare the same way.
+        for (auto& [key, made] : groups)
+            m_customerdic.emplace(key, std::move(made));
     }
-    // Keys in the order of their code points: UTF-8 bytes compare the same way.
-    for (auto& [key, group] : groups)
-        m_customerdic.emplace(key, std::move(group));
-    for (const auto& [key, group] : m_customerdic)
-        m_customerlist.push_back(group);
+    for (const auto& [key, made] : m_customerdic)
+        m_customerlist.push_back(made);
     tableView()->reloadData();
     refreshFocus();
 }
