@@ -37,6 +37,7 @@
 #include "Platform/UI/Window.h"
 
 #include <algorithm>
+#include <malloc.h>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -228,9 +229,19 @@ void measureCatalogue(Figures& f, DataAccessManager& store, Screens& screens)
 
 // The customers tab: its first open (first screenful, then every customer listed), each
 // grouping, search keystrokes of one to three characters and clearing the text, and opening again.
+void settle();
+
+// The heap in use, all arenas; unlike the resident size it falls when memory is freed.
+double heapInUse()
+{
+    return double(mallinfo2().uordblks + mallinfo2().hblkhd);
+}
+
 void measureCustomers(Figures& f, Screens& screens)
 {
     CustomerDataModel::freeInstance();
+    settle();
+    double heapBefore = heapInUse();
     auto tab = screens.customers;
     auto listed = [&] {
         auto panel = tab->customerList();
@@ -241,6 +252,8 @@ void measureCustomers(Figures& f, Screens& screens)
     Pass rest = measure([] { }, landed);
     f.add("customers tab first screenful", screenful);
     f.add("customers tab first open", {std::max(screenful.longest, rest.longest), screenful.complete + rest.complete});
+    settle();
+    f.bytes("customer model and tab hold", heapInUse() - heapBefore);
 
     auto panel = tab->customerList();
     auto rendered = [&] { return screens.renderedWhen(true); };
