@@ -262,20 +262,22 @@ void CustomerDataModel::takeFlags(PersonList& persons) const
     }
 }
 
-// Reads only what never changes once loaded, so that a worker may run it: the persons' hidden
-// flags are left for takeFlags().
-CustomerDataModel::PersonList CustomerDataModel::searchIn(const SearchTexts* search, const CustomerDictionary& customers, const std::optional<std::string>& text)
+CustomerDataModel::CustomerDictionary CustomerDataModel::customersMatching(const std::string& text) const
 {
-    PersonList found;
+    return m_customerInfoDic.subset(matchesIn(m_search.get(), m_customerInfoDic.size(), text));
+}
+
+std::vector<size_t> CustomerDataModel::matchesIn(const SearchTexts* search, size_t customers, const std::optional<std::string>& text)
+{
+    std::vector<size_t> matching;
     if (!search || !text || text->empty())
-        return found;
+        return matching;
     std::string wanted = core::foldedCase(*text);
     if (wanted.find('\0') != std::string::npos)
-        return found;
+        return matching;
     // One pass over every customer's texts; a match skips the rest of its customer's.
     // memmem, unlike a search for the first byte and a compare, stays fast when that byte is
     // in every name.
-    std::vector<size_t> matching;
     const auto& starts = search->starts;
     const char* all = search->text.data();
     size_t size = search->text.size();
@@ -285,11 +287,20 @@ CustomerDataModel::PersonList CustomerDataModel::searchIn(const SearchTexts* sea
             break;
         auto next = std::upper_bound(starts.begin(), starts.end(), std::uint32_t(static_cast<const char*>(match) - all));
         size_t index = size_t(next - starts.begin()) - 1;
-        if (index >= customers.size() || next == starts.end())
+        if (index >= customers || next == starts.end())
             break;
         matching.push_back(index);
         at = *next;
     }
+    return matching;
+}
+
+// Reads only what never changes once loaded, so that a worker may run it: the persons' hidden
+// flags are left for takeFlags().
+CustomerDataModel::PersonList CustomerDataModel::searchIn(const SearchTexts* search, const CustomerDictionary& customers, const std::optional<std::string>& text)
+{
+    PersonList found;
+    auto matching = matchesIn(search, customers.size(), text);
     // One block for all the results: tens of thousands of them within a frame.
     auto block = std::make_shared<std::vector<PersonInfo>>(matching.size());
     found.reserve(matching.size());

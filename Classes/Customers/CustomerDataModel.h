@@ -84,6 +84,8 @@ public:
     // The customers whose name, an attribute value, or the street, city, state or zip code of an
     // address contains the text, letter case ignored; none for an empty text.
     PersonList customerSearch(const std::optional<std::string>& text) const;
+    // The customers the search finds, as a dictionary of the model's own entries.
+    CustomerDictionary customersMatching(const std::string& text) const;
     // The same search on a worker over the customers of now; done(found) runs on the main loop
     // unless the answered token is cancelled first. The model gone, the results come without
     // their hidden flags.
@@ -117,6 +119,8 @@ private:
         std::vector<std::uint32_t> starts;
     };
     struct Loaded;
+    // The places in the dictionary of the customers the search finds.
+    static std::vector<size_t> matchesIn(const SearchTexts* search, size_t customers, const std::optional<std::string>& text);
     static PersonList searchIn(const SearchTexts* search, const CustomerDictionary& customers, const std::optional<std::string>& text);
     // Gives found persons the hidden flags of their entries.
     void takeFlags(PersonList& persons) const;

@@ -45,3 +45,26 @@ void CustomerDictionary::groupAll()
     }
     m_groupings = std::move(groupings);
 }
+
+CustomerDictionary CustomerDictionary::subset(const std::vector<std::size_t>& indices) const
+{
+    std::vector<Entry> entries;
+    entries.reserve(indices.size());
+    for (std::size_t index : indices)
+        entries.push_back((*this)[index]);
+    CustomerDictionary picked(std::move(entries), m_withPlaces);
+    if (m_groupings) {
+        auto groupings = std::make_shared<Groupings>();
+        for (std::size_t g = 0; g < groupings->size(); ++g) {
+            const auto& from = (*m_groupings)[g];
+            auto& to = (*groupings)[g];
+            // Keys without a customer here make no group: the list skips them.
+            to.keys = from.keys;
+            to.keyOf.reserve(indices.size());
+            for (std::size_t index : indices)
+                to.keyOf.push_back(from.keyOf[index]);
+        }
+        picked.m_groupings = std::move(groupings);
+    }
+    return picked;
+}

@@ -53,6 +53,8 @@ public:
     }
     bool contains(int customerId) const { return find(customerId) != nullptr; }
     bool hasPlaces() const { return m_withPlaces; }
+    // The entries at those places, in that order (ascending), with their grouping keys.
+    CustomerDictionary subset(const std::vector<std::size_t>& indices) const;
     // Works out every grouping's keys: for a worker, before the dictionary is handed over.
     void groupAll();
     // The grouping's keys when groupAll() ran; none otherwise.

@@ -159,8 +159,11 @@ CustomerDataModel::CustomerDictionary CustomerListView::SearchFromPersonList(con
 {
     // The model's rule on the panel's customers, which are the model's entries. The model
     // answers in id order, so each match goes in at the end.
+    auto model = CustomerDataModel::sharedInstance();
+    if (m_allCustomerdic.isSameAs(model->customerInfoDic()))
+        return model->customersMatching(text);
     std::vector<CustomerDataModel::CustomerDictionary::Entry> matching;
-    for (const auto& person : CustomerDataModel::sharedInstance()->customerSearch(text)) {
+    for (const auto& person : model->customerSearch(text)) {
         if (auto entry = person->pid ? m_allCustomerdic.find(*person->pid) : nullptr)
             matching.push_back(std::move(entry));
     }

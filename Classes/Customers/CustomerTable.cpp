@@ -49,11 +49,23 @@ void CustomerTable::RefrashByType(int grouping)
     m_section = m_row = -1;
     m_customerdic.clear();
     m_customerlist.clear();
-    if (!m_allcustomerdic.isSameAs(m_personsMadeFrom) && sameRows(m_allcustomerdic, m_personsMadeFrom, m_arraypersons))
+    bool kept = m_allcustomerdic.isSameAs(m_personsMadeFrom) && m_arraypersons.size() == m_allcustomerdic.size();
+    if (!kept && m_allcustomerdic.isSameAs(m_sparedFrom) && m_spared.size() == m_allcustomerdic.size()) {
+        // Back from a full search's result to the list before it.
+        std::swap(m_arraypersons, m_spared);
+        std::swap(m_personsMadeFrom, m_sparedFrom);
+        kept = true;
+    }
+    if (!kept && sameRows(m_allcustomerdic, m_personsMadeFrom, m_arraypersons)) {
         m_personsMadeFrom = m_allcustomerdic;
-    if (!m_allcustomerdic.isSameAs(m_personsMadeFrom) || m_arraypersons.size() != m_allcustomerdic.size()) {
-        // A hundred thousand persons take longer than a frame to free: a worker does it.
-        core::WorkQueue::shared()->submit([old = std::move(m_arraypersons)]() mutable { old.clear(); }, [] { });
+        kept = true;
+    }
+    if (!kept) {
+        // The persons before are kept for a way back; those before them take longer than a
+        // frame to free when they are many: a worker does it.
+        core::WorkQueue::shared()->submit([old = std::move(m_spared)]() mutable { old.clear(); }, [] { });
+        m_spared = std::move(m_arraypersons);
+        m_sparedFrom = std::move(m_personsMadeFrom);
         m_arraypersons.clear();
         m_personsMadeFrom = m_allcustomerdic;
         // One block for all the persons rather than one allocation each: a hundred thousand

@@ -80,6 +80,10 @@ private:
     CustomerDataModel::CustomerDictionary m_allcustomerdic;
     // The customers of m_arraypersons, one for one.
     CustomerDataModel::CustomerDictionary m_personsMadeFrom;
+    // The persons shown before the ones now, and their customers: clearing a full search lists
+    // the customers before it again without making their persons anew.
+    std::vector<std::shared_ptr<PersonInfo>> m_spared;
+    CustomerDataModel::CustomerDictionary m_sparedFrom;
     std::vector<std::shared_ptr<PersonInfo>> m_arraypersons;
     std::map<std::string, std::shared_ptr<CustomerInfoList>> m_customerdic;
     std::vector<std::shared_ptr<CustomerInfoList>> m_customerlist;
