@@ -280,6 +280,12 @@ void measureCustomers(Figures& f, Screens& screens)
     auto found = [&] { return screens.renderedWhen(!tab->isSearching()); };
     for (const auto& [text, what] : keystrokes)
         f.add(what, measure([&] { type(text); }, found));
+    f.add("customers search key (full search)", measure(
+        [&] {
+            panel->searchButtonClicked(*bar);
+            (void)screens.driver.render();
+        },
+        rendered));
     f.add("customers search cleared", measure(
         [&] {
             tab->dismissPopoverController();
