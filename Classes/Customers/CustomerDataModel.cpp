@@ -267,6 +267,15 @@ CustomerDataModel::CustomerDictionary CustomerDataModel::customersMatching(const
     return m_customerInfoDic.subset(matchesIn(m_search.get(), m_customerInfoDic.size(), text));
 }
 
+core::CancelToken CustomerDataModel::customersMatchingInBackground(const std::string& text, std::function<void(CustomerDictionary)> done) const
+{
+    auto search = m_search;
+    auto customers = m_customerInfoDic;
+    // The entries' hidden flags are not read: the dictionary only shares them.
+    return core::WorkQueue::shared()->submit([search, customers, text] { return customers.subset(matchesIn(search.get(), customers.size(), text)); },
+        std::move(done));
+}
+
 std::vector<size_t> CustomerDataModel::matchesIn(const SearchTexts* search, size_t customers, const std::optional<std::string>& text)
 {
     std::vector<size_t> matching;

@@ -84,8 +84,10 @@ public:
     // The customers whose name, an attribute value, or the street, city, state or zip code of an
     // address contains the text, letter case ignored; none for an empty text.
     PersonList customerSearch(const std::optional<std::string>& text) const;
-    // The customers the search finds, as a dictionary of the model's own entries.
+    // The customers the search finds, as a dictionary of the model's own entries; on a worker,
+    // done(found) running on the main loop unless the answered token is cancelled first.
     CustomerDictionary customersMatching(const std::string& text) const;
+    core::CancelToken customersMatchingInBackground(const std::string& text, std::function<void(CustomerDictionary)> done) const;
     // The same search on a worker over the customers of now; done(found) runs on the main loop
     // unless the answered token is cancelled first. The model gone, the results come without
     // their hidden flags.

@@ -285,7 +285,7 @@ void measureCustomers(Figures& f, Screens& screens)
             panel->searchButtonClicked(*bar);
             (void)screens.driver.render();
         },
-        rendered));
+        [&] { return screens.renderedWhen(!panel->isSearching()); }));
     f.add("customers search cleared", measure(
         [&] {
             tab->dismissPopoverController();

@@ -302,6 +302,8 @@ TEST_F(CustomerListTests, FullSearchShowsTheMatchesUntilTheTextIsCleared)
     choose(4);
     typeSearch("wisc");
     m_driver->pressReturn();
+    // The full search runs on a worker.
+    core::WorkQueue::shared()->drain();
     advance(0.5);
     // Nothing matches: the alert, and the list as it was.
     ASSERT_TRUE(shownAlert());
@@ -314,6 +316,7 @@ TEST_F(CustomerListTests, FullSearchShowsTheMatchesUntilTheTextIsCleared)
     // Found by a city value (Miami), an alternate address (Milwaukee, Mill Street) and a name.
     typeSearch("mi");
     m_driver->pressReturn();
+    core::WorkQueue::shared()->drain();
     advance(0.5);
     EXPECT_EQ(groups(), (std::vector<std::string> {"#: 7 Seas Trading", "A: Atlas Hardware", "L: Lakeside Outfitters", "É: Émile & Fils"}));
     tapSegment(CustomerTable::ByState);

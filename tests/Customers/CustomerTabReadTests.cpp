@@ -178,3 +178,27 @@ TEST_F(CustomerTabReadTests, ASyncThatChangesCustomersWhileAReadIsInFlightEndsWi
     EXPECT_TRUE(lists("J: Juniper Foods"));
     EXPECT_FALSE(CustomerDataModel::sharedInstance()->isReloading());
 }
+
+TEST_F(CustomerTabReadTests, AFullSearchShowsWhenFoundAndTypingDropsIt)
+{
+    type("mi");
+    m_driver->pressReturn();
+    ASSERT_TRUE(panel()->isSearching());
+    EXPECT_EQ(groups(), kByName);
+    land();
+    EXPECT_FALSE(panel()->isSearching());
+    EXPECT_EQ(groups(), (std::vector<std::string> {"#: 7 Seas Trading", "A: Atlas Hardware", "L: Lakeside Outfitters", "É: Émile & Fils"}));
+
+    // Another full search, then a keystroke before it lands: the list stays as it was.
+    type("l");
+    m_driver->pressReturn();
+    ASSERT_TRUE(panel()->isSearching());
+    m_driver->tap(panel()->searchBar()->textField());
+    advance(0.3);
+    m_driver->pressKey(ui::Key::Backspace);
+    EXPECT_EQ(panel()->searchBar()->text(), "mi");
+    land();
+    EXPECT_FALSE(panel()->isSearching());
+    EXPECT_FALSE(shownAlert());
+    EXPECT_EQ(groups(), (std::vector<std::string> {"#: 7 Seas Trading", "A: Atlas Hardware", "L: Lakeside Outfitters", "É: Émile & Fils"}));
+}
