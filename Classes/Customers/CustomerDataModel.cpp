@@ -21,39 +21,18 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cstring>
+
 namespace {
 
 constinit core::SharedInstance<CustomerDataModel> g_shared;
-
-// The texts a search looks in, case-folded and joined by NUL, which no typed text holds.
-std::string searchText(const PersonInfo& person)
-{
-    std::string joined = person.name;
-    auto add = [&](const std::optional<std::string>& text) {
-        joined += '\0';
-        joined += text.value_or("");
-    };
-    for (const auto& cell : person.attributes()) {
-        if (cell)
-            add(cell->attributeValue);
-    }
-    for (const auto& address : person.addresses()) {
-        if (!address)
-            continue;
-        add(address->customerAddress);
-        add(address->customerCity);
-        add(address->customerState);
-        add(address->customerZipCode);
-    }
-    return core::foldedCase(joined);
-}
 
 }
 
 struct CustomerDataModel::Loaded {
     CustomerDictionary customers;
-    PersonList persons;
-    std::vector<std::string> searchTexts;
+    std::shared_ptr<const SearchTexts> search;
     RecordList<customer_attribute_cell_Entity> attributes;
 };
 
@@ -96,36 +75,52 @@ std::shared_ptr<CustomerDataModel> CustomerDataModel::sharedInstanceLoadingInBac
 void CustomerDataModel::reloadCustomerData()
 {
     cancelReload();
-    auto store = DataAccessManager::sharedDataModel();
-    bool showAll = ConfigManager::sharedInstance()->isShowAllCustomer();
-    setCustomerInfoDic(store ? store->getAllCustomers(showAll) : CustomerDictionary {});
-    m_allAttributes = store ? store->getAllAttributes() : RecordList<customer_attribute_cell_Entity> {};
+    dropOnWorker(takeLoaded(load(ConfigManager::sharedInstance()->isShowAllCustomer())));
 }
 
 void CustomerDataModel::reloadCustomerDataInBackground()
 {
     cancelReload();
-    bool showAll = ConfigManager::sharedInstance()->isShowAllCustomer();
+    m_reload = core::CancelToken();
+    m_reloading = true;
+    // Nothing shown yet: the rows come first, so that the list shows its first screenful at once.
+    submitLoad(m_customerInfoDic.empty(), ConfigManager::sharedInstance()->isShowAllCustomer());
+}
+
+void CustomerDataModel::submitLoad(bool rowsFirst, bool showAll)
+{
     auto path = DataAccessManager::dataFilePath();
     std::weak_ptr<CustomerDataModel> weak = shared_from_this();
-    m_reloading = true;
-    m_reload = core::WorkQueue::shared()->submit(
-        [path, showAll]() -> std::optional<Loaded> {
+    core::WorkQueue::shared()->submit(
+        [path, showAll, rowsFirst]() -> std::optional<Loaded> {
             Loaded loaded;
-            if (!StoreReader::read(path, [&] { loaded = load(showAll); }))
+            if (!StoreReader::read(path, [&] { loaded = rowsFirst ? loadRows(showAll) : load(showAll); }))
                 return std::nullopt;
             return loaded;
         },
-        [weak](std::optional<Loaded> loaded) {
+        [weak, rowsFirst, showAll](std::optional<Loaded> loaded) {
             auto model = weak.lock();
             if (!model)
                 return;
+            if (rowsFirst) {
+                // The rest is read on; a failed read of the rows leaves it to that read.
+                if (loaded && !loaded->customers.empty()) {
+                    auto old = model->takeLoaded(std::move(*loaded));
+                    core::NotificationCenter::defaultCenter().post(kReloadedNotification);
+                    dropOnWorker(std::move(old));
+                }
+                model->submitLoad(false, showAll);
+                return;
+            }
             model->m_reloading = false;
             model->m_reload.reset();
+            std::shared_ptr<Loaded> old;
             if (loaded)
-                model->takeLoaded(std::move(*loaded));
+                old = model->takeLoaded(std::move(*loaded));
             core::NotificationCenter::defaultCenter().post(kReloadedNotification);
-        });
+            dropOnWorker(std::move(old));
+        },
+        *m_reload);
 }
 
 void CustomerDataModel::cancelReload()
@@ -136,85 +131,204 @@ void CustomerDataModel::cancelReload()
     m_reloading = false;
 }
 
-// Runs on a worker: models of its own, on the worker's connection.
+CustomerDataModel::Loaded CustomerDataModel::loadRows(bool showAll)
+{
+    Loaded loaded;
+    CustomerModel model;
+    auto summaries = model.getCustomerSummaries(showAll);
+    if (!summaries)
+        return loaded;
+    std::vector<CustomerDictionary::Entry> entries;
+    entries.reserve(summaries->size());
+    for (auto& summary : *summaries)
+        entries.push_back(std::make_shared<CustomerSummary>(std::move(summary)));
+    loaded.customers = CustomerDictionary(std::move(entries), false);
+    loaded.customers.groupAll();
+    loaded.attributes = model.getAllAttributes();
+    return loaded;
+}
+
+// Runs on a worker on the worker's connection, or on the main loop on the shared one.
 CustomerDataModel::Loaded CustomerDataModel::load(bool showAll)
 {
     Loaded loaded;
     CustomerModel model;
-    loaded.customers = model.getAllCustomers(showAll);
+    std::vector<std::string> texts;
+    auto summaries = model.getCustomerSummaries(showAll, [&](std::size_t index, std::string_view text) {
+        if (texts.size() <= index)
+            texts.resize(index + 1);
+        auto& joined = texts[index];
+        joined += '\0';
+        joined += text;
+    });
+    if (!summaries)
+        return loaded;
+    texts.resize(summaries->size());
+    auto search = std::make_shared<SearchTexts>();
+    search->starts.reserve(summaries->size() + 1);
+    std::vector<CustomerDictionary::Entry> entries;
+    entries.reserve(summaries->size());
+    for (size_t i = 0; i < summaries->size(); ++i) {
+        auto& summary = (*summaries)[i];
+        search->starts.push_back(std::uint32_t(search->text.size()));
+        search->text += core::foldedCase(summary.customer_name + texts[i]);
+        search->text += '\0';
+        std::string().swap(texts[i]);
+        entries.push_back(std::make_shared<CustomerSummary>(std::move(summary)));
+    }
+    search->starts.push_back(std::uint32_t(search->text.size()));
+    search->text.shrink_to_fit();
+    loaded.search = std::move(search);
+    loaded.customers = CustomerDictionary(std::move(entries));
+    loaded.customers.groupAll();
     loaded.attributes = model.getAllAttributes();
-    listPersons(loaded.customers, loaded.persons, loaded.searchTexts);
     return loaded;
 }
 
-void CustomerDataModel::takeLoaded(Loaded loaded)
+std::shared_ptr<CustomerDataModel::Loaded> CustomerDataModel::takeLoaded(Loaded loaded)
 {
-    Loaded old {std::move(m_customerInfoDic), std::move(m_allSearchPersonList), std::move(m_searchTexts), std::move(m_allAttributes)};
+    auto old = std::make_shared<Loaded>(Loaded {std::move(m_customerInfoDic), std::move(m_search), std::move(m_allAttributes)});
     m_customerInfoDic = std::move(loaded.customers);
-    m_allSearchPersonList = std::move(loaded.persons);
-    m_searchTexts = std::move(loaded.searchTexts);
+    m_search = std::move(loaded.search);
     m_allAttributes = std::move(loaded.attributes);
-    // Freeing a hundred thousand customers takes longer than a frame: a worker does it.
-    auto dropped = std::make_shared<Loaded>(std::move(old));
-    core::WorkQueue::shared()->submit([dropped]() mutable { *dropped = {}; }, [] { });
+    return old;
 }
 
-void CustomerDataModel::setCustomerInfoDic(CustomerDictionary customers)
+void CustomerDataModel::dropOnWorker(std::shared_ptr<Loaded> old)
 {
-    m_customerInfoDic = std::move(customers);
-    listPersons(m_customerInfoDic, m_allSearchPersonList, m_searchTexts);
+    // Freeing a hundred thousand customers takes longer than a frame: a worker does it, once the
+    // lists told of the new ones have let go of the old.
+    if (old)
+        core::WorkQueue::shared()->submit([old]() mutable { *old = {}; }, [] { });
 }
 
-void CustomerDataModel::listPersons(const CustomerDictionary& customers, PersonList& persons, std::vector<std::string>& searchTexts)
+void CustomerDataModel::fill(PersonInfo& person, const CustomerSummary& entry)
 {
-    persons.clear();
-    searchTexts.clear();
-    persons.reserve(customers.size());
-    searchTexts.reserve(customers.size());
-    for (const auto& [id, entry] : customers) {
-        if (!entry)
-            continue;
-        auto person = personOf(id, entry);
-        searchTexts.push_back(searchText(*person));
-        persons.push_back(std::move(person));
-    }
+    person.pid = entry.customer_id;
+    person.name = entry.customer_name;
+    person.customer_info_id = entry.customer_info_id;
+    person.discount = entry.discount;
+    person.hidden = entry.hidden;
 }
 
-std::shared_ptr<PersonInfo> CustomerDataModel::personOf(int customerId, const std::shared_ptr<CustomerListEntry>& entry)
+std::shared_ptr<PersonInfo> CustomerDataModel::personOf(const CustomerSummary& entry)
 {
     auto person = std::make_shared<PersonInfo>();
-    person->pid = customerId;
-    person->name = entry->customer_name;
-    person->customer_info_id = entry->customer_info_id;
-    person->discount = entry->discount;
-    // Views of the entry's lists that keep the entry alive.
-    person->attribute = PersonInfo::SharedList<customer_attribute_cell_Entity>(entry, &entry->attribute);
-    person->address = PersonInfo::SharedList<kalvoria_customer_address_Entity>(entry, &entry->address);
-    person->contact = PersonInfo::SharedList<kalvoria_customer_contact_entity>(entry, &entry->contact);
-    person->hidden = entry->hidden;
+    fill(*person, entry);
     return person;
+}
+
+std::shared_ptr<PersonInfo> CustomerDataModel::withRecords(const std::shared_ptr<PersonInfo>& person)
+{
+    auto store = DataAccessManager::sharedDataModel();
+    if (!person || !person->pid || !store || !store->customerModel())
+        return person;
+    auto entry = store->customerModel()->getCustomerEntry(*person->pid);
+    if (!entry)
+        return person;
+    auto full = std::make_shared<PersonInfo>(*person);
+    // Views of the entry's lists that keep the entry alive.
+    full->attribute = PersonInfo::SharedList<customer_attribute_cell_Entity>(entry, &entry->attribute);
+    full->address = PersonInfo::SharedList<kalvoria_customer_address_Entity>(entry, &entry->address);
+    full->contact = PersonInfo::SharedList<kalvoria_customer_contact_entity>(entry, &entry->contact);
+    return full;
 }
 
 CustomerDataModel::PersonList CustomerDataModel::customerSearch(const std::optional<std::string>& text) const
 {
-    PersonList found;
-    if (!text || text->empty())
-        return found;
+    auto found = searchIn(m_search.get(), m_customerInfoDic, text);
+    takeFlags(found);
+    return found;
+}
+
+core::CancelToken CustomerDataModel::customerSearchInBackground(const std::string& text, std::function<void(PersonList)> done) const
+{
+    auto search = m_search;
+    auto customers = m_customerInfoDic;
+    std::weak_ptr<const CustomerDataModel> weak = weak_from_this();
+    return core::WorkQueue::shared()->submit([search, customers, text] { return searchIn(search.get(), customers, text); },
+        [weak, done = std::move(done)](PersonList found) {
+            if (auto model = weak.lock())
+                model->takeFlags(found);
+            done(std::move(found));
+        });
+}
+
+void CustomerDataModel::takeFlags(PersonList& persons) const
+{
+    for (auto& person : persons) {
+        if (auto entry = person->pid ? m_customerInfoDic.find(*person->pid) : nullptr)
+            person->hidden = entry->hidden;
+    }
+}
+
+CustomerDataModel::CustomerDictionary CustomerDataModel::customersMatching(const std::string& text) const
+{
+    return m_customerInfoDic.subset(matchesIn(m_search.get(), m_customerInfoDic.size(), text));
+}
+
+core::CancelToken CustomerDataModel::customersMatchingInBackground(const std::string& text, std::function<void(CustomerDictionary)> done) const
+{
+    auto search = m_search;
+    auto customers = m_customerInfoDic;
+    // The entries' hidden flags are not read: the dictionary only shares them.
+    return core::WorkQueue::shared()->submit([search, customers, text] { return customers.subset(matchesIn(search.get(), customers.size(), text)); },
+        std::move(done));
+}
+
+std::vector<size_t> CustomerDataModel::matchesIn(const SearchTexts* search, size_t customers, const std::optional<std::string>& text)
+{
+    std::vector<size_t> matching;
+    if (!search || !text || text->empty())
+        return matching;
     std::string wanted = core::foldedCase(*text);
     if (wanted.find('\0') != std::string::npos)
-        return found;
-    for (size_t i = 0; i < m_allSearchPersonList.size(); ++i) {
-        if (m_searchTexts[i].find(wanted) != std::string::npos)
-            found.push_back(m_allSearchPersonList[i]);
+        return matching;
+    // One pass over every customer's texts; a match skips the rest of its customer's.
+    // memmem, unlike a search for the first byte and a compare, stays fast when that byte is
+    // in every name.
+    const auto& starts = search->starts;
+    const char* all = search->text.data();
+    size_t size = search->text.size();
+    for (size_t at = 0; at < size;) {
+        const void* match = memmem(all + at, size - at, wanted.data(), wanted.size());
+        if (!match)
+            break;
+        auto next = std::upper_bound(starts.begin(), starts.end(), std::uint32_t(static_cast<const char*>(match) - all));
+        size_t index = size_t(next - starts.begin()) - 1;
+        if (index >= customers || next == starts.end())
+            break;
+        matching.push_back(index);
+        at = *next;
+    }
+    return matching;
+}
+
+// Reads only what never changes once loaded, so that a worker may run it: the persons' hidden
+// flags are left for takeFlags().
+CustomerDataModel::PersonList CustomerDataModel::searchIn(const SearchTexts* search, const CustomerDictionary& customers, const std::optional<std::string>& text)
+{
+    PersonList found;
+    auto matching = matchesIn(search, customers.size(), text);
+    // One block for all the results: tens of thousands of them within a frame.
+    auto block = std::make_shared<std::vector<PersonInfo>>(matching.size());
+    found.reserve(matching.size());
+    for (size_t i = 0; i < matching.size(); ++i) {
+        auto& person = (*block)[i];
+        const auto& entry = *customers[matching[i]];
+        person.pid = entry.customer_id;
+        person.name = entry.customer_name;
+        person.customer_info_id = entry.customer_info_id;
+        person.discount = entry.discount;
+        found.emplace_back(block, &person);
     }
     return found;
 }
 
 void CustomerDataModel::updateCustomerInfoDic(int customerId, bool hidden)
 {
-    auto entry = m_customerInfoDic.find(customerId);
-    if (entry != m_customerInfoDic.end() && entry->second)
-        entry->second->hidden = hidden;
+    if (auto entry = m_customerInfoDic.find(customerId))
+        entry->hidden = hidden;
 }
 
 std::vector<int> CustomerDataModel::allLocalCustomers() const
@@ -232,11 +346,14 @@ std::map<std::string, std::string> CustomerDataModel::getDefaultAddressByCustome
 {
     using namespace customer_fields;
     std::map<std::string, std::string> found;
-    auto entry = m_customerInfoDic.find(customerId);
-    if (entry == m_customerInfoDic.end() || !entry->second)
+    auto store = DataAccessManager::sharedDataModel();
+    if (!m_customerInfoDic.contains(customerId) || !store || !store->customerModel())
+        return found;
+    auto entry = store->customerModel()->getCustomerEntry(customerId);
+    if (!entry)
         return found;
     bool hasDefault = false;
-    for (const auto& address : entry->second->address) {
+    for (const auto& address : entry->address) {
         if (!address || !address->isDefault)
             continue;
         found[std::string(kAddress)] = address->customerAddress.value_or("");
@@ -246,7 +363,7 @@ std::map<std::string, std::string> CustomerDataModel::getDefaultAddressByCustome
         hasDefault = true;
         break;
     }
-    for (const auto& cell : entry->second->attribute) {
+    for (const auto& cell : entry->attribute) {
         const auto* known = cell ? knownField(cell->fieldName.value_or("")) : nullptr;
         if (known && (!known->address || !hasDefault))
             found[std::string(known->name)] = cell->attributeValue.value_or("");
@@ -272,7 +389,7 @@ std::string CustomerDataModel::getCustomerInfoById(const std::vector<int>& custo
     json attributes = json::array();
     json contacts = json::array();
     auto store = DataAccessManager::sharedDataModel();
-    auto local = store ? store->getLocalCustomers() : CustomerDictionary {};
+    auto local = store ? store->getLocalCustomers() : std::map<int, std::shared_ptr<CustomerListEntry>> {};
     // Only the field of an "Active" definition holds a switch; without one no value is one.
     std::optional<int> activeField;
     for (const auto& field : m_allAttributes) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Classes/Customers/CustomerDictionary.h"
 #include "Classes/Customers/PersonInfo.h"
 #include "Database/Records/CustomerListEntry.h"
 #include "Database/Records/RecordList.h"
@@ -7,6 +8,8 @@
 #include "Network/NetworkRecDelegate.h"
 #include "Platform/Foundation/CancelToken.h"
 
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -15,12 +18,13 @@
 
 class SubmitCustomerRst;
 
-// The signed-in client's customers in memory: the published customers by id as the store lists
-// them (the show-all switch decides whether hidden ones are in), one PersonInfo per customer for
-// the lists and the search, and the definitions of the server's customer fields. It also uploads
-// the customers made on the device and, once the server's ids are stored in their place, posts
-// "UPLOADCUSTOMERRESPOND" (a bool: YES when the ids were applied, NO otherwise) to every observer
-// after every reply.
+// The signed-in client's customers in memory, compactly: the published customers by id as the
+// lists show them (the show-all switch decides whether hidden ones are in), the case-folded texts
+// the search looks in, and the definitions of the server's customer fields. A customer's values,
+// addresses and contacts are read from the store when a screen shows that customer. It also
+// uploads the customers made on the device and, once the server's ids are stored in their place,
+// posts "UPLOADCUSTOMERRESPOND" (a bool: YES when the ids were applied, NO otherwise) to every
+// observer after every reply.
 //
 // Rules:
 // - One instance per session: sharedInstance() makes and loads it, freeInstance() (logout) drops
@@ -32,6 +36,11 @@ class SubmitCustomerRst;
 //   synchronous one or freeInstance() cancels the one in flight, so an older read never lands
 //   over a newer one. reloadAfterSync() is the one reload of a synchronisation: with no model
 //   yet it makes one that loads in the background rather than loading twice.
+// - A background load of a model that holds no customers yet lands twice: first the customers'
+//   rows alone (a dictionary without places, no search texts: searches find nothing yet), posted
+//   with kReloadedNotification while isReloading() stays YES, then everything.
+// - Persons made by the model (search results, personOf) carry no lists; withRecords() gives a
+//   person its customer's values, addresses and contacts as the store holds them.
 // - Uploads read the customers made on the device from the store, hidden or not; the reply's
 //   ids are stored in one unit of work (customer, address, attribute and contact rows and the
 //   stored orders), all or nothing.
@@ -42,7 +51,7 @@ class CustomerDataModel : public NetworkRecDelegate, public std::enable_shared_f
     struct Key { };
 
 public:
-    using CustomerDictionary = std::map<int, std::shared_ptr<CustomerListEntry>>;
+    using CustomerDictionary = ::CustomerDictionary;
     using PersonList = std::vector<std::shared_ptr<PersonInfo>>;
 
     static constexpr const char* kUploadNotification = "UPLOADCUSTOMERRESPOND";
@@ -61,18 +70,29 @@ public:
     void reloadCustomerData();
     void reloadCustomerDataInBackground();
     bool isReloading() const { return m_reloading; }
+    // NO while only the customers' rows of a first load are in.
+    bool isComplete() const { return m_customerInfoDic.hasPlaces(); }
     const CustomerDictionary& customerInfoDic() const { return m_customerInfoDic; }
-    // Replaces the customers and rebuilds the person list from them.
-    void setCustomerInfoDic(CustomerDictionary customers);
-    const PersonList& allSearchPersonList() const { return m_allSearchPersonList; }
-    // A person made from a customer's entry; it shares the entry's lists.
-    static std::shared_ptr<PersonInfo> personOf(int customerId, const std::shared_ptr<CustomerListEntry>& entry);
+    // A person made from a customer's entry, without lists.
+    static std::shared_ptr<PersonInfo> personOf(const CustomerSummary& entry);
+    static void fill(PersonInfo& person, const CustomerSummary& entry);
+    // A copy of the person with its customer's values, addresses and contacts read from the store;
+    // the person itself when it has no id or the store has no such shown customer.
+    static std::shared_ptr<PersonInfo> withRecords(const std::shared_ptr<PersonInfo>& person);
     const RecordList<customer_attribute_cell_Entity>& allAttributes() const { return m_allAttributes; }
 
     // The customers whose name, an attribute value, or the street, city, state or zip code of an
     // address contains the text, letter case ignored; none for an empty text.
     PersonList customerSearch(const std::optional<std::string>& text) const;
-    // Sets the hidden flag of the customer's entry; the person list follows at the next reload.
+    // The customers the search finds, as a dictionary of the model's own entries; on a worker,
+    // done(found) running on the main loop unless the answered token is cancelled first.
+    CustomerDictionary customersMatching(const std::string& text) const;
+    core::CancelToken customersMatchingInBackground(const std::string& text, std::function<void(CustomerDictionary)> done) const;
+    // The same search on a worker over the customers of now; done(found) runs on the main loop
+    // unless the answered token is cancelled first. The model gone, the results come without
+    // their hidden flags.
+    core::CancelToken customerSearchInBackground(const std::string& text, std::function<void(PersonList)> done) const;
+    // Sets the hidden flag of the customer's entry, which every copy of the dictionary shares.
     void updateCustomerInfoDic(int customerId, bool hidden);
     // The ids of the customers made on the device, hidden or not, from the store.
     std::vector<int> allLocalCustomers() const;
@@ -93,11 +113,26 @@ public:
     void ReplyWithheld(const std::shared_ptr<NetBaseRst>& reply) override;
 
 private:
+    // Each customer's searched texts case-folded and joined by NUL, one after another in the
+    // dictionary's order, each customer's ended by NUL; no typed text holds a NUL. starts: where
+    // each customer's texts begin, and the text's size last.
+    struct SearchTexts {
+        std::string text;
+        std::vector<std::uint32_t> starts;
+    };
     struct Loaded;
+    // The places in the dictionary of the customers the search finds.
+    static std::vector<size_t> matchesIn(const SearchTexts* search, size_t customers, const std::optional<std::string>& text);
+    static PersonList searchIn(const SearchTexts* search, const CustomerDictionary& customers, const std::optional<std::string>& text);
+    // Gives found persons the hidden flags of their entries.
+    void takeFlags(PersonList& persons) const;
     static Loaded load(bool showAll);
-    // One person and one search text per customer, in the customers' order.
-    static void listPersons(const CustomerDictionary& customers, PersonList& persons, std::vector<std::string>& searchTexts);
-    void takeLoaded(Loaded loaded);
+    // The customers' rows alone, for a first screenful.
+    static Loaded loadRows(bool showAll);
+    void submitLoad(bool rowsFirst, bool showAll);
+    // Puts what was loaded in place; the customers it replaced.
+    std::shared_ptr<Loaded> takeLoaded(Loaded loaded);
+    static void dropOnWorker(std::shared_ptr<Loaded> old);
     void cancelReload();
 
     // Stores the reply's ids in place of the device's, all or nothing.
@@ -107,9 +142,7 @@ private:
     static void showAlert(const std::string& message);
 
     CustomerDictionary m_customerInfoDic;
-    PersonList m_allSearchPersonList;
-    // Per person, in the same order: its searched texts case-folded, joined by NUL.
-    std::vector<std::string> m_searchTexts;
+    std::shared_ptr<const SearchTexts> m_search;
     RecordList<customer_attribute_cell_Entity> m_allAttributes;
     // Request tag -> the wait box that was open when the upload was sent (0: none).
     std::map<int, int> m_waitBoxOfUpload;

@@ -93,6 +93,8 @@ void CustomerListView::setTexts()
 
 void CustomerListView::setAllCustomerdic(const CustomerDataModel::CustomerDictionary& customers)
 {
+    // A full search in flight searched the customers before.
+    cancelFullSearch();
     m_allCustomerdic = customers;
     m_tableCustomer->setAllcustomerdic(m_allCustomerdic);
     m_tableCustomer->RefrashByType(m_selectedRow);
@@ -159,17 +161,22 @@ CustomerDataModel::CustomerDictionary CustomerListView::SearchFromPersonList(con
 {
     // The model's rule on the panel's customers, which are the model's entries. The model
     // answers in id order, so each match goes in at the end.
-    CustomerDataModel::CustomerDictionary matching;
-    for (const auto& person : CustomerDataModel::sharedInstance()->customerSearch(text)) {
-        auto entry = person->pid ? m_allCustomerdic.find(*person->pid) : m_allCustomerdic.end();
-        if (entry != m_allCustomerdic.end())
-            matching.emplace_hint(matching.end(), *entry);
+    auto model = CustomerDataModel::sharedInstance();
+    if (m_allCustomerdic.isSameAs(model->customerInfoDic()))
+        return model->customersMatching(text);
+    std::vector<CustomerDataModel::CustomerDictionary::Entry> matching;
+    for (const auto& person : model->customerSearch(text)) {
+        if (auto entry = person->pid ? m_allCustomerdic.find(*person->pid) : nullptr)
+            matching.push_back(std::move(entry));
     }
-    return matching;
+    return CustomerDataModel::CustomerDictionary(std::move(matching));
 }
 
 void CustomerListView::textDidChange(ui::SearchBar&, const std::string& text)
 {
+    // A full search of another text finds no longer what is typed.
+    if (text != m_fullSearchText)
+        cancelFullSearch();
     if (!text.empty()) {
         if (auto delegate = m_delegate.lock())
             delegate->searchTextDidChange(text);
@@ -182,21 +189,51 @@ void CustomerListView::textDidChange(ui::SearchBar&, const std::string& text)
 void CustomerListView::searchButtonClicked(ui::SearchBar& bar)
 {
     std::string text = bar.text();
+    cancelFullSearch();
     if (!text.empty()) {
-        auto matching = SearchFromPersonList(text);
-        if (!matching.empty()) {
-            m_tableCustomer->setAllcustomerdic(matching);
-            m_tableCustomer->RefrashByType(m_selectedRow);
+        auto model = CustomerDataModel::sharedInstance();
+        if (m_allCustomerdic.isSameAs(model->customerInfoDic())) {
+            // The model's own customers: searched on a worker, shown when found.
+            std::weak_ptr<CustomerListView> weak = std::static_pointer_cast<CustomerListView>(sharedFromThis());
+            m_fullSearchText = text;
+            m_fullSearch = model->customersMatchingInBackground(text, [weak](CustomerDataModel::CustomerDictionary matching) {
+                if (auto self = weak.lock()) {
+                    self->m_fullSearch.reset();
+                    self->showFound(matching);
+                }
+            });
         } else {
-            // Without a match the list keeps what it showed.
-            auto alert = std::make_shared<ui::AlertView>("", Language::stringWithName("NORESULT"), std::weak_ptr<ui::AlertViewDelegate> {},
-                Language::stringWithName("OK"));
-            alert->show();
+            showFound(SearchFromPersonList(text));
         }
     }
     (void)bar.resignFirstResponder();
     if (auto delegate = m_delegate.lock())
         delegate->dismissPopoverController();
+}
+
+void CustomerListView::showFound(const CustomerDataModel::CustomerDictionary& matching)
+{
+    if (!matching.empty()) {
+        m_tableCustomer->setAllcustomerdic(matching);
+        m_tableCustomer->RefrashByType(m_selectedRow);
+        return;
+    }
+    // Without a match the list keeps what it showed.
+    auto alert = std::make_shared<ui::AlertView>("", Language::stringWithName("NORESULT"), std::weak_ptr<ui::AlertViewDelegate> {},
+        Language::stringWithName("OK"));
+    alert->show();
+}
+
+void CustomerListView::cancelFullSearch()
+{
+    if (m_fullSearch)
+        m_fullSearch->cancel();
+    m_fullSearch.reset();
+}
+
+CustomerListView::~CustomerListView()
+{
+    cancelFullSearch();
 }
 
 void CustomerListView::notifiChangelanguage()

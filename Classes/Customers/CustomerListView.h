@@ -5,10 +5,13 @@
 #include "Classes/Customers/CustomerListViewDelegate.h"
 #include "Core/LanguageManagerDelegate.h"
 #include "Core/LanguageObserverToken.h"
+#include "Platform/Foundation/CancelToken.h"
 #include "Platform/UI/SearchBar.h"
 #include "Platform/UI/View.h"
 
 #include <memory>
+#include <optional>
+#include <string>
 
 class CustomerTable;
 namespace ui {
@@ -22,6 +25,8 @@ class SegmentedControl;
 // search bar and the grouped list. It shows the dictionary it was given, or the result of its
 // last full search (the search key); typed text goes to the delegate for the quick search.
 // NEW enters new-customer mode (the new-customer row above a shortened list), which the tab ends.
+// The search key's full search of the model's customers runs on a worker; typing, a new
+// dictionary or the panel's end drops it.
 // Follows the interface language while it exists. Main thread only.
 class CustomerListView : public ui::View,
                          public CustomerListControllerDelegate,
@@ -33,6 +38,7 @@ public:
 
     static std::shared_ptr<CustomerListView> create(gfx::Rect frame);
     explicit CustomerListView(gfx::Rect frame);
+    ~CustomerListView() override;
 
     void setDelegate(std::weak_ptr<CustomerListViewDelegate> delegate) { m_delegate = std::move(delegate); }
     void setAllCustomerdic(const CustomerDataModel::CustomerDictionary& customers);
@@ -42,6 +48,8 @@ public:
     void customerListViewDone(ui::View* sender);
     bool isEditType() const;
     int selectedRow() const { return m_selectedRow; }
+    // A full search of the model's customers runs on a worker; YES until its result is shown.
+    bool isSearching() const { return m_fullSearch.has_value(); }
 
     const std::shared_ptr<CustomerTable>& tableCustomer() const { return m_tableCustomer; }
     const std::shared_ptr<ui::SearchBar>& searchBar() const { return m_searchBar; }
@@ -64,6 +72,9 @@ private:
     void sortChanged();
     void addNewCustomerAction();
     void leaveNewCustomerMode();
+    // The full search's result in the list, or the alert that nothing matched.
+    void showFound(const CustomerDataModel::CustomerDictionary& matching);
+    void cancelFullSearch();
 
     CustomerDataModel::CustomerDictionary m_allCustomerdic;
     int m_selectedRow = 0;
@@ -75,5 +86,7 @@ private:
     std::shared_ptr<ui::SearchBar> m_searchBar;
     std::shared_ptr<ui::Button> m_newCustomerCell;
     std::weak_ptr<CustomerListViewDelegate> m_delegate;
+    std::optional<core::CancelToken> m_fullSearch;
+    std::string m_fullSearchText;
     LanguageObserverToken m_languageRegistration;
 };

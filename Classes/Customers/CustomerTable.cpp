@@ -1,27 +1,19 @@
 #include "Classes/Customers/CustomerTable.h"
 
-#include "Classes/Customers/CustomerFieldNames.h"
 #include "Classes/Customers/CustomerListCell.h"
 #include "Classes/Customers/CustomerStyle.h"
 #include "Classes/Customers/SectionHeaderView.h"
-#include "Platform/Foundation/TextCase.h"
+#include "Platform/Foundation/WorkQueue.h"
 #include "Platform/UI/Animation.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/Label.h"
 #include "Platform/UI/TableView.h"
 
+#include <unordered_map>
+
 namespace {
 
 constexpr const char* kCellIdentifier = "Cell";
-
-std::string valueOf(const PersonInfo& person, std::string_view field)
-{
-    for (const auto& cell : person.attributes()) {
-        if (cell && cell->fieldName == field)
-            return cell->attributeValue.value_or("");
-    }
-    return {};
-}
 
 }
 
@@ -30,23 +22,26 @@ CustomerTable::CustomerTable()
 {
 }
 
-std::optional<std::string> CustomerTable::groupKey(const PersonInfo& person, int grouping)
+std::optional<std::string> CustomerTable::groupKey(const CustomerSummary& customer, int grouping)
 {
-    std::string key;
-    if (grouping == ByCity) {
-        std::string city = valueOf(person, customer_fields::kCity);
-        key = city.empty() ? "#" : core::firstCharacterUpperCased(city);
-    } else if (grouping == ByState) {
-        std::string state = valueOf(person, customer_fields::kState);
-        key = state.empty() ? "#" : state;
-    } else {
-        if (person.name.empty())
-            return std::nullopt;
-        key = core::firstCharacterUpperCased(person.name);
+    return customerGroupKey(customer, grouping);
+}
+
+// Whether the persons made from the old customers show the new ones as they are: a reload that
+// changed nothing keeps its rows.
+bool CustomerTable::sameRows(const CustomerDataModel::CustomerDictionary& now, const CustomerDataModel::CustomerDictionary& before,
+    const std::vector<std::shared_ptr<PersonInfo>>& persons)
+{
+    if (now.size() != before.size() || persons.size() != now.size())
+        return false;
+    for (size_t i = 0; i < now.size(); ++i) {
+        const auto& entry = *now[i];
+        const auto& person = *persons[i];
+        if (person.pid != entry.customer_id || person.name != entry.customer_name || person.customer_info_id != entry.customer_info_id
+            || person.discount != double(entry.discount))
+            return false;
     }
-    if (key[0] >= '0' && key[0] <= '9')
-        return "#";
-    return key;
+    return true;
 }
 
 void CustomerTable::RefrashByType(int grouping)
@@ -54,12 +49,38 @@ void CustomerTable::RefrashByType(int grouping)
     m_section = m_row = -1;
     m_customerdic.clear();
     m_customerlist.clear();
-    m_arraypersons.clear();
-    m_arraypersons.reserve(m_allcustomerdic.size());
-    for (const auto& [id, entry] : m_allcustomerdic) {
-        if (entry)
-            m_arraypersons.push_back(CustomerDataModel::personOf(id, entry));
+    bool kept = m_allcustomerdic.isSameAs(m_personsMadeFrom) && m_arraypersons.size() == m_allcustomerdic.size();
+    if (!kept && m_allcustomerdic.isSameAs(m_sparedFrom) && m_spared.size() == m_allcustomerdic.size()) {
+        // Back from a full search's result to the list before it.
+        std::swap(m_arraypersons, m_spared);
+        std::swap(m_personsMadeFrom, m_sparedFrom);
+        kept = true;
     }
+    if (!kept && sameRows(m_allcustomerdic, m_personsMadeFrom, m_arraypersons)) {
+        m_personsMadeFrom = m_allcustomerdic;
+        kept = true;
+    }
+    if (!kept) {
+        // The persons before are kept for a way back; those before them take longer than a
+        // frame to free when they are many: a worker does it.
+        core::WorkQueue::shared()->submit([old = std::move(m_spared)]() mutable { old.clear(); }, [] { });
+        m_spared = std::move(m_arraypersons);
+        m_sparedFrom = std::move(m_personsMadeFrom);
+        m_arraypersons.clear();
+        m_personsMadeFrom = m_allcustomerdic;
+        // One block for all the persons rather than one allocation each: a hundred thousand
+        // customers are listed within a frame.
+        auto block = std::make_shared<std::vector<PersonInfo>>(m_personsMadeFrom.size());
+        m_arraypersons.reserve(block->size());
+        for (size_t i = 0; i < block->size(); ++i) {
+            auto& person = (*block)[i];
+            CustomerDataModel::fill(person, *m_personsMadeFrom[i]);
+            m_arraypersons.emplace_back(block, &person);
+        }
+    }
+    // The same customers as the persons last made: they are the rows again, with the flags of now.
+    for (size_t i = 0; i < m_arraypersons.size(); ++i)
+        m_arraypersons[i]->hidden = m_personsMadeFrom[i]->hidden;
     groupPersonsBy(grouping);
 }
 
@@ -68,22 +89,49 @@ void CustomerTable::groupPersonsBy(int grouping)
     m_section = m_row = -1;
     m_customerdic.clear();
     m_customerlist.clear();
-    for (const auto& person : m_arraypersons) {
-        auto key = groupKey(*person, grouping);
-        if (!key)
-            continue;
-        auto& group = m_customerdic[*key];
-        if (!group) {
-            group = std::make_shared<CustomerInfoList>();
-            group->prefex = *key;
+    // Customers whose places are not read yet are listed by name only, until they are.
+    size_t listed = grouping == ByCity || grouping == ByState ? (m_personsMadeFrom.hasPlaces() ? m_arraypersons.size() : 0) : m_arraypersons.size();
+    listed = std::min(listed, m_personsMadeFrom.size());
+    auto group = [](const std::string& key) {
+        auto made = std::make_shared<CustomerInfoList>();
+        made->prefex = key;
+        return made;
+    };
+    // Sharing the persons keeps a regrouping of many customers within a frame. The persons were
+    // made from the dictionary one for one, in its order.
+    if (const auto* ready = m_personsMadeFrom.grouping(grouping == ByCity || grouping == ByState ? grouping : ByName)) {
+        std::vector<std::shared_ptr<CustomerInfoList>> groups(ready->keys.size());
+        for (size_t i = 0; i < listed; ++i) {
+            std::int32_t key = ready->keyOf[i];
+            if (key < 0)
+                continue;
+            auto& made = groups[size_t(key)];
+            if (!made)
+                made = group(ready->keys[size_t(key)]);
+            made->arrayPersons.push_back(m_arraypersons[i]);
         }
-        // The table's own persons, made afresh by RefrashByType; sharing them keeps a regrouping of
-        // many customers within a frame.
-        group->arrayPersons.push_back(person);
+        for (auto& made : groups) {
+            if (made)
+                m_customerdic.emplace_hint(m_customerdic.end(), made->prefex, made);
+        }
+    } else {
+        // A hash by key while grouping, then the keys in order.
+        std::unordered_map<std::string, std::shared_ptr<CustomerInfoList>> groups;
+        for (size_t i = 0; i < listed; ++i) {
+            auto key = groupKey(*m_personsMadeFrom[i], grouping);
+            if (!key)
+                continue;
+            auto& made = groups[*key];
+            if (!made)
+                made = group(*key);
+            made->arrayPersons.push_back(m_arraypersons[i]);
+        }
+        // Keys in the order of their code points: UTF-8 bytes compare the same way.
+        for (auto& [key, made] : groups)
+            m_customerdic.emplace(key, std::move(made));
     }
-    // Keys in the order of their code points: UTF-8 bytes compare the same way.
-    for (const auto& [key, group] : m_customerdic)
-        m_customerlist.push_back(group);
+    for (const auto& [key, made] : m_customerdic)
+        m_customerlist.push_back(made);
     tableView()->reloadData();
     refreshFocus();
 }

@@ -33,7 +33,8 @@ public:
     void setDelegate(std::weak_ptr<CustomerListControllerDelegate> delegate) { m_delegate = std::move(delegate); }
     void setAllcustomerdic(const CustomerDataModel::CustomerDictionary& customers) { m_allcustomerdic = customers; }
     const CustomerDataModel::CustomerDictionary& allcustomerdic() const { return m_allcustomerdic; }
-    // Makes the persons afresh from the dictionary, then groups them.
+    // Makes the persons afresh from the dictionary, then groups them. The persons carry no lists:
+    // a selection reports its person with its customer's records read (CustomerDataModel::withRecords).
     void RefrashByType(int grouping);
     void groupPersonsBy(int grouping);
     void focuseCustomerName(int customerId);
@@ -45,8 +46,8 @@ public:
     int selectedPID() const { return m_selectedPID; }
     int highlightedSection() const { return m_section; }
     int highlightedRow() const { return m_row; }
-    // The key of a person's group under a grouping; none when the person is left out.
-    static std::optional<std::string> groupKey(const PersonInfo& person, int grouping);
+    // The key of a customer's group under a grouping; none when the customer is left out.
+    static std::optional<std::string> groupKey(const CustomerSummary& customer, int grouping);
 
     // Data source and delegate of the table.
     int numberOfSectionsInTableView(ui::TableView&) override;
@@ -66,6 +67,8 @@ public:
     void sectionHeaderViewSectionClosed(SectionHeaderView& header, int section) override;
 
 private:
+    static bool sameRows(const CustomerDataModel::CustomerDictionary& now, const CustomerDataModel::CustomerDictionary& before,
+        const std::vector<std::shared_ptr<PersonInfo>>& persons);
     std::shared_ptr<PersonInfo> personAt(ui::IndexPath indexPath) const;
     // The label colour of a row that is not highlighted.
     static gfx::Color restingColor(const PersonInfo& person);
@@ -75,6 +78,12 @@ private:
     void openGroup(int section, SectionHeaderView* header);
 
     CustomerDataModel::CustomerDictionary m_allcustomerdic;
+    // The customers of m_arraypersons, one for one.
+    CustomerDataModel::CustomerDictionary m_personsMadeFrom;
+    // The persons shown before the ones now, and their customers: clearing a full search lists
+    // the customers before it again without making their persons anew.
+    std::vector<std::shared_ptr<PersonInfo>> m_spared;
+    CustomerDataModel::CustomerDictionary m_sparedFrom;
     std::vector<std::shared_ptr<PersonInfo>> m_arraypersons;
     std::map<std::string, std::shared_ptr<CustomerInfoList>> m_customerdic;
     std::vector<std::shared_ptr<CustomerInfoList>> m_customerlist;

@@ -17,6 +17,7 @@
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/NavigationController.h"
+#include "Platform/UI/SearchBar.h"
 #include "Platform/UI/TableView.h"
 
 #include <algorithm>
@@ -37,6 +38,7 @@ std::string valueOfKind(const kalvoria_customer_group_Entity& section, std::stri
 
 CustomerViewController::~CustomerViewController()
 {
+    cancelSearch();
     core::NotificationCenter::defaultCenter().removeObserver(this);
 }
 
@@ -106,8 +108,10 @@ void CustomerViewController::reloadList(bool reloadModel)
 
 void CustomerViewController::changedCustomer(const std::shared_ptr<PersonInfo>& person)
 {
-    m_curPersonInfo = person;
-    m_customerInfo->setPersonInfo(person);
+    // The list's persons carry no records; the form shows the one customer's from the store.
+    m_listPerson = person;
+    m_curPersonInfo = CustomerDataModel::withRecords(person);
+    m_customerInfo->setPersonInfo(m_curPersonInfo);
     m_customerInfo->customerHiddenNewCustomerViews();
     if (m_customerList->isEditType())
         m_customerList->customerListViewCancle(nullptr);
@@ -115,13 +119,31 @@ void CustomerViewController::changedCustomer(const std::shared_ptr<PersonInfo>& 
 
 void CustomerViewController::searchTextDidChange(const std::string& text)
 {
-    m_tableResult->setArrResult(CustomerDataModel::sharedInstance()->customerSearch(text));
-    m_tableResult->tableView()->reloadData();
-    m_popResult->presentPopoverFromRect(kSearchAnchor, view(), ui::PopoverArrowAny, true);
+    // Tens of thousands of customers are searched on a worker; a newer keystroke drops the
+    // search of the one before.
+    cancelSearch();
+    std::weak_ptr<CustomerViewController> weak = std::static_pointer_cast<CustomerViewController>(sharedFromThis());
+    m_search = CustomerDataModel::sharedInstance()->customerSearchInBackground(text, [weak](CustomerDataModel::PersonList found) {
+        auto self = weak.lock();
+        if (!self || !self->m_search)
+            return;
+        self->m_search.reset();
+        self->m_tableResult->setArrResult(std::move(found));
+        self->m_tableResult->tableView()->reloadData();
+        self->m_popResult->presentPopoverFromRect(kSearchAnchor, self->view(), ui::PopoverArrowAny, true);
+    });
+}
+
+void CustomerViewController::cancelSearch()
+{
+    if (m_search)
+        m_search->cancel();
+    m_search.reset();
 }
 
 void CustomerViewController::dismissPopoverController()
 {
+    cancelSearch();
     m_popResult->dismissPopoverAnimated(false);
 }
 
@@ -313,6 +335,9 @@ void CustomerViewController::customerInfoViewHiddenChange(bool hidden)
 {
     if (m_curPersonInfo)
         m_curPersonInfo->hidden = hidden;
+    // The list's row takes the new colour when it is drawn next.
+    if (m_listPerson && m_curPersonInfo && m_listPerson->pid == m_curPersonInfo->pid)
+        m_listPerson->hidden = hidden;
     if (ConfigManager::sharedInstance()->isShowAllCustomer())
         return;
     reloadList();
@@ -326,6 +351,10 @@ void CustomerViewController::customerDataReloaded(const core::Notification&)
     if (m_curPersonInfo && m_curPersonInfo->pid && !CustomerDataModel::sharedInstance()->customerInfoDic().contains(*m_curPersonInfo->pid))
         m_customerInfo->setPersonInfo(nullptr);
     reloadList(false);
+    // Results shown or awaited were found among the customers before: they are searched again.
+    std::string text = m_customerList->searchBar()->text();
+    if (!text.empty() && (m_search || m_popResult->isPopoverVisible()))
+        searchTextDidChange(text);
 }
 
 void CustomerViewController::settingsSwitchChange(const core::Notification&)

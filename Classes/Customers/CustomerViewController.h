@@ -5,6 +5,7 @@
 #include "Classes/Customers/CustomerInfoViewDelegate.h"
 #include "Classes/Customers/CustomerListViewDelegate.h"
 #include "Classes/Customers/SearchResultTableDelegate.h"
+#include "Platform/Foundation/CancelToken.h"
 #include "Platform/Foundation/Notification.h"
 #include "Platform/UI/AlertView.h"
 #include "Platform/UI/PopoverController.h"
@@ -28,6 +29,9 @@ class SearchResultTableView;
 //   changes, the form keeps the entry and a toast says so. An edited customer keeps its id, its
 //   hidden flag and the values of published fields that its form does not show.
 // - "Needreloadcustomer" is consumed each time the screen is about to appear.
+// - A typed search runs on a worker and shows its results when they land; a newer keystroke,
+//   the search key or the screen's end drops it. When the customer model reloads, a search
+//   shown or awaited is run again on the new customers.
 // - Main thread only.
 class CustomerViewController : public BaseViewController,
                                public ConfigDelegate,
@@ -56,6 +60,8 @@ public:
     const std::shared_ptr<ui::PopoverController>& popResult() const { return m_popResult; }
     const std::shared_ptr<PersonInfo>& curPersonInfo() const { return m_curPersonInfo; }
     const std::shared_ptr<PersonInfo>& submitPerson() const { return m_submitPerson; }
+    // A typed search runs on a worker; YES until its results are shown.
+    bool isSearching() const { return m_search.has_value(); }
 
     // The list panel.
     void changedCustomer(const std::shared_ptr<PersonInfo>& person) override;
@@ -85,11 +91,15 @@ private:
     std::optional<int> storeCustomer(const std::optional<int>& editedId, CustomerInfoGroupData& data);
     // Reloads the customer model and hands the list its customers.
     void reloadList(bool reloadModel = true);
+    void cancelSearch();
 
     std::shared_ptr<CustomerListView> m_customerList;
     std::shared_ptr<CustomerInfoView> m_customerInfo;
     std::shared_ptr<SearchResultTableView> m_tableResult;
     std::shared_ptr<ui::PopoverController> m_popResult;
     std::shared_ptr<PersonInfo> m_curPersonInfo;
+    // The list's own person of the customer shown, which m_curPersonInfo copies with its records.
+    std::shared_ptr<PersonInfo> m_listPerson;
     std::shared_ptr<PersonInfo> m_submitPerson;
+    std::optional<core::CancelToken> m_search;
 };

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <set>
 
 bool CustomerModel::updateVersion()
 {
@@ -13,7 +14,9 @@ bool CustomerModel::updateVersion()
     bool created = db->executeUpdate(kCreateAddressTable);
     bool added = addColumnIfMissing(*db, "kalvoria_customer", "hidden", "INTEGER");
     bool contacts = db->executeUpdate(kCreateContactTable);
-    bool indexed = db->executeUpdate("CREATE INDEX IF NOT EXISTS kalvoria_customer_attribute_customer ON kalvoria_customer_attribute (customer_id)");
+    bool indexed = db->executeUpdate("CREATE INDEX IF NOT EXISTS kalvoria_customer_attribute_customer ON kalvoria_customer_attribute (customer_id)")
+        && db->executeUpdate("CREATE INDEX IF NOT EXISTS kalvoria_customer_address_customer ON kalvoria_customer_address (customer_id)")
+        && db->executeUpdate("CREATE INDEX IF NOT EXISTS kalvoria_customer_contact_customer ON kalvoria_customer_contact (customer_id)");
     return created && added && contacts && indexed;
 }
 
@@ -80,15 +83,106 @@ std::optional<std::map<int, RecordList<Record>>> rowsByCustomer(const std::optio
 
 std::map<int, std::shared_ptr<CustomerListEntry>> CustomerModel::getAllCustomers(bool showAll)
 {
-    return readCustomers(showAll ? "" : " and ifnull(c.hidden, 0) <> 1");
+    return readCustomers(showAll ? "" : " and ifnull(c.hidden, 0) <> 1", "");
 }
 
 std::map<int, std::shared_ptr<CustomerListEntry>> CustomerModel::getLocalCustomers()
 {
-    return readCustomers(" and c.customer_id < 0");
+    return readCustomers(" and c.customer_id < 0", " where customer_id < 0");
 }
 
-std::map<int, std::shared_ptr<CustomerListEntry>> CustomerModel::readCustomers(const char* condition)
+std::shared_ptr<CustomerListEntry> CustomerModel::getCustomerEntry(int customerId)
+{
+    auto found = readCustomers(" and c.customer_id = ?", " where customer_id = ?", {customerId});
+    auto entry = found.find(customerId);
+    return entry == found.end() ? nullptr : entry->second;
+}
+
+std::optional<std::vector<CustomerSummary>> CustomerModel::getCustomerSummaries(bool showAll, const EachText& each)
+{
+    auto db = database();
+    if (!db)
+        return std::nullopt;
+    std::vector<CustomerSummary> customers;
+    std::string sql = "select customer_id, customer_name, customer_info_id, discount, hidden from kalvoria_customer where customer_publish = 1";
+    if (!showAll)
+        sql += " and ifnull(hidden, 0) <> 1";
+    sql += " order by customer_id";
+    bool read = forEachRow(db->executeQuery(sql), [&](DataBaseResultSet& row) {
+        auto& customer = customers.emplace_back();
+        customer.customer_id = row.intForColumn("customer_id");
+        customer.customer_name = row.stringForColumn("customer_name").value_or("");
+        customer.customer_info_id = row.stringForColumn("customer_info_id").value_or("");
+        customer.discount = float(row.doubleForColumn("discount"));
+        customer.hidden = row.boolForColumn("hidden");
+    });
+    if (!read)
+        return std::nullopt;
+    if (!each)
+        return customers;
+
+    // The ids apart, so that finding a row's customer stays in the cache.
+    std::vector<int> ids;
+    ids.reserve(customers.size());
+    for (const auto& customer : customers)
+        ids.push_back(customer.customer_id);
+    auto indexOf = [&](int customerId) -> std::optional<std::size_t> {
+        auto found = std::lower_bound(ids.begin(), ids.end(), customerId);
+        if (found == ids.end() || *found != customerId)
+            return std::nullopt;
+        return std::size_t(found - ids.begin());
+    };
+    // The shown fields, and the first of each name the lists group by.
+    std::set<int> shown;
+    std::optional<int> cityField;
+    std::optional<int> stateField;
+    read = forEachRow(db->executeQuery("select field_id, field_name from kalvoria_fields_customer_attribute where published = 1 and display = 1"),
+        [&](DataBaseResultSet& row) {
+            int field = row.intForColumn("field_id");
+            shown.insert(field);
+            auto name = row.stringForColumn("field_name");
+            auto first = [&](std::optional<int>& known) {
+                if (!known || field < *known)
+                    known = field;
+            };
+            if (name == "City")
+                first(cityField);
+            else if (name == "State/Province/Region")
+                first(stateField);
+        });
+    if (!read)
+        return std::nullopt;
+    // One pass over the values, without a join: the shown fields are few.
+    read = forEachRow(db->executeQuery("select customer_id, attribute_fields_id, attribute_value from kalvoria_customer_attribute"), [&](DataBaseResultSet& row) {
+        int field = row.intForColumn("attribute_fields_id");
+        if (!shown.contains(field))
+            return;
+        auto index = indexOf(row.intForColumn("customer_id"));
+        if (!index)
+            return;
+        std::string value = row.stringForColumn("attribute_value").value_or("");
+        each(*index, value);
+        if (field == cityField)
+            customers[*index].city = std::move(value);
+        else if (field == stateField)
+            customers[*index].state = std::move(value);
+    });
+    if (!read)
+        return std::nullopt;
+    read = forEachRow(db->executeQuery("select customer_id, address, city, state, zip_code from kalvoria_customer_address"), [&](DataBaseResultSet& row) {
+        auto index = indexOf(row.intForColumn("customer_id"));
+        if (!index)
+            return;
+        for (const char* column : {"address", "city", "state", "zip_code"})
+            each(*index, row.stringForColumn(column).value_or(""));
+    });
+    if (!read)
+        return std::nullopt;
+    return customers;
+}
+
+std::map<int, std::shared_ptr<CustomerListEntry>> CustomerModel::readCustomers(const char* condition, const char* rowCondition,
+    const std::vector<DataBaseValue>& values)
 {
     std::map<int, std::shared_ptr<CustomerListEntry>> customers;
     auto db = database();
@@ -103,7 +197,7 @@ std::map<int, std::shared_ptr<CustomerListEntry>> CustomerModel::readCustomers(c
         "where f.published = 1 and f.display = 1) v on v.customer_id = c.customer_id where c.customer_publish = 1";
     sql += condition;
     sql += " order by c.customer_ordering, c.customer_id, v.field_id";
-    bool readAll = forEachRow(db->executeQuery(sql), [&](DataBaseResultSet& row) {
+    bool readAll = forEachRow(db->executeQuery(sql, values), [&](DataBaseResultSet& row) {
         int customerId = row.intForColumn("customer_id");
         auto cell = std::make_shared<customer_attribute_cell_Entity>();
         cell->field_id = row.intForColumn("field_id");
@@ -125,10 +219,12 @@ std::map<int, std::shared_ptr<CustomerListEntry>> CustomerModel::readCustomers(c
     });
     // Two reads for every customer's addresses and contacts, not two for each customer.
     auto addresses = rowsByCustomer<kalvoria_customer_address_Entity>(
-        tryReadRecords<kalvoria_customer_address_Entity>(db->executeQuery("select * from kalvoria_customer_address order by id"), readAddress),
+        tryReadRecords<kalvoria_customer_address_Entity>(
+            db->executeQuery(std::string("select * from kalvoria_customer_address") + rowCondition + " order by id", values), readAddress),
         [](const kalvoria_customer_address_Entity& a) { return a.customerId; });
     auto contacts = rowsByCustomer<kalvoria_customer_contact_entity>(
-        tryReadRecords<kalvoria_customer_contact_entity>(db->executeQuery("select * from kalvoria_customer_contact order by contact_id"), readContact),
+        tryReadRecords<kalvoria_customer_contact_entity>(
+            db->executeQuery(std::string("select * from kalvoria_customer_contact") + rowCondition + " order by contact_id", values), readContact),
         [](const kalvoria_customer_contact_entity& c) { return c.customerID; });
     if (!readAll || !addresses || !contacts)
         return {};

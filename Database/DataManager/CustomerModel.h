@@ -2,6 +2,7 @@
 
 #include "Database/DataManager/BaseDataModel.h"
 #include "Database/Records/CustomerListEntry.h"
+#include "Database/Records/CustomerSummary.h"
 #include "Database/Records/customer_attribute_cell_Entity.h"
 #include "Database/Records/kalvoria_customer_Entity.h"
 #include "Database/Records/kalvoria_customer_address_Entity.h"
@@ -9,7 +10,11 @@
 #include "Database/Records/kalvoria_customer_contact_entity.h"
 #include "Database/Records/kalvoria_fields_customer_attribute_Entity.h"
 
+#include <functional>
 #include <map>
+#include <optional>
+#include <string_view>
+#include <vector>
 
 // The client's customers with their attributes, attribute fields, addresses and contacts.
 // Shown customers have customer_publish 1; rows made on the device carry negative ids until an
@@ -26,6 +31,16 @@ public:
     // The shown customers made on the device, hidden or not, in the shape of getAllCustomers.
     std::map<int, std::shared_ptr<CustomerListEntry>> getLocalCustomers();
     RecordList<customer_attribute_cell_Entity> getAllAttributes();
+    // One customer in the shape of getAllCustomers, whatever its hidden flag; none when it is not
+    // a shown customer or the read failed.
+    std::shared_ptr<CustomerListEntry> getCustomerEntry(int customerId);
+    // The customers of getAllCustomers without their lists, in id order; none when a read failed.
+    // With each, also their city and state (the values of the first displayed fields of those
+    // names), and each(index, text) for every value of a published, displayed field and every
+    // street, city, state and zip code of an address, in no given order; index is the customer's
+    // place in the list. Three passes over the tables, whatever their size.
+    using EachText = std::function<void(std::size_t index, std::string_view text)>;
+    std::optional<std::vector<CustomerSummary>> getCustomerSummaries(bool showAll, const EachText& each = {});
     RecordList<kalvoria_customer_attribute_Entity> getCustomerAttributes(int customerId);
     RecordList<kalvoria_customer_address_Entity> getCustomerAddress(int customerId);
     RecordList<kalvoria_customer_contact_entity> getCustomerContact(int customerId);
@@ -63,6 +78,6 @@ public:
     [[nodiscard]] bool updateCustomerRowsAfterUpload(const std::optional<RecordList<kalvoria_customer_Entity>>& customers);
 
 private:
-    std::map<int, std::shared_ptr<CustomerListEntry>> readCustomers(const char* condition);
+    std::map<int, std::shared_ptr<CustomerListEntry>> readCustomers(const char* condition, const char* rowCondition, const std::vector<DataBaseValue>& values = {});
     std::optional<int> smallestNegative(const char* sql);
 };

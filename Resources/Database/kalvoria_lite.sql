@@ -162,6 +162,8 @@ CREATE TABLE kalvoria_fields_customer_attribute (
 CREATE TABLE kalvoria_customer_address (id INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL, customer_id INTEGER NOT NULL, address VARCHAR(64), city VARCHAR(64), state VARCHAR(64), zip_code VARCHAR(64), isDefault INTEGER NOT NULL DEFAULT 0);
 
 CREATE TABLE kalvoria_customer_contact (contact_id INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL, customer_id INTEGER NOT NULL, first_name VARCHAR(64), last_name VARCHAR(64), job_title VARCHAR(64), work_phone VARCHAR(64), mobile_phone VARCHAR(64), email VARCHAR(64), im VARCHAR(64), note VARCHAR(64), isDefault INTEGER NOT NULL DEFAULT 0);
+CREATE INDEX kalvoria_customer_address_customer ON kalvoria_customer_address (customer_id);
+CREATE INDEX kalvoria_customer_contact_customer ON kalvoria_customer_contact (customer_id);
 
 CREATE TABLE kalvoria_quote_order (order_id integer PRIMARY KEY AUTOINCREMENT DEFAULT NULL, customer_id INTEGER NOT NULL DEFAULT 0, customer_info_id Varchar(32), vendor_id integer NOT NULL DEFAULT 0, order_number Varchar(32) DEFAULT NULL, order_total double DEFAULT NULL, order_subtotal double DEFAULT NULL, order_tax Float DEFAULT NULL, order_tax_details TEXT DEFAULT NULL, order_shipping Float DEFAULT NULL, order_shipping_tax Float DEFAULT NULL, coupon_discount double DEFAULT NULL, coupon_code Varchar(32) DEFAULT NULL, order_discount double DEFAULT NULL, order_currency Varchar(16) DEFAULT NULL, order_status Varchar(1) DEFAULT NULL, cdate Varchar(100) DEFAULT NULL, mdate Varchar(100) DEFAULT NULL, ship_method Varchar(255) DEFAULT NULL, customer_note TEXT DEFAULT NULL, ip_address Varchar(15) DEFAULT NULL, uploaded integer, customer_name VARCHAR(64), discount_rat double);
 

@@ -23,6 +23,9 @@
 #include "Classes/Common/PublicFunction.h"
 #include "Classes/Common/ShellPanelHost.h"
 #include "Classes/Customers/CustomerDataModel.h"
+#include "Classes/Customers/CustomerListView.h"
+#include "Classes/Customers/CustomerTable.h"
+#include "Classes/Customers/SearchResultTableView.h"
 #include "Classes/Customers/CustomerViewController.h"
 #include "Classes/Library/LibraryCatalogController.h"
 #include "Classes/Library/LibraryDetailController.h"
@@ -41,13 +44,17 @@
 #include "Platform/Foundation/WorkQueue.h"
 #include "Platform/UI/NavigationController.h"
 #include "Platform/UI/SearchBar.h"
+#include "Platform/UI/SegmentedControl.h"
+#include "Platform/UI/TextField.h"
 #include "Platform/UI/TabBarController.h"
+#include "Platform/UI/TableView.h"
 #include "Platform/UI/TestDriver.h"
 #include "Platform/UI/TableView.h"
 #include "Platform/UI/Window.h"
 #include "tests/support/FakeApplication.h"
 
 #include <algorithm>
+#include <malloc.h>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -346,11 +353,74 @@ void measureInventory(Figures& f, Screens& screens)
     screens.select(Screens::blank);
 }
 
+// The customers tab: its first open (first screenful, then every customer listed), each
+// grouping, search keystrokes of one to three characters and clearing the text, and opening again.
+void settle();
+
+// The heap in use, all arenas; unlike the resident size it falls when memory is freed.
+double heapInUse()
+{
+    return double(mallinfo2().uordblks + mallinfo2().hblkhd);
+}
+
 void measureCustomers(Figures& f, Screens& screens)
 {
     CustomerDataModel::freeInstance();
-    f.add("customers tab first open", measure([&] { screens.select(Screens::customersTab); },
-        [&] { return screens.renderedWhen(!CustomerDataModel::sharedInstance()->isReloading()); }));
+    settle();
+    double heapBefore = heapInUse();
+    auto tab = screens.customers;
+    auto listed = [&] {
+        auto panel = tab->customerList();
+        return screens.renderedWhen(panel && !panel->tableCustomer()->customerlist().empty());
+    };
+    auto landed = [&] { return screens.renderedWhen(!CustomerDataModel::sharedInstance()->isReloading()); };
+    Pass screenful = measure([&] { screens.select(Screens::customersTab); }, listed);
+    Pass rest = measure([] { }, landed);
+    f.add("customers tab first screenful", screenful);
+    f.add("customers tab first open", {std::max(screenful.longest, rest.longest), screenful.complete + rest.complete});
+    settle();
+    f.bytes("customer model and tab hold", heapInUse() - heapBefore);
+
+    auto panel = tab->customerList();
+    auto rendered = [&] { return screens.renderedWhen(true); };
+    const char* groupings[] = {"customers regroup by city", "customers regroup by state", "customers regroup by name"};
+    for (int segment : {1, 2, 0}) {
+        auto segments = panel->sortSegmentedCtrl();
+        f.add(groupings[segment == 0 ? 2 : segment - 1], measure(
+            [&] {
+                segments->setSelectedSegmentIndex(segment);
+                segments->sendActionsForControlEvents(ui::ValueChanged);
+                (void)screens.driver.render();
+            },
+            rendered));
+    }
+
+    auto bar = panel->searchBar();
+    auto type = [&](const std::string& text) {
+        bar->setText(text);
+        panel->textDidChange(*bar, text);
+        (void)screens.driver.render();
+    };
+    const char* keystrokes[][2] = {{"R", "customers search keystroke (1 char)"}, {"Ri", "customers search keystroke (2 chars)"},
+        {"Riv", "customers search keystroke (3 chars)"}};
+    auto found = [&] { return screens.renderedWhen(!tab->isSearching()); };
+    for (const auto& [text, what] : keystrokes)
+        f.add(what, measure([&] { type(text); }, found));
+    f.add("customers search key (full search)", measure(
+        [&] {
+            panel->searchButtonClicked(*bar);
+            (void)screens.driver.render();
+        },
+        [&] { return screens.renderedWhen(!panel->isSearching()); }));
+    f.add("customers search cleared", measure(
+        [&] {
+            tab->dismissPopoverController();
+            type("");
+        },
+        rendered));
+
+    screens.select(Screens::catalogueTab);
+    f.add("customers tab opens again", measure([&] { screens.select(Screens::customersTab); }, landed));
 }
 
 void measureOrders(Figures& f, Screens& screens)

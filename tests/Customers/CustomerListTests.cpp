@@ -1,5 +1,7 @@
 #include "tests/Customers/CustomerScreenFixture.h"
 
+#include "Platform/Foundation/WorkQueue.h"
+
 #include "Classes/Customers/CustomerListCell.h"
 #include "Classes/Customers/SearchResultTableView.h"
 #include "Classes/Customers/SectionHeaderView.h"
@@ -61,6 +63,8 @@ protected:
         m_driver->tap(panel()->searchBar()->textField());
         advance(0.3);
         m_driver->typeText(text);
+        // The search runs on a worker.
+        core::WorkQueue::shared()->drain();
         advance(0.5);
     }
 
@@ -111,11 +115,11 @@ TEST(CustomerGroupKeys, OfNamesCitiesAndStates)
         {CustomerTable::ByState, "X", "", "1st District", "#"},
     };
     for (const auto& c : cases) {
-        PersonInfo person;
-        person.name = c.name;
-        person.attribute = std::make_shared<const RecordList<customer_attribute_cell_Entity>>(
-            RecordList<customer_attribute_cell_Entity> {cell("City", c.city), cell("State/Province/Region", c.state)});
-        EXPECT_EQ(CustomerTable::groupKey(person, c.grouping), c.key) << c.grouping << " " << c.name << c.city << c.state;
+        CustomerSummary customer;
+        customer.customer_name = c.name;
+        customer.city = c.city;
+        customer.state = c.state;
+        EXPECT_EQ(CustomerTable::groupKey(customer, c.grouping), c.key) << c.grouping << " " << c.name << c.city << c.state;
     }
 }
 
@@ -298,6 +302,8 @@ TEST_F(CustomerListTests, FullSearchShowsTheMatchesUntilTheTextIsCleared)
     choose(4);
     typeSearch("wisc");
     m_driver->pressReturn();
+    // The full search runs on a worker.
+    core::WorkQueue::shared()->drain();
     advance(0.5);
     // Nothing matches: the alert, and the list as it was.
     ASSERT_TRUE(shownAlert());
@@ -310,6 +316,7 @@ TEST_F(CustomerListTests, FullSearchShowsTheMatchesUntilTheTextIsCleared)
     // Found by a city value (Miami), an alternate address (Milwaukee, Mill Street) and a name.
     typeSearch("mi");
     m_driver->pressReturn();
+    core::WorkQueue::shared()->drain();
     advance(0.5);
     EXPECT_EQ(groups(), (std::vector<std::string> {"#: 7 Seas Trading", "A: Atlas Hardware", "L: Lakeside Outfitters", "É: Émile & Fils"}));
     tapSegment(CustomerTable::ByState);

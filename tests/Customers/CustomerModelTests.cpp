@@ -24,18 +24,16 @@ protected:
     std::vector<int> dictionaryIds()
     {
         std::vector<int> ids;
-        for (const auto& [id, entry] : model()->customerInfoDic())
-            ids.push_back(id);
+        for (const auto& entry : model()->customerInfoDic())
+            ids.push_back(entry->customer_id);
         return ids;
     }
 
+    // The customer as the form gets it: the list's person with its records.
     std::shared_ptr<PersonInfo> person(int id)
     {
-        for (const auto& person : model()->allSearchPersonList()) {
-            if (person->pid == id)
-                return person;
-        }
-        return nullptr;
+        auto entry = model()->customerInfoDic().find(id);
+        return entry ? CustomerDataModel::withRecords(CustomerDataModel::personOf(*entry)) : nullptr;
     }
 };
 
@@ -52,7 +50,6 @@ TEST_F(CustomerModelTests, LoadingFollowsTheShowAllSwitch)
         setShowAll(c.showAll);
         model()->reloadCustomerData();
         EXPECT_EQ(dictionaryIds(), c.ids) << (c.showAll ? (*c.showAll ? "on" : "off") : "absent");
-        EXPECT_EQ(model()->allSearchPersonList().size(), c.ids.size());
     }
 }
 
@@ -70,8 +67,8 @@ TEST_F(CustomerModelTests, PersonsCarryTheEntriesAndFieldsTheDefinitions)
     for (const auto& cell : cabot->attributes())
         cells.push_back(std::to_string(cell->field_id) + " " + cell->fieldName.value_or("?") + "=" + cell->attributeValue.value_or("?"));
     EXPECT_EQ(cells, (std::vector<std::string> {"1 Phone=555-1234", "2 Active=YES", "4 City=Boston", "8 Segment=Retail"}));
-    // The entry's own list, not a copy.
-    EXPECT_EQ(cabot->attribute.get(), &model()->customerInfoDic().at(10)->attribute);
+    // The lists' persons carry none of it.
+    EXPECT_TRUE(CustomerDataModel::personOf(*model()->customerInfoDic().find(10))->attributes().empty());
     ASSERT_EQ(person(13)->attributes().size(), 1u);
     EXPECT_EQ(person(13)->attributes()[0]->fieldName, "");
     EXPECT_EQ(person(13)->attributes()[0]->attributeValue, "");
@@ -124,11 +121,14 @@ TEST_F(CustomerModelTests, SearchFindsNamesValuesAndAddressesIgnoringCase)
         EXPECT_EQ(names(model()->customerSearch(c.text)), c.found) << c.text.value_or("(none)");
 }
 
-TEST_F(CustomerModelTests, SearchResultsAreTheModelsOwnPersons)
+TEST_F(CustomerModelTests, SearchResultsCarryTheCustomersRow)
 {
     auto found = model()->customerSearch(std::string("cabot"));
     ASSERT_EQ(found.size(), 1u);
-    EXPECT_EQ(found[0], person(10));
+    EXPECT_EQ(found[0]->pid, 10);
+    EXPECT_EQ(found[0]->name, "Cabot Trading");
+    EXPECT_EQ(found[0]->customer_info_id, "C10");
+    EXPECT_FLOAT_EQ(float(found[0]->discount), 0.25f);
 }
 
 TEST_F(CustomerModelTests, CaseFoldingIsUnicodeNotBytes)
@@ -167,22 +167,26 @@ TEST_F(CustomerModelTests, DefaultAddresses)
         EXPECT_EQ(model()->getDefaultAddressByCustomer(c.id), c.expected) << c.id;
 }
 
-TEST_F(CustomerModelTests, AHiddenChangeShowsInTheDictionaryAtOnceAndInThePersonsAfterAReload)
+TEST_F(CustomerModelTests, AHiddenChangeShowsInTheDictionaryAndItsCopiesAtOnce)
 {
+    auto copy = model()->customerInfoDic();
     model()->updateCustomerInfoDic(10, true);
-    EXPECT_TRUE(model()->customerInfoDic().at(10)->hidden);
-    EXPECT_FALSE(person(10)->hidden);
-    model()->updateCustomerInfoDic(4242, true);
-    ASSERT_TRUE(m_store->updateCustomerTableHiddenWithCustomerId(10, 1));
-    model()->reloadCustomerData();
+    EXPECT_TRUE(model()->customerInfoDic().find(10)->hidden);
+    EXPECT_TRUE(copy.find(10)->hidden);
     EXPECT_TRUE(person(10)->hidden);
+    EXPECT_TRUE(model()->customerSearch(std::string("cabot")).at(0)->hidden);
+    model()->updateCustomerInfoDic(4242, true);
+    EXPECT_EQ(model()->customerInfoDic().size(), copy.size());
+    // The store was not written: a reload brings back its flag.
+    model()->reloadCustomerData();
+    EXPECT_FALSE(person(10)->hidden);
 }
 
 TEST_F(CustomerModelTests, LocalCustomersComeFromTheStoreHiddenOrNot)
 {
     setShowAll(false);
     model()->reloadCustomerData();
-    EXPECT_EQ(model()->customerInfoDic().count(-2), 0u);
+    EXPECT_FALSE(model()->customerInfoDic().contains(-2));
     EXPECT_EQ(model()->allLocalCustomers(), (std::vector<int> {-2, -1}));
     ASSERT_TRUE(m_store->deleteCustomerTableWithID(-1));
     ASSERT_TRUE(m_store->deleteCustomerTableWithID(-2));
@@ -194,7 +198,6 @@ TEST_F(CustomerModelTests, NothingLoadsWithoutADatabase)
     DataBaseConnection::sharedDataBase()->close();
     model()->reloadCustomerData();
     EXPECT_TRUE(model()->customerInfoDic().empty());
-    EXPECT_TRUE(model()->allSearchPersonList().empty());
     EXPECT_TRUE(model()->allAttributes().empty());
     EXPECT_TRUE(model()->customerSearch(std::string("a")).empty());
     EXPECT_TRUE(model()->allLocalCustomers().empty());
@@ -204,10 +207,10 @@ TEST_F(CustomerModelTests, AFreedModelIsMadeAnewFromTheStore)
 {
     auto first = model();
     addCustomer({40, "Newcomer", {}, 10}, 700);
-    EXPECT_EQ(first->customerInfoDic().count(40), 0u);
+    EXPECT_FALSE(first->customerInfoDic().contains(40));
     CustomerDataModel::freeInstance();
     EXPECT_NE(model(), first);
-    EXPECT_EQ(model()->customerInfoDic().count(40), 1u);
+    EXPECT_TRUE(model()->customerInfoDic().contains(40));
 }
 
 namespace {
@@ -239,8 +242,8 @@ protected:
     static std::vector<int> idsOf(const CustomerDataModel& model)
     {
         std::vector<int> ids;
-        for (const auto& [id, entry] : model.customerInfoDic())
-            ids.push_back(id);
+        for (const auto& entry : model.customerInfoDic())
+            ids.push_back(entry->customer_id);
         return ids;
     }
 
@@ -258,12 +261,23 @@ TEST_F(CustomerBackgroundLoadTests, ASyncMakesTheModelOnceAndItFillsWhenTheReadL
     EXPECT_TRUE(model->isReloading());
     EXPECT_TRUE(model->customerInfoDic().empty());
     EXPECT_EQ(m_queue->pendingCount(), 1u);
+    // The rows land first, for a first screenful: no places and no search texts yet.
     land();
-    EXPECT_FALSE(model->isReloading());
+    EXPECT_TRUE(model->isReloading());
+    EXPECT_FALSE(model->isComplete());
     EXPECT_EQ(idsOf(*model), (std::vector<int> {-2, -1, 10, 11, 12, 13}));
-    EXPECT_EQ(names(model->customerSearch("boston")), std::vector<std::string> {"Cabot Trading"});
+    EXPECT_EQ(model->customerInfoDic().find(10)->customer_name, "Cabot Trading");
+    EXPECT_EQ(model->customerInfoDic().find(10)->city, "");
+    EXPECT_TRUE(model->customerSearch("boston").empty());
     EXPECT_FALSE(model->allAttributes().empty());
     EXPECT_EQ(m_reloads, 1);
+    land();
+    EXPECT_FALSE(model->isReloading());
+    EXPECT_TRUE(model->isComplete());
+    EXPECT_EQ(idsOf(*model), (std::vector<int> {-2, -1, 10, 11, 12, 13}));
+    EXPECT_EQ(model->customerInfoDic().find(10)->city, "Boston");
+    EXPECT_EQ(names(model->customerSearch("boston")), std::vector<std::string> {"Cabot Trading"});
+    EXPECT_EQ(m_reloads, 2);
     EXPECT_EQ(CustomerDataModel::sharedInstance(), model);
 }
 

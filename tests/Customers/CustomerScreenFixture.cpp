@@ -43,9 +43,12 @@ void CustomerScreenFixture::showTab()
     m_window->setRootViewController(m_navigation);
     m_window->makeKeyAndVisible();
     m_driver->advance(1);
-    // The customers are read on a worker the first time; the list fills when they land.
-    core::WorkQueue::shared()->drain();
-    m_driver->advance(0.1);
+    // The customers are read on a worker the first time; the list fills when they land, their
+    // rows first, then the rest.
+    for (int read = 0; read < 2; ++read) {
+        core::WorkQueue::shared()->drain();
+        m_driver->advance(0.1);
+    }
 }
 
 std::shared_ptr<ui::TableView> CustomerScreenFixture::listTable() const

@@ -205,9 +205,10 @@ TEST_F(CustomerTabTests, ADefaultChosenInViewModeIsStoredAtOnce)
     EXPECT_EQ(rows("select count(*) from kalvoria_customer_address where customer_id = -1 and isDefault = 1"), std::vector<std::string> {"0"});
     form()->groupViewClick(-1, CustomerInfoGroupView::Contact);
     EXPECT_EQ(rows("select contact_id from kalvoria_customer_contact where customer_id = -1 and isDefault = 1"), std::vector<std::string> {"-1"});
-    // The list was given the reloaded customers and shows the customer again.
-    EXPECT_TRUE(model()->customerInfoDic().at(-1)->contact[0]->isDeful);
+    // The list was given the reloaded customers and shows the customer again, read afresh.
     EXPECT_EQ(form()->personInfo()->pid, -1);
+    ASSERT_FALSE(form()->personInfo()->contacts().empty());
+    EXPECT_TRUE(form()->personInfo()->contacts()[0]->isDeful);
 }
 
 TEST_F(CustomerTabTests, HideWithHiddenCustomersShownAndNot)
@@ -216,7 +217,7 @@ TEST_F(CustomerTabTests, HideWithHiddenCustomersShownAndNot)
     m_driver->tap(topHeader()->switchView());
     advance(0.3);
     EXPECT_EQ(rows("select hidden from kalvoria_customer where customer_id = 4"), std::vector<std::string> {"1"});
-    EXPECT_TRUE(model()->customerInfoDic().at(4)->hidden);
+    EXPECT_TRUE(model()->customerInfoDic().find(4)->hidden);
     EXPECT_NE(std::find(listedIds().begin(), listedIds().end(), 4), listedIds().end());
     EXPECT_EQ(form()->personInfo()->pid, 4);
 

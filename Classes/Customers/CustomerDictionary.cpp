@@ -1,0 +1,70 @@
+#include "Classes/Customers/CustomerDictionary.h"
+
+#include "Platform/Foundation/TextCase.h"
+
+#include <map>
+
+std::optional<std::string> customerGroupKey(const CustomerSummary& customer, int grouping)
+{
+    std::string key;
+    if (grouping == 1) {
+        key = customer.city.empty() ? "#" : core::firstCharacterUpperCased(customer.city);
+    } else if (grouping == 2) {
+        key = customer.state.empty() ? "#" : customer.state;
+    } else {
+        if (customer.customer_name.empty())
+            return std::nullopt;
+        key = core::firstCharacterUpperCased(customer.customer_name);
+    }
+    if (key[0] >= '0' && key[0] <= '9')
+        return "#";
+    return key;
+}
+
+void CustomerDictionary::groupAll()
+{
+    auto groupings = std::make_shared<Groupings>();
+    for (int g = 0; g < int(groupings->size()); ++g) {
+        auto& grouping = (*groupings)[size_t(g)];
+        std::vector<std::optional<std::string>> keys;
+        keys.reserve(size());
+        std::map<std::string, std::int32_t> order;
+        for (const auto& entry : *this) {
+            keys.push_back(customerGroupKey(*entry, g));
+            if (keys.back())
+                order.emplace(*keys.back(), 0);
+        }
+        // Keys in the order of their code points: UTF-8 bytes compare the same way.
+        for (auto& [key, index] : order) {
+            index = std::int32_t(grouping.keys.size());
+            grouping.keys.push_back(key);
+        }
+        grouping.keyOf.reserve(keys.size());
+        for (const auto& key : keys)
+            grouping.keyOf.push_back(key ? order.at(*key) : -1);
+    }
+    m_groupings = std::move(groupings);
+}
+
+CustomerDictionary CustomerDictionary::subset(const std::vector<std::size_t>& indices) const
+{
+    std::vector<Entry> entries;
+    entries.reserve(indices.size());
+    for (std::size_t index : indices)
+        entries.push_back((*this)[index]);
+    CustomerDictionary picked(std::move(entries), m_withPlaces);
+    if (m_groupings) {
+        auto groupings = std::make_shared<Groupings>();
+        for (std::size_t g = 0; g < groupings->size(); ++g) {
+            const auto& from = (*m_groupings)[g];
+            auto& to = (*groupings)[g];
+            // Keys without a customer here make no group: the list skips them.
+            to.keys = from.keys;
+            to.keyOf.reserve(indices.size());
+            for (std::size_t index : indices)
+                to.keyOf.push_back(from.keyOf[index]);
+        }
+        picked.m_groupings = std::move(groupings);
+    }
+    return picked;
+}

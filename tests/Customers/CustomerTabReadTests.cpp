@@ -1,0 +1,204 @@
+// The Customers tab while the customer model reads on a worker: the queue runs only when a test
+// drains it, so each test decides when a read happens and when it lands.
+#include "tests/Customers/CustomerScreenFixture.h"
+
+#include "Classes/Customers/SearchResultTableView.h"
+#include "Platform/Foundation/WorkQueue.h"
+#include "Platform/UI/NavigationController.h"
+#include "Platform/UI/PopoverController.h"
+#include "Platform/UI/SearchBar.h"
+#include "Platform/UI/SegmentedControl.h"
+#include "Platform/UI/TextField.h"
+#include "Platform/UI/Window.h"
+
+#include <algorithm>
+
+using namespace customer_testing;
+
+namespace {
+
+const std::vector<std::string> kByName {"#: 7 Seas Trading", "A: Atlas Hardware, anna's Bakery", "B: Blue Sky Retail – Zürich", "C: Cedar Grove Market",
+    "D: Delta Marine Supply", "H: Harbour Supplies", "L: Lakeside Outfitters", "N: Northwind Office", "Q: Quiet Harbor Co", "É: Émile & Fils",
+    "北: 北京华通贸易有限公司"};
+
+class CustomerTabReadTests : public CustomerScreenFixture {
+protected:
+    void SetUp() override
+    {
+        core::WorkQueue::setShared(m_queue);
+        CustomerScreenFixture::SetUp();
+    }
+    void TearDown() override
+    {
+        CustomerScreenFixture::TearDown();
+        core::WorkQueue::setShared(nullptr);
+    }
+
+    // A fresh session's tab on screen, its first read queued and nothing of it landed.
+    void openBeforeTheReadLands()
+    {
+        m_window->setRootViewController(nullptr);
+        m_tab.reset();
+        m_navigation.reset();
+        CustomerDataModel::freeInstance();
+        m_queue->drain();
+        m_tab = std::make_shared<CustomerViewController>();
+        m_navigation = std::make_shared<ui::NavigationController>(m_tab);
+        m_window->setRootViewController(m_navigation);
+        m_window->makeKeyAndVisible();
+        advance(1);
+    }
+    // The queued work, then its landing on the main loop.
+    void land()
+    {
+        m_queue->drain();
+        advance(0.1);
+    }
+    void group(int grouping)
+    {
+        panel()->sortSegmentedCtrl()->setSelectedSegmentIndex(grouping);
+        panel()->sortSegmentedCtrl()->sendActionsForControlEvents(ui::ValueChanged);
+        advance(0.1);
+    }
+    void type(const std::string& text)
+    {
+        m_driver->tap(panel()->searchBar()->textField());
+        advance(0.3);
+        m_driver->typeText(text);
+        advance(0.1);
+    }
+    bool lists(const std::string& line) const
+    {
+        auto shown = groups();
+        return std::find(shown.begin(), shown.end(), line) != shown.end();
+    }
+
+    std::shared_ptr<core::WorkQueue> m_queue = std::make_shared<core::WorkQueue>(core::WorkQueue::Mode::Manual);
+};
+
+}
+
+TEST_F(CustomerTabReadTests, TheFirstScreenfulShowsBeforeTheRestLands)
+{
+    openBeforeTheReadLands();
+    EXPECT_TRUE(groups().empty());
+    // The rows alone: the list by name, and a chosen customer's form read from the store.
+    land();
+    auto model = CustomerDataModel::sharedInstance();
+    EXPECT_TRUE(model->isReloading());
+    EXPECT_FALSE(model->isComplete());
+    EXPECT_EQ(groups(), kByName);
+    choose(4);
+    ASSERT_TRUE(form()->personInfo());
+    EXPECT_EQ(form()->personInfo()->name, "Atlas Hardware");
+    EXPECT_FALSE(form()->personInfo()->attributes().empty());
+
+    land();
+    EXPECT_FALSE(model->isReloading());
+    EXPECT_EQ(groups(), kByName);
+    EXPECT_EQ(list()->selectedPID(), 4);
+    EXPECT_EQ(form()->personInfo()->pid, 4);
+}
+
+TEST_F(CustomerTabReadTests, RegroupAndSearchWhileTheRestIsInFlightEndRight)
+{
+    openBeforeTheReadLands();
+    land();
+    // Grouped by city before the cities are read: nothing rather than every customer under "#".
+    group(CustomerTable::ByCity);
+    EXPECT_TRUE(groups().empty());
+    type("milwaukee");
+    ASSERT_TRUE(m_tab->isSearching());
+    // The rest lands before the search: the list groups by city, and the search, which would have
+    // found among the rows alone, runs again on every customer.
+    land();
+    EXPECT_TRUE(lists("M: Lakeside Outfitters, 7 Seas Trading"));
+    EXPECT_EQ(groups().size(), 9u);
+    ASSERT_TRUE(m_tab->isSearching());
+    land();
+    EXPECT_FALSE(m_tab->isSearching());
+    EXPECT_TRUE(m_tab->popResult()->isPopoverVisible());
+    EXPECT_EQ(names(m_tab->tableResult()->arrResult()), std::vector<std::string> {"Lakeside Outfitters"});
+}
+
+TEST_F(CustomerTabReadTests, ANewerKeystrokeOrTheSearchKeyDropsTheSearchBefore)
+{
+    type("harbo");
+    type("u");
+    land();
+    EXPECT_FALSE(m_tab->isSearching());
+    EXPECT_EQ(names(m_tab->tableResult()->arrResult()), std::vector<std::string> {"Harbour Supplies"});
+    m_tab->dismissPopoverController();
+    // The search key closes the popover before the results of the last keystroke land.
+    type("r");
+    m_driver->pressReturn();
+    land();
+    EXPECT_FALSE(m_tab->isSearching());
+    EXPECT_FALSE(m_tab->popResult()->isPopoverVisible());
+}
+
+TEST_F(CustomerTabReadTests, AScreenLeftBeforeItsReadsLandGetsNothingAndStands)
+{
+    openBeforeTheReadLands();
+    land();
+    type("harbo");
+    std::weak_ptr<CustomerViewController> gone = m_tab;
+    std::weak_ptr<SearchResultTableView> results = m_tab->tableResult();
+    m_window->setRootViewController(nullptr);
+    m_navigation.reset();
+    m_tab.reset();
+    EXPECT_TRUE(gone.expired());
+    // The search and the rest of the customers land with no screen to take them.
+    land();
+    land();
+    EXPECT_TRUE(results.expired());
+    EXPECT_FALSE(CustomerDataModel::sharedInstance()->isReloading());
+    EXPECT_TRUE(CustomerDataModel::sharedInstance()->isComplete());
+    // A new screen lists everything at once.
+    showTab();
+    EXPECT_EQ(groups(), kByName);
+}
+
+TEST_F(CustomerTabReadTests, ASyncThatChangesCustomersWhileAReadIsInFlightEndsWithTheNewOnesShown)
+{
+    choose(4);
+    addCustomer({900, "Kestrel Supply", {}, 90}, 9000);
+    CustomerDataModel::reloadAfterSync();
+    // Another batch is stored, and the model reloaded again, before the first read ran.
+    addCustomer({901, "Juniper Foods", {}, 91}, 9100);
+    CustomerDataModel::reloadAfterSync();
+    EXPECT_EQ(groups(), kByName);
+    land();
+    EXPECT_TRUE(lists("K: Kestrel Supply"));
+    EXPECT_TRUE(lists("J: Juniper Foods"));
+    EXPECT_EQ(groups().size(), kByName.size() + 2);
+    EXPECT_EQ(list()->selectedPID(), 4);
+    // Nothing older lands afterwards.
+    land();
+    EXPECT_TRUE(lists("J: Juniper Foods"));
+    EXPECT_FALSE(CustomerDataModel::sharedInstance()->isReloading());
+}
+
+TEST_F(CustomerTabReadTests, AFullSearchShowsWhenFoundAndTypingDropsIt)
+{
+    type("mi");
+    m_driver->pressReturn();
+    ASSERT_TRUE(panel()->isSearching());
+    EXPECT_EQ(groups(), kByName);
+    land();
+    EXPECT_FALSE(panel()->isSearching());
+    EXPECT_EQ(groups(), (std::vector<std::string> {"#: 7 Seas Trading", "A: Atlas Hardware", "L: Lakeside Outfitters", "É: Émile & Fils"}));
+
+    // Another full search, then a keystroke before it lands: the list stays as it was.
+    type("l");
+    m_driver->pressReturn();
+    ASSERT_TRUE(panel()->isSearching());
+    m_driver->tap(panel()->searchBar()->textField());
+    advance(0.3);
+    m_driver->pressKey(ui::Key::Backspace);
+    EXPECT_EQ(panel()->searchBar()->text(), "mi");
+    land();
+    EXPECT_FALSE(panel()->isSearching());
+    EXPECT_FALSE(shownAlert());
+    EXPECT_EQ(groups(), (std::vector<std::string> {"#: 7 Seas Trading", "A: Atlas Hardware", "L: Lakeside Outfitters", "É: Émile & Fils"}));
+}
