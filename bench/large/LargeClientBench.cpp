@@ -223,6 +223,18 @@ struct Screens {
     }
 };
 
+void settle()
+{
+    core::WorkQueue::shared()->drain();
+    while (core::RunLoop::main().runOnePass(0)) { }
+}
+
+// The heap in use, all arenas; unlike the resident size it falls when memory is freed.
+double heapInUse()
+{
+    return double(mallinfo2().uordblks + mallinfo2().hblkhd);
+}
+
 // The end of a sync: before, the customer model was read on the main loop (twice when it did not
 // exist yet); now once, on a worker.
 void measureSyncEnd(Figures& f)
@@ -233,8 +245,6 @@ void measureSyncEnd(Figures& f)
     f.add("sync end: customer model reload",
         measure([] { CustomerDataModel::reloadAfterSync(); }, [] { return !CustomerDataModel::sharedInstance()->isReloading(); }));
 }
-
-void settle();
 
 // An action whose screen shows a first part at once: the passes until that part shows, then the
 // rest; the action's row holds both, its "first screenful" row the first part alone.
@@ -258,7 +268,7 @@ void measureCatalogue(Figures& f, DataAccessManager& store, Screens& screens)
             std::printf("(no products counted)\n");
     }));
     // The heap in use, which what was freed before does not blur as the resident size does.
-    double heapBefore = double(mallinfo2().uordblks);
+    double heapBefore = heapInUse();
     auto grid = [&] { return screens.catalog->grid(); };
     auto tilesShown = [&] { return screens.renderedWhen(grid() && !grid()->productArray().empty()); };
     auto gridDone = [&] {
@@ -333,7 +343,7 @@ void measureCatalogue(Figures& f, DataAccessManager& store, Screens& screens)
         popover->dismissPopoverAnimated(false);
     screens.renderedWhen(true);
     settle();
-    f.bytes("heap held by the catalogue, every product shown", double(mallinfo2().uordblks) - heapBefore);
+    f.bytes("heap held by the catalogue, every product shown", heapInUse() - heapBefore);
 }
 
 // The inventory tab, on a tab of its own after the others.
@@ -355,14 +365,6 @@ void measureInventory(Figures& f, Screens& screens)
 
 // The customers tab: its first open (first screenful, then every customer listed), each
 // grouping, search keystrokes of one to three characters and clearing the text, and opening again.
-void settle();
-
-// The heap in use, all arenas; unlike the resident size it falls when memory is freed.
-double heapInUse()
-{
-    return double(mallinfo2().uordblks + mallinfo2().hblkhd);
-}
-
 void measureCustomers(Figures& f, Screens& screens)
 {
     CustomerDataModel::freeInstance();
@@ -559,12 +561,6 @@ void measureLibrary(Figures& f, DataAccessManager& store, Screens& screens, int 
     (void)measure([] { }, idle);
     screens.select(Screens::catalogueTab);
     KalvoriaApplication::setShared(nullptr);
-}
-
-void settle()
-{
-    core::WorkQueue::shared()->drain();
-    while (core::RunLoop::main().runOnePass(0)) { }
 }
 
 // What the process holds after the screens, and where: what the allocator keeps free and gives
