@@ -540,6 +540,7 @@ void DetailViewController::showAllImageCell(bool)
         application->setIsDisplayFiveColum(normal);
     m_scrolllinestyle = normal ? 5 : 4;
     m_currentscrollpage = 1;
+    m_imagesPage = 0;
     m_kNumberOfPages = 0;
     for (const auto& view : std::vector(m_productShowView->subviews())) {
         if (std::dynamic_pointer_cast<DetailCell>(view))
@@ -581,10 +582,15 @@ void DetailViewController::loadImagesForOnscreenRows(int pageNumber)
 {
     int page = pageNumber - 1;
     int rows = m_stylerownum;
-    int columns = m_scrolllinestyle;
-    int count = int(m_productArray.size());
     if (page < 0 || page >= m_kNumberOfPages || page * kRowsPerPage + kRowsAtOnce >= rows)
         return;
+    loadImagesForRows(page * kRowsPerPage + kRowsAtOnce, std::min(rows, page * kRowsPerPage + kRowsPerPage));
+}
+
+void DetailViewController::loadImagesForRows(int firstRow, int endRow)
+{
+    int columns = m_scrolllinestyle;
+    int count = int(m_productArray.size());
     // What the worker needs, taken here: it never reads the list or the cache.
     struct Job {
         int productId;
@@ -592,7 +598,7 @@ void DetailViewController::loadImagesForOnscreenRows(int pageNumber)
         std::optional<std::filesystem::path> file;
     };
     std::vector<Job> jobs;
-    for (int row = page * kRowsPerPage + kRowsAtOnce; row < rows && row < page * kRowsPerPage + kRowsPerPage; ++row) {
+    for (int row = firstRow; row < endRow; ++row) {
         for (int column = 0; column < columns && row * columns + column < count; ++column) {
             int id = m_productArray[size_t(row * columns + column)]->product_id;
             auto found = m_productCellDic.find(id);
@@ -623,6 +629,10 @@ void DetailViewController::setImageforCell(int productId, const std::weak_ptr<De
     auto tile = cell.lock();
     auto found = m_productCellDic.find(productId);
     if (!tile || found == m_productCellDic.end() || found->second != tile)
+        return;
+    // Nor once its page has left the neighbourhood of the view while it was decoded.
+    int page = (tile->tag() - kTileTagBase) / std::max(1, m_scrolllinestyle) / kRowsPerPage;
+    if (page < m_imagesPage - 1 || page > m_imagesPage + 1)
         return;
     tile->productImageView()->setImage(image ? image : BundleImage::named(PublicFunction::placeholderOfType(PublicFunction::ProductImage)));
 }
@@ -748,4 +758,31 @@ void DetailViewController::scrollViewDidScroll(ui::ScrollView& scrollView)
 {
     if (m_refreshHeaderView)
         m_refreshHeaderView->pullUpRefreshScrollViewDidScroll(&scrollView);
+    if (&scrollView == m_productShowView.get() && m_currentscrollpage > 0)
+        keepImagesAround(int(std::max(0.0, scrollView.contentOffset().y) / (kRowsPerPage * kCellHeight)));
+}
+
+void DetailViewController::keepImagesAround(int page)
+{
+    page = std::clamp(page, 0, m_currentscrollpage - 1);
+    if (page == m_imagesPage)
+        return;
+    auto near = [](int centre, int p) { return p >= centre - 1 && p <= centre + 1; };
+    int columns = m_scrolllinestyle;
+    int count = int(m_productArray.size());
+    for (int p = 0; p < m_currentscrollpage; ++p) {
+        int firstRow = p * kRowsPerPage;
+        int endRow = std::min(firstRow + kRowsPerPage, m_stylerownum);
+        if (near(page, p)) {
+            if (!near(m_imagesPage, p))
+                loadImagesForRows(firstRow, endRow);
+            continue;
+        }
+        for (int index = firstRow * columns; index < endRow * columns && index < count; ++index) {
+            auto found = m_productCellDic.find(m_productArray[size_t(index)]->product_id);
+            if (found != m_productCellDic.end())
+                found->second->productImageView()->setImage(nullptr);
+        }
+    }
+    m_imagesPage = page;
 }

@@ -44,6 +44,9 @@ class SearchBar;
 // - Rows 1-3 of a page get their thumbnails while the page is laid out; rows 4-9 are decoded on
 //   the shared work queue from a snapshot (product id, tile, file) taken on the main thread. An
 //   image is applied on the main thread only while the cache still maps that id to that tile.
+// - Tiles keep their thumbnails only on the loaded pages next to the one in view (and that one):
+//   a long scroll through a large category would otherwise hold a decoded image for every tile it
+//   passed. A page coming back next to the view decodes its thumbnails again on the work queue.
 // - A memory warning changes nothing.
 // - Main thread only, apart from the decoding and, in a large catalogue, the read of a
 //   category's products (readProductsAside) and the sort of a long list (sortAside).
@@ -90,6 +93,8 @@ public:
     void showAllImageCell(bool keepPages);
     void doneLoadingTableViewData();
     void loadImagesForOnscreenRows(int page);
+    // The page whose neighbourhood keeps its thumbnails.
+    int imagesPage() const { return m_imagesPage; }
     void switchLayoutWithColumnNum(unsigned columns);
     void refreshAllUpdateCells();
     // The swipe of the pane (the pan recognizer's handler), with the horizontal translation.
@@ -145,6 +150,10 @@ private:
     void fillRows(int firstRow, int endRow, double y, int page);
     void finishPages(double rowsBottom, bool footerShown);
     void setImageforCell(int productId, const std::weak_ptr<DetailCell>& cell, std::shared_ptr<gfx::Image> image);
+    // Decodes the thumbnails of the tiles of these rows on the work queue.
+    void loadImagesForRows(int firstRow, int endRow);
+    // Moves the neighbourhood that keeps thumbnails to the page in view.
+    void keepImagesAround(int page);
     void attachTile(const std::shared_ptr<DetailCell>& cell, const std::shared_ptr<kalvoria_product_Entity>& product);
 
     std::shared_ptr<ui::ScrollView> m_productShowView;
@@ -157,6 +166,7 @@ private:
     bool m_sortingAside = false;
     std::map<int, std::shared_ptr<DetailCell>> m_productCellDic;
     int m_currentscrollpage = 0;
+    int m_imagesPage = 0;
     int m_kNumberOfPages = 0;
     int m_stylerownum = 0;
     int m_scrolllinestyle = 4;

@@ -11,7 +11,7 @@
 // one folder. Where a screen's first screenful lands before the rest, that is timed too. The
 // figures of the same work done on the main loop as before are printed beside them, and the
 // resident memory after it all against the database file, with the shares of the allocator's
-// free pages, SQLite, the customer model and the screens. Goal: one 16.7 ms frame, or the small
+// free pages, SQLite, the customer model and each screen. Goal: one 16.7 ms frame, or the small
 // client's figure plus 2 ms where building the views already takes longer.
 #include "bench/database/BenchSupport.h"
 
@@ -25,8 +25,8 @@
 #include "Classes/Customers/CustomerDataModel.h"
 #include "Classes/Customers/CustomerListView.h"
 #include "Classes/Customers/CustomerTable.h"
-#include "Classes/Customers/SearchResultTableView.h"
 #include "Classes/Customers/CustomerViewController.h"
+#include "Classes/Customers/SearchResultTableView.h"
 #include "Classes/Library/LibraryCatalogController.h"
 #include "Classes/Library/LibraryDetailController.h"
 #include "Classes/Library/SaleslibraryController.h"
@@ -45,16 +45,14 @@
 #include "Platform/UI/NavigationController.h"
 #include "Platform/UI/SearchBar.h"
 #include "Platform/UI/SegmentedControl.h"
-#include "Platform/UI/TextField.h"
 #include "Platform/UI/TabBarController.h"
 #include "Platform/UI/TableView.h"
+#include "Platform/UI/TextField.h"
 #include "Platform/UI/TestDriver.h"
-#include "Platform/UI/TableView.h"
 #include "Platform/UI/Window.h"
 #include "tests/support/FakeApplication.h"
 
 #include <algorithm>
-#include <malloc.h>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -564,8 +562,10 @@ void measureLibrary(Figures& f, DataAccessManager& store, Screens& screens, int 
 }
 
 // What the process holds after the screens, and where: what the allocator keeps free and gives
-// back, what SQLite holds, and what the customer model and the screens hold (the fall when each
-// goes). The screens go at the end: this is the last stage.
+// back, what SQLite holds, and what the customer model and each screen hold (the fall when each
+// goes, in this order; a screen's share is what it kept alive beyond what went before it, so the
+// customers screen counts the customer records that the model shared with it). The screens go at
+// the end: this is the last stage.
 void measureMemory(Figures& f, Screens& screens)
 {
     std::error_code error;
@@ -582,21 +582,34 @@ void measureMemory(Figures& f, Screens& screens)
     double trimmed = double(residentBytes());
     std::printf("(a trim that gave back %.1f MB took %.1f ms)\n", (resident - trimmed) / 1e6, trimSeconds * 1000);
     f.bytes("  free heap the allocator kept", resident - trimmed);
-    CustomerDataModel::freeInstance();
-    settle();
-    malloc_trim(0);
-    double withoutCustomers = double(residentBytes());
-    f.bytes("  the customer model", trimmed - withoutCustomers);
-    screens.window->setRootViewController(nullptr);
-    screens.shell.reset();
-    screens.catalog.reset();
-    screens.customers.reset();
-    screens.orders.reset();
-    QuoteOrderStore::freeInstance();
-    settle();
-    malloc_trim(0);
-    f.bytes("  the screens (catalogue grid, order list)", withoutCustomers - double(residentBytes()));
-    f.bytes("  the rest", double(residentBytes()));
+    double held = trimmed;
+    auto fall = [&](const std::string& what, const std::function<void()>& release) {
+        release();
+        settle();
+        malloc_trim(0);
+        double now = double(residentBytes());
+        f.bytes("  " + what, held - now);
+        held = now;
+    };
+    fall("the customer model", [] { CustomerDataModel::freeInstance(); });
+    // A tab's screen goes with its tab, which an empty screen takes over.
+    auto closeTab = [&](Screens::Tab tab, auto& screen) {
+        auto controllers = screens.shell->viewControllers();
+        controllers[tab] = std::make_shared<ui::ViewController>();
+        screens.shell->setViewControllers(controllers);
+        screen.reset();
+    };
+    fall("the customers screen", [&] { closeTab(Screens::customersTab, screens.customers); });
+    fall("the catalogue (its grid's products)", [&] { closeTab(Screens::catalogueTab, screens.catalog); });
+    fall("the order list and its store", [&] {
+        closeTab(Screens::ordersTab, screens.orders);
+        QuoteOrderStore::freeInstance();
+    });
+    fall("the inventory and the shell", [&] {
+        screens.window->setRootViewController(nullptr);
+        screens.shell.reset();
+    });
+    f.bytes("  the rest", held);
 }
 
 Figures measureClient(int count)

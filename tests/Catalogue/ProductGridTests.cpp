@@ -210,6 +210,49 @@ TEST_F(ProductGrid, QueuedThumbnailsForAListThatChangedMeanwhileAreDropped)
     EXPECT_FALSE(stale->productImageView()->image());
 }
 
+TEST_F(ProductGrid, OnlyThePagesNextToTheViewKeepTheirThumbnails)
+{
+    // Five loaded pages of four columns: 36 tiles a page.
+    RecordList<kalvoria_product_Entity> products;
+    for (int i = 0; i < 5 * 36; ++i) {
+        auto product = std::make_shared<kalvoria_product_Entity>();
+        product->product_id = 50000 + i;
+        product->product_name = "P" + std::to_string(i);
+        products.push_back(product);
+    }
+    core::NotificationCenter::defaultCenter().post("refushRightData", catalog::TagProducts{{"many", products}});
+    auto scroll = grid()->productShowView();
+    auto scrollToPage = [&](int page) { scroll->setContentOffset({0, page * 9 * 212 + 10.0}); };
+    auto held = [&](int page) { return imageOf(page * 36) && imageOf(page * 36 + 35); };
+    // As a user loads them: each page at the bottom of the one before.
+    for (int page = 1; page < 5; ++page) {
+        scrollToPage(page - 1);
+        grid()->doneLoadingTableViewData();
+        drainWorkers();
+        EXPECT_TRUE(held(page - 1) && held(page)) << page;
+    }
+    ASSERT_EQ(grid()->currentscrollpage(), 5);
+    EXPECT_EQ(grid()->imagesPage(), 3);
+    EXPECT_FALSE(imageOf(0));
+    EXPECT_FALSE(imageOf(36 + 35));
+    EXPECT_TRUE(held(2));
+    scrollToPage(4);
+    EXPECT_FALSE(imageOf(2 * 36 + 35));
+    EXPECT_TRUE(held(3) && held(4));
+
+    // Back to the top: its pages decode again; page 2's decodes, queued on the way, land after it
+    // left the neighbourhood and are not applied.
+    scrollToPage(3);
+    scrollToPage(0);
+    EXPECT_FALSE(imageOf(36)) << "decoded on the queue";
+    drainWorkers();
+    EXPECT_TRUE(held(0));
+    EXPECT_TRUE(held(1));
+    EXPECT_FALSE(imageOf(2 * 36));
+    EXPECT_FALSE(imageOf(3 * 36 + 35));
+    EXPECT_FALSE(imageOf(4 * 36));
+}
+
 TEST_F(ProductGrid, MissingUnreadableOrUnsafeThumbnailsShowThePlaceholder)
 {
     auto folder = PublicFunction::filePathWithName("x", PublicFunction::ProductImage)->parent_path();
