@@ -2,7 +2,6 @@
 
 #include "Platform/Graphics/Font.h"
 #include "Platform/Graphics/Image.h"
-#include "Platform/Graphics/Path.h"
 #include "Platform/Graphics/TextLayout.h"
 
 #include <cairo.h>
@@ -472,7 +471,7 @@ void Context::drawWithShadow(const Shadow& shadow, const std::function<void()>& 
 }
 
 struct Context::ShadowArea {
-    Rect area;            // target points, whole
+    Rect area;             // in target points, whole
     cairo_matrix_t matrix; // user space into the offscreen
     double scale = 1;
 };
@@ -551,7 +550,7 @@ void Context::drawRoundedRectShadow(const Shadow& shadow, const Rect& rect, doub
         paintShadowMask(shadow, area, cached.get());
         return;
     }
-    SurfacePtr mask( renderShadowMask(shadow, area, [&] {
+    SurfacePtr mask(renderShadowMask(shadow, area, [&] {
         Color fill = m_state.fill;
         m_state.fill = Color::black();
         fillRoundedRect(rect, corner);
