@@ -1,6 +1,7 @@
 #include "Classes/Catalogue/ProductBigCatalog.h"
 
 #include "Classes/Common/BundleImage.h"
+#include "Classes/Common/CountLabel.h"
 
 #include "Platform/UI/ImageView.h"
 #include "Platform/UI/Label.h"
@@ -14,9 +15,8 @@ ProductBigCatalog::ProductBigCatalog(ui::TableViewCellStyle style, std::string r
     m_lbTitle->setTextColor(gfx::Color::white());
     m_lbTitle->setBackgroundColor(gfx::Color::clear());
     contentView()->addSubview(m_lbTitle);
-    m_lbcount = std::make_shared<ui::Label>(gfx::Rect{170, 20, 45, 20});
+    m_lbcount = std::make_shared<CountLabel>(gfx::Rect{170, 20, 45, 20}, m_lbTitle);
     m_lbcount->setTextColor(gfx::Color::white());
-    m_lbcount->setTextAlignment(ui::TextAlignment::Right);
     m_lbcount->setBackgroundColor(gfx::Color::clear());
     contentView()->addSubview(m_lbcount);
     m_imgline = std::make_shared<ui::ImageView>(gfx::Rect{1, 60, 240, 2});

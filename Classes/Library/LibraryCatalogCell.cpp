@@ -1,6 +1,7 @@
 #include "Classes/Library/LibraryCatalogCell.h"
 
 #include "Classes/Common/BundleImage.h"
+#include "Classes/Common/CountLabel.h"
 #include "Core/Language.h"
 
 #include "Platform/Graphics/Font.h"
@@ -24,7 +25,9 @@ LibraryCatalogCell::LibraryCatalogCell(ui::TableViewCellStyle style, std::string
     : ui::TableViewCell(style, std::move(reuseIdentifier))
 {
     m_lbTitle = whiteLabel({10, 20, 160, 20}, ui::TextAlignment::Left);
-    m_lbcount = whiteLabel({170, 20, 45, 20}, ui::TextAlignment::Right);
+    m_lbcount = std::make_shared<CountLabel>(gfx::Rect{170, 20, 45, 20}, m_lbTitle);
+    m_lbcount->setTextColor(gfx::Color::white());
+    m_lbcount->setBackgroundColor(gfx::Color::clear());
     m_imgicon = std::make_shared<ui::ImageView>(gfx::Rect{220, 25, 15, 15});
     m_imgicon->setImage(BundleImage::named("icon-arrowrgt.png"));
     m_imgline = std::make_shared<ui::ImageView>(gfx::Rect{1, 60, 225, 2});
@@ -45,4 +48,5 @@ void LibraryCatalogCell::setIsFirstLine(bool first)
         m_lbTitle->setText(Language::stringWithName("ALL"));
     m_lbTitle->setFont(font);
     m_lbcount->setFont(font);
+    static_cast<CountLabel&>(*m_lbcount).fit();
 }

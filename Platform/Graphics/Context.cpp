@@ -7,58 +7,166 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <list>
+#include <mutex>
 #include <vector>
 
 namespace gfx {
 
 namespace {
 
-// Three box blurs in a row come close to a Gaussian of the given deviation (in pixels).
-void blurAlpha(cairo_surface_t* surface, double sigma)
+struct SurfaceRelease {
+    void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
+};
+using SurfacePtr = std::unique_ptr<cairo_surface_t, SurfaceRelease>;
+
+// One box pass along the rows: each output is the truncated mean of the 2 * box + 1 inputs around
+// it, zero beyond the line's ends. mean[sum] is sum / span, looked up rather than divided.
+void boxRows(const std::uint8_t* from, std::uint8_t* to, int width, int height, int box, const std::uint8_t* mean)
 {
-    int width = cairo_image_surface_get_width(surface), height = cairo_image_surface_get_height(surface);
-    int stride = cairo_image_surface_get_stride(surface);
-    int box = std::max(1, static_cast<int>(std::lround(sigma * std::sqrt(3.0))));
-    if (sigma <= 0.25 || width == 0 || height == 0)
-        return;
-    cairo_surface_flush(surface);
-    unsigned char* data = cairo_image_surface_get_data(surface);
-    std::vector<std::uint8_t> alpha(static_cast<size_t>(width) * height), scratch(alpha.size());
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            alpha[static_cast<size_t>(y) * width + x] = reinterpret_cast<std::uint32_t*>(data + static_cast<size_t>(y) * stride)[x] >> 24;
-    auto pass = [&](std::vector<std::uint8_t>& from, std::vector<std::uint8_t>& to, bool horizontal) {
-        int lines = horizontal ? height : width, length = horizontal ? width : height;
-        for (int line = 0; line < lines; ++line) {
-            auto at = [&](int i) -> std::uint8_t& {
-                return horizontal ? from[static_cast<size_t>(line) * width + i] : from[static_cast<size_t>(i) * width + line];
-            };
-            auto out = [&](int i) -> std::uint8_t& {
-                return horizontal ? to[static_cast<size_t>(line) * width + i] : to[static_cast<size_t>(i) * width + line];
-            };
-            int sum = 0, span = 2 * box + 1;
-            for (int i = -box; i <= box; ++i)
-                sum += (i >= 0 && i < length) ? at(i) : 0;
-            for (int i = 0; i < length; ++i) {
-                out(i) = static_cast<std::uint8_t>(sum / span);
-                int leaving = i - box, entering = i + box + 1;
-                sum += (entering < length ? at(entering) : 0) - (leaving >= 0 ? at(leaving) : 0);
-            }
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* in = from + static_cast<size_t>(y) * width;
+        std::uint8_t* out = to + static_cast<size_t>(y) * width;
+        int sum = 0;
+        for (int i = 0, last = std::min(box, width - 1); i <= last; ++i)
+            sum += in[i];
+        for (int i = 0; i < width; ++i) {
+            out[i] = mean[sum];
+            if (i + box + 1 < width)
+                sum += in[i + box + 1];
+            if (i - box >= 0)
+                sum -= in[i - box];
         }
-    };
-    for (int round = 0; round < 3; ++round) {
-        pass(alpha, scratch, true);
-        pass(scratch, alpha, false);
     }
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            reinterpret_cast<std::uint32_t*>(data + static_cast<size_t>(y) * stride)[x] =
-                std::uint32_t(alpha[static_cast<size_t>(y) * width + x]) << 24;
-    cairo_surface_mark_dirty(surface);
 }
 
+// The same pass down the columns, all columns at once so that memory is read row by row.
+void boxColumns(const std::uint8_t* from, std::uint8_t* to, int width, int height, int box, const std::uint8_t* mean,
+                std::vector<int>& sums)
+{
+    sums.assign(static_cast<size_t>(width), 0);
+    auto add = [&](int row, int sign) {
+        const std::uint8_t* in = from + static_cast<size_t>(row) * width;
+        for (int x = 0; x < width; ++x)
+            sums[static_cast<size_t>(x)] += sign * in[x];
+    };
+    for (int i = 0, last = std::min(box, height - 1); i <= last; ++i)
+        add(i, 1);
+    for (int y = 0; y < height; ++y) {
+        std::uint8_t* out = to + static_cast<size_t>(y) * width;
+        for (int x = 0; x < width; ++x)
+            out[x] = mean[sums[static_cast<size_t>(x)]];
+        if (y + box + 1 < height)
+            add(y + box + 1, 1);
+        if (y - box >= 0)
+            add(y - box, -1);
+    }
+}
+
+// The alpha of an ARGB32 surface as an A8 mask of the same size and scale, blurred by three box
+// blurs in a row, which come close to a Gaussian of the given deviation (in pixels).
+SurfacePtr blurredAlphaMask(cairo_surface_t* surface, double sigma)
+{
+    cairo_surface_flush(surface);
+    int width = cairo_image_surface_get_width(surface), height = cairo_image_surface_get_height(surface);
+    int stride = cairo_image_surface_get_stride(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    std::vector<std::uint8_t> alpha(static_cast<size_t>(width) * height);
+    for (int y = 0; y < height; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<size_t>(y) * stride);
+        for (int x = 0; x < width; ++x)
+            alpha[static_cast<size_t>(y) * width + x] = static_cast<std::uint8_t>(row[x] >> 24);
+    }
+    if (sigma > 0.25 && width > 0 && height > 0) {
+        int box = std::max(1, static_cast<int>(std::lround(sigma * std::sqrt(3.0))));
+        int span = 2 * box + 1;
+        std::vector<std::uint8_t> mean(static_cast<size_t>(255 * span + 1)), scratch(alpha.size());
+        for (size_t sum = 0; sum < mean.size(); ++sum)
+            mean[sum] = static_cast<std::uint8_t>(sum / static_cast<size_t>(span));
+        std::vector<int> sums;
+        for (int round = 0; round < 3; ++round) {
+            boxRows(alpha.data(), scratch.data(), width, height, box, mean.data());
+            boxColumns(scratch.data(), alpha.data(), width, height, box, mean.data(), sums);
+        }
+    }
+    SurfacePtr mask(cairo_image_surface_create(CAIRO_FORMAT_A8, width, height));
+    if (cairo_surface_status(mask.get()) != CAIRO_STATUS_SUCCESS)
+        return nullptr;
+    double scaleX = 1, scaleY = 1;
+    cairo_surface_get_device_scale(surface, &scaleX, &scaleY);
+    cairo_surface_set_device_scale(mask.get(), scaleX, scaleY);
+    unsigned char* out = cairo_image_surface_get_data(mask.get());
+    int outStride = cairo_image_surface_get_stride(mask.get());
+    for (int y = 0; y < height; ++y)
+        std::copy_n(alpha.data() + static_cast<size_t>(y) * width, width, out + static_cast<size_t>(y) * outStride);
+    cairo_surface_mark_dirty(mask.get());
+    return mask;
+}
+
+// Blurred rounded-rect masks by everything that decides their pixels, so that a shadow fading in,
+// or moved by whole points, is one mask paint a frame instead of a blur.
+class ShadowMaskCache {
+public:
+    using Key = std::array<double, 13>;
+
+    SurfacePtr find(const Key& key)
+    {
+        std::lock_guard lock(m_mutex);
+        for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
+            if (it->key != key)
+                continue;
+            m_entries.splice(m_entries.begin(), m_entries, it);
+            return SurfacePtr(cairo_surface_reference(it->mask.get()));
+        }
+        return nullptr;
+    }
+
+    void insert(const Key& key, cairo_surface_t* mask)
+    {
+        size_t bytes = static_cast<size_t>(cairo_image_surface_get_stride(mask)) * cairo_image_surface_get_height(mask);
+        if (bytes > kBudget)
+            return;
+        std::lock_guard lock(m_mutex);
+        m_entries.push_front({key, SurfacePtr(cairo_surface_reference(mask)), bytes});
+        m_bytes += bytes;
+        while (m_entries.size() > kEntries || m_bytes > kBudget) {
+            m_bytes -= m_entries.back().bytes;
+            m_entries.pop_back();
+        }
+    }
+
+    static ShadowMaskCache& shared()
+    {
+        static ShadowMaskCache cache;
+        return cache;
+    }
+
+    std::atomic<std::uint64_t> built{0};
+
+private:
+    // A popover's shadow at 2x is well under a megabyte of A8; a few screens' worth fit.
+    static constexpr size_t kEntries = 16;
+    static constexpr size_t kBudget = 16u << 20;
+
+    struct Entry {
+        Key key;
+        SurfacePtr mask;
+        size_t bytes;
+    };
+    std::mutex m_mutex;
+    std::list<Entry> m_entries;
+    size_t m_bytes = 0;
+};
+
+}
+
+std::uint64_t shadowMasksBuilt()
+{
+    return ShadowMaskCache::shared().built.load();
 }
 
 Context::Context(cairo_surface_t* surface)
@@ -362,35 +470,41 @@ void Context::drawWithShadow(const Shadow& shadow, const std::function<void()>& 
     draw();
 }
 
-void Context::drawShadow(const Shadow& shadow, const std::function<void()>& draw, std::optional<Rect> bounds)
+struct Context::ShadowArea {
+    Rect area;             // in target points, whole
+    cairo_matrix_t matrix; // user space into the offscreen
+    double scale = 1;
+};
+
+bool Context::shadowArea(const Shadow& shadow, std::optional<Rect> bounds, ShadowArea& out) const
 {
-    if (shadow.color.isClear())
-        return;
     // The offscreen covers the clip (and the bounds) in target points, plus room for the blur.
     double x0, y0, x1, y1;
     cairo_clip_extents(m_cr, &x0, &y0, &x1, &y1);
     Rect userClip{x0, y0, x1 - x0, y1 - y0};
-    cairo_matrix_t matrix;
-    cairo_get_matrix(m_cr, &matrix);
-    AffineTransform toTarget{matrix.xx, matrix.yx, matrix.xy, matrix.yy, matrix.x0, matrix.y0};
+    cairo_get_matrix(m_cr, &out.matrix);
+    const cairo_matrix_t& m = out.matrix;
+    AffineTransform toTarget{m.xx, m.yx, m.xy, m.yy, m.x0, m.y0};
     double margin = std::ceil(shadow.radius * 2) + 1;
     Rect area = toTarget.apply(userClip).offsetBy(-shadow.offset.width, -shadow.offset.height);
     if (bounds)
         area = area.intersection(toTarget.apply(*bounds).insetBy(-margin, -margin));
-    area = area.insetBy(-margin, -margin).integral();
-    if (area.isEmpty())
-        return;
-    double scaleX = 1, scaleY = 1;
-    cairo_surface_get_device_scale(cairo_get_target(m_cr), &scaleX, &scaleY);
-    auto offscreen = Image::create(area.size, scaleX);
+    out.area = area.insetBy(-margin, -margin).integral();
+    out.matrix.x0 -= out.area.x();
+    out.matrix.y0 -= out.area.y();
+    double scaleY = 1;
+    cairo_surface_get_device_scale(cairo_get_target(m_cr), &out.scale, &scaleY);
+    return !out.area.isEmpty();
+}
+
+cairo_surface_t* Context::renderShadowMask(const Shadow& shadow, const ShadowArea& area, const std::function<void()>& draw)
+{
+    auto offscreen = Image::create(area.area.size, area.scale);
     if (!offscreen)
-        return;
+        return nullptr;
     {
         Context shadowContext(offscreen->surface());
-        cairo_matrix_t shifted = matrix;
-        shifted.x0 -= area.x();
-        shifted.y0 -= area.y();
-        cairo_set_matrix(shadowContext.m_cr, &shifted);
+        cairo_set_matrix(shadowContext.m_cr, &area.matrix);
         std::swap(m_cr, shadowContext.m_cr);
         State saved = m_state;
         m_state.alpha = 1;
@@ -398,12 +512,55 @@ void Context::drawShadow(const Shadow& shadow, const std::function<void()>& draw
         m_state = saved;
         std::swap(m_cr, shadowContext.m_cr);
     }
-    blurAlpha(offscreen->surface(), shadow.radius * scaleX / 2);
+    return blurredAlphaMask(offscreen->surface(), shadow.radius * area.scale / 2).release();
+}
+
+void Context::paintShadowMask(const Shadow& shadow, const ShadowArea& area, cairo_surface_t* mask)
+{
     cairo_save(m_cr);
     cairo_identity_matrix(m_cr);
     setSource(shadow.color);
-    cairo_mask_surface(m_cr, offscreen->surface(), area.x() + shadow.offset.width, area.y() + shadow.offset.height);
+    cairo_mask_surface(m_cr, mask, area.area.x() + shadow.offset.width, area.area.y() + shadow.offset.height);
     cairo_restore(m_cr);
+}
+
+void Context::drawShadow(const Shadow& shadow, const std::function<void()>& draw, std::optional<Rect> bounds)
+{
+    ShadowArea area;
+    if (shadow.color.isClear() || !shadowArea(shadow, bounds, area))
+        return;
+    if (SurfacePtr mask{renderShadowMask(shadow, area, draw)})
+        paintShadowMask(shadow, area, mask.get());
+}
+
+void Context::drawRoundedRectShadow(const Shadow& shadow, const Rect& rect, double corner)
+{
+    ShadowArea area;
+    if (shadow.color.isClear() || !shadowArea(shadow, rect, area))
+        return;
+    // The mask's pixels follow from the offscreen's size and scale, the shape's size, corner and
+    // place in the offscreen, the transform's scale and turn, and the blur; the colour and the
+    // offscreen's place on the target only paint it.
+    const cairo_matrix_t& m = area.matrix;
+    double x = m.xx * rect.x() + m.xy * rect.y() + m.x0, y = m.yx * rect.x() + m.yy * rect.y() + m.y0;
+    ShadowMaskCache::Key key{area.area.size.width, area.area.size.height, area.scale, m.xx, m.yx, m.xy, m.yy, x, y,
+                             rect.size.width, rect.size.height, corner, shadow.radius};
+    auto& cache = ShadowMaskCache::shared();
+    if (auto cached = cache.find(key)) {
+        paintShadowMask(shadow, area, cached.get());
+        return;
+    }
+    SurfacePtr mask(renderShadowMask(shadow, area, [&] {
+        Color fill = m_state.fill;
+        m_state.fill = Color::black();
+        fillRoundedRect(rect, corner);
+        m_state.fill = fill;
+    }));
+    if (!mask)
+        return;
+    ++cache.built;
+    cache.insert(key, mask.get());
+    paintShadowMask(shadow, area, mask.get());
 }
 
 void Context::drawText(const TextLayout& layout, const Rect& rect)

@@ -5,6 +5,7 @@
 #include "Platform/Graphics/Path.h"
 #include "Platform/Graphics/Rect.h"
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -110,6 +111,11 @@ public:
     // Paints only the shadow of what draw draws, which lies within bounds (user space): the
     // blur's offscreen covers no more than those bounds and the clip allow.
     void drawShadow(const Shadow& shadow, const std::function<void()>& draw, std::optional<Rect> bounds = std::nullopt);
+    // Paints the shadow of rect with rounded corners filled opaque, as drawShadow of that fill
+    // with rect as bounds would. The blurred mask is kept while the shape, the transform, the
+    // clip's cut of it and the radius stay the same, so a shadow that only fades or moves by
+    // whole points is not blurred again.
+    void drawRoundedRectShadow(const Shadow& shadow, const Rect& rect, double corner);
 
     // One line or a wrapped block of text, laid out by TextLayout, in the fill colour.
     void drawText(const TextLayout& layout, const Rect& rect);
@@ -122,6 +128,11 @@ private:
         double alpha = 1;
     };
 
+    struct ShadowArea;
+    bool shadowArea(const Shadow& shadow, std::optional<Rect> bounds, ShadowArea& out) const;
+    // The blurred alpha of what draw draws, as an A8 surface the caller owns.
+    cairo_surface_t* renderShadowMask(const Shadow& shadow, const ShadowArea& area, const std::function<void()>& draw);
+    void paintShadowMask(const Shadow& shadow, const ShadowArea& area, cairo_surface_t* mask);
     void setSource(const Color& c);
     void paintImage(const Image& image, const Rect& source, const Rect& destination);
 
@@ -129,5 +140,8 @@ private:
     State m_state;
     std::vector<State> m_saved;
 };
+
+// How many rounded-rect shadow masks were blurred so far, cached ones not counted again.
+std::uint64_t shadowMasksBuilt();
 
 }

@@ -187,10 +187,6 @@ void drawShadow(gfx::Context& context, const Layer& layer, gfx::Rect rect)
     gfx::Rect shape = layer.shadowPath().value_or(rect).offsetBy(layer.shadowOffset().width, layer.shadowOffset().height);
     double radius = std::max(0.0, layer.shadowRadius());
     double corner = std::min(layer.cornerRadius(), std::min(shape.size.width, shape.size.height) / 2);
-    auto fillShape = [&] {
-        context.setFillColor(gfx::Color{0, 0, 0, 1});
-        context.fillRoundedRect(shape, corner);
-    };
     if (radius == 0) {
         context.save();
         context.setFillColor(colour.withAlpha(opacity));
@@ -200,7 +196,7 @@ void drawShadow(gfx::Context& context, const Layer& layer, gfx::Rect rect)
     }
     // A blurred copy of the shape, as soft as the radius says.
     context.save();
-    context.drawShadow(gfx::Shadow{{0, 0}, radius, colour.withAlpha(opacity)}, fillShape, shape);
+    context.drawRoundedRectShadow(gfx::Shadow{{0, 0}, radius, colour.withAlpha(opacity)}, shape, corner);
     context.restore();
 }
 

@@ -1,14 +1,18 @@
 // Times the frames a user waits for, side by side in one run:
 //   - a table and a grid of the window's size scrolled a few points a frame, at @2x;
 //   - the first frame of a new table or grid page (every row new), at 1x;
+//   - a popover over a soft shadow fading in, and its shadow alone blurred afresh or from the kept mask;
 //   - the application's launch to its first frame, each launch in a fresh process.
 // Frame figures are the median and the 95th percentile, and their share of one 60 Hz frame.
 //   build/bin/kv_bench_frames [frames]
 #include "Classes/Shell/KalvoriaAppDelegate.h"
+#include "Platform/Graphics/Context.h"
 #include "Platform/Graphics/Font.h"
+#include "Platform/Graphics/Image.h"
 #include "Platform/UI/GridView.h"
 #include "Platform/UI/Label.h"
 #include "Platform/UI/NavigationController.h"
+#include "Platform/UI/PopoverController.h"
 #include "Platform/UI/TableView.h"
 #include "Platform/UI/TableViewCell.h"
 #include "Platform/UI/TestDriver.h"
@@ -234,6 +238,54 @@ std::shared_ptr<ScrollView> makeGrid(gfx::Rect frame)
     return grid;
 }
 
+// A search popover (a table of results in the dark box, over its shadow) fading in over the
+// table, presented afresh after each fade; each frame of the fade is timed.
+Figures timePopoverFade(double scale, int frames)
+{
+    Scene scene = makeScene(makeTable, scale);
+    std::vector<double> samples;
+    while (samples.size() < size_t(frames)) {
+        auto content = std::make_shared<Screen>();
+        content->make = makeTable;
+        auto popover = std::make_shared<PopoverController>(content);
+        popover->setPopoverContentSize({320, 480});
+        popover->presentPopoverFromRect({600, 40, 200, 30}, scene.screen->view(), PopoverArrowUp, true);
+        for (int i = 0; i < 12 && samples.size() < size_t(frames); ++i) {
+            scene.driver->advance(1.0 / 60);
+            auto start = Clock::now();
+            scene.window->render();
+            samples.push_back(millisecondsSince(start));
+        }
+        popover->dismissPopoverAnimated(false);
+        scene.driver->settle();
+    }
+    return summarise(samples);
+}
+
+// The popover box's shadow alone on a window-sized image, as each frame of a fade paints it:
+// blurred from the drawn shape every time, or painted from the kept mask.
+Figures timePopoverShadow(double scale, int frames, bool kept)
+{
+    auto image = gfx::Image::create({1024, 768}, scale);
+    gfx::Rect box{520, 70, 336, 509};
+    std::vector<double> samples;
+    for (int i = 0; i < frames; ++i) {
+        gfx::Shadow shadow{{0, 0}, 12, gfx::Color(0, 0, 0, 0.45 * (i % 15 + 1) / 15)};
+        auto context = image->beginDrawing();
+        auto start = Clock::now();
+        if (kept) {
+            context->drawRoundedRectShadow(shadow, box.offsetBy(0, 4), 10);
+        } else {
+            context->drawShadow(shadow, [&] {
+                context->setFillColor(gfx::Color::black());
+                context->fillRoundedRect(box.offsetBy(0, 4), 10);
+            }, box.offsetBy(0, 4));
+        }
+        samples.push_back(millisecondsSince(start));
+    }
+    return summarise(samples);
+}
+
 void printFrames(const char* what, Figures f)
 {
     std::printf("%-34s median %6.2f ms (%4.0f%% of a frame)   p95 %6.2f ms (%4.0f%%)\n", what, f.median,
@@ -315,6 +367,9 @@ int main(int argc, char** argv)
     printFrames("grid, first frame of a page, 1x", timeFirstFrames(makeGrid, 1, frames / 4));
     printFrames("table, first frame of a page, @2x", timeFirstFrames(makeTable, 2, frames / 4));
     printFrames("grid, first frame of a page, @2x", timeFirstFrames(makeGrid, 2, frames / 4));
+    printFrames("popover fading in, @2x", timePopoverFade(2, frames / 4));
+    printFrames("popover shadow blurred afresh, @2x", timePopoverShadow(2, frames / 4, false));
+    printFrames("popover shadow from kept mask, @2x", timePopoverShadow(2, frames / 4, true));
 
     auto times = launches(9);
     if (times.empty()) {

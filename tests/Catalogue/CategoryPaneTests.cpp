@@ -15,6 +15,7 @@
 #include "tests/Database/StoreTestSupport.h"
 
 #include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/Graphics/Font.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/Label.h"
 #include "Platform/UI/TableView.h"
@@ -281,4 +282,34 @@ TEST_F(CategoryPane, ALargeCatalogueReadsTheGridAsideAndAChoiceMadeMeanwhileWins
     ASSERT_EQ(listed.size(), all.size() + fillers.size());
     EXPECT_TRUE(std::equal(all.begin(), all.end(), listed.begin()));
     EXPECT_EQ(listed.back(), 100000 + DetailViewController::kReadAsideAbove - 1);
+}
+
+// A count of up to six digits shows whole, growing leftwards from the arrow; the title ends
+// before it, and beside a short count both keep the row's usual frames.
+TEST(ProductBigCatalogRow, ShowsTheWholeCountAndEndsTheTitleBeforeIt)
+{
+    ProductBigCatalog cell(ui::TableViewCellStyle::Default, "Cell");
+    ui::Label& title = *cell.lbTitle();
+    ui::Label& count = *cell.lbcount();
+    auto whole = [](const ui::Label& label) { return label.sizeThatFits({1e4, 20}).width; };
+    title.setFont(gfx::Font::boldSystemFont(16));
+    count.setFont(gfx::Font::boldSystemFont(16));
+    title.setText("ALL");
+    for (const char* text : {"(100000)", "(98000)", "(5000)"}) {
+        count.setText(text);
+        EXPECT_EQ(count.frame().maxX(), 215) << text;
+        EXPECT_GE(count.frame().size.width, whole(count)) << text;
+        EXPECT_EQ(title.frame().maxX(), std::min(170.0, count.frame().minX())) << text;
+        EXPECT_GE(title.frame().size.width, whole(title)) << text;
+    }
+    EXPECT_GT(whole(*cell.lbcount()), 45);
+
+    title.setText("Professional audio equipment and every accessory");
+    count.setText("(100000)");
+    EXPECT_LE(title.frame().maxX(), count.frame().minX());
+    EXPECT_LT(title.frame().size.width, whole(title));
+
+    count.setText("(7)");
+    EXPECT_EQ(count.frame(), gfx::Rect(170, 20, 45, 20));
+    EXPECT_EQ(title.frame(), gfx::Rect(10, 20, 160, 20));
 }

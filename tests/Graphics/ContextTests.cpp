@@ -2,8 +2,11 @@
 #include "Platform/Graphics/Image.h"
 #include "tests/Graphics/PixelAssert.h"
 
+#include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
 #include <numbers>
 
 using namespace gfx;
@@ -194,6 +197,109 @@ TEST(Context, StretchableCapsKeepTheirEnds)
     EXPECT_TRUE(pixelIs(*image, 50, 29, kRed)) << "the one column after the cap fills the middle";
     EXPECT_TRUE(pixelIs(*image, 98, 1, Color(0, 1, 0)));
     EXPECT_TRUE(pixelIs(*image, 93, 15, kRed));
+}
+
+namespace {
+
+std::shared_ptr<Image> drawn(Size size, double scale, const std::function<void(Context&)>& paint)
+{
+    auto image = Image::create(size, scale);
+    {
+        auto c = image->beginDrawing();
+        c->setFillColor(kBlue);
+        c->fillRect({0, 0, size.width, size.height / 2});
+        paint(*c);
+    }
+    cairo_surface_flush(image->surface());
+    return image;
+}
+
+bool samePixels(const Image& a, const Image& b)
+{
+    cairo_surface_t* sa = a.surface();
+    cairo_surface_t* sb = b.surface();
+    size_t bytes = static_cast<size_t>(cairo_image_surface_get_stride(sa)) * cairo_image_surface_get_height(sa);
+    return cairo_image_surface_get_stride(sa) == cairo_image_surface_get_stride(sb)
+        && cairo_image_surface_get_height(sa) == cairo_image_surface_get_height(sb)
+        && std::memcmp(cairo_image_surface_get_data(sa), cairo_image_surface_get_data(sb), bytes) == 0;
+}
+
+}
+
+// The kept mask paints exactly what blurring the filled shape paints, at the shape's place, in the
+// shadow's colour; it is blurred again only for a new size, corner, radius, scale or sub-point place.
+TEST(Context, RoundedRectShadowKeepsItsMaskWhileTheShapeStays)
+{
+    // A size of its own on every run, so a repeat in one process starts with nothing kept.
+    static int run = 0;
+    double width = 70 + 0.125 * ++run;
+    for (double scale : {1.0, 2.0}) {
+        Rect shape{40.5, 35, width, 40};
+        auto generic = [&](Shadow shadow, Rect rect, double corner, Point move) {
+            return drawn({200, 150}, scale, [&](Context& c) {
+                c.translate(move.x, move.y);
+                c.drawShadow(shadow, [&] {
+                    c.setFillColor(Color::black());
+                    c.fillRoundedRect(rect, corner);
+                }, rect);
+            });
+        };
+        auto kept = [&](Shadow shadow, Rect rect, double corner, Point move) {
+            return drawn({200, 150}, scale, [&](Context& c) {
+                c.translate(move.x, move.y);
+                c.drawRoundedRectShadow(shadow, rect, corner);
+            });
+        };
+        Shadow dark{{0, 4}, 12, Color(0, 0, 0, 0.45)};
+        Shadow faint{{0, 4}, 12, Color(0.2, 0, 0, 0.1)};
+        std::uint64_t built = shadowMasksBuilt();
+        EXPECT_TRUE(samePixels(*kept(dark, shape, 8, {}), *generic(dark, shape, 8, {}))) << scale;
+        EXPECT_EQ(shadowMasksBuilt(), built + 1) << scale;
+        // Fading and moving by whole points reuse it, and still paint what a fresh blur paints.
+        EXPECT_TRUE(samePixels(*kept(faint, shape, 8, {3, -2}), *generic(faint, shape, 8, {3, -2}))) << scale;
+        EXPECT_TRUE(samePixels(*kept(dark, shape.offsetBy(-4, 5), 8, {}), *generic(dark, shape.offsetBy(-4, 5), 8, {})));
+        EXPECT_EQ(shadowMasksBuilt(), built + 1) << scale;
+
+        struct Change {
+            const char* what;
+            Shadow shadow;
+            Rect rect;
+            double corner;
+        };
+        for (const Change& change : {Change{"width", dark, {40.5, 35, width + 1, 40}, 8},
+                                     Change{"height", dark, {40.5, 35, width, 41}, 8},
+                                     Change{"corner", dark, shape, 6},
+                                     Change{"radius", Shadow{{0, 4}, 10, dark.color}, shape, 8},
+                                     Change{"half-point place", dark, shape.offsetBy(0.5, 0), 8}}) {
+            built = shadowMasksBuilt();
+            EXPECT_TRUE(samePixels(*kept(change.shadow, change.rect, change.corner, {}),
+                                   *generic(change.shadow, change.rect, change.corner, {})))
+                << change.what << " " << scale;
+            EXPECT_EQ(shadowMasksBuilt(), built + 1) << change.what << " " << scale;
+        }
+    }
+}
+
+// A shadow cut by the clip is blurred from what the clip leaves, as before, and kept apart from
+// the whole one.
+TEST(Context, RoundedRectShadowUnderAClipMatchesAFreshBlur)
+{
+    Rect shape{30, 20, 80, 50};
+    Shadow shadow{{0, 4}, 12, Color(0, 0, 0, 0.45)};
+    for (Rect clip : {Rect{0, 0, 70, 110}, Rect{50, 40, 110, 70}}) {
+        auto generic = drawn({160, 110}, 2, [&](Context& c) {
+            c.clip(clip);
+            c.drawShadow(shadow, [&] {
+                c.setFillColor(Color::black());
+                c.fillRoundedRect(shape, 10);
+            }, shape);
+        });
+        auto kept = drawn({160, 110}, 2, [&](Context& c) {
+            c.clip(clip);
+            c.drawRoundedRectShadow(shadow, shape, 10);
+        });
+        EXPECT_TRUE(samePixels(*kept, *generic)) << clip.x();
+    }
 }
 
 TEST(Context, ShadowFallsBehindWhatIsDrawn)

@@ -360,3 +360,32 @@ TEST_F(LibraryTabTests, WithoutCategoriesThePanelHasNoRowsAndItsReloadPostsOnlyT
     ASSERT_EQ(log.names(), std::vector<std::string>{library::kDisplayTwoColumn});
     EXPECT_EQ(std::any_cast<int>(log.entries[0].object), -1);
 }
+
+// The count shows whole up to six digits, also when the row's font changes after its text; the
+// title ends before it, and a short count leaves both at the row's usual frames.
+TEST(LibraryCatalogRow, ShowsTheWholeCountAndEndsTheTitleBeforeIt)
+{
+    LibraryCatalogCell cell(ui::TableViewCellStyle::Default, "Cell");
+    ui::Label& title = *cell.lbTitle();
+    ui::Label& count = *cell.lbcount();
+    auto whole = [](const ui::Label& label) { return label.sizeThatFits({1e4, 20}).width; };
+    count.setText("(100000)");
+    for (bool first : {true, false}) {
+        cell.setIsFirstLine(first);
+        if (!first)
+            title.setText("Documents");
+        EXPECT_EQ(count.frame().maxX(), 215) << first;
+        EXPECT_GE(count.frame().size.width, whole(count)) << first;
+        EXPECT_GT(count.frame().size.width, 45) << first;
+        EXPECT_EQ(title.frame().maxX(), count.frame().minX()) << first;
+        EXPECT_GE(title.frame().size.width, whole(title)) << first;
+    }
+
+    title.setText("Brochures, price lists and technical sheets");
+    EXPECT_LE(title.frame().maxX(), count.frame().minX());
+    EXPECT_LT(title.frame().size.width, whole(title));
+
+    count.setText("(12)");
+    EXPECT_EQ(count.frame(), gfx::Rect(170, 20, 45, 20));
+    EXPECT_EQ(title.frame(), gfx::Rect(10, 20, 160, 20));
+}
