@@ -144,6 +144,8 @@ CustomerDataModel::Loaded CustomerDataModel::loadRows(bool showAll)
         entries.push_back(std::make_shared<CustomerSummary>(std::move(summary)));
     loaded.customers = CustomerDictionary(std::move(entries), false);
     loaded.customers.groupAll();
+    // The first screenful lists them at once: they are made here rather than on the main loop.
+    loaded.customers.setPersons(personsOf(loaded.customers));
     loaded.attributes = model.getAllAttributes();
     return loaded;
 }
@@ -209,6 +211,20 @@ void CustomerDataModel::fill(PersonInfo& person, const CustomerSummary& entry)
     person.customer_info_id = entry.customer_info_id;
     person.discount = entry.discount;
     person.hidden = entry.hidden;
+}
+
+CustomerDataModel::CustomerDictionary::Persons CustomerDataModel::personsOf(const CustomerDictionary& customers)
+{
+    // One block for all the persons rather than one allocation each.
+    auto block = std::make_shared<std::vector<PersonInfo>>(customers.size());
+    CustomerDictionary::Persons persons;
+    persons.reserve(block->size());
+    for (size_t i = 0; i < block->size(); ++i) {
+        auto& person = (*block)[i];
+        fill(person, *customers[i]);
+        persons.emplace_back(block, &person);
+    }
+    return persons;
 }
 
 std::shared_ptr<PersonInfo> CustomerDataModel::personOf(const CustomerSummary& entry)

@@ -76,6 +76,8 @@ public:
     // A person made from a customer's entry, without lists.
     static std::shared_ptr<PersonInfo> personOf(const CustomerSummary& entry);
     static void fill(PersonInfo& person, const CustomerSummary& entry);
+    // The persons of every customer, in the dictionary's order.
+    static CustomerDictionary::Persons personsOf(const CustomerDictionary& customers);
     // A copy of the person with its customer's values, addresses and contacts read from the store;
     // the person itself when it has no id or the store has no such shown customer.
     static std::shared_ptr<PersonInfo> withRecords(const std::shared_ptr<PersonInfo>& person);

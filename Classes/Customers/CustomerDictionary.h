@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Classes/Customers/PersonInfo.h"
 #include "Database/Records/CustomerSummary.h"
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The key of a customer's group under a list's grouping (0 by the name's initial, 1 by the city's,
@@ -65,6 +67,19 @@ public:
     // Whether both are copies of one dictionary.
     bool isSameAs(const CustomerDictionary& other) const { return m_entries == other.m_entries; }
 
+    using Persons = std::vector<std::shared_ptr<PersonInfo>>;
+    // Persons made from the entries one for one, by the worker that made the dictionary: making
+    // a hundred thousand takes longer than a frame. Every copy shares them.
+    void setPersons(Persons persons) { m_persons = std::make_shared<Persons>(std::move(persons)); }
+    // The persons made beside the entries, for the first list that shows them (on the main loop):
+    // none once taken, or when none were made.
+    std::optional<Persons> takePersons() const
+    {
+        if (!m_persons || m_persons->empty())
+            return std::nullopt;
+        return std::exchange(*m_persons, {});
+    }
+
 private:
     const std::vector<Entry>& entries() const
     {
@@ -74,5 +89,6 @@ private:
 
     std::shared_ptr<const std::vector<Entry>> m_entries;
     std::shared_ptr<const Groupings> m_groupings;
+    std::shared_ptr<Persons> m_persons;
     bool m_withPlaces = true;
 };

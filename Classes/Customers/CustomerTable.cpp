@@ -66,17 +66,13 @@ void CustomerTable::RefrashByType(int grouping)
         core::WorkQueue::shared()->submit([old = std::move(m_spared)]() mutable { old.clear(); }, [] { });
         m_spared = std::move(m_arraypersons);
         m_sparedFrom = std::move(m_personsMadeFrom);
-        m_arraypersons.clear();
         m_personsMadeFrom = m_allcustomerdic;
-        // One block for all the persons rather than one allocation each: a hundred thousand
-        // customers are listed within a frame.
-        auto block = std::make_shared<std::vector<PersonInfo>>(m_personsMadeFrom.size());
-        m_arraypersons.reserve(block->size());
-        for (size_t i = 0; i < block->size(); ++i) {
-            auto& person = (*block)[i];
-            CustomerDataModel::fill(person, *m_personsMadeFrom[i]);
-            m_arraypersons.emplace_back(block, &person);
-        }
+        // Persons a worker made beside the customers are taken as they are.
+        auto made = m_personsMadeFrom.takePersons();
+        m_arraypersons = made && made->size() == m_personsMadeFrom.size() ? std::move(*made) : CustomerDataModel::personsOf(m_personsMadeFrom);
+    } else if (auto unused = m_allcustomerdic.takePersons()) {
+        // Persons made for rows kept as they were: a worker frees them.
+        core::WorkQueue::shared()->submit([old = std::move(*unused)]() mutable { old.clear(); }, [] { });
     }
     // The same customers as the persons last made: they are the rows again, with the flags of now.
     for (size_t i = 0; i < m_arraypersons.size(); ++i)

@@ -88,6 +88,8 @@ TEST_F(CustomerTabReadTests, TheFirstScreenfulShowsBeforeTheRestLands)
     EXPECT_TRUE(model->isReloading());
     EXPECT_FALSE(model->isComplete());
     EXPECT_EQ(groups(), kByName);
+    // The list took the persons the worker made beside the rows; nothing is left to take.
+    EXPECT_FALSE(model->customerInfoDic().takePersons());
     choose(4);
     ASSERT_TRUE(form()->personInfo());
     EXPECT_EQ(form()->personInfo()->name, "Atlas Hardware");
@@ -98,6 +100,24 @@ TEST_F(CustomerTabReadTests, TheFirstScreenfulShowsBeforeTheRestLands)
     EXPECT_EQ(groups(), kByName);
     EXPECT_EQ(list()->selectedPID(), 4);
     EXPECT_EQ(form()->personInfo()->pid, 4);
+}
+
+TEST(CustomerDictionaryPersons, AreSharedByCopiesAndTakenOnce)
+{
+    auto entry = std::make_shared<CustomerSummary>();
+    entry->customer_id = 3;
+    entry->customer_name = "Atlas Hardware";
+    CustomerDataModel::CustomerDictionary customers({entry});
+    EXPECT_FALSE(customers.takePersons());
+    customers.setPersons(CustomerDataModel::personsOf(customers));
+    auto copy = customers;
+    EXPECT_FALSE(customers.subset({0}).takePersons());
+    auto taken = copy.takePersons();
+    ASSERT_TRUE(taken);
+    ASSERT_EQ(taken->size(), 1u);
+    EXPECT_EQ((*taken)[0]->pid, 3);
+    EXPECT_EQ((*taken)[0]->name, "Atlas Hardware");
+    EXPECT_FALSE(customers.takePersons());
 }
 
 TEST_F(CustomerTabReadTests, RegroupAndSearchWhileTheRestIsInFlightEndRight)
