@@ -53,10 +53,9 @@ bool LibraryDocuments::CopyCheck::has(const std::string& fileName, int fileType)
             names = core::FileManager::list(*folder / ClientFiles::localFolderOfType(fileType));
         listed = m_listed.emplace(fileType, std::move(names)).first;
     }
-    if (!std::ranges::binary_search(listed->second, fileName))
-        return false;
-    auto path = documentPath(fileName, fileType);
-    return path && core::FileManager::exists(*path);
+    // A name in the listing is an entry of the folder documentPath() names: no look-up per
+    // document, which cost a path and a stat each for thousands of copies.
+    return std::ranges::binary_search(listed->second, fileName) && isUsableName(fileName);
 }
 
 bool LibraryDocuments::isOutdated(int fileId)

@@ -24,9 +24,8 @@ public:
     static bool isOutdated(int fileId);
 
     // Whether documents have a copy on the device, as documentPath() and an existence check
-    // answer, with one listing of each document folder rather than a look-up per document: only
-    // names found in a listing are looked up. For one thread; the listings are kept as long as
-    // the check.
+    // answer, from one listing of each document folder rather than a look-up per document. For
+    // one thread; the listings are kept as long as the check.
     class CopyCheck {
     public:
         bool has(const std::string& fileName, int fileType);
