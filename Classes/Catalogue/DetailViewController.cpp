@@ -360,7 +360,7 @@ void DetailViewController::readFirstScreenful(int categoryId, const core::Cancel
             // After it, so that the first screenful never waits for the whole list's read.
             grid.readWholeList(categoryId, group);
         },
-        group);
+        group, StoreReader::FreeMemory::keep);
 }
 
 void DetailViewController::dropProducts()

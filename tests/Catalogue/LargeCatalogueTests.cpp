@@ -13,6 +13,7 @@
 #include "Database/Records/kalvoria_product_related_tag_Entity.h"
 #include "tests/Database/StoreTestSupport.h"
 
+#include "Platform/Foundation/Memory.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/UI/Label.h"
 #include "Platform/UI/NavigationController.h"
@@ -107,10 +108,14 @@ TEST_F(LargeCatalogue, TheFirstScreenfulAndTheRowsShowBeforeTheWholeListAndTheCo
     ASSERT_GT(counts.size(), 2u);
     EXPECT_TRUE(std::all_of(counts.begin(), counts.end(), [](const auto& count) { return count.empty(); })) << "no count before it is counted";
 
+    auto releases = core::Memory::releaseCount();
     landOnce();
     EXPECT_FALSE(pane()->isCountingProducts());
     EXPECT_EQ(countsShown(), countsExpected());
     ASSERT_TRUE(grid()->isShowingFirstScreenful());
+    // Only the count gave the heap back: the first screenful leaves that to the whole list's read,
+    // so that no release runs beside the main loop's work right after the choice.
+    EXPECT_EQ(core::Memory::releaseCount(), releases + 1);
     EXPECT_TRUE(grid()->isReadingProducts());
     auto first = grid()->productArray();
     ASSERT_EQ(first.size(), size_t(DetailViewController::kRowsPerPage * 5)) << "nine rows of up to five columns";
@@ -121,6 +126,7 @@ TEST_F(LargeCatalogue, TheFirstScreenfulAndTheRowsShowBeforeTheWholeListAndTheCo
     drainWorkers();
     EXPECT_FALSE(grid()->isReadingProducts());
     EXPECT_FALSE(grid()->isShowingFirstScreenful());
+    EXPECT_EQ(core::Memory::releaseCount(), releases + 2);
     const auto& whole = grid()->productArray();
     ASSERT_EQ(whole.size(), kSampleAll + kFillers);
     EXPECT_TRUE(byName(whole));
