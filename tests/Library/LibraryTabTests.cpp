@@ -50,6 +50,17 @@ protected:
         row->desc = "normal";
         ASSERT_TRUE(DataAccessManager::sharedDataModel()->syncConfigData(RecordList<ConfigEntity>{row}));
     }
+    // The tab and its panels let go of, then the reads in flight landed: the tab must be gone.
+    void dropTabAndLandReads()
+    {
+        std::weak_ptr<SaleslibraryController> gone = m_tab;
+        m_window->setRootViewController(nullptr);
+        m_shell.reset();
+        m_tab.reset();
+        m_grid.reset();
+        drainWorkers();
+        EXPECT_TRUE(gone.expired());
+    }
     std::shared_ptr<ui::View> shellPanel(int tag) const
     {
         auto view = m_shell->view()->viewWithTag(tag);
@@ -263,13 +274,7 @@ TEST_F(LibraryTabTests, OnlyTheLastKeystrokesSearchShowsAndNoneAfterTheTabWent)
 
     selectTab(4);
     m_tab->textDidChange(*m_tab->searchBar(), "season");
-    std::weak_ptr<SaleslibraryController> gone = m_tab;
-    m_window->setRootViewController(nullptr);
-    m_shell.reset();
-    m_tab.reset();
-    m_grid.reset();
-    drainWorkers();
-    EXPECT_TRUE(gone.expired());
+    dropTabAndLandReads();
 }
 
 TEST_F(LibraryTabTests, ATypedTextOpensTheResultsUnderTheFieldAndAChoiceGoesToTheGrid)
@@ -400,13 +405,7 @@ TEST_F(LibraryTabTests, ChangesWhileTheFirstReadIsInFlightWinAndAGoneTabMakesNoM
 
     SaleslibraryModel::freeInstance();
     showTab();
-    std::weak_ptr<SaleslibraryController> gone = m_tab;
-    m_window->setRootViewController(nullptr);
-    m_shell.reset();
-    m_tab.reset();
-    m_grid.reset();
-    drainWorkers();
-    EXPECT_TRUE(gone.expired());
+    dropTabAndLandReads();
     EXPECT_FALSE(SaleslibraryModel::existingInstance());
 }
 
