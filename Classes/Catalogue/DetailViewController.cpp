@@ -323,7 +323,15 @@ void DetailViewController::readWholeList(int categoryId, const core::CancelToken
             // The first screenful's tiles were made from the same records.
             if (!keepTiles)
                 grid.m_productCellDic.clear();
-            grid.showAllImageCell(false);
+            // A detail opened from the first screenful stays open and browses the whole list.
+            auto detail = std::exchange(grid.m_browsingFirstScreenful, {}).lock();
+            auto navigation = grid.navigationController();
+            if (detail && keepTiles && navigation && std::ranges::find(navigation->viewControllers(), detail) != navigation->viewControllers().end()) {
+                grid.layOutTiles();
+                detail->setBrowseList(grid.m_productArray);
+            } else {
+                grid.showAllImageCell(false);
+            }
         },
         group);
 }
@@ -352,7 +360,7 @@ void DetailViewController::readFirstScreenful(int categoryId, const core::Cancel
             // After it, so that the first screenful never waits for the whole list's read.
             grid.readWholeList(categoryId, group);
         },
-        group);
+        group, StoreReader::FreeMemory::keep);
 }
 
 void DetailViewController::dropProducts()
@@ -368,6 +376,7 @@ void DetailViewController::cancelProductsRead()
     m_productsRead.reset();
     m_firstScreenful = false;
     m_sortingAside = false;
+    m_browsingFirstScreenful.reset();
 }
 
 void DetailViewController::refushRightData(const core::Notification& notification)
@@ -535,6 +544,11 @@ void DetailViewController::finishPages(double rowsBottom, bool footerShown)
 void DetailViewController::showAllImageCell(bool)
 {
     popToGrid();
+    layOutTiles();
+}
+
+void DetailViewController::layOutTiles()
+{
     bool normal = isNormalPanel();
     if (auto application = KalvoriaApplication::shared())
         application->setIsDisplayFiveColum(normal);
@@ -718,6 +732,8 @@ void DetailViewController::didSelectedImage(DetailCell& cell)
     detail->setProductCount(int(m_productArray.size()));
     if (MasterViewController::getCurrentState() == 1)
         detail->set_currentTag(m_tagTitle);
+    if (m_firstScreenful)
+        m_browsingFirstScreenful = detail;
     if (auto navigation = navigationController())
         navigation->pushViewController(detail, true);
 }

@@ -22,6 +22,7 @@ class CategoryModel;
 class DetailCell;
 class OrderAdder;
 class PriceModel;
+class ProductDetailController;
 class ProductModel;
 class PullUpRefreshView;
 namespace gfx {
@@ -154,6 +155,8 @@ private:
     void loadImagesForRows(int firstRow, int endRow);
     // Moves the neighbourhood that keeps thumbnails to the page in view.
     void keepImagesAround(int page);
+    // The list's tiles from its first page, under whatever the grid's navigation shows above it.
+    void layOutTiles();
     void attachTile(const std::shared_ptr<DetailCell>& cell, const std::shared_ptr<kalvoria_product_Entity>& product);
 
     std::shared_ptr<ui::ScrollView> m_productShowView;
@@ -164,6 +167,8 @@ private:
     int m_readCategory = 0;
     bool m_firstScreenful = false;
     bool m_sortingAside = false;
+    // A detail opened from the first screenful: it browses the whole list once that lands.
+    std::weak_ptr<ProductDetailController> m_browsingFirstScreenful;
     std::map<int, std::shared_ptr<DetailCell>> m_productCellDic;
     int m_currentscrollpage = 0;
     int m_imagesPage = 0;

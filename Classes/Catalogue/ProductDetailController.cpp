@@ -711,6 +711,21 @@ void ProductDetailController::refreshData()
     flashScrollIndicators();
 }
 
+void ProductDetailController::setBrowseList(RecordList<kalvoria_product_Entity> products)
+{
+    auto place = std::ranges::find_if(products, [&](const auto& product) { return product && product->product_id == m_productID; });
+    if (place == products.end())
+        return;
+    m_tag = int(place - products.begin());
+    m_productArray = std::move(products);
+    m_productCount = int(m_productArray.size());
+    if (isViewLoaded()) {
+        m_tapToLeftProduct->setHidden(m_tag == 0);
+        m_tapToRightProduct->setHidden(m_productCount == 1 || m_tag + 1 == m_productCount);
+    }
+    refreshTitle();
+}
+
 void ProductDetailController::refreshTitle()
 {
     if (!m_lblTitle || !m_productEntity)

@@ -82,6 +82,9 @@ public:
     void setTag(int index) { m_tag = index; }
     int productCount() const { return m_productCount; }
     void setProductCount(int count) { m_productCount = count; }
+    // A longer list of the same order to browse: the product shown keeps its place in it, and the
+    // title and arrows count the new list.
+    void setBrowseList(RecordList<kalvoria_product_Entity> products);
     const std::shared_ptr<ui::Label>& lblTitle() const { return m_lblTitle; }
     void setLblTitle(std::shared_ptr<ui::Label> title) { m_lblTitle = std::move(title); }
     const std::vector<std::string>& _dataArray() const { return m_dataArray; }

@@ -134,13 +134,15 @@ int LibraryCatalogController::countOf(int categoryId) const
 void LibraryCatalogController::recount()
 {
     cancelCount();
-    if (!m_showStatus) {
-        m_counts = DataAccessManager::sharedDataModel()->countLibFilesByCategory();
-        return;
-    }
     std::weak_ptr<LibraryCatalogController> weak = self();
     m_countRead = core::WorkQueue::shared()->submit(
-        [path = DataAccessManager::dataFilePath()](const core::CancelToken& token) -> std::optional<std::map<int, int>> {
+        [path = DataAccessManager::dataFilePath(), present = m_showStatus](const core::CancelToken& token) -> std::optional<std::map<int, int>> {
+            if (!present) {
+                std::map<int, int> counts;
+                if (!StoreReader::read(path, [&] { counts = LibraryFilesModel().countLibFilesByCategory(); }))
+                    return std::nullopt;
+                return counts;
+            }
             std::optional<std::vector<LibraryFilesModel::Place>> places;
             if (!StoreReader::read(path, [&] { places = LibraryFilesModel().getLibFilePlaces(); }) || !places)
                 return std::nullopt;

@@ -22,8 +22,8 @@ class TableView;
 // The library's category panel: "ALL" and the published categories by name, each with the
 // number of its documents (in my materials only those on the device). Choosing a row tells the
 // grid which category to show. Counts are worked out once per appearance, list reload and mode
-// change: in all files by counting in the store, in my materials by checking every document's
-// copy on a worker, whose counts show when they land (a newer count or the panel's end cancels
+// change, on a worker: in all files by counting in the store, in my materials by checking every
+// document's copy. The counts show when they land (a newer count or the panel's end cancels
 // it). Main thread otherwise.
 class LibraryCatalogController : public BaseViewController, public ui::TableViewDataSource, public ui::TableViewDelegate {
 public:

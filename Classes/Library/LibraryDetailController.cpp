@@ -129,7 +129,10 @@ void LibraryDetailController::viewDidLoad()
     m_refreshHeaderView->setHidden(true);
     m_productShowView->addSubview(m_refreshHeaderView);
 
-    SaleslibraryModel::sharedInstance()->registerCallBackList(me);
+    // Made later, from the first list's read, when it does not exist yet: its scan of the
+    // device's copies would hold the tab's first pass.
+    if (SaleslibraryModel::isMadeForCurrentClient())
+        (void)downloads();
     if (!bViewHasLoad())
         viewAfterFirstDidLoad();
 }
@@ -174,29 +177,47 @@ void LibraryDetailController::hightVersionViewDidUnload()
         m_materialsCellCache.clear();
 }
 
+std::shared_ptr<SaleslibraryModel> LibraryDetailController::downloads()
+{
+    auto model = SaleslibraryModel::sharedInstance();
+    model->registerCallBackList(self());
+    return model;
+}
+
 void LibraryDetailController::getAllfilesEntity(int categoryId)
 {
     cancelFilesRead();
     std::weak_ptr<LibraryDetailController> weak = self();
+    struct Read {
+        library::FileList files;
+        std::optional<std::vector<int>> present;
+    };
+    bool scan = !SaleslibraryModel::isMadeForCurrentClient();
     m_filesRead = core::WorkQueue::shared()->submit(
-        [path = DataAccessManager::dataFilePath(), categoryId]() -> std::optional<library::FileList> {
-            library::FileList files;
+        [path = DataAccessManager::dataFilePath(), categoryId, scan]() -> std::optional<Read> {
+            Read read;
             if (!StoreReader::read(path, [&] {
                     LibraryFilesModel model;
-                    files = categoryId == -1 ? model.getAllLibFiles() : model.getLibFilesBycatalogId(categoryId);
+                    read.files = categoryId == -1 ? model.getAllLibFiles() : model.getLibFilesBycatalogId(categoryId);
+                    if (scan)
+                        read.present = SaleslibraryModel::scanExistsFiles();
                 }))
                 return std::nullopt;
-            return files;
+            return read;
         },
-        [weak](std::optional<library::FileList> files) {
+        [weak, folder = CurrentSession::snapshot()->clientFolder](std::optional<Read> read) {
             auto grid = weak.lock();
             if (!grid)
                 return;
             grid->m_filesRead.reset();
-            if (!files)
+            if (!read)
                 return;
+            // Read for a client signed out since.
+            if (read->present && !SaleslibraryModel::adopt(folder, std::move(*read->present)))
+                return;
+            (void)grid->downloads();
             grid->m_materialsCellCache.clear();
-            grid->m_libfilesArray = std::move(*files);
+            grid->m_libfilesArray = std::move(read->files);
             grid->showAllImageCell();
             grid->loadImagesForOnscreenRows(1);
         });
@@ -274,7 +295,7 @@ std::shared_ptr<LibraryDetailCell> LibraryDetailController::tileFor(const std::s
     cell = LibraryDetailCell::make();
     cell->setDetailDelegate(std::static_pointer_cast<LibraryDetailCellDelegate>(self()));
     cell->fill(*file);
-    auto model = SaleslibraryModel::sharedInstance();
+    auto model = downloads();
     if (model->isExists(file->id))
         cell->fileviewBtn()->setIconType(LibraryDetailCell::presentKind(cell->strType(), IconButton::ViewPresentationAlike));
     if (std::ranges::find(outdated, file->id) != outdated.end()) {
@@ -341,7 +362,7 @@ void LibraryDetailController::showAllImageCell()
     }
     auto outdated = DataAccessManager::sharedDataModel()->getAllLibFilesIDS();
     if (m_showStatus) {
-        auto model = SaleslibraryModel::sharedInstance();
+        auto model = downloads();
         std::unordered_set<int> present(model->existsFiles().begin(), model->existsFiles().end());
         std::erase_if(m_libfilesArray, [&](const auto& file) {
             return !present.contains(file->id) && !model->isInDownloadList(file->file_name.value_or(""));
@@ -505,7 +526,7 @@ void LibraryDetailController::fetchDocument(LibraryDetailCell& cell, const std::
     }
     if (!path)
         return;
-    auto model = SaleslibraryModel::sharedInstance();
+    auto model = downloads();
     if (outdated) {
         LibraryDocuments::removeDocument(cell.filename(), m_fileType);
         model->removeExistsFiles(cell.fileid());
@@ -561,7 +582,7 @@ void LibraryDetailController::clickedButtonAtIndex(ui::AlertView& alert, int but
     if (!file)
         return;
     m_materialsCellCache.erase(file->id);
-    auto model = SaleslibraryModel::sharedInstance();
+    auto model = downloads();
     std::string name = file->file_name.value_or("");
     auto path = LibraryDocuments::documentPath(*file);
     if (!path)
@@ -659,7 +680,7 @@ void LibraryDetailController::downloadFileFinish(const std::string& fileName)
     for (const auto& cell : tilesInGrid()) {
         if (cell->filename() != fileName)
             continue;
-        if (!SaleslibraryModel::sharedInstance()->isExists(cell->fileid())) {
+        if (!downloads()->isExists(cell->fileid())) {
             cell->showFetchEnded(IconButton::None);
             alert(Language::stringWithName("FILENOTEXITS"));
             return;
@@ -808,7 +829,7 @@ void LibraryDetailController::getFileSyncTablesFinished(const SyncFileTableRst& 
     if (!store->saveToDatabaseLibraryCategory(reply.libCategoryTable))
         core::Log::write("Error on libraryCategory sync!");
 
-    auto model = SaleslibraryModel::sharedInstance();
+    auto model = downloads();
     for (const auto& text : reply.libFileUpdateTable) {
         int id = int(ConfigManager::intValue(text));
         auto before = previous.find(id);

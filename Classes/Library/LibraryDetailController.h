@@ -25,6 +25,7 @@
 class LibraryDetailCell;
 class VideoViewController;
 class PullUpRefreshView;
+class SaleslibraryModel;
 class SyncFileTableRst;
 namespace gfx {
 class Image;
@@ -89,7 +90,8 @@ public:
     void RemoveAllDeleteFileBtn(const core::Notification& notification);
 
     // Reads the category's files (-1 all) on a worker and, when they land, shows them from the
-    // first page with a fresh tile cache. A newer list, or the grid's end, cancels the read.
+    // first page with a fresh tile cache. A newer list, or the grid's end, cancels the read. While
+    // the download manager is not made yet, the same read scans the device's copies for it.
     void getAllfilesEntity(int categoryId);
     void showAllImageCell();
     void doneLoadingTableViewData();
@@ -165,6 +167,8 @@ private:
     enum class RefreshStep { Idle, Login, Tables, Acknowledgement };
 
     bool isNormalPanel();
+    // The download manager, with this grid among its screens.
+    std::shared_ptr<SaleslibraryModel> downloads();
     std::shared_ptr<LibraryDetailCell> tileFor(const std::shared_ptr<kalvoria_library_files_Entity>& file, const std::vector<int>& outdated);
     void layoutRows(int firstRow, int endRow, double y, int page, const std::vector<int>& outdated);
     void finishLayout(double y);

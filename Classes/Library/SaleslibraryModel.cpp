@@ -49,6 +49,28 @@ std::shared_ptr<SaleslibraryModel> SaleslibraryModel::sharedInstance()
     return fresh;
 }
 
+bool SaleslibraryModel::isMadeForCurrentClient()
+{
+    auto model = g_shared.existing();
+    return model && model->clientFolder() == CurrentSession::snapshot()->clientFolder;
+}
+
+std::shared_ptr<SaleslibraryModel> SaleslibraryModel::adopt(const std::string& clientFolder, std::vector<int> existsFiles)
+{
+    if (clientFolder != CurrentSession::snapshot()->clientFolder)
+        return nullptr;
+    // One made meanwhile has counted the downloads since, which the scan may have missed.
+    if (isMadeForCurrentClient())
+        return g_shared.existing();
+    if (auto old = g_shared.existing())
+        old->cancelAllUncompleteFiles();
+    auto model = std::make_shared<SaleslibraryModel>(Key{}, clientFolder);
+    if (!clientFolder.empty())
+        model->m_existsFiles = std::move(existsFiles);
+    g_shared.set(model);
+    return model;
+}
+
 std::shared_ptr<SaleslibraryModel> SaleslibraryModel::existingInstance()
 {
     return g_shared.existing();
@@ -64,11 +86,19 @@ void SaleslibraryModel::loadExistsFiles()
 {
     if (m_clientFolder.empty())
         return;
+    auto found = scanExistsFiles();
+    m_existsFiles.insert(m_existsFiles.end(), found.begin(), found.end());
+}
+
+std::vector<int> SaleslibraryModel::scanExistsFiles()
+{
+    std::vector<int> found;
     LibraryDocuments::CopyCheck copies;
     for (const auto& place : LibraryFilesModel().getLibFilePlaces().value_or(std::vector<LibraryFilesModel::Place> {})) {
         if (copies.has(place.fileName, LibraryDocuments::typeOf(place.type)))
-            m_existsFiles.push_back(place.id);
+            found.push_back(place.id);
     }
+    return found;
 }
 
 int SaleslibraryModel::sendRequest(const std::shared_ptr<RequestDownload>& request)

@@ -16,8 +16,8 @@ class RequestDownload;
 // screen and acknowledges each fetched document to the server.
 //
 // Rules:
-// - One per signed-in client: sharedInstance() makes it (scanning that client's folders) and
-//   replaces an instance made for another client or for none, so none outlives a logout.
+// - One per signed-in client: sharedInstance() makes it (scanning that client's folders), or adopt()
+//   from a scan done on a worker, and each replaces an instance made for another client or for none, so none outlives a logout.
 //   freeInstance() and existingInstance() act only on an instance that exists.
 // - Screens are held weakly, each at most once, in registration order, and get only the
 //   callbacks they implement. A completion reaches them while its name still counts as in flight.
@@ -33,6 +33,14 @@ public:
     // The instance when there is one; never makes one.
     static std::shared_ptr<SaleslibraryModel> existingInstance();
     static void freeInstance();
+    // Whether the signed-in client's instance exists, so that sharedInstance() scans nothing.
+    static bool isMadeForCurrentClient();
+    // The ids of the shown documents whose copies are on the device, read through the calling
+    // thread's store connection: a worker calls it within a StoreReader read.
+    static std::vector<int> scanExistsFiles();
+    // The signed-in client's instance, made from a present list scanned off the main loop when
+    // there is none yet; none when the list was scanned for another client folder.
+    static std::shared_ptr<SaleslibraryModel> adopt(const std::string& clientFolder, std::vector<int> existsFiles);
 
     SaleslibraryModel(Key, std::string clientFolder);
 

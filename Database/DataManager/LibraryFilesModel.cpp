@@ -4,6 +4,12 @@
 
 #include <algorithm>
 
+bool LibraryFilesModel::updateVersion()
+{
+    auto db = checkedDatabase();
+    return db && db->executeUpdate("CREATE INDEX IF NOT EXISTS kalvoria_library_files_file_name ON kalvoria_library_files (file_name)");
+}
+
 RecordList<kalvoria_library_files_Entity> LibraryFilesModel::readFiles(const std::shared_ptr<DataBaseResultSet>& rows)
 {
     return readRecords<kalvoria_library_files_Entity>(rows, [](const DataBaseResultSet& row, kalvoria_library_files_Entity& file) {

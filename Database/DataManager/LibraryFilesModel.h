@@ -13,6 +13,9 @@ class DataBaseResultSet;
 // The documents of the sales library. Every query keeps shown files (published 1) only.
 class LibraryFilesModel : public BaseDataModel {
 public:
+    // Creates the file-name index of the ready-made file, which the look-ups by name use.
+    bool updateVersion() override;
+
     RecordList<kalvoria_library_files_Entity> getLibFilesBycatalogId(int categoryId);
     RecordList<kalvoria_library_files_Entity> getAllLibFiles();
     std::shared_ptr<kalvoria_library_files_Entity> getFilesByFileId(int fileId);

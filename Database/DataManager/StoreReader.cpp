@@ -86,7 +86,7 @@ bool giveBack(const std::shared_ptr<DataBaseConnection>& connection, std::uint64
 
 }
 
-bool StoreReader::read(const std::filesystem::path& path, const std::function<void()>& work)
+bool StoreReader::read(const std::filesystem::path& path, const std::function<void()>& work, FreeMemory free)
 {
     if (path.empty())
         return false;
@@ -116,7 +116,8 @@ bool StoreReader::read(const std::filesystem::path& path, const std::function<vo
     // values that earlier reads handed over as new ones replace them; the allocator keeps all of
     // it unless asked. Asked here, before this read's values are handed over: a release beside
     // the main loop's work would hold it up on the heap's lock.
-    core::Memory::releaseFree();
+    if (free == FreeMemory::giveBack)
+        core::Memory::releaseFree();
     return whole;
 }
 

@@ -21,9 +21,14 @@ class DataBaseConnection;
 //   waits until they have ended and closes every connection; later reads open fresh ones.
 // - With the store in write-ahead-log mode a read sees the last commit made before it began and
 //   never holds up the writer.
+// - A read gives the heap's free memory back to the system when it ends, unless told to keep it:
+//   on a large heap the release holds the allocator's locks for milliseconds, so a short read that
+//   another read follows at once leaves it to that one rather than stall the main loop's work
+//   that comes right after it was asked.
 class StoreReader {
 public:
-    [[nodiscard]] static bool read(const std::filesystem::path& path, const std::function<void()>& work);
+    enum class FreeMemory { giveBack, keep };
+    [[nodiscard]] static bool read(const std::filesystem::path& path, const std::function<void()>& work, FreeMemory free = FreeMemory::giveBack);
     static void closeAll();
     // The connections the pool holds, lent or not.
     static std::size_t connectionCount();

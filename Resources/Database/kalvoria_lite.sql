@@ -121,6 +121,7 @@ CREATE TABLE kalvoria_library_files (
   published integer,
   cover_image text,
   info text);
+CREATE INDEX kalvoria_library_files_file_name ON kalvoria_library_files (file_name);
 
 CREATE TABLE kalvoria_update (fileId integer PRIMARY KEY);
 

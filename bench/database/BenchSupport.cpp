@@ -21,6 +21,38 @@ const char* const kStates[] = {"CA", "NY", "TX", "WA", "IL"};
 
 }
 
+const char* const kCategoryNames[kCategories] = {"Office Chairs", "Desks", "Lamps", "Shelving", "Storage", "Filing", "Seating",
+    "Tables", "Stationery", "Paper", "Pens", "Printing", "Audio", "Cables", "Bags", "Kitchen", "Cleaning", "Safety", "Outdoor",
+    "Lighting"};
+
+int categoryOf(int productId)
+{
+    return productId % 100 == 1 ? 0 : 1 + productId % kCategories;
+}
+
+bool fillCategories(DataAccessManager& store, const RecordList<kalvoria_product_Entity>& products)
+{
+    RecordList<kalvoria_category_Entity> categories;
+    for (int id = 1; id <= kCategories; ++id) {
+        auto category = std::make_shared<kalvoria_category_Entity>();
+        category->category_id = id;
+        category->category_name = std::string(kCategoryNames[id - 1]);
+        category->category_type = std::string("category");
+        category->category_publish = 1;
+        category->category_ordering = id;
+        categories.push_back(category);
+    }
+    RecordList<kalvoria_product_category_xref_Entity> links;
+    links.reserve(products.size());
+    for (const auto& product : products) {
+        auto link = std::make_shared<kalvoria_product_category_xref_Entity>();
+        link->product_id = product->product_id;
+        link->category_id = categoryOf(product->product_id);
+        links.push_back(link);
+    }
+    return store.saveToDatabaseCategory(categories) && store.saveToDatabasePxrefC(links);
+}
+
 bool fillCustomers(DataAccessManager& store, int count)
 {
     RecordList<kalvoria_fields_customer_attribute_Entity> fields;

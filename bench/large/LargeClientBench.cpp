@@ -113,25 +113,8 @@ std::size_t residentBytes()
 bool fillCatalogue(DataAccessManager& store, int count)
 {
     auto catalogue = makeCatalogue(count);
-    RecordList<kalvoria_category_Entity> categories;
-    for (int id = 1; id <= 20; ++id) {
-        auto category = std::make_shared<kalvoria_category_Entity>();
-        category->category_id = id;
-        category->category_name = "Category " + std::to_string(id);
-        category->category_type = std::string("category");
-        category->category_publish = 1;
-        category->category_ordering = id;
-        categories.push_back(category);
-    }
-    RecordList<kalvoria_product_category_xref_Entity> links;
-    for (const auto& product : catalogue.products) {
-        auto link = std::make_shared<kalvoria_product_category_xref_Entity>();
-        link->product_id = product->product_id;
-        link->category_id = product->product_id % 100 == 0 ? 0 : 1 + product->product_id % 20;
-        links.push_back(link);
-    }
     return store.saveToDatabaseProduct(catalogue.products) && store.saveToDatabasePrice(catalogue.prices)
-        && store.saveToDatabaseImage(catalogue.images) && store.saveToDatabaseCategory(categories) && store.saveToDatabasePxrefC(links);
+        && store.saveToDatabaseImage(catalogue.images) && fillCategories(store, catalogue.products);
 }
 
 bool fillOrders(DataAccessManager& store, int count)
@@ -299,6 +282,11 @@ void measureCatalogue(Figures& f, DataAccessManager& store, Screens& screens)
         };
     };
     int rows = pane->numberOfRowsInSection(*pane->myTable(), 0);
+    // Without published products filed under none the last row would be a category.
+    if (pane->dataArray().empty() || pane->dataArray().back()->category_id != -1) {
+        std::fprintf(stderr, "the category pane has no uncategorized row\n");
+        std::exit(1);
+    }
     measureInTwo(f, "catalogue category switch", tapRow(1), tilesShown, gridDone);
     measureInTwo(f, "catalogue uncategorized", tapRow(rows - 1), tilesShown, gridDone);
     measureInTwo(f, "catalogue all products again", tapRow(0), tilesShown, gridDone);

@@ -5,6 +5,7 @@
 #include "Classes/Catalogue/InventoryViewController.h"
 #include "Classes/Catalogue/MasterViewController.h"
 #include "Classes/Catalogue/ProductBigCatalog.h"
+#include "Classes/Catalogue/ProductDetailController.h"
 #include "Classes/Catalogue/SwitchButton.h"
 #include "Classes/Catalogue/TagsLeftView.h"
 #include "Config/ConfigManager.h"
@@ -12,8 +13,10 @@
 #include "Database/Records/kalvoria_product_related_tag_Entity.h"
 #include "tests/Database/StoreTestSupport.h"
 
+#include "Platform/Foundation/Memory.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/UI/Label.h"
+#include "Platform/UI/NavigationController.h"
 #include "Platform/UI/TableView.h"
 
 #include <algorithm>
@@ -105,10 +108,14 @@ TEST_F(LargeCatalogue, TheFirstScreenfulAndTheRowsShowBeforeTheWholeListAndTheCo
     ASSERT_GT(counts.size(), 2u);
     EXPECT_TRUE(std::all_of(counts.begin(), counts.end(), [](const auto& count) { return count.empty(); })) << "no count before it is counted";
 
+    auto releases = core::Memory::releaseCount();
     landOnce();
     EXPECT_FALSE(pane()->isCountingProducts());
     EXPECT_EQ(countsShown(), countsExpected());
     ASSERT_TRUE(grid()->isShowingFirstScreenful());
+    // Only the count gave the heap back: the first screenful leaves that to the whole list's read,
+    // so that no release runs beside the main loop's work right after the choice.
+    EXPECT_EQ(core::Memory::releaseCount(), releases + 1);
     EXPECT_TRUE(grid()->isReadingProducts());
     auto first = grid()->productArray();
     ASSERT_EQ(first.size(), size_t(DetailViewController::kRowsPerPage * 5)) << "nine rows of up to five columns";
@@ -119,6 +126,7 @@ TEST_F(LargeCatalogue, TheFirstScreenfulAndTheRowsShowBeforeTheWholeListAndTheCo
     drainWorkers();
     EXPECT_FALSE(grid()->isReadingProducts());
     EXPECT_FALSE(grid()->isShowingFirstScreenful());
+    EXPECT_EQ(core::Memory::releaseCount(), releases + 2);
     const auto& whole = grid()->productArray();
     ASSERT_EQ(whole.size(), kSampleAll + kFillers);
     EXPECT_TRUE(byName(whole));
@@ -273,4 +281,47 @@ TEST_F(LargeCatalogue, ALongListIsSortedAsideAndTheLastOrderChosenWins)
     EXPECT_TRUE(std::is_sorted(products.begin(), products.end(),
         [](const auto& a, const auto& b) { return a->product_sku.value_or("") < b->product_sku.value_or(""); }));
     EXPECT_EQ(grid()->tileAt(0)->productId(), products.front()->product_id);
+}
+
+// A tile tapped while only the first screenful shows opens a detail that browses the whole list,
+// at the same place, once that lands; one left before it lands keeps what it had.
+TEST_F(LargeCatalogue, ADetailOpenedFromTheFirstScreenfulBrowsesTheWholeListAtItsPlace)
+{
+    setUpCatalogue();
+    landOnce();
+    ASSERT_TRUE(grid()->isShowingFirstScreenful());
+    auto first = grid()->productArray().size();
+    constexpr int kTapped = 7;
+    auto tile = grid()->tileAt(kTapped);
+    ASSERT_TRUE(tile);
+    grid()->didSelectedImage(*tile);
+    auto navigation = grid()->navigationController();
+    ASSERT_TRUE(navigation);
+    auto detail = std::dynamic_pointer_cast<ProductDetailController>(navigation->viewControllers().back());
+    ASSERT_TRUE(detail);
+    m_driver->settle();
+    int tappedId = detail->productID();
+    EXPECT_EQ(detail->productArray().size(), first);
+
+    drainWorkers();
+    ASSERT_FALSE(grid()->isReadingProducts());
+    auto whole = grid()->productArray().size();
+    ASSERT_EQ(whole, kSampleAll + kFillers);
+    EXPECT_EQ(detail->productArray().size(), whole);
+    EXPECT_EQ(detail->productCount(), int(whole));
+    EXPECT_EQ(detail->tag(), kTapped);
+    EXPECT_EQ(detail->productArray()[kTapped]->product_id, tappedId);
+    EXPECT_NE(detail->lblTitle()->text().find("( " + std::to_string(kTapped + 1) + " of " + std::to_string(whole) + " )"), std::string::npos)
+        << detail->lblTitle()->text();
+
+    // Back in the grid before the list lands: the detail gone from the stack is left alone.
+    core::NotificationCenter::defaultCenter().post("displayFourColumn", 0);
+    landOnce();
+    ASSERT_TRUE(grid()->isShowingFirstScreenful());
+    grid()->didSelectedImage(*grid()->tileAt(kTapped));
+    auto left = std::dynamic_pointer_cast<ProductDetailController>(navigation->viewControllers().back());
+    ASSERT_TRUE(left);
+    navigation->popToRootViewController(false);
+    drainWorkers();
+    EXPECT_EQ(left->productArray().size(), first);
 }

@@ -143,4 +143,7 @@ TEST_F(StoreReaderTests, EveryReadGivesTheHeapsFreeMemoryBack)
     ASSERT_TRUE(StoreReader::read(path(), [&] { seen = rowsSeen(); }));
     EXPECT_EQ(seen, 2);
     EXPECT_EQ(core::Memory::releaseCount(), before + 1);
+    ASSERT_TRUE(StoreReader::read(path(), [&] { seen = rowsSeen(); }, StoreReader::FreeMemory::keep));
+    EXPECT_EQ(seen, 2);
+    EXPECT_EQ(core::Memory::releaseCount(), before + 1) << "a read told to keep the free memory leaves it to the next";
 }

@@ -189,3 +189,22 @@ TEST_F(UpgradeTests, AClosedConnectionChangesNothing)
     manager->updateVersion();
     EXPECT_EQ(schemaOf(m_file), before);
 }
+
+TEST_F(UpgradeTests, LibraryLookUpsByFileNameUseAnIndexInUpgradedAndReadyMadeFiles)
+{
+    auto planOf = [] {
+        auto rows = DataBaseConnection::sharedDataBase()->executeQuery(
+            "explain query plan select * from kalvoria_library_files where published = 1 and file_name = ? limit 1", {std::string("a.pdf")});
+        std::string plan;
+        while (rows && rows->next())
+            plan += rows->stringForColumn("detail").value_or("") + ";";
+        return plan;
+    };
+    open()->updateVersion();
+    EXPECT_NE(planOf().find("USING INDEX kalvoria_library_files_file_name"), std::string::npos) << planOf();
+    DataAccessManager::releaseDataModel();
+
+    useClient("Fresh");
+    ASSERT_TRUE(DataAccessManager::sharedDataModel()->hasModels());
+    EXPECT_NE(planOf().find("USING INDEX kalvoria_library_files_file_name"), std::string::npos) << planOf();
+}

@@ -203,7 +203,7 @@ void LibraryFixture::selectTab(int index)
         m_tab->removeLibraryView();
     m_driver->settle();
     // The grid reads a list it is given to show on a worker.
-    if (m_tab->grid() && m_tab->grid()->isReadingFiles()) {
+    if (m_landReadsOnSelect && m_tab->grid() && m_tab->grid()->isReadingFiles()) {
         drainWorkers();
         m_driver->settle();
     }

@@ -77,6 +77,8 @@ protected:
     std::vector<sample::LoggedRequest> requests(const std::string& methodName) const;
     std::vector<std::string> outdatedIds();
 
+    // Whether selecting a tab lands the grid's read before it returns.
+    bool m_landReadsOnSelect = true;
     std::shared_ptr<core::ManualClock> m_clock;
     std::shared_ptr<core::WorkQueue> m_workers;
     std::shared_ptr<FakeApplication> m_application;

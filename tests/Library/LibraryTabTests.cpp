@@ -2,12 +2,14 @@
 
 #include "Config/ConfigManager.h"
 #include "Classes/Library/LibraryCatalogController.h"
+#include "Classes/Library/SaleslibraryModel.h"
 #include "Classes/Library/LibraryDetailCell.h"
 #include "Classes/Library/librarySearchViewcontroller.h"
 #include "Core/Language.h"
 #include "Core/LanguageManager.h"
 #include "Database/DataManager/DataAccessManager.h"
 #include "Database/DataManager/DataBaseConnection.h"
+#include "Classes/Common/IconButton.h"
 #include "Classes/Common/PublicFunction.h"
 #include "Classes/Library/LibraryCatalogCell.h"
 #include "Platform/Foundation/UserDefaults.h"
@@ -47,6 +49,17 @@ protected:
         row->configType = "left_panel";
         row->desc = "normal";
         ASSERT_TRUE(DataAccessManager::sharedDataModel()->syncConfigData(RecordList<ConfigEntity>{row}));
+    }
+    // The tab and its panels let go of, then the reads in flight landed: the tab must be gone.
+    void dropTabAndLandReads()
+    {
+        std::weak_ptr<SaleslibraryController> gone = m_tab;
+        m_window->setRootViewController(nullptr);
+        m_shell.reset();
+        m_tab.reset();
+        m_grid.reset();
+        drainWorkers();
+        EXPECT_TRUE(gone.expired());
     }
     std::shared_ptr<ui::View> shellPanel(int tag) const
     {
@@ -261,13 +274,7 @@ TEST_F(LibraryTabTests, OnlyTheLastKeystrokesSearchShowsAndNoneAfterTheTabWent)
 
     selectTab(4);
     m_tab->textDidChange(*m_tab->searchBar(), "season");
-    std::weak_ptr<SaleslibraryController> gone = m_tab;
-    m_window->setRootViewController(nullptr);
-    m_shell.reset();
-    m_tab.reset();
-    m_grid.reset();
-    drainWorkers();
-    EXPECT_TRUE(gone.expired());
+    dropTabAndLandReads();
 }
 
 TEST_F(LibraryTabTests, ATypedTextOpensTheResultsUnderTheFieldAndAChoiceGoesToTheGrid)
@@ -319,12 +326,12 @@ TEST_F(LibraryTabTests, TheCategoriesCountTheirDocumentsInEachMode)
         return found;
     };
     EXPECT_THAT(counts(), ElementsAre("(8)", "(2)", "(6)"));
-    // My materials check every copy on a worker; a mode change back before it lands wins.
+    // Both modes count on a worker; a mode change back before my materials' count lands wins.
     auto& center = core::NotificationCenter::defaultCenter();
     center.post(library::kReloadLibraryCatalog, true);
     EXPECT_TRUE(catalog->isCounting());
     center.post(library::kReloadLibraryCatalog, false);
-    EXPECT_FALSE(catalog->isCounting());
+    EXPECT_TRUE(catalog->isCounting());
     drainWorkers();
     EXPECT_THAT(counts(), ElementsAre("(8)", "(2)", "(6)"));
     center.post(library::kReloadLibraryCatalog, true);
@@ -345,6 +352,68 @@ TEST_F(LibraryTabTests, TheCategoriesCountTheirDocumentsInEachMode)
     ASSERT_EQ(log.entries.size(), 2u);
     EXPECT_EQ(std::any_cast<int>(log.entries[0].object), 2);
     EXPECT_EQ(std::any_cast<int>(log.entries[1].object), -1);
+}
+
+// The download manager's scan of the device's copies runs on the grid's first read; the tab's
+// first pass makes no manager, and the tiles show the copies once the read lands.
+TEST_F(LibraryTabTests, TheFirstOpenScansTheCopiesOnTheGridsReadAndLeavingMidReadKeepsIt)
+{
+    addFiles(3, 1);
+    writeDocument("doc1.pdf", PublicFunction::PdfDocument);
+    m_landReadsOnSelect = false;
+    showTab();
+    EXPECT_TRUE(m_grid->isReadingFiles());
+    EXPECT_FALSE(SaleslibraryModel::existingInstance()) << "no scan on the first pass";
+    EXPECT_TRUE(m_grid->tilesInGrid().empty());
+    selectTab(1);
+    drainWorkers();
+    auto model = SaleslibraryModel::existingInstance();
+    ASSERT_TRUE(model);
+    EXPECT_TRUE(model->isExists(101));
+    EXPECT_FALSE(model->isExists(100));
+    EXPECT_EQ(model->callBackCount(), 1u) << "the grid hears the downloads";
+    selectTab(4);
+    drainWorkers();
+    EXPECT_EQ(SaleslibraryModel::existingInstance(), model) << "no second scan";
+    EXPECT_EQ(m_grid->tilesInGrid().size(), m_grid->libfilesArray().size());
+    auto tiles = m_grid->tilesInGrid();
+    auto present = std::ranges::find_if(tiles, [](const auto& tile) { return tile->fileid() == 101; });
+    ASSERT_NE(present, tiles.end());
+    EXPECT_EQ((*present)->fileviewBtn()->iconType(), LibraryDetailCell::presentKind((*present)->strType(), IconButton::ViewPresentationAlike));
+}
+
+// A manager made while the read was in flight has counted what happened since: it stays. A sync
+// that files new documents meanwhile shows through the list the panel chooses again, and a tab
+// gone before its read lands makes no manager.
+TEST_F(LibraryTabTests, ChangesWhileTheFirstReadIsInFlightWinAndAGoneTabMakesNoManager)
+{
+    addFiles(3, 1);
+    writeDocument("doc1.pdf", PublicFunction::PdfDocument);
+    m_landReadsOnSelect = false;
+    showTab();
+    m_workers->drain();
+    auto made = SaleslibraryModel::sharedInstance();
+    made->removeExistsFiles(101);
+    addFiles(1, 1, 900);
+    core::NotificationCenter::defaultCenter().post(library::kDisplayTwoColumn, -1);
+    drainWorkers();
+    EXPECT_EQ(SaleslibraryModel::existingInstance(), made);
+    EXPECT_FALSE(made->isExists(101));
+    EXPECT_EQ(made->callBackCount(), 1u);
+    EXPECT_EQ(m_grid->libfilesArray().size(), DataAccessManager::sharedDataModel()->getAllLibFiles().size());
+    EXPECT_TRUE(std::ranges::any_of(m_grid->libfilesArray(), [](const auto& file) { return file->id == 900; }));
+
+    SaleslibraryModel::freeInstance();
+    showTab();
+    dropTabAndLandReads();
+    EXPECT_FALSE(SaleslibraryModel::existingInstance());
+}
+
+TEST(LibraryDownloadManager, AScanForAnotherClientFolderMakesNothing)
+{
+    SaleslibraryModel::freeInstance();
+    EXPECT_FALSE(SaleslibraryModel::adopt("/nowhere/else", {1, 2}));
+    EXPECT_FALSE(SaleslibraryModel::existingInstance());
 }
 
 TEST_F(LibraryTabTests, WithoutCategoriesThePanelHasNoRowsAndItsReloadPostsOnlyTheAllFiles)

@@ -55,12 +55,11 @@ namespace {
 constexpr int kRecords = 100000;
 constexpr int kOrders = 10000;
 constexpr int kDocuments = 5000;
-constexpr int kCategories = 20;
+using bench_support::categoryOf;
+using bench_support::kCategories;
+using bench_support::kCategoryNames;
 constexpr int kThumbnails = 12;
 
-const char* const kCategoryNames[kCategories] = {"Office Chairs", "Desks", "Lamps", "Shelving", "Storage", "Filing", "Seating",
-    "Tables", "Stationery", "Paper", "Pens", "Printing", "Audio", "Cables", "Bags", "Kitchen", "Cleaning", "Safety", "Outdoor",
-    "Lighting"};
 const char* const kProductWords[] = {"Oak", "Walnut", "Steel", "Mesh", "Linen", "Slate", "Cedar", "Amber", "Nordic", "Harbor"};
 // One product in a thousand carries this word: short searches that match few products and sort
 // them among many others are the slow case of a catalogue search.
@@ -75,7 +74,6 @@ const char* const kCities[] = {"Springfield", "Riverton", "Lakeside", "Hillview"
 // Products 1..kRecords: one in fifty unpublished, one in a hundred filed under no category
 // (category 0), the rest spread over the twenty categories.
 bool isPublished(int id) { return id % 50 != 0; }
-int categoryOf(int id) { return id % 100 == 1 ? 0 : 1 + id % kCategories; }
 std::string productName(int id)
 {
     if (id % 1000 == 7)
@@ -154,25 +152,8 @@ void fillCatalogue(DataAccessManager& store)
     }
     for (const auto& image : catalogue.images)
         image->image_thumb_address = "p" + std::to_string(1 + image->key_id % kThumbnails) + "-thumb.png";
-    RecordList<kalvoria_category_Entity> categories;
-    for (int id = 1; id <= kCategories; ++id) {
-        auto category = std::make_shared<kalvoria_category_Entity>();
-        category->category_id = id;
-        category->category_name = std::string(kCategoryNames[id - 1]);
-        category->category_type = std::string("category");
-        category->category_publish = 1;
-        category->category_ordering = id;
-        categories.push_back(category);
-    }
-    RecordList<kalvoria_product_category_xref_Entity> links;
-    for (const auto& product : catalogue.products) {
-        auto link = std::make_shared<kalvoria_product_category_xref_Entity>();
-        link->product_id = product->product_id;
-        link->category_id = categoryOf(product->product_id);
-        links.push_back(link);
-    }
     bool saved = store.saveToDatabaseProduct(catalogue.products) && store.saveToDatabasePrice(catalogue.prices)
-        && store.saveToDatabaseImage(catalogue.images) && store.saveToDatabaseCategory(categories) && store.saveToDatabasePxrefC(links);
+        && store.saveToDatabaseImage(catalogue.images) && bench_support::fillCategories(store, catalogue.products);
     if (!saved)
         fail("the catalogue could not be saved");
     if (auto file = PublicFunction::filePathWithName("x.png", PublicFunction::ProductImage))
