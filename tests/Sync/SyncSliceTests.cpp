@@ -5,6 +5,7 @@
 
 #include "Classes/Sync/StoreSlices.h"
 #include "Config/ConfigManager.h"
+#include "Core/UpdatedProducts.h"
 #include "Database/DataManager/DataAccessManager.h"
 #include "Database/DataManager/DataBaseConnection.h"
 #include "Platform/Foundation/Log.h"
@@ -92,6 +93,8 @@ protected:
     void TearDown() override
     {
         StoreSlices::limits() = m_saved;
+        // The larger client's product ids would stay noted for the tests after.
+        UpdatedProducts::freeInstance();
         SyncFixture::TearDown();
     }
 
