@@ -11,6 +11,7 @@
 #include "Core/Language.h"
 #include "Core/UpdatedProducts.h"
 #include "Database/DataManager/DataAccessManager.h"
+#include "Database/DataManager/ProductModel.h"
 #include "Network/DownloadRst.h"
 #include "Network/LoginRst.h"
 #include "Network/NetworkModel.h"
@@ -424,6 +425,28 @@ void addProductLinks(StoreSlices& store, const RecordList<kalvoria_product_categ
     });
 }
 
+
+// The tag links replace the whole table, one link a product on a large catalogue: they are
+// staged a slice at a time and put in place in one last unit of work.
+void addProductTagLinks(StoreSlices& store, const RecordList<kalvoria_product_related_tag_Entity>& links, const char* failure)
+{
+    auto failed = std::make_shared<bool>(false);
+    store.add([failed] {
+        *failed = !ProductModel().beginRelatedTagStage();
+        return false;
+    });
+    store.add(rangeSlices(links.size(), [&links, failed](std::size_t begin, std::size_t end) {
+        if (!*failed)
+            *failed = !ProductModel().stageRelatedTags(RecordList<kalvoria_product_related_tag_Entity>(
+                links.begin() + std::ptrdiff_t(begin), links.begin() + std::ptrdiff_t(end)));
+        return !*failed;
+    }));
+    store.add([failed, failure] {
+        logSave(!*failed && ProductModel().replaceRelatedTagsWithStage(), failure);
+        return false;
+    });
+}
+
 }
 
 std::shared_ptr<bool> SyncModel::addCatalogueTables(StoreSlices& store, const SyncAllTableRst& reply)
@@ -439,7 +462,7 @@ std::shared_ptr<bool> SyncModel::addCatalogueTables(StoreSlices& store, const Sy
     addTable(store, reply.categoryTable, &DataAccessManager::saveToDatabaseCategory, "Error on category sync!");
     addWholeTable(store, reply.productRelatedFilesTable, &DataAccessManager::saveToDatabaseProductRelatedFile, "Error on productRelatedFilesTable sync!");
     addWholeTable(store, reply.productTagTable, &DataAccessManager::saveToDatabaseProductTag, "Error on productTagTable sync!");
-    addWholeTable(store, reply.productRelateTagTable, &DataAccessManager::saveToDatabaseProductRelatedTag, "Error on productRelateTagTable sync!");
+    addProductTagLinks(store, reply.productRelateTagTable, "Error on productRelateTagTable sync!");
     return images;
 }
 
