@@ -1,5 +1,7 @@
 #include "Classes/Sync/SyncModel.h"
 
+#include "Classes/Sync/StoreSlices.h"
+
 #include "Classes/Common/PublicFunction.h"
 #include "Config/ConfigManager.h"
 #include "Classes/Customers/CustomerDataModel.h"
@@ -9,6 +11,7 @@
 #include "Core/Language.h"
 #include "Core/UpdatedProducts.h"
 #include "Database/DataManager/DataAccessManager.h"
+#include "Database/DataManager/ProductModel.h"
 #include "Network/DownloadRst.h"
 #include "Network/LoginRst.h"
 #include "Network/NetworkModel.h"
@@ -36,6 +39,8 @@
 #include <climits>
 #include <cmath>
 #include <iterator>
+#include <unordered_map>
+#include <utility>
 #include <unordered_set>
 
 namespace {
@@ -143,6 +148,8 @@ void SyncModel::beginRun()
 void SyncModel::endRun()
 {
     ++m_generation;
+    // A store still in slices stops here: what it has committed stays, the rest is fetched again.
+    dropStore();
     m_running = false;
     m_stepTimer.cancel();
     m_runTags.clear();
@@ -202,7 +209,8 @@ void SyncModel::requestLogin()
 
 void SyncModel::requestSync()
 {
-    if (!m_running)
+    // A run whose store is still in slices gives way to the new one rather than interleave.
+    if (!m_running || m_store)
         beginRun();
     // The engine may have been made before the client was known (a full resync renews the folder).
     createFileFolders();
@@ -290,15 +298,15 @@ void SyncModel::ReciveHttpRespondInfo(const std::shared_ptr<NetBaseRst>& reply)
     }
     case 513:
         if (auto tables = std::dynamic_pointer_cast<SyncAllTableRst>(reply))
-            catalogueRespond(*tables);
+            catalogueRespond(tables);
         break;
     case 515:
         if (auto tables = std::dynamic_pointer_cast<SyncFileTableRst>(reply))
-            libraryRespond(*tables);
+            libraryRespond(tables);
         break;
     case 516:
         if (auto tables = std::dynamic_pointer_cast<SyncCustomerTableRst>(reply))
-            customerRespond(*tables);
+            customerRespond(tables);
         break;
     case 517:
         if (auto done = std::dynamic_pointer_cast<SyncDataFinishRst>(reply))
@@ -321,63 +329,207 @@ void SyncModel::ReplyWithheld(const std::shared_ptr<NetBaseRst>& reply)
     breakSync(std::string());
 }
 
-void SyncModel::catalogueRespond(const SyncAllTableRst& reply)
+void SyncModel::catalogueRespond(const std::shared_ptr<const SyncAllTableRst>& reply)
 {
-    if (!reply.isSuccess()) {
-        breakSync(text(reply.message));
+    if (!reply->isSuccess()) {
+        breakSync(text(reply->message));
         return;
     }
-    auto updated = UpdatedProducts::sharedInstance();
-    for (const auto& product : reply.productTable)
-        updated->add(product->product_id);
-    if (saveCatalogueTables(reply))
-        deleteImgThumb(reply);
-    auto& defaults = core::UserDefaults::standard();
-    defaults.set(clientKey("ProductSynced"), "synced");
-    ConfigManager::sharedInstance()->flagDic()["Needreloadcatelog"] = "YES";
-    (void)defaults.synchronize();
-    getProgressProduct();
+    auto store = std::make_shared<StoreSlices>();
+    store->keep(reply);
+    const auto& products = reply->productTable;
+    store->add(rangeSlices(products.size(), [&products](std::size_t begin, std::size_t end) {
+        auto updated = UpdatedProducts::sharedInstance();
+        for (std::size_t i = begin; i < end; ++i)
+            updated->add(products[i]->product_id);
+        return true;
+    }));
+    auto images = addCatalogueTables(*store, *reply);
+    addImgThumbDeletion(*store, *reply, images);
+    store->add([this] {
+        // Marked only once everything is stored: a store that stops on the way is fetched whole again.
+        auto& defaults = core::UserDefaults::standard();
+        defaults.set(clientKey("ProductSynced"), "synced");
+        ConfigManager::sharedInstance()->flagDic()["Needreloadcatelog"] = "YES";
+        (void)defaults.synchronize();
+        getProgressProduct();
+        return false;
+    });
+    storeInSlices(store);
+}
+
+namespace {
+
+// One table's save as slices, its failure logged once; `saved` answers for the table.
+template <class Record>
+void addTable(StoreSlices& store, const RecordList<Record>& records,
+              bool (DataAccessManager::*save)(const std::optional<RecordList<Record>>&), const char* failure,
+              std::shared_ptr<bool> saved = nullptr)
+{
+    auto call = [save](const std::optional<RecordList<Record>>& slice) { return (DataAccessManager::sharedDataModel().get()->*save)(slice); };
+    store.add(tableSlices(records, call, [failure, saved](bool ok) {
+        logSave(ok, failure);
+        if (saved)
+            *saved = ok;
+    }));
+}
+
+// A save that deletes the whole table before writing it goes in one slice, so that a store
+// that stops on the way leaves the old rows or all the new ones, never a part.
+template <class Record>
+void addWholeTable(StoreSlices& store, const RecordList<Record>& records,
+                   bool (DataAccessManager::*save)(const std::optional<RecordList<Record>>&), const char* failure)
+{
+    store.add([&records, save, failure] {
+        logSave((DataAccessManager::sharedDataModel().get()->*save)(records), failure);
+        return false;
+    });
+}
+
+// The category links: the save replaces each product's links as a whole, so a product's links
+// must share a slice (a later slice would delete what an earlier one wrote). They are grouped by
+// product, in the order products first appear, and the groups saved a slice of groups at a time.
+void addProductLinks(StoreSlices& store, const RecordList<kalvoria_product_category_xref_Entity>& links, const char* failure)
+{
+    using Links = RecordList<kalvoria_product_category_xref_Entity>;
+    struct Groups {
+        std::unordered_map<int, std::size_t> index;
+        std::vector<Links> groups;
+    };
+    auto grouped = std::make_shared<Groups>();
+    store.add(rangeSlices(links.size(), [&links, grouped](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i) {
+            // The save skips an empty entry too.
+            if (!links[i])
+                continue;
+            auto [found, added] = grouped->index.try_emplace(links[i]->product_id, grouped->groups.size());
+            if (added)
+                grouped->groups.emplace_back();
+            grouped->groups[found->second].push_back(links[i]);
+        }
+        return true;
+    }));
+    store.add([grouped, failure, step = StoreSlices::Step()]() mutable {
+        if (!step) {
+            step = rangeSlices(grouped->groups.size(), [grouped, failure](std::size_t begin, std::size_t end) {
+                Links slice;
+                for (std::size_t i = begin; i < end; ++i)
+                    slice.insert(slice.end(), grouped->groups[i].begin(), grouped->groups[i].end());
+                bool saved = DataAccessManager::sharedDataModel()->saveToDatabasePxrefC(std::move(slice));
+                if (!saved || end == grouped->groups.size())
+                    logSave(saved, failure);
+                return saved;
+            });
+        }
+        return step();
+    });
+}
+
+
+// The tag links replace the whole table, one link a product on a large catalogue: they are
+// staged a slice at a time and put in place in one last unit of work.
+void addProductTagLinks(StoreSlices& store, const RecordList<kalvoria_product_related_tag_Entity>& links, const char* failure)
+{
+    auto failed = std::make_shared<bool>(false);
+    store.add([failed] {
+        *failed = !ProductModel().beginRelatedTagStage();
+        return false;
+    });
+    store.add(rangeSlices(links.size(), [&links, failed](std::size_t begin, std::size_t end) {
+        if (!*failed)
+            *failed = !ProductModel().stageRelatedTags(RecordList<kalvoria_product_related_tag_Entity>(
+                links.begin() + std::ptrdiff_t(begin), links.begin() + std::ptrdiff_t(end)));
+        return !*failed;
+    }));
+    store.add([failed, failure] {
+        logSave(!*failed && ProductModel().replaceRelatedTagsWithStage(), failure);
+        return false;
+    });
+}
+
+}
+
+std::shared_ptr<bool> SyncModel::addCatalogueTables(StoreSlices& store, const SyncAllTableRst& reply)
+{
+    auto images = std::make_shared<bool>(false);
+    addTable(store, reply.productTable, &DataAccessManager::saveToDatabaseProduct, "Error on product sync!");
+    addTable(store, reply.productAttributeTable, &DataAccessManager::saveToDatabaseProductAttribute, "Error on ProductAttribute sync!");
+    addTable(store, reply.fieldsAttributeTable, &DataAccessManager::saveToDatabaseFieldsProductAttribute, "Error on fieldsProductAttribute sync!");
+    addProductLinks(store, reply.productCategoryXrefTable, "Error on productAndcategoryTable sync!");
+    addTable(store, reply.productPriceTable, &DataAccessManager::saveToDatabasePrice, "Error on Price sync!");
+    addTable(store, reply.productRelatedTable, &DataAccessManager::saveToDatabaseProductrelated, "Error on productrelated sync!");
+    addTable(store, reply.imagesTable, &DataAccessManager::saveToDatabaseImage, "Error on imageTable sync!", images);
+    addTable(store, reply.categoryTable, &DataAccessManager::saveToDatabaseCategory, "Error on category sync!");
+    addWholeTable(store, reply.productRelatedFilesTable, &DataAccessManager::saveToDatabaseProductRelatedFile, "Error on productRelatedFilesTable sync!");
+    addWholeTable(store, reply.productTagTable, &DataAccessManager::saveToDatabaseProductTag, "Error on productTagTable sync!");
+    addProductTagLinks(store, reply.productRelateTagTable, "Error on productRelateTagTable sync!");
+    return images;
 }
 
 bool SyncModel::saveCatalogueTables(const SyncAllTableRst& reply)
 {
-    auto store = DataAccessManager::sharedDataModel();
-    logSave(store->saveToDatabaseProduct(reply.productTable), "Error on product sync!");
-    logSave(store->saveToDatabaseProductAttribute(reply.productAttributeTable), "Error on ProductAttribute sync!");
-    logSave(store->saveToDatabaseFieldsProductAttribute(reply.fieldsAttributeTable), "Error on fieldsProductAttribute sync!");
-    logSave(store->saveToDatabasePxrefC(reply.productCategoryXrefTable), "Error on productAndcategoryTable sync!");
-    logSave(store->saveToDatabasePrice(reply.productPriceTable), "Error on Price sync!");
-    logSave(store->saveToDatabaseProductrelated(reply.productRelatedTable), "Error on productrelated sync!");
-    bool images = store->saveToDatabaseImage(reply.imagesTable);
-    logSave(images, "Error on imageTable sync!");
-    logSave(store->saveToDatabaseCategory(reply.categoryTable), "Error on category sync!");
-    logSave(store->saveToDatabaseProductRelatedFile(reply.productRelatedFilesTable), "Error on productRelatedFilesTable sync!");
-    logSave(store->saveToDatabaseProductTag(reply.productTagTable), "Error on productTagTable sync!");
-    logSave(store->saveToDatabaseProductRelatedTag(reply.productRelateTagTable), "Error on productRelateTagTable sync!");
-    return images;
+    StoreSlices store;
+    auto images = addCatalogueTables(store, reply);
+    store.runAll();
+    return *images;
 }
 
-void SyncModel::deleteImgThumb(const SyncAllTableRst& reply)
+void SyncModel::addImgThumbDeletion(StoreSlices& store, const SyncAllTableRst& reply, const std::shared_ptr<bool>& imagesSaved)
 {
-    auto folder = PublicFunction::clientFolder();
-    if (!folder)
-        return;
     // A full catalogue names hundreds of thousands of files, of which the device holds few: the
-    // folder is read once rather than each name looked up.
-    *folder /= PublicFunction::localFolderOfType(PublicFunction::ProductImage);
-    auto present = filesIn(*folder);
-    for (const auto& image : reply.imagesTable) {
-        for (const auto* name : {&image->image_thumb_address, &image->image_full_address}) {
-            if (*name && !(*name)->empty() && isUsableName(**name) && present.erase(**name))
-                removeFile(*folder / **name);
+    // folder is read once rather than each name looked up, a slice of its entries at a time.
+    struct Listing {
+        std::filesystem::path folder;
+        std::filesystem::directory_iterator next;
+        std::unordered_set<std::string> present;
+    };
+    auto listing = std::make_shared<Listing>();
+    store.add([imagesSaved, listing, started = false]() mutable {
+        if (!*imagesSaved)
+            return false;
+        if (!started) {
+            started = true;
+            auto folder = PublicFunction::clientFolder();
+            if (!folder)
+                return false;
+            listing->folder = *folder / PublicFunction::localFolderOfType(PublicFunction::ProductImage);
+            std::error_code error;
+            listing->next = std::filesystem::directory_iterator(listing->folder, error);
+            if (error)
+                return false;
         }
-    }
+        std::error_code error;
+        for (std::size_t n = 0; n < 2048 && listing->next != std::filesystem::directory_iterator(); ++n) {
+            listing->present.insert(listing->next->path().filename().string());
+            listing->next.increment(error);
+            if (error)
+                return false;
+        }
+        return listing->next != std::filesystem::directory_iterator();
+    });
+    const auto& images = reply.imagesTable;
+    store.add([imagesSaved, listing, &images, step = StoreSlices::Step()]() mutable {
+        if (!*imagesSaved || listing->present.empty())
+            return false;
+        if (!step) {
+            step = rangeSlices(images.size(), [listing, &images](std::size_t begin, std::size_t end) {
+                for (std::size_t i = begin; i < end; ++i) {
+                    for (const auto* name : {&images[i]->image_thumb_address, &images[i]->image_full_address}) {
+                        if (*name && !(*name)->empty() && isUsableName(**name) && listing->present.erase(**name))
+                            removeFile(listing->folder / **name);
+                    }
+                }
+                return true;
+            });
+        }
+        return step();
+    });
 }
 
-void SyncModel::libraryRespond(const SyncFileTableRst& reply)
+void SyncModel::libraryRespond(const std::shared_ptr<const SyncFileTableRst>& reply)
 {
-    if (!reply.isSuccess()) {
-        breakSync(text(reply.message));
+    if (!reply->isSuccess()) {
+        breakSync(text(reply->message));
         return;
     }
     auto store = DataAccessManager::sharedDataModel();
@@ -392,32 +544,47 @@ void SyncModel::libraryRespond(const SyncFileTableRst& reply)
         if (path && core::FileManager::exists(*path))
             present[file->id] = {name, type};
     }
-    if (saveLibraryTables(reply))
-        deleteCoverImages(reply);
-    if (!reply.libFileUpdateTable.empty() && m_libraryIsFull == "false") {
-        for (const auto& idText : reply.libFileUpdateTable) {
-            int id = std::atoi(idText.c_str());
-            auto old = present.find(id);
-            if (old == present.end())
-                continue;
-            auto current = store->getFilesByFileId(id);
-            if (current && text(current->file_name) != old->second.first) {
-                removeFile(PublicFunction::filePathWithName(old->second.first, old->second.second));
-                logSave(store->saveToDatabaseLibraryFileId(id), "Error on outdated library file!");
+    auto slices = std::make_shared<StoreSlices>();
+    slices->keep(reply);
+    auto files = addLibraryTables(*slices, *reply);
+    slices->add([this, reply = reply.get(), files, present = std::move(present)] {
+        if (*files)
+            deleteCoverImages(*reply);
+        auto store = DataAccessManager::sharedDataModel();
+        if (!reply->libFileUpdateTable.empty() && m_libraryIsFull == "false") {
+            for (const auto& idText : reply->libFileUpdateTable) {
+                int id = std::atoi(idText.c_str());
+                auto old = present.find(id);
+                if (old == present.end())
+                    continue;
+                auto current = store->getFilesByFileId(id);
+                if (current && text(current->file_name) != old->second.first) {
+                    removeFile(PublicFunction::filePathWithName(old->second.first, old->second.second));
+                    logSave(store->saveToDatabaseLibraryFileId(id), "Error on outdated library file!");
+                }
             }
         }
-    }
-    ConfigManager::sharedInstance()->flagDic()["Needreloadlibrary"] = "YES";
-    getProgressFile();
+        ConfigManager::sharedInstance()->flagDic()["Needreloadlibrary"] = "YES";
+        getProgressFile();
+        return false;
+    });
+    storeInSlices(slices);
+}
+
+std::shared_ptr<bool> SyncModel::addLibraryTables(StoreSlices& store, const SyncFileTableRst& reply)
+{
+    auto files = std::make_shared<bool>(false);
+    addTable(store, reply.libFileTable, &DataAccessManager::saveToDatabaseLibraryFiles, "Error on Files sync!", files);
+    addTable(store, reply.libCategoryTable, &DataAccessManager::saveToDatabaseLibraryCategory, "Error on libraryCategory sync!");
+    return files;
 }
 
 bool SyncModel::saveLibraryTables(const SyncFileTableRst& reply)
 {
-    auto store = DataAccessManager::sharedDataModel();
-    bool files = store->saveToDatabaseLibraryFiles(reply.libFileTable);
-    logSave(files, "Error on Files sync!");
-    logSave(store->saveToDatabaseLibraryCategory(reply.libCategoryTable), "Error on libraryCategory sync!");
-    return files;
+    StoreSlices store;
+    auto files = addLibraryTables(store, reply);
+    store.runAll();
+    return *files;
 }
 
 void SyncModel::deleteCoverImages(const SyncFileTableRst& reply)
@@ -664,32 +831,80 @@ void SyncModel::afterFiles()
         syncFinishedtype("product");
 }
 
-void SyncModel::customerRespond(const SyncCustomerTableRst& reply)
+void SyncModel::customerRespond(const std::shared_ptr<const SyncCustomerTableRst>& reply)
 {
-    if (!reply.isSuccess()) {
-        breakSync(text(reply.message));
+    if (!reply->isSuccess()) {
+        breakSync(text(reply->message));
         return;
     }
-    saveCustomerTables(reply);
-    if (reply.resultCount() != 0) {
-        ConfigManager::sharedInstance()->flagDic()["Needreloadcustomer"] = "YES";
-        // Read on a worker; the customer screen refreshes when it lands.
-        CustomerDataModel::reloadAfterSync();
-    }
-    if (auto delegate = m_delegate.lock())
-        delegate->getCustomerFinished();
-    if (m_running)
-        syncFinishedtype("product");
+    auto store = std::make_shared<StoreSlices>();
+    store->keep(reply);
+    addCustomerTables(*store, *reply);
+    store->add([this, changed = reply->resultCount() != 0] {
+        if (changed) {
+            ConfigManager::sharedInstance()->flagDic()["Needreloadcustomer"] = "YES";
+            // Read on a worker; the customer screen refreshes when it lands.
+            CustomerDataModel::reloadAfterSync();
+        }
+        if (auto delegate = m_delegate.lock())
+            delegate->getCustomerFinished();
+        if (m_running)
+            syncFinishedtype("product");
+        return false;
+    });
+    storeInSlices(store);
+}
+
+void SyncModel::addCustomerTables(StoreSlices& store, const SyncCustomerTableRst& reply)
+{
+    addTable(store, reply.customerTable, &DataAccessManager::saveToDatabaseCustomer, "Error on Customer sync!");
+    addTable(store, reply.customerAttributeTable, &DataAccessManager::saveToDatabaseCustomerAttribute, "Error on CustomerAttribute sync!");
+    addWholeTable(store, reply.fieldsAttributeTable, &DataAccessManager::saveToDatabaseFieldsCustomerAttribute, "Error on fieldsCustomerAttribute sync!");
+    addTable(store, reply.customerAddressTable, &DataAccessManager::saveToDatabaseCustomerAddress, "Error on customerAddressTable sync!");
+    addTable(store, reply.customerContactTable, &DataAccessManager::saveToDatabaseCustomerContact, "Error on saveToDatabaseCustomerContact sync!");
 }
 
 void SyncModel::saveCustomerTables(const SyncCustomerTableRst& reply)
 {
-    auto store = DataAccessManager::sharedDataModel();
-    logSave(store->saveToDatabaseCustomer(reply.customerTable), "Error on Customer sync!");
-    logSave(store->saveToDatabaseCustomerAttribute(reply.customerAttributeTable), "Error on CustomerAttribute sync!");
-    logSave(store->saveToDatabaseFieldsCustomerAttribute(reply.fieldsAttributeTable), "Error on fieldsCustomerAttribute sync!");
-    logSave(store->saveToDatabaseCustomerAddress(reply.customerAddressTable), "Error on customerAddressTable sync!");
-    logSave(store->saveToDatabaseCustomerContact(reply.customerContactTable), "Error on saveToDatabaseCustomerContact sync!");
+    StoreSlices store;
+    addCustomerTables(store, reply);
+    store.runAll();
+}
+
+void SyncModel::storeInSlices(const std::shared_ptr<StoreSlices>& store)
+{
+    dropStore();
+    m_store = store;
+    continueStore();
+}
+
+void SyncModel::continueStore()
+{
+    auto store = m_store;
+    if (!store)
+        return;
+    auto state = store->runPass();
+    if (state == StoreSlices::State::More) {
+        // The rest waits for the next pass, so that the window draws and answers in between.
+        core::RunLoop::main().post([weak = weak_from_this(), generation = m_generation] {
+            auto self = weak.lock();
+            if (self && self->m_generation == generation)
+                self->continueStore();
+        });
+        return;
+    }
+    if (m_store == store)
+        m_store.reset();
+    // The store's database was closed or replaced under it: the run cannot go on, and the next
+    // one fetches what was not stored.
+    if (state == StoreSlices::State::Dropped && m_running)
+        breakSync(std::string());
+}
+
+void SyncModel::dropStore()
+{
+    if (auto store = std::exchange(m_store, nullptr))
+        store->drop();
 }
 
 void SyncModel::syncFinishedtype(const std::string& tableType)

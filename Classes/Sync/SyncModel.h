@@ -19,6 +19,7 @@ class DownloadRst;
 class SyncAllTableRst;
 class SyncCustomerTableRst;
 class SyncFileTableRst;
+class StoreSlices;
 
 // The synchronisation engine: fills the signed-in client's store and folders from the server.
 // One run logs in first when the session is not online, asks for the user's details, requests
@@ -31,7 +32,10 @@ class SyncFileTableRst;
 // - One per login: sharedInstance() makes it (and the client's file folders), freeInstance() at
 //   logout drops it and stops its thumbnail work. Main thread only.
 // - Every run has a generation. breakSync, finishedSync and resetDownloadProgress end it: its
-//   timers are cancelled, and a delayed step or a reply of an ended run does nothing.
+//   timers are cancelled, the slices of a reply still being stored are dropped, and a delayed
+//   step or a reply of an ended run does nothing.
+// - A table reply is stored in slices across main-loop passes (StoreSlices); what follows its
+//   save (flags, the "synced" marks, the next request) runs after its last slice.
 // - A file type ends when every transfer of it (retries included) has answered; progress for a
 //   type that is not current or has ended is ignored. A file that fails twice is left out.
 // - Every run ends: with nothing to synchronise, on a refused table or login, "netUnconnect",
@@ -104,7 +108,8 @@ public:
     static void makeThumbnails(const std::filesystem::path& folder, const std::vector<std::pair<std::string, std::string>>& images);
 
     // The saves of each table reply, in the order the store needs them; a failed table is logged
-    // and the next one saved. Answer whether the image rows (the library files) were saved.
+    // and the next one saved. Answer whether the image rows (the library files) were saved. A
+    // run stores its replies in the same slices, across main-loop passes.
     static bool saveCatalogueTables(const SyncAllTableRst& reply);
     static bool saveLibraryTables(const SyncFileTableRst& reply);
     static void saveCustomerTables(const SyncCustomerTableRst& reply);
@@ -121,15 +126,23 @@ private:
     void endRun();
     bool isCurrent(const NetBaseRst& reply) const;
     void send(const std::shared_ptr<class RequestInterfaceBase>& request);
-    void catalogueRespond(const SyncAllTableRst& reply);
-    void libraryRespond(const SyncFileTableRst& reply);
-    void customerRespond(const SyncCustomerTableRst& reply);
+    void catalogueRespond(const std::shared_ptr<const SyncAllTableRst>& reply);
+    void libraryRespond(const std::shared_ptr<const SyncFileTableRst>& reply);
+    void customerRespond(const std::shared_ptr<const SyncCustomerTableRst>& reply);
+    static std::shared_ptr<bool> addCatalogueTables(StoreSlices& store, const SyncAllTableRst& reply);
+    static std::shared_ptr<bool> addLibraryTables(StoreSlices& store, const SyncFileTableRst& reply);
+    static void addCustomerTables(StoreSlices& store, const SyncCustomerTableRst& reply);
+    // Stores a reply a slice per pass; what follows it is the store's last step. A newer store,
+    // the run's end or the store's connection going drops the slices left.
+    void storeInSlices(const std::shared_ptr<StoreSlices>& store);
+    void continueStore();
+    void dropStore();
     void acknowledgementRespond(const std::string& tableType);
     void downloadRespond(const DownloadRst& reply);
     void fileTypeEnded(int fileType);
     void afterFiles();
-    void deleteImgThumb(const SyncAllTableRst& reply);
-    void deleteCoverImages(const SyncFileTableRst& reply);
+    static void addImgThumbDeletion(StoreSlices& store, const SyncAllTableRst& reply, const std::shared_ptr<bool>& imagesSaved);
+    static void deleteCoverImages(const SyncFileTableRst& reply);
     std::vector<std::string>& list(int fileType);
     float& progressOf(int fileType);
     // A name from the server that can name a file; logs the ones that cannot.
@@ -169,4 +182,5 @@ private:
     std::set<int> m_endedTypes;
     core::TimerHandle m_stepTimer;
     core::CancelToken m_thumbnails;
+    std::shared_ptr<StoreSlices> m_store;
 };

@@ -380,6 +380,33 @@ bool ProductModel::saveToDatabaseProductRelatedTag(const std::optional<RecordLis
     });
 }
 
+bool ProductModel::beginRelatedTagStage()
+{
+    auto db = database();
+    return db && db->executeUpdate("drop table if exists temp.kalvoria_product_related_tag_stage")
+        && db->executeUpdate("create temp table kalvoria_product_related_tag_stage (tag_id INTEGER, product_id INTEGER)");
+}
+
+bool ProductModel::stageRelatedTags(const RecordList<kalvoria_product_related_tag_Entity>& links)
+{
+    return writeAll(links, [](DataBaseConnection& db, const kalvoria_product_related_tag_Entity& link) {
+        return db.executeUpdate("insert into temp.kalvoria_product_related_tag_stage (tag_id, product_id) values (?, ?)", {link.tag_id, link.product_id});
+    });
+}
+
+bool ProductModel::replaceRelatedTagsWithStage()
+{
+    // In the order staged, so that the links take the ids that one save of the list gives them.
+    bool replaced = replaceAll(RecordList<kalvoria_product_related_tag_Entity> {}, [](DataBaseConnection& db) {
+        return db.executeUpdate("delete from kalvoria_product_related_tag")
+            && db.executeUpdate("insert into kalvoria_product_related_tag (tag_id, product_id) "
+                                "select tag_id, product_id from temp.kalvoria_product_related_tag_stage order by rowid");
+    }, [](DataBaseConnection&, const kalvoria_product_related_tag_Entity&) { return true; });
+    if (auto db = database())
+        (void)db->executeUpdate("drop table if exists temp.kalvoria_product_related_tag_stage");
+    return replaced;
+}
+
 RecordList<kalvoria_product_Entity> ProductModel::getProductsByCategory_id(int categoryId)
 {
     auto db = database();

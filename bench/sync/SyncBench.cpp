@@ -8,7 +8,8 @@
 // rows in one transaction.
 // The server runs in a process of its own, so that the resident figures are the application's:
 // the peak during the engine's run (against the largest reply) and what stays once the run's
-// follow-up work has landed (against the database file), with where that memory lies.
+// follow-up work has landed (against the database file), with where that memory lies. The run's
+// longest main-loop pass is printed against one frame.
 //   build/bin/kv_bench_sync [products] [customers]
 #include "Core/KalvoriaIdentity.h"
 #include "Classes/Customers/CustomerDataModel.h"
@@ -25,6 +26,7 @@
 #include "Network/SyncAllTableRst.h"
 #include "Network/SyncCustomerTableRst.h"
 #include "Network/SyncFileTableRst.h"
+#include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/Locations.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/UrlOpener.h"
@@ -50,6 +52,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -501,10 +504,22 @@ int main(int argc, char** argv)
     resetPeak();
     auto start = Clock::now();
     engine->startSync();
+    // The longest main-loop pass of the run, the loop run pass by pass as the window runs it.
+    // Waiting for a reply is no pass. The clock follows real time at most, so that no time-out
+    // of the run fires early; it only moves, and the passes run the timers that come due.
+    auto clock = std::dynamic_pointer_cast<core::ManualClock>(core::RunLoop::main().clock());
+    if (!clock)
+        return std::fprintf(stderr, "the headless window runs no manual clock\n"), 1;
+    double longestPass = 0;
+    auto ticked = Clock::now();
     while (!recorder->ended) {
-        // The clock follows real time at most, so that no time-out of the run fires early.
-        (void)core::RunLoop::main().runOnePass(0.005);
-        core::RunLoop::main().advance(0.005);
+        auto at = Clock::now();
+        if (core::RunLoop::main().runOnePass(0))
+            longestPass = std::max(longestPass, since(at));
+        else
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        clock->advanceTo(clock->monotonicNow() + since(ticked));
+        ticked = Clock::now();
     }
     double whole = since(start);
     if (!recorder->finished) {
@@ -619,6 +634,8 @@ int main(int argc, char** argv)
     double bare = bareDecodeSeconds + bareInsertSeconds;
     std::printf("  whole / bare = %.2f (goal: at most 2.0); without the transfer, (whole - transfer) / bare = %.2f\n",
                 whole / bare, (whole - transfer) / bare);
+    std::printf("  longest main-loop pass during the run %.1f ms (goal: one frame, 16.7 ms) %s\n", longestPass * 1000,
+                longestPass <= 1.0 / 60 ? "met" : "NOT MET");
     double peakGoal = 2.0 * double(largestReply) + 100e6;
     std::printf("  resident before the run %.1f MB; peak during it %.1f MB against the largest reply of %.1f MB: goal %.1f MB (2x + 100 MB) %s\n",
                 inMB(double(residentBefore)), inMB(double(peak)), inMB(double(largestReply)), inMB(peakGoal),

@@ -1,0 +1,74 @@
+#include "Classes/Sync/StoreSlices.h"
+
+#include "Database/DataManager/DataBaseConnection.h"
+#include "Platform/Foundation/WorkQueue.h"
+
+StoreSlices::Limits& StoreSlices::limits()
+{
+    static Limits shared;
+    return shared;
+}
+
+StoreSlices::StoreSlices()
+    : m_connection(DataBaseConnection::sharedDataBase())
+{
+}
+
+bool StoreSlices::connectionStands() const
+{
+    auto bound = m_connection.lock();
+    return bound && bound == DataBaseConnection::sharedDataBase() && bound->isOpen();
+}
+
+StoreSlices::State StoreSlices::runPass()
+{
+    auto start = std::chrono::steady_clock::now();
+    while (!m_steps.empty()) {
+        if (!connectionStands()) {
+            drop();
+            return State::Dropped;
+        }
+        if (!m_steps.front()())
+            m_steps.pop_front();
+        if (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() >= limits().passSeconds)
+            break;
+    }
+    if (!m_steps.empty())
+        return State::More;
+    releaseKept();
+    return State::Done;
+}
+
+void StoreSlices::runAll()
+{
+    while (!m_steps.empty()) {
+        if (!m_steps.front()())
+            m_steps.pop_front();
+    }
+    releaseKept();
+}
+
+void StoreSlices::drop()
+{
+    m_steps.clear();
+    releaseKept();
+}
+
+void StoreSlices::releaseKept()
+{
+    if (!m_kept)
+        return;
+    // The box makes the worker's reset the last one, whichever copy of the task goes first.
+    auto box = std::make_shared<std::shared_ptr<const void>>(std::move(m_kept));
+    core::WorkQueue::shared()->submit([box] { box->reset(); }, [] { });
+}
+
+void SliceRows::took(std::size_t rows, double seconds)
+{
+    // A short last slice says little about the next table's.
+    if (rows < m_rows)
+        return;
+    double aim = StoreSlices::limits().sliceSeconds;
+    double factor = seconds > 0 ? std::clamp(aim / seconds, 0.5, 2.0) : 2.0;
+    m_rows = std::clamp<std::size_t>(std::size_t(double(m_rows) * factor), 16, std::size_t(1) << 20);
+}

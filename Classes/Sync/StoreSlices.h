@@ -1,0 +1,102 @@
+#pragma once
+
+#include "Database/Records/RecordList.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class DataBaseConnection;
+
+// A reply's storing cut into slices across main-loop passes, so that a large client's store
+// never holds the window for long while every write stays on the main loop. Each step stores one
+// bounded slice a call, in a transaction of its own through the store's save helpers, and
+// answers whether it has more; a pass runs slices until its budget is spent.
+//
+// Rules:
+// - Main thread only. Steps run in the order added.
+// - A store is bound to the connection open when it was made: once that connection is closed or
+//   replaced (logout, another client, a renewed folder) no slice runs any more.
+// - What keep() holds (the decoded reply) is handed to a worker to be freed when the store ends
+//   or is dropped, as freeing a large reply takes longer than a frame.
+class StoreSlices {
+public:
+    // Does one slice; YES while the step has more to do.
+    using Step = std::function<bool()>;
+    enum class State { More, Done, Dropped };
+
+    struct Limits {
+        std::size_t maxRows = 100000;
+        // What a slice aims at; the rows of a table's next slice follow from its last one.
+        double sliceSeconds = 0.006;
+        // Further slices start in the same pass until this much of it is spent; 0 runs one
+        // slice a pass.
+        double passSeconds = 0.006;
+    };
+    static Limits& limits();
+
+    StoreSlices();
+    StoreSlices(const StoreSlices&) = delete;
+    StoreSlices& operator=(const StoreSlices&) = delete;
+
+    void keep(std::shared_ptr<const void> value) { m_kept = std::move(value); }
+    void add(Step step) { m_steps.push_back(std::move(step)); }
+
+    // Runs the slices of one pass: More while some remain, Done once the last has run, Dropped
+    // when the store's connection is gone (then nothing ran).
+    State runPass();
+    // Runs every slice now, as one long pass.
+    void runAll();
+    // Drops the slices left and frees what the store keeps on a worker.
+    void drop();
+
+private:
+    bool connectionStands() const;
+    void releaseKept();
+
+    std::deque<Step> m_steps;
+    std::weak_ptr<DataBaseConnection> m_connection;
+    std::shared_ptr<const void> m_kept;
+};
+
+// The rows of a step's next slice: as many as fit the slice's aim, judged by the last one.
+class SliceRows {
+public:
+    std::size_t count() const { return std::min(m_rows, StoreSlices::limits().maxRows); }
+    void took(std::size_t rows, double seconds);
+
+private:
+    std::size_t m_rows = 256;
+};
+
+// A step over [0, count): each(begin, end) for one slice at a time, NO to stop. An empty range
+// still makes one call, so that a table with no rows is saved as before.
+template <class Each>
+StoreSlices::Step rangeSlices(std::size_t count, Each each)
+{
+    return [count, each = std::move(each), at = std::size_t(0), rows = SliceRows()]() mutable {
+        std::size_t end = std::min(count, at + rows.count());
+        auto start = std::chrono::steady_clock::now();
+        bool go = each(at, end);
+        rows.took(end - at, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        at = end;
+        return go && at < count;
+    };
+}
+
+// A step saving the records a slice at a time through save(list); a failed slice ends the
+// table. done(saved) follows the last slice or the failed one.
+template <class Record, class Save, class Done>
+StoreSlices::Step tableSlices(const RecordList<Record>& records, Save save, Done done)
+{
+    return rangeSlices(records.size(), [&records, save = std::move(save), done = std::move(done)](std::size_t begin, std::size_t end) {
+        bool saved = save(std::optional<RecordList<Record>>(std::in_place, records.begin() + std::ptrdiff_t(begin), records.begin() + std::ptrdiff_t(end)));
+        if (!saved || end == records.size())
+            done(saved);
+        return saved;
+    });
+}

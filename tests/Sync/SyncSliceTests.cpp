@@ -1,0 +1,280 @@
+// A table reply stored in slices across main-loop passes: with slices of a few rows, one a pass,
+// the store ends as the one-pass store did, the loop runs between slices, and a stop on the way
+// leaves what was committed and writes nothing more.
+#include "tests/Sync/SyncFixture.h"
+
+#include "Classes/Sync/StoreSlices.h"
+#include "Config/ConfigManager.h"
+#include "Core/UpdatedProducts.h"
+#include "Database/DataManager/DataAccessManager.h"
+#include "Database/DataManager/DataBaseConnection.h"
+#include "Platform/Foundation/Log.h"
+#include "Platform/Foundation/RunLoop.h"
+#include "Platform/Foundation/UserDefaults.h"
+
+#include <gmock/gmock.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <map>
+#include <optional>
+#include <string_view>
+#include <utility>
+
+using testing::Contains;
+using testing::Not;
+
+namespace sync_testing {
+
+namespace {
+
+// The tables that the three table replies write, and the product search indexes.
+constexpr const char* kStoredTables[] = {
+    "kalvoria_product", "kalvoria_product_attribute", "kalvoria_fields_product_attribute", "kalvoria_product_category_xref",
+    "kalvoria_product_price", "kalvoria_product_related", "kalvoria_image", "kalvoria_category", "kalvoria_product_related_file",
+    "kalvoria_product_tag", "kalvoria_product_related_tag", "kalvoria_library_files", "kalvoria_library_category",
+    "kalvoria_customer", "kalvoria_customer_attribute", "kalvoria_fields_customer_attribute", "kalvoria_customer_address",
+    "kalvoria_customer_contact", "kalvoria_product_search", "kalvoria_product_short", "kalvoria_product_search_pending"};
+
+// Every row of the tables, read from the file on a connection of the test's own.
+std::map<std::string, std::vector<std::string>> storedRows()
+{
+    std::map<std::string, std::vector<std::string>> rows;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(DataAccessManager::dataFilePath().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return rows;
+    }
+    for (const char* table : kStoredTables) {
+        sqlite3_stmt* statement = nullptr;
+        // The search indexes by product id; other tables by their values, and the link tables
+        // without the ids that each of their replacements counts on from.
+        std::string_view name = table;
+        std::string columns = name.starts_with("kalvoria_product_s") ? "rowid, *"
+            : name == "kalvoria_product_related_tag"                   ? "product_id, tag_id"
+            : name == "kalvoria_product_related_file"                  ? "file_id, product_sku"
+                                                                        : "*";
+        std::string sql = "select " + columns + " from " + table;
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK) {
+            rows[table].push_back("(unreadable)");
+            continue;
+        }
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            std::string row;
+            for (int column = 0; column < sqlite3_column_count(statement); ++column) {
+                const auto* value = sqlite3_column_text(statement, column);
+                row += value ? reinterpret_cast<const char*>(value) : "NULL";
+                row += '|';
+            }
+            rows[table].push_back(row);
+        }
+        sqlite3_finalize(statement);
+        std::sort(rows[table].begin(), rows[table].end());
+    }
+    sqlite3_close(db);
+    return rows;
+}
+
+std::size_t productRows()
+{
+    return storedRows()["kalvoria_product"].size();
+}
+
+class SyncSlices : public SyncFixture {
+protected:
+    void SetUp() override
+    {
+        SyncFixture::SetUp();
+        m_saved = StoreSlices::limits();
+        m_server.data().grow(kProducts, kCustomers, 0);
+    }
+
+    void TearDown() override
+    {
+        StoreSlices::limits() = m_saved;
+        // The larger client's product ids would stay noted for the tests after.
+        UpdatedProducts::freeInstance();
+        SyncFixture::TearDown();
+    }
+
+    // Slices of a few rows, one a pass.
+    static void sliceFinely()
+    {
+        StoreSlices::limits().maxRows = 3;
+        StoreSlices::limits().passSeconds = 0;
+    }
+
+    // Empties the tables that a run stores, so that what the next run stores is all that shows.
+    static void emptyStore()
+    {
+        auto db = DataBaseConnection::sharedDataBase();
+        ASSERT_TRUE(db);
+        for (const char* table : kStoredTables)
+            ASSERT_TRUE(db->executeUpdate(std::string("delete from ") + table)) << table;
+        ASSERT_TRUE(db->executeUpdate("delete from kalvoria_product_search_pending"));
+    }
+
+    // Starts a run and runs the loop until the catalogue's store has committed a part of the
+    // products, not all: the loop has control between two slices.
+    bool runUntilHalfStored()
+    {
+        m_server.clearLog();
+        m_recorder->events.clear();
+        m_engine->startSync();
+        // Pass by pass: the fixture's clock steps run the loop until it is idle.
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::chrono::steady_clock::now() < deadline) {
+            auto stored = productRows();
+            if (stored > 0 && stored < served() / 2)
+                return true;
+            (void)core::RunLoop::main().runOnePass(0.002);
+        }
+        return false;
+    }
+
+    std::size_t served() const { return std::as_const(m_server).data().client().products.size(); }
+
+    static constexpr int kProducts = 120;
+    static constexpr int kCustomers = 60;
+    StoreSlices::Limits m_saved;
+};
+
+TEST_F(SyncSlices, AStoreInSlicesEndsAsTheOnePassStore)
+{
+    signInForSync();
+    auto& flags = ConfigManager::sharedInstance()->flagDic();
+    ASSERT_TRUE(runSync());
+    auto expected = storedRows();
+    // The user details go out beside the first table request, in either order.
+    auto sent = [this] {
+        auto found = messages();
+        std::erase(found, "getuserinfo");
+        return found;
+    };
+    auto requests = sent();
+    auto events = m_recorder->events;
+    ASSERT_EQ(expected["kalvoria_product"].size(), served());
+    ASSERT_GE(expected["kalvoria_customer"].size(), std::size_t(kCustomers));
+    ASSERT_EQ(expected["kalvoria_product_search"].size(), expected["kalvoria_product"].size());
+    ASSERT_TRUE(expected["kalvoria_product_search_pending"].empty());
+
+    emptyStore();
+    flags["Needreloadcatelog"] = flags["Needreloadcustomer"] = flags["Needreloadlibrary"] = "";
+    m_engine->setIsSyncAllData(true);
+    sliceFinely();
+    ASSERT_TRUE(runSync());
+    auto found = storedRows();
+    for (const char* table : kStoredTables)
+        EXPECT_TRUE(found[table] == expected[table]) << table << ": " << found[table].size() << " rows, " << expected[table].size() << " expected";
+    EXPECT_EQ(sent(), requests);
+    EXPECT_EQ(m_recorder->events, events);
+    for (const char* flag : {"Needreloadcatelog", "Needreloadcustomer", "Needreloadlibrary"})
+        EXPECT_EQ(flags[flag], "YES") << flag;
+}
+
+TEST_F(SyncSlices, TheLoopRunsBetweenSlicesAndTheRunGoesOnAfterTheLast)
+{
+    signInForSync();
+    sliceFinely();
+    auto& defaults = core::UserDefaults::standard();
+    defaults.remove(m_engine->clientKey("ProductSynced"));
+    auto& flags = ConfigManager::sharedInstance()->flagDic();
+    flags["Needreloadcatelog"] = "";
+    ASSERT_TRUE(runUntilHalfStored());
+    // Nothing that follows the store has happened yet: no mark, no flag, no library request.
+    EXPECT_FALSE(defaults.string(m_engine->clientKey("ProductSynced")));
+    EXPECT_NE(flags["Needreloadcatelog"], "YES");
+    EXPECT_THAT(messages(), Not(Contains("syncData:file:true")));
+    std::size_t seen = productRows();
+    std::optional<std::size_t> whenPostedRan;
+    core::RunLoop::main().post([&] { whenPostedRan = productRows(); });
+    ASSERT_TRUE(runUntil([&] { return m_recorder->ended(); }));
+    ASSERT_TRUE(whenPostedRan);
+    EXPECT_GT(*whenPostedRan, seen);
+    EXPECT_LT(*whenPostedRan, served());
+    EXPECT_THAT(m_recorder->events, Contains("finished"));
+    EXPECT_EQ(productRows(), served());
+    EXPECT_EQ(defaults.string(m_engine->clientKey("ProductSynced")), "synced");
+    resetAfterRun();
+}
+
+TEST_F(SyncSlices, AStopOnTheWayWritesNothingMore)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> stop;
+    };
+    const Case cases[] = {
+        {"the run broken", [this] { m_engine->breakSync("stopped"); }},
+        {"logout", [this] {
+             m_engine.reset();
+             SyncModel::freeInstance();
+         }},
+        {"the database closed", [] { DataAccessManager::releaseDataModel(); }},
+    };
+    signInForSync();
+    sliceFinely();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!m_engine) {
+            m_engine = SyncModel::sharedInstance();
+            m_engine->setDelegate(m_recorder);
+        }
+        (void)DataAccessManager::sharedDataModel();
+        emptyStore();
+        m_engine->setIsSyncAllData(true);
+        ASSERT_TRUE(runUntilHalfStored());
+        c.stop();
+        auto stopped = storedRows();
+        (void)runUntil([] { return false; }, 2);
+        EXPECT_TRUE(storedRows() == stopped);
+        EXPECT_THAT(messages(), Not(Contains("syncData:file:true")));
+        if (m_engine) {
+            EXPECT_FALSE(m_engine->isRunning());
+            resetAfterRun();
+        }
+    }
+}
+
+TEST_F(SyncSlices, ASecondRunWhileSlicesArePendingStoresEverythingOnce)
+{
+    signInForSync();
+    ASSERT_TRUE(runSync());
+    auto expected = storedRows();
+    emptyStore();
+    sliceFinely();
+    m_engine->setIsSyncAllData(true);
+    ASSERT_TRUE(runUntilHalfStored());
+    m_recorder->events.clear();
+    m_engine->startSync();
+    ASSERT_TRUE(runUntil([&] { return m_recorder->ended(); }));
+    EXPECT_EQ(std::count(m_recorder->events.begin(), m_recorder->events.end(), "finished"), 1);
+    auto found = storedRows();
+    for (const char* table : kStoredTables)
+        EXPECT_TRUE(found[table] == expected[table]) << table << ": " << found[table].size() << " rows, " << expected[table].size() << " expected";
+    resetAfterRun();
+}
+
+TEST_F(SyncSlices, AFailedTableIsReportedOnceAndTheNextTablesAreStored)
+{
+    signInForSync();
+    sliceFinely();
+    ASSERT_TRUE(DataBaseConnection::sharedDataBase()->executeUpdate("drop table kalvoria_product_price"));
+    std::vector<std::string> lines;
+    auto previous = core::Log::setCapture([&](const std::string& line) { lines.push_back(line); });
+    bool ended = runSync();
+    core::Log::setCapture(previous);
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Error on Price sync!"), 1);
+    EXPECT_THAT(lines, Not(Contains("Error on product sync!")));
+    EXPECT_THAT(m_recorder->events, Contains("finished"));
+    auto found = storedRows();
+    EXPECT_EQ(found["kalvoria_product"].size(), served());
+    EXPECT_FALSE(found["kalvoria_image"].empty());
+    EXPECT_FALSE(found["kalvoria_customer"].empty());
+}
+
+}
+
+}
