@@ -147,7 +147,12 @@ void CustomerTable::focuseCustomerName(int customerId)
             auto table = tableView();
             if (!m_customerlist[size_t(section)]->opened)
                 openGroup(section, dynamic_cast<SectionHeaderView*>(table->headerViewForSection(section).get()));
-            table->scrollToRowAtIndexPath({section, 0}, ui::TableViewScrollPosition::Top, false);
+            // The group's first row at the top, unless that leaves the customer's row below the
+            // view (a long group): then the customer's own row goes to the top.
+            gfx::Rect first = table->rectForRowAtIndexPath({section, 0});
+            gfx::Rect chosen = table->rectForRowAtIndexPath({section, row});
+            bool fits = chosen.origin.y + chosen.size.height - (first.origin.y - SectionHeaderView::kHeight) <= table->bounds().size.height;
+            table->scrollToRowAtIndexPath({section, fits ? 0 : row}, ui::TableViewScrollPosition::Top, false);
             table->selectRowAtIndexPath(ui::IndexPath {section, row}, false, ui::TableViewScrollPosition::None);
             if (m_section != -1)
                 if (auto before = personAt({m_section, m_row}))
