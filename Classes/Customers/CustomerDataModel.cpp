@@ -243,11 +243,32 @@ std::shared_ptr<PersonInfo> CustomerDataModel::withRecords(const std::shared_ptr
     if (!entry)
         return person;
     auto full = std::make_shared<PersonInfo>(*person);
-    // Views of the entry's lists that keep the entry alive.
-    full->attribute = PersonInfo::SharedList<customer_attribute_cell_Entity>(entry, &entry->attribute);
-    full->address = PersonInfo::SharedList<kalvoria_customer_address_Entity>(entry, &entry->address);
-    full->contact = PersonInfo::SharedList<kalvoria_customer_contact_entity>(entry, &entry->contact);
+    takeRecords(*full, entry);
     return full;
+}
+
+std::shared_ptr<PersonInfo> CustomerDataModel::storedPerson(int customerId)
+{
+    auto store = DataAccessManager::sharedDataModel();
+    auto entry = store && store->customerModel() ? store->customerModel()->getCustomerEntry(customerId) : nullptr;
+    if (!entry)
+        return nullptr;
+    auto person = std::make_shared<PersonInfo>();
+    person->pid = customerId;
+    person->name = entry->customer_name;
+    person->customer_info_id = entry->customer_info_id;
+    person->discount = entry->discount;
+    person->hidden = entry->hidden;
+    takeRecords(*person, entry);
+    return person;
+}
+
+void CustomerDataModel::takeRecords(PersonInfo& person, const std::shared_ptr<CustomerListEntry>& entry)
+{
+    // Views of the entry's lists that keep the entry alive.
+    person.attribute = PersonInfo::SharedList<customer_attribute_cell_Entity>(entry, &entry->attribute);
+    person.address = PersonInfo::SharedList<kalvoria_customer_address_Entity>(entry, &entry->address);
+    person.contact = PersonInfo::SharedList<kalvoria_customer_contact_entity>(entry, &entry->contact);
 }
 
 CustomerDataModel::PersonList CustomerDataModel::customerSearch(const std::optional<std::string>& text) const

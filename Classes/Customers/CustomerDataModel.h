@@ -81,6 +81,9 @@ public:
     // A copy of the person with its customer's values, addresses and contacts read from the store;
     // the person itself when it has no id or the store has no such shown customer.
     static std::shared_ptr<PersonInfo> withRecords(const std::shared_ptr<PersonInfo>& person);
+    // The shown customer of the id as the store holds it now, with its records; none when there is
+    // no such customer. For a customer just stored, before a reload brings it into the lists.
+    static std::shared_ptr<PersonInfo> storedPerson(int customerId);
     const RecordList<customer_attribute_cell_Entity>& allAttributes() const { return m_allAttributes; }
 
     // The customers whose name, an attribute value, or the street, city, state or zip code of an
@@ -126,6 +129,7 @@ private:
     // The places in the dictionary of the customers the search finds.
     static std::vector<size_t> matchesIn(const SearchTexts* search, size_t customers, const std::optional<std::string>& text);
     static PersonList searchIn(const SearchTexts* search, const CustomerDictionary& customers, const std::optional<std::string>& text);
+    static void takeRecords(PersonInfo& person, const std::shared_ptr<CustomerListEntry>& entry);
     // Gives found persons the hidden flags of their entries.
     void takeFlags(PersonList& persons) const;
     static Loaded load(bool showAll);

@@ -284,6 +284,7 @@ TEST_F(CustomerListTests, SwipeDeletesOnlyCustomersMadeOnTheDevice)
     advance(0.5);
     EXPECT_EQ(rows("select count(*) from kalvoria_customer where customer_id = -1"), std::vector<std::string> {"0"});
     EXPECT_EQ(rows("select count(*) from kalvoria_customer_contact where customer_id = -1"), std::vector<std::string> {"0"});
+    landReads();
     EXPECT_EQ(sectionOf("L"), -1);
     // Its orders keep its id.
     EXPECT_EQ(rows("select customer_id from kalvoria_quote_order"), std::vector<std::string> {"-1"});

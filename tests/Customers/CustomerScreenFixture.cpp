@@ -51,6 +51,12 @@ void CustomerScreenFixture::showTab()
     }
 }
 
+void CustomerScreenFixture::landReads()
+{
+    core::WorkQueue::shared()->drain();
+    m_driver->advance(0.1);
+}
+
 std::shared_ptr<ui::TableView> CustomerScreenFixture::listTable() const
 {
     return list()->tableView();

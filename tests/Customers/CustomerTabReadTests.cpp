@@ -2,8 +2,11 @@
 // drains it, so each test decides when a read happens and when it lands.
 #include "tests/Customers/CustomerScreenFixture.h"
 
+#include "Config/ConfigManager.h"
+#include "Platform/Foundation/NotificationCenter.h"
 #include "Classes/Customers/SearchResultTableView.h"
 #include "Platform/Foundation/WorkQueue.h"
+#include "Platform/UI/Button.h"
 #include "Platform/UI/NavigationController.h"
 #include "Platform/UI/PopoverController.h"
 #include "Platform/UI/SearchBar.h"
@@ -221,4 +224,79 @@ TEST_F(CustomerTabReadTests, AFullSearchShowsWhenFoundAndTypingDropsIt)
     EXPECT_FALSE(panel()->isSearching());
     EXPECT_FALSE(shownAlert());
     EXPECT_EQ(groups(), (std::vector<std::string> {"#: 7 Seas Trading", "A: Atlas Hardware", "L: Lakeside Outfitters", "É: Émile & Fils"}));
+}
+
+TEST_F(CustomerTabReadTests, AnEditIsReadOnAWorkerAndTheListShowsItEditedWhenItLands)
+{
+    auto model = CustomerDataModel::sharedInstance();
+    int reloads = 0;
+    std::string nameWhenPosted;
+    auto observer = std::make_shared<int>();
+    core::NotificationCenter::defaultCenter().addObserver(observer, CustomerDataModel::kReloadedNotification, [&](const core::Notification&) {
+        ++reloads;
+        auto entry = CustomerDataModel::sharedInstance()->customerInfoDic().find(sample_customers::kLocalCustomer);
+        nameWhenPosted = entry ? entry->customer_name : "";
+    });
+    choose(sample_customers::kLocalCustomer);
+    m_driver->tap(form()->editButton());
+    advance(0.5);
+    typeInto(1, 0, "Larch Outfitters");
+    m_driver->tap(form()->doneButton());
+    advance(0.5);
+    ASSERT_EQ(rows("select customer_name from kalvoria_customer where customer_id = -1"), std::vector<std::string> {"Larch Outfitters"});
+
+    // The form shows the customer as stored at once; the list keeps its rows until the read lands.
+    EXPECT_EQ(form()->personInfo()->name, std::string("Larch Outfitters"));
+    EXPECT_EQ(form()->customerType(), CustomerInfoView::ViewMode);
+    EXPECT_TRUE(model->isReloading());
+    EXPECT_TRUE(lists("L: Lakeside Outfitters"));
+    EXPECT_EQ(reloads, 0);
+    land();
+    EXPECT_FALSE(model->isReloading());
+    // Announced once, with the edited customer already in the model.
+    EXPECT_EQ(reloads, 1);
+    EXPECT_EQ(nameWhenPosted, std::string("Larch Outfitters"));
+    EXPECT_TRUE(lists("L: Larch Outfitters"));
+    EXPECT_EQ(list()->selectedPID(), sample_customers::kLocalCustomer);
+    EXPECT_TRUE(listTable()->indexPathForSelectedRow());
+    EXPECT_EQ(form()->personInfo()->name, std::string("Larch Outfitters"));
+}
+
+TEST_F(CustomerTabReadTests, EditsInARowLandOnceAndAScreenLeftMidReadStands)
+{
+    auto model = CustomerDataModel::sharedInstance();
+    int reloads = 0;
+    auto observer = std::make_shared<int>();
+    core::NotificationCenter::defaultCenter().addObserver(observer, CustomerDataModel::kReloadedNotification,
+        [&](const core::Notification&) { ++reloads; });
+    m_tab->deleteLocalCustomer(sample_customers::kLocalCustomer);
+    m_tab->deleteLocalCustomer(sample_customers::kHiddenLocalCustomer);
+    EXPECT_TRUE(model->customerInfoDic().contains(sample_customers::kLocalCustomer));
+    // Only the newer read lands: the older one read the store before the second deletion.
+    land();
+    EXPECT_EQ(reloads, 1);
+    EXPECT_FALSE(model->customerInfoDic().contains(sample_customers::kLocalCustomer));
+    EXPECT_FALSE(model->customerInfoDic().contains(sample_customers::kHiddenLocalCustomer));
+    EXPECT_FALSE(lists("L: Lakeside Outfitters"));
+    land();
+    EXPECT_EQ(reloads, 1);
+
+    // The show-all switch turned off, and the screen gone before the read lands.
+    setShowAll(false);
+    core::NotificationCenter::defaultCenter().post(ConfigManager::kShowAllCustomerChangeNotification);
+    EXPECT_TRUE(model->customerInfoDic().contains(sample_customers::kHiddenServerCustomer));
+    std::weak_ptr<CustomerViewController> gone = m_tab;
+    m_window->setRootViewController(nullptr);
+    m_navigation.reset();
+    m_tab.reset();
+    EXPECT_TRUE(gone.expired());
+    land();
+    EXPECT_EQ(reloads, 2);
+    EXPECT_FALSE(model->customerInfoDic().contains(sample_customers::kHiddenServerCustomer));
+    showTab();
+    size_t listed = 0;
+    for (const auto& shown : list()->customerlist())
+        listed += shown->arrayPersons.size();
+    EXPECT_EQ(listed, model->customerInfoDic().size());
+    EXPECT_FALSE(lists("L: Lakeside Outfitters"));
 }
