@@ -204,16 +204,17 @@ void CustomerDataModel::dropOnWorker(std::shared_ptr<Loaded> old)
         core::WorkQueue::shared()->submit([old]() mutable { *old = {}; }, [] { });
 }
 
-void CustomerDataModel::fill(PersonInfo& person, const CustomerSummary& entry)
+void CustomerDataModel::fill(PersonInfo& person, const CustomerSummary& entry, bool withFlag)
 {
     person.pid = entry.customer_id;
     person.name = entry.customer_name;
     person.customer_info_id = entry.customer_info_id;
     person.discount = entry.discount;
-    person.hidden = entry.hidden;
+    if (withFlag)
+        person.hidden = entry.hidden;
 }
 
-CustomerDataModel::CustomerDictionary::Persons CustomerDataModel::personsOf(const CustomerDictionary& customers)
+CustomerDataModel::CustomerDictionary::Persons CustomerDataModel::personsOf(const CustomerDictionary& customers, bool withFlags)
 {
     // One block for all the persons rather than one allocation each.
     auto block = std::make_shared<std::vector<PersonInfo>>(customers.size());
@@ -221,7 +222,7 @@ CustomerDataModel::CustomerDictionary::Persons CustomerDataModel::personsOf(cons
     persons.reserve(block->size());
     for (size_t i = 0; i < block->size(); ++i) {
         auto& person = (*block)[i];
-        fill(person, *customers[i]);
+        fill(person, *customers[i], withFlags);
         persons.emplace_back(block, &person);
     }
     return persons;
@@ -273,30 +274,39 @@ void CustomerDataModel::takeRecords(PersonInfo& person, const std::shared_ptr<Cu
 
 CustomerDataModel::PersonList CustomerDataModel::customerSearch(const std::optional<std::string>& text) const
 {
-    auto found = searchIn(m_search.get(), m_customerInfoDic, text);
-    takeFlags(found);
+    auto places = matchesIn(m_search.get(), m_customerInfoDic.size(), text);
+    auto found = personsAt(m_customerInfoDic, places);
+    takeFlags(found, m_customerInfoDic, places);
     return found;
 }
 
 core::CancelToken CustomerDataModel::customerSearchInBackground(const std::string& text, std::function<void(PersonList)> done) const
 {
+    struct Found {
+        std::vector<size_t> places;
+        PersonList persons;
+    };
     auto search = m_search;
     auto customers = m_customerInfoDic;
-    std::weak_ptr<const CustomerDataModel> weak = weak_from_this();
-    return core::WorkQueue::shared()->submit([search, customers, text] { return searchIn(search.get(), customers, text); },
-        [weak, done = std::move(done)](PersonList found) {
-            if (auto model = weak.lock())
-                model->takeFlags(found);
-            done(std::move(found));
+    return core::WorkQueue::shared()->submit(
+        [search, customers, text] {
+            Found found;
+            found.places = matchesIn(search.get(), customers.size(), text);
+            found.persons = personsAt(customers, found.places);
+            return found;
+        },
+        [customers, done = std::move(done)](Found found) {
+            takeFlags(found.persons, customers, found.places);
+            done(std::move(found.persons));
         });
 }
 
-void CustomerDataModel::takeFlags(PersonList& persons) const
+void CustomerDataModel::takeFlags(PersonList& persons, const CustomerDictionary& customers, const std::vector<size_t>& places)
 {
-    for (auto& person : persons) {
-        if (auto entry = person->pid ? m_customerInfoDic.find(*person->pid) : nullptr)
-            person->hidden = entry->hidden;
-    }
+    // By place rather than by id: tens of thousands of results within a frame. The entries are
+    // the ones the model shares, so the flags are those of now.
+    for (size_t i = 0; i < persons.size() && i < places.size(); ++i)
+        persons[i]->hidden = customers[places[i]]->hidden;
 }
 
 CustomerDataModel::CustomerDictionary CustomerDataModel::customersMatching(const std::string& text) const
@@ -308,8 +318,14 @@ core::CancelToken CustomerDataModel::customersMatchingInBackground(const std::st
 {
     auto search = m_search;
     auto customers = m_customerInfoDic;
-    // The entries' hidden flags are not read: the dictionary only shares them.
-    return core::WorkQueue::shared()->submit([search, customers, text] { return customers.subset(matchesIn(search.get(), customers.size(), text)); },
+    // The entries' hidden flags are not read: the dictionary only shares them. The list's persons
+    // are made here too: tens of thousands take longer than a frame on the main loop.
+    return core::WorkQueue::shared()->submit(
+        [search, customers, text] {
+            auto found = customers.subset(matchesIn(search.get(), customers.size(), text));
+            found.setPersons(personsOf(found, false));
+            return found;
+        },
         std::move(done));
 }
 
@@ -343,10 +359,9 @@ std::vector<size_t> CustomerDataModel::matchesIn(const SearchTexts* search, size
 
 // Reads only what never changes once loaded, so that a worker may run it: the persons' hidden
 // flags are left for takeFlags().
-CustomerDataModel::PersonList CustomerDataModel::searchIn(const SearchTexts* search, const CustomerDictionary& customers, const std::optional<std::string>& text)
+CustomerDataModel::PersonList CustomerDataModel::personsAt(const CustomerDictionary& customers, const std::vector<size_t>& matching)
 {
     PersonList found;
-    auto matching = matchesIn(search, customers.size(), text);
     // One block for all the results: tens of thousands of them within a frame.
     auto block = std::make_shared<std::vector<PersonInfo>>(matching.size());
     found.reserve(matching.size());

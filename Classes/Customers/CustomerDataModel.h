@@ -75,9 +75,10 @@ public:
     const CustomerDictionary& customerInfoDic() const { return m_customerInfoDic; }
     // A person made from a customer's entry, without lists.
     static std::shared_ptr<PersonInfo> personOf(const CustomerSummary& entry);
-    static void fill(PersonInfo& person, const CustomerSummary& entry);
-    // The persons of every customer, in the dictionary's order.
-    static CustomerDictionary::Persons personsOf(const CustomerDictionary& customers);
+    static void fill(PersonInfo& person, const CustomerSummary& entry, bool withFlag = true);
+    // The persons of every customer, in the dictionary's order. Without flags, for a worker over
+    // entries the main loop shares: the list that takes them gives them their flags.
+    static CustomerDictionary::Persons personsOf(const CustomerDictionary& customers, bool withFlags = true);
     // A copy of the person with its customer's values, addresses and contacts read from the store;
     // the person itself when it has no id or the store has no such shown customer.
     static std::shared_ptr<PersonInfo> withRecords(const std::shared_ptr<PersonInfo>& person);
@@ -94,8 +95,7 @@ public:
     CustomerDictionary customersMatching(const std::string& text) const;
     core::CancelToken customersMatchingInBackground(const std::string& text, std::function<void(CustomerDictionary)> done) const;
     // The same search on a worker over the customers of now; done(found) runs on the main loop
-    // unless the answered token is cancelled first. The model gone, the results come without
-    // their hidden flags.
+    // unless the answered token is cancelled first.
     core::CancelToken customerSearchInBackground(const std::string& text, std::function<void(PersonList)> done) const;
     // Sets the hidden flag of the customer's entry, which every copy of the dictionary shares.
     void updateCustomerInfoDic(int customerId, bool hidden);
@@ -128,10 +128,11 @@ private:
     struct Loaded;
     // The places in the dictionary of the customers the search finds.
     static std::vector<size_t> matchesIn(const SearchTexts* search, size_t customers, const std::optional<std::string>& text);
-    static PersonList searchIn(const SearchTexts* search, const CustomerDictionary& customers, const std::optional<std::string>& text);
+    // Persons of the customers at those places, without their hidden flags.
+    static PersonList personsAt(const CustomerDictionary& customers, const std::vector<size_t>& places);
     static void takeRecords(PersonInfo& person, const std::shared_ptr<CustomerListEntry>& entry);
-    // Gives found persons the hidden flags of their entries.
-    void takeFlags(PersonList& persons) const;
+    // Gives the persons found at those places the hidden flags of their entries.
+    static void takeFlags(PersonList& persons, const CustomerDictionary& customers, const std::vector<size_t>& places);
     static Loaded load(bool showAll);
     // The customers' rows alone, for a first screenful.
     static Loaded loadRows(bool showAll);

@@ -300,3 +300,38 @@ TEST_F(CustomerTabReadTests, EditsInARowLandOnceAndAScreenLeftMidReadStands)
     EXPECT_EQ(listed, model->customerInfoDic().size());
     EXPECT_FALSE(lists("L: Lakeside Outfitters"));
 }
+
+TEST_F(CustomerTabReadTests, SearchesShowTheHiddenFlagsOfWhenTheyLand)
+{
+    auto model = CustomerDataModel::sharedInstance();
+    ASSERT_TRUE(model->customerInfoDic().find(sample_customers::kHiddenLocalCustomer)->hidden);
+    // Flipped on the main loop while each search is on the worker.
+    type("quiet");
+    model->updateCustomerInfoDic(sample_customers::kHiddenLocalCustomer, false);
+    land();
+    ASSERT_EQ(names(m_tab->tableResult()->arrResult()), std::vector<std::string> {"Quiet Harbor Co"});
+    EXPECT_FALSE(m_tab->tableResult()->arrResult()[0]->hidden);
+
+    m_driver->pressReturn();
+    model->updateCustomerInfoDic(sample_customers::kHiddenLocalCustomer, true);
+    land();
+    ASSERT_EQ(groups(), std::vector<std::string> {"Q: Quiet Harbor Co"});
+    EXPECT_TRUE(list()->customerlist()[0]->arrayPersons[0]->hidden);
+}
+
+TEST_F(CustomerTabReadTests, AFullSearchsPersonsAreMadeOnTheWorker)
+{
+    std::optional<CustomerDataModel::CustomerDictionary> found;
+    (void)CustomerDataModel::sharedInstance()->customersMatchingInBackground("harbo", [&](CustomerDataModel::CustomerDictionary matching) {
+        found = std::move(matching);
+    });
+    land();
+    ASSERT_TRUE(found);
+    auto persons = found->takePersons();
+    ASSERT_TRUE(persons);
+    ASSERT_EQ(persons->size(), found->size());
+    for (size_t i = 0; i < found->size(); ++i) {
+        EXPECT_EQ((*persons)[i]->pid, (*found)[i]->customer_id);
+        EXPECT_EQ((*persons)[i]->name, (*found)[i]->customer_name);
+    }
+}
