@@ -83,33 +83,36 @@ void CustomerDataModel::reloadCustomerDataInBackground()
     cancelReload();
     m_reload = core::CancelToken();
     m_reloading = true;
-    // Nothing shown yet: the rows come first, so that the list shows its first screenful at once.
-    submitLoad(m_customerInfoDic.empty(), ConfigManager::sharedInstance()->isShowAllCustomer());
+    // Nothing shown yet: a screenful comes first, then every customer's row, so that the list
+    // shows at once.
+    submitLoad(m_customerInfoDic.empty() ? Stage::screenful : Stage::all, ConfigManager::sharedInstance()->isShowAllCustomer());
 }
 
-void CustomerDataModel::submitLoad(bool rowsFirst, bool showAll)
+void CustomerDataModel::submitLoad(Stage stage, bool showAll)
 {
     auto path = DataAccessManager::dataFilePath();
     std::weak_ptr<CustomerDataModel> weak = shared_from_this();
     core::WorkQueue::shared()->submit(
-        [path, showAll, rowsFirst]() -> std::optional<Loaded> {
+        [path, showAll, stage]() -> std::optional<Loaded> {
             Loaded loaded;
-            if (!StoreReader::read(path, [&] { loaded = rowsFirst ? loadRows(showAll) : load(showAll); }))
+            if (!StoreReader::read(path, [&] {
+                    loaded = stage == Stage::screenful ? loadScreenful(showAll) : stage == Stage::rows ? loadRows(showAll) : load(showAll);
+                }))
                 return std::nullopt;
             return loaded;
         },
-        [weak, rowsFirst, showAll](std::optional<Loaded> loaded) {
+        [weak, stage, showAll](std::optional<Loaded> loaded) {
             auto model = weak.lock();
             if (!model)
                 return;
-            if (rowsFirst) {
-                // The rest is read on; a failed read of the rows leaves it to that read.
+            if (stage != Stage::all) {
+                // The rest is read on; a failed or empty read leaves it to the next one.
                 if (loaded && !loaded->customers.empty()) {
                     auto old = model->takeLoaded(std::move(*loaded));
                     core::NotificationCenter::defaultCenter().post(kReloadedNotification);
                     dropOnWorker(std::move(old));
                 }
-                model->submitLoad(false, showAll);
+                model->submitLoad(stage == Stage::screenful ? Stage::rows : Stage::all, showAll);
                 return;
             }
             model->m_reloading = false;
@@ -129,6 +132,25 @@ void CustomerDataModel::cancelReload()
         m_reload->cancel();
     m_reload.reset();
     m_reloading = false;
+}
+
+CustomerDataModel::Loaded CustomerDataModel::loadScreenful(bool showAll)
+{
+    Loaded loaded;
+    CustomerModel model;
+    auto first = model.getFirstCustomersByInitial(showAll, kScreenful);
+    if (!first)
+        return loaded;
+    std::vector<CustomerDictionary::Entry> entries;
+    entries.reserve(first->size());
+    for (auto& summary : *first)
+        entries.push_back(std::make_shared<CustomerSummary>(std::move(summary)));
+    std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a->customer_id < b->customer_id; });
+    loaded.customers = CustomerDictionary(std::move(entries), false);
+    loaded.customers.groupAll();
+    loaded.customers.setPersons(personsOf(loaded.customers));
+    loaded.attributes = model.getAllAttributes();
+    return loaded;
 }
 
 CustomerDataModel::Loaded CustomerDataModel::loadRows(bool showAll)

@@ -36,9 +36,11 @@ class SubmitCustomerRst;
 //   synchronous one or freeInstance() cancels the one in flight, so an older read never lands
 //   over a newer one. reloadAfterSync() is the one reload of a synchronisation: with no model
 //   yet it makes one that loads in the background rather than loading twice.
-// - A background load of a model that holds no customers yet lands twice: first the customers'
-//   rows alone (a dictionary without places, no search texts: searches find nothing yet), posted
-//   with kReloadedNotification while isReloading() stays YES, then everything.
+// - A background load of a model that holds no customers yet lands three times: first the
+//   customers that begin the list by name (those whose initial is ASCII, at most kScreenful),
+//   then every customer's row (both dictionaries without places, no search texts: searches find
+//   nothing yet), each posted with kReloadedNotification while isReloading() stays YES, then
+//   everything. What each shows by name begins what the next shows.
 // - Persons made by the model (search results, personOf) carry no lists; withRecords() gives a
 //   person its customer's values, addresses and contacts as the store holds them.
 // - Uploads read the customers made on the device from the store, hidden or not; the reply's
@@ -134,9 +136,15 @@ private:
     // Gives the persons found at those places the hidden flags of their entries.
     static void takeFlags(PersonList& persons, const CustomerDictionary& customers, const std::vector<size_t>& places);
     static Loaded load(bool showAll);
-    // The customers' rows alone, for a first screenful.
+    // A first load's stages: the customers that begin the list by name, every customer's row,
+    // everything.
+    enum class Stage { screenful, rows, all };
+    // More than a screenful of the list by name.
+    static constexpr int kScreenful = 40;
+    static Loaded loadScreenful(bool showAll);
+    // The customers' rows alone.
     static Loaded loadRows(bool showAll);
-    void submitLoad(bool rowsFirst, bool showAll);
+    void submitLoad(Stage stage, bool showAll);
     // Puts what was loaded in place; the customers it replaced.
     std::shared_ptr<Loaded> takeLoaded(Loaded loaded);
     static void dropOnWorker(std::shared_ptr<Loaded> old);

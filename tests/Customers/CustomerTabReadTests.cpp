@@ -85,18 +85,25 @@ TEST_F(CustomerTabReadTests, TheFirstScreenfulShowsBeforeTheRestLands)
 {
     openBeforeTheReadLands();
     EXPECT_TRUE(groups().empty());
-    // The rows alone: the list by name, and a chosen customer's form read from the store.
+    // A screenful first: the customers with ASCII initials, which begin the list; a chosen
+    // customer's form is read from the store.
     land();
     auto model = CustomerDataModel::sharedInstance();
     EXPECT_TRUE(model->isReloading());
-    EXPECT_FALSE(model->isComplete());
-    EXPECT_EQ(groups(), kByName);
-    // The list took the persons the worker made beside the rows; nothing is left to take.
+    EXPECT_EQ(groups(), std::vector<std::string>(kByName.begin(), kByName.end() - 2));
     EXPECT_FALSE(model->customerInfoDic().takePersons());
     choose(4);
     ASSERT_TRUE(form()->personInfo());
     EXPECT_EQ(form()->personInfo()->name, "Atlas Hardware");
     EXPECT_FALSE(form()->personInfo()->attributes().empty());
+    // The rows alone: the whole list by name.
+    land();
+    EXPECT_TRUE(model->isReloading());
+    EXPECT_FALSE(model->isComplete());
+    EXPECT_EQ(groups(), kByName);
+    EXPECT_EQ(list()->selectedPID(), 4);
+    // The list took the persons the worker made beside the rows; nothing is left to take.
+    EXPECT_FALSE(model->customerInfoDic().takePersons());
 
     land();
     EXPECT_FALSE(model->isReloading());
@@ -126,6 +133,8 @@ TEST(CustomerDictionaryPersons, AreSharedByCopiesAndTakenOnce)
 TEST_F(CustomerTabReadTests, RegroupAndSearchWhileTheRestIsInFlightEndRight)
 {
     openBeforeTheReadLands();
+    // A screenful, then every row.
+    land();
     land();
     // Grouped by city before the cities are read: nothing rather than every customer under "#".
     group(CustomerTable::ByCity);
@@ -334,4 +343,32 @@ TEST_F(CustomerTabReadTests, AFullSearchsPersonsAreMadeOnTheWorker)
         EXPECT_EQ((*persons)[i]->pid, (*found)[i]->customer_id);
         EXPECT_EQ((*persons)[i]->name, (*found)[i]->customer_name);
     }
+}
+
+TEST_F(CustomerTabReadTests, TheFirstScreenfulBeginsTheWholeListWhateverTheInitials)
+{
+    // Far more than a screenful, with initials of every kind: lower case, digits, punctuation,
+    // ı and ſ whose capitals are ASCII, and others that sort after every ASCII initial.
+    int id = 500;
+    for (std::string name : {"zed", "Zulu", "\u017Figma", "\u0131vy", "!Bang", "0 Zero", "\u00E4rger", "\u00C9mile", "mango", "Mango", "_under", " Space"}) {
+        for (int i = 0; i < 5; ++i, ++id)
+            addCustomer({id, name + " " + std::to_string(i), {}, id}, id * 10);
+    }
+    openBeforeTheReadLands();
+    land();
+    auto first = groups();
+    size_t rows = 0;
+    for (const auto& shown : list()->customerlist())
+        rows += shown->arrayPersons.size();
+    EXPECT_EQ(rows, 40u);
+    land();
+    land();
+    ASSERT_FALSE(CustomerDataModel::sharedInstance()->isReloading());
+    auto whole = groups();
+    // Every group of the screenful is the whole list's, the last one perhaps cut short.
+    ASSERT_FALSE(first.empty());
+    ASSERT_LE(first.size(), whole.size());
+    for (size_t i = 0; i + 1 < first.size(); ++i)
+        EXPECT_EQ(first[i], whole[i]);
+    EXPECT_EQ(whole[first.size() - 1].rfind(first.back(), 0), 0u) << first.back() << " / " << whole[first.size() - 1];
 }
