@@ -205,6 +205,9 @@ CustomerDataModel::Loaded CustomerDataModel::load(bool showAll)
     loaded.search = std::move(search);
     loaded.customers = CustomerDictionary(std::move(entries));
     loaded.customers.groupAll();
+    // A list whose rows changed (after an edit) takes them, rather than make a hundred thousand
+    // on the main loop.
+    loaded.customers.setPersons(personsOf(loaded.customers));
     loaded.attributes = model.getAllAttributes();
     return loaded;
 }
