@@ -136,37 +136,32 @@ void CustomerDataModel::cancelReload()
 
 CustomerDataModel::Loaded CustomerDataModel::loadScreenful(bool showAll)
 {
-    Loaded loaded;
     CustomerModel model;
-    auto first = model.getFirstCustomersByInitial(showAll, kScreenful);
-    if (!first)
-        return loaded;
-    std::vector<CustomerDictionary::Entry> entries;
-    entries.reserve(first->size());
-    for (auto& summary : *first)
-        entries.push_back(std::make_shared<CustomerSummary>(std::move(summary)));
-    std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a->customer_id < b->customer_id; });
-    loaded.customers = CustomerDictionary(std::move(entries), false);
-    loaded.customers.groupAll();
-    loaded.customers.setPersons(personsOf(loaded.customers));
-    loaded.attributes = model.getAllAttributes();
-    return loaded;
+    return rowsLoaded(model, model.getFirstCustomersByInitial(showAll, kScreenful));
 }
 
 CustomerDataModel::Loaded CustomerDataModel::loadRows(bool showAll)
 {
-    Loaded loaded;
     CustomerModel model;
-    auto summaries = model.getCustomerSummaries(showAll);
+    return rowsLoaded(model, model.getCustomerSummaries(showAll));
+}
+
+CustomerDataModel::Loaded CustomerDataModel::rowsLoaded(CustomerModel& model, std::optional<std::vector<CustomerSummary>> summaries)
+{
+    Loaded loaded;
     if (!summaries)
         return loaded;
     std::vector<CustomerDictionary::Entry> entries;
     entries.reserve(summaries->size());
     for (auto& summary : *summaries)
         entries.push_back(std::make_shared<CustomerSummary>(std::move(summary)));
+    // A screenful comes in the list's order, every row in id order already.
+    auto byId = [](const auto& a, const auto& b) { return a->customer_id < b->customer_id; };
+    if (!std::is_sorted(entries.begin(), entries.end(), byId))
+        std::sort(entries.begin(), entries.end(), byId);
     loaded.customers = CustomerDictionary(std::move(entries), false);
     loaded.customers.groupAll();
-    // The first screenful lists them at once: they are made here rather than on the main loop.
+    // The list shows them at once: they are made here rather than on the main loop.
     loaded.customers.setPersons(personsOf(loaded.customers));
     loaded.attributes = model.getAllAttributes();
     return loaded;

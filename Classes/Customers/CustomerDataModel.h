@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+class CustomerModel;
 class SubmitCustomerRst;
 
 // The signed-in client's customers in memory, compactly: the published customers by id as the
@@ -144,6 +145,8 @@ private:
     static Loaded loadScreenful(bool showAll);
     // The customers' rows alone.
     static Loaded loadRows(bool showAll);
+    // Those rows in id order, grouped and with their persons, without places.
+    static Loaded rowsLoaded(CustomerModel& model, std::optional<std::vector<CustomerSummary>> summaries);
     void submitLoad(Stage stage, bool showAll);
     // Puts what was loaded in place; the customers it replaced.
     std::shared_ptr<Loaded> takeLoaded(Loaded loaded);
