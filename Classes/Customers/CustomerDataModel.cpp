@@ -83,33 +83,36 @@ void CustomerDataModel::reloadCustomerDataInBackground()
     cancelReload();
     m_reload = core::CancelToken();
     m_reloading = true;
-    // Nothing shown yet: the rows come first, so that the list shows its first screenful at once.
-    submitLoad(m_customerInfoDic.empty(), ConfigManager::sharedInstance()->isShowAllCustomer());
+    // Nothing shown yet: a screenful comes first, then every customer's row, so that the list
+    // shows at once.
+    submitLoad(m_customerInfoDic.empty() ? Stage::screenful : Stage::all, ConfigManager::sharedInstance()->isShowAllCustomer());
 }
 
-void CustomerDataModel::submitLoad(bool rowsFirst, bool showAll)
+void CustomerDataModel::submitLoad(Stage stage, bool showAll)
 {
     auto path = DataAccessManager::dataFilePath();
     std::weak_ptr<CustomerDataModel> weak = shared_from_this();
     core::WorkQueue::shared()->submit(
-        [path, showAll, rowsFirst]() -> std::optional<Loaded> {
+        [path, showAll, stage]() -> std::optional<Loaded> {
             Loaded loaded;
-            if (!StoreReader::read(path, [&] { loaded = rowsFirst ? loadRows(showAll) : load(showAll); }))
+            if (!StoreReader::read(path, [&] {
+                    loaded = stage == Stage::screenful ? loadScreenful(showAll) : stage == Stage::rows ? loadRows(showAll) : load(showAll);
+                }))
                 return std::nullopt;
             return loaded;
         },
-        [weak, rowsFirst, showAll](std::optional<Loaded> loaded) {
+        [weak, stage, showAll](std::optional<Loaded> loaded) {
             auto model = weak.lock();
             if (!model)
                 return;
-            if (rowsFirst) {
-                // The rest is read on; a failed read of the rows leaves it to that read.
+            if (stage != Stage::all) {
+                // The rest is read on; a failed or empty read leaves it to the next one.
                 if (loaded && !loaded->customers.empty()) {
                     auto old = model->takeLoaded(std::move(*loaded));
                     core::NotificationCenter::defaultCenter().post(kReloadedNotification);
                     dropOnWorker(std::move(old));
                 }
-                model->submitLoad(false, showAll);
+                model->submitLoad(stage == Stage::screenful ? Stage::rows : Stage::all, showAll);
                 return;
             }
             model->m_reloading = false;
@@ -131,20 +134,34 @@ void CustomerDataModel::cancelReload()
     m_reloading = false;
 }
 
+CustomerDataModel::Loaded CustomerDataModel::loadScreenful(bool showAll)
+{
+    CustomerModel model;
+    return rowsLoaded(model, model.getFirstCustomersByInitial(showAll, kScreenful));
+}
+
 CustomerDataModel::Loaded CustomerDataModel::loadRows(bool showAll)
 {
-    Loaded loaded;
     CustomerModel model;
-    auto summaries = model.getCustomerSummaries(showAll);
+    return rowsLoaded(model, model.getCustomerSummaries(showAll));
+}
+
+CustomerDataModel::Loaded CustomerDataModel::rowsLoaded(CustomerModel& model, std::optional<std::vector<CustomerSummary>> summaries)
+{
+    Loaded loaded;
     if (!summaries)
         return loaded;
     std::vector<CustomerDictionary::Entry> entries;
     entries.reserve(summaries->size());
     for (auto& summary : *summaries)
         entries.push_back(std::make_shared<CustomerSummary>(std::move(summary)));
+    // A screenful comes in the list's order, every row in id order already.
+    auto byId = [](const auto& a, const auto& b) { return a->customer_id < b->customer_id; };
+    if (!std::is_sorted(entries.begin(), entries.end(), byId))
+        std::sort(entries.begin(), entries.end(), byId);
     loaded.customers = CustomerDictionary(std::move(entries), false);
     loaded.customers.groupAll();
-    // The first screenful lists them at once: they are made here rather than on the main loop.
+    // The list shows them at once: they are made here rather than on the main loop.
     loaded.customers.setPersons(personsOf(loaded.customers));
     loaded.attributes = model.getAllAttributes();
     return loaded;
@@ -183,6 +200,9 @@ CustomerDataModel::Loaded CustomerDataModel::load(bool showAll)
     loaded.search = std::move(search);
     loaded.customers = CustomerDictionary(std::move(entries));
     loaded.customers.groupAll();
+    // A list whose rows changed (after an edit) takes them, rather than make a hundred thousand
+    // on the main loop.
+    loaded.customers.setPersons(personsOf(loaded.customers));
     loaded.attributes = model.getAllAttributes();
     return loaded;
 }
@@ -204,16 +224,17 @@ void CustomerDataModel::dropOnWorker(std::shared_ptr<Loaded> old)
         core::WorkQueue::shared()->submit([old]() mutable { *old = {}; }, [] { });
 }
 
-void CustomerDataModel::fill(PersonInfo& person, const CustomerSummary& entry)
+void CustomerDataModel::fill(PersonInfo& person, const CustomerSummary& entry, bool withFlag)
 {
     person.pid = entry.customer_id;
     person.name = entry.customer_name;
     person.customer_info_id = entry.customer_info_id;
     person.discount = entry.discount;
-    person.hidden = entry.hidden;
+    if (withFlag)
+        person.hidden = entry.hidden;
 }
 
-CustomerDataModel::CustomerDictionary::Persons CustomerDataModel::personsOf(const CustomerDictionary& customers)
+CustomerDataModel::CustomerDictionary::Persons CustomerDataModel::personsOf(const CustomerDictionary& customers, bool withFlags)
 {
     // One block for all the persons rather than one allocation each.
     auto block = std::make_shared<std::vector<PersonInfo>>(customers.size());
@@ -221,7 +242,7 @@ CustomerDataModel::CustomerDictionary::Persons CustomerDataModel::personsOf(cons
     persons.reserve(block->size());
     for (size_t i = 0; i < block->size(); ++i) {
         auto& person = (*block)[i];
-        fill(person, *customers[i]);
+        fill(person, *customers[i], withFlags);
         persons.emplace_back(block, &person);
     }
     return persons;
@@ -243,39 +264,69 @@ std::shared_ptr<PersonInfo> CustomerDataModel::withRecords(const std::shared_ptr
     if (!entry)
         return person;
     auto full = std::make_shared<PersonInfo>(*person);
-    // Views of the entry's lists that keep the entry alive.
-    full->attribute = PersonInfo::SharedList<customer_attribute_cell_Entity>(entry, &entry->attribute);
-    full->address = PersonInfo::SharedList<kalvoria_customer_address_Entity>(entry, &entry->address);
-    full->contact = PersonInfo::SharedList<kalvoria_customer_contact_entity>(entry, &entry->contact);
+    takeRecords(*full, entry);
     return full;
+}
+
+std::shared_ptr<PersonInfo> CustomerDataModel::storedPerson(int customerId)
+{
+    auto store = DataAccessManager::sharedDataModel();
+    auto entry = store && store->customerModel() ? store->customerModel()->getCustomerEntry(customerId) : nullptr;
+    if (!entry)
+        return nullptr;
+    auto person = std::make_shared<PersonInfo>();
+    person->pid = customerId;
+    person->name = entry->customer_name;
+    person->customer_info_id = entry->customer_info_id;
+    person->discount = entry->discount;
+    person->hidden = entry->hidden;
+    takeRecords(*person, entry);
+    return person;
+}
+
+void CustomerDataModel::takeRecords(PersonInfo& person, const std::shared_ptr<CustomerListEntry>& entry)
+{
+    // Views of the entry's lists that keep the entry alive.
+    person.attribute = PersonInfo::SharedList<customer_attribute_cell_Entity>(entry, &entry->attribute);
+    person.address = PersonInfo::SharedList<kalvoria_customer_address_Entity>(entry, &entry->address);
+    person.contact = PersonInfo::SharedList<kalvoria_customer_contact_entity>(entry, &entry->contact);
 }
 
 CustomerDataModel::PersonList CustomerDataModel::customerSearch(const std::optional<std::string>& text) const
 {
-    auto found = searchIn(m_search.get(), m_customerInfoDic, text);
-    takeFlags(found);
+    auto places = matchesIn(m_search.get(), m_customerInfoDic.size(), text);
+    auto found = personsAt(m_customerInfoDic, places);
+    takeFlags(found, m_customerInfoDic, places);
     return found;
 }
 
 core::CancelToken CustomerDataModel::customerSearchInBackground(const std::string& text, std::function<void(PersonList)> done) const
 {
+    struct Found {
+        std::vector<size_t> places;
+        PersonList persons;
+    };
     auto search = m_search;
     auto customers = m_customerInfoDic;
-    std::weak_ptr<const CustomerDataModel> weak = weak_from_this();
-    return core::WorkQueue::shared()->submit([search, customers, text] { return searchIn(search.get(), customers, text); },
-        [weak, done = std::move(done)](PersonList found) {
-            if (auto model = weak.lock())
-                model->takeFlags(found);
-            done(std::move(found));
+    return core::WorkQueue::shared()->submit(
+        [search, customers, text] {
+            Found found;
+            found.places = matchesIn(search.get(), customers.size(), text);
+            found.persons = personsAt(customers, found.places);
+            return found;
+        },
+        [customers, done = std::move(done)](Found found) {
+            takeFlags(found.persons, customers, found.places);
+            done(std::move(found.persons));
         });
 }
 
-void CustomerDataModel::takeFlags(PersonList& persons) const
+void CustomerDataModel::takeFlags(PersonList& persons, const CustomerDictionary& customers, const std::vector<size_t>& places)
 {
-    for (auto& person : persons) {
-        if (auto entry = person->pid ? m_customerInfoDic.find(*person->pid) : nullptr)
-            person->hidden = entry->hidden;
-    }
+    // By place rather than by id: tens of thousands of results within a frame. The entries are
+    // the ones the model shares, so the flags are those of now.
+    for (size_t i = 0; i < persons.size() && i < places.size(); ++i)
+        persons[i]->hidden = customers[places[i]]->hidden;
 }
 
 CustomerDataModel::CustomerDictionary CustomerDataModel::customersMatching(const std::string& text) const
@@ -287,8 +338,14 @@ core::CancelToken CustomerDataModel::customersMatchingInBackground(const std::st
 {
     auto search = m_search;
     auto customers = m_customerInfoDic;
-    // The entries' hidden flags are not read: the dictionary only shares them.
-    return core::WorkQueue::shared()->submit([search, customers, text] { return customers.subset(matchesIn(search.get(), customers.size(), text)); },
+    // The entries' hidden flags are not read: the dictionary only shares them. The list's persons
+    // are made here too: tens of thousands take longer than a frame on the main loop.
+    return core::WorkQueue::shared()->submit(
+        [search, customers, text] {
+            auto found = customers.subset(matchesIn(search.get(), customers.size(), text));
+            found.setPersons(personsOf(found, false));
+            return found;
+        },
         std::move(done));
 }
 
@@ -322,10 +379,9 @@ std::vector<size_t> CustomerDataModel::matchesIn(const SearchTexts* search, size
 
 // Reads only what never changes once loaded, so that a worker may run it: the persons' hidden
 // flags are left for takeFlags().
-CustomerDataModel::PersonList CustomerDataModel::searchIn(const SearchTexts* search, const CustomerDictionary& customers, const std::optional<std::string>& text)
+CustomerDataModel::PersonList CustomerDataModel::personsAt(const CustomerDictionary& customers, const std::vector<size_t>& matching)
 {
     PersonList found;
-    auto matching = matchesIn(search, customers.size(), text);
     // One block for all the results: tens of thousands of them within a frame.
     auto block = std::make_shared<std::vector<PersonInfo>>(matching.size());
     found.reserve(matching.size());

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+class CustomerModel;
 class SubmitCustomerRst;
 
 // The signed-in client's customers in memory, compactly: the published customers by id as the
@@ -36,9 +37,11 @@ class SubmitCustomerRst;
 //   synchronous one or freeInstance() cancels the one in flight, so an older read never lands
 //   over a newer one. reloadAfterSync() is the one reload of a synchronisation: with no model
 //   yet it makes one that loads in the background rather than loading twice.
-// - A background load of a model that holds no customers yet lands twice: first the customers'
-//   rows alone (a dictionary without places, no search texts: searches find nothing yet), posted
-//   with kReloadedNotification while isReloading() stays YES, then everything.
+// - A background load of a model that holds no customers yet lands three times: first the
+//   customers that begin the list by name (those whose initial is ASCII, at most kScreenful),
+//   then every customer's row (both dictionaries without places, no search texts: searches find
+//   nothing yet), each posted with kReloadedNotification while isReloading() stays YES, then
+//   everything. What each shows by name begins what the next shows.
 // - Persons made by the model (search results, personOf) carry no lists; withRecords() gives a
 //   person its customer's values, addresses and contacts as the store holds them.
 // - Uploads read the customers made on the device from the store, hidden or not; the reply's
@@ -75,12 +78,16 @@ public:
     const CustomerDictionary& customerInfoDic() const { return m_customerInfoDic; }
     // A person made from a customer's entry, without lists.
     static std::shared_ptr<PersonInfo> personOf(const CustomerSummary& entry);
-    static void fill(PersonInfo& person, const CustomerSummary& entry);
-    // The persons of every customer, in the dictionary's order.
-    static CustomerDictionary::Persons personsOf(const CustomerDictionary& customers);
+    static void fill(PersonInfo& person, const CustomerSummary& entry, bool withFlag = true);
+    // The persons of every customer, in the dictionary's order. Without flags, for a worker over
+    // entries the main loop shares: the list that takes them gives them their flags.
+    static CustomerDictionary::Persons personsOf(const CustomerDictionary& customers, bool withFlags = true);
     // A copy of the person with its customer's values, addresses and contacts read from the store;
     // the person itself when it has no id or the store has no such shown customer.
     static std::shared_ptr<PersonInfo> withRecords(const std::shared_ptr<PersonInfo>& person);
+    // The shown customer of the id as the store holds it now, with its records; none when there is
+    // no such customer. For a customer just stored, before a reload brings it into the lists.
+    static std::shared_ptr<PersonInfo> storedPerson(int customerId);
     const RecordList<customer_attribute_cell_Entity>& allAttributes() const { return m_allAttributes; }
 
     // The customers whose name, an attribute value, or the street, city, state or zip code of an
@@ -91,8 +98,7 @@ public:
     CustomerDictionary customersMatching(const std::string& text) const;
     core::CancelToken customersMatchingInBackground(const std::string& text, std::function<void(CustomerDictionary)> done) const;
     // The same search on a worker over the customers of now; done(found) runs on the main loop
-    // unless the answered token is cancelled first. The model gone, the results come without
-    // their hidden flags.
+    // unless the answered token is cancelled first.
     core::CancelToken customerSearchInBackground(const std::string& text, std::function<void(PersonList)> done) const;
     // Sets the hidden flag of the customer's entry, which every copy of the dictionary shares.
     void updateCustomerInfoDic(int customerId, bool hidden);
@@ -125,13 +131,23 @@ private:
     struct Loaded;
     // The places in the dictionary of the customers the search finds.
     static std::vector<size_t> matchesIn(const SearchTexts* search, size_t customers, const std::optional<std::string>& text);
-    static PersonList searchIn(const SearchTexts* search, const CustomerDictionary& customers, const std::optional<std::string>& text);
-    // Gives found persons the hidden flags of their entries.
-    void takeFlags(PersonList& persons) const;
+    // Persons of the customers at those places, without their hidden flags.
+    static PersonList personsAt(const CustomerDictionary& customers, const std::vector<size_t>& places);
+    static void takeRecords(PersonInfo& person, const std::shared_ptr<CustomerListEntry>& entry);
+    // Gives the persons found at those places the hidden flags of their entries.
+    static void takeFlags(PersonList& persons, const CustomerDictionary& customers, const std::vector<size_t>& places);
     static Loaded load(bool showAll);
-    // The customers' rows alone, for a first screenful.
+    // A first load's stages: the customers that begin the list by name, every customer's row,
+    // everything.
+    enum class Stage { screenful, rows, all };
+    // More than a screenful of the list by name.
+    static constexpr int kScreenful = 40;
+    static Loaded loadScreenful(bool showAll);
+    // The customers' rows alone.
     static Loaded loadRows(bool showAll);
-    void submitLoad(bool rowsFirst, bool showAll);
+    // Those rows in id order, grouped and with their persons, without places.
+    static Loaded rowsLoaded(CustomerModel& model, std::optional<std::vector<CustomerSummary>> summaries);
+    void submitLoad(Stage stage, bool showAll);
     // Puts what was loaded in place; the customers it replaced.
     std::shared_ptr<Loaded> takeLoaded(Loaded loaded);
     static void dropOnWorker(std::shared_ptr<Loaded> old);

@@ -36,10 +36,12 @@ bool CustomerTable::sameRows(const CustomerDataModel::CustomerDictionary& now, c
         return false;
     for (size_t i = 0; i < now.size(); ++i) {
         const auto& entry = *now[i];
-        const auto& person = *persons[i];
+        auto& person = *persons[i];
         if (person.pid != entry.customer_id || person.name != entry.customer_name || person.customer_info_id != entry.customer_info_id
             || person.discount != double(entry.discount))
             return false;
+        // In this pass rather than another over a hundred thousand scattered entries.
+        person.hidden = entry.hidden;
     }
     return true;
 }
@@ -56,9 +58,10 @@ void CustomerTable::RefrashByType(int grouping)
         std::swap(m_personsMadeFrom, m_sparedFrom);
         kept = true;
     }
+    bool flagged = false;
     if (!kept && sameRows(m_allcustomerdic, m_personsMadeFrom, m_arraypersons)) {
         m_personsMadeFrom = m_allcustomerdic;
-        kept = true;
+        kept = flagged = true;
     }
     if (!kept) {
         // The persons before are kept for a way back; those before them take longer than a
@@ -75,7 +78,7 @@ void CustomerTable::RefrashByType(int grouping)
         core::WorkQueue::shared()->submit([old = std::move(*unused)]() mutable { old.clear(); }, [] { });
     }
     // The same customers as the persons last made: they are the rows again, with the flags of now.
-    for (size_t i = 0; i < m_arraypersons.size(); ++i)
+    for (size_t i = 0; !flagged && i < m_arraypersons.size(); ++i)
         m_arraypersons[i]->hidden = m_personsMadeFrom[i]->hidden;
     groupPersonsBy(grouping);
 }
@@ -147,7 +150,12 @@ void CustomerTable::focuseCustomerName(int customerId)
             auto table = tableView();
             if (!m_customerlist[size_t(section)]->opened)
                 openGroup(section, dynamic_cast<SectionHeaderView*>(table->headerViewForSection(section).get()));
-            table->scrollToRowAtIndexPath({section, 0}, ui::TableViewScrollPosition::Top, false);
+            // The group's first row at the top, unless that leaves the customer's row below the
+            // view (a long group): then the customer's own row goes to the top.
+            gfx::Rect first = table->rectForRowAtIndexPath({section, 0});
+            gfx::Rect chosen = table->rectForRowAtIndexPath({section, row});
+            bool fits = chosen.origin.y + chosen.size.height - (first.origin.y - SectionHeaderView::kHeight) <= table->bounds().size.height;
+            table->scrollToRowAtIndexPath({section, fits ? 0 : row}, ui::TableViewScrollPosition::Top, false);
             table->selectRowAtIndexPath(ui::IndexPath {section, row}, false, ui::TableViewScrollPosition::None);
             if (m_section != -1)
                 if (auto before = personAt({m_section, m_row}))

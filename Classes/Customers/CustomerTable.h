@@ -67,6 +67,8 @@ public:
     void sectionHeaderViewSectionClosed(SectionHeaderView& header, int section) override;
 
 private:
+    // Whether the persons made from before show the customers of now as they are; the persons
+    // of those compared take now's hidden flags on the way.
     static bool sameRows(const CustomerDataModel::CustomerDictionary& now, const CustomerDataModel::CustomerDictionary& before,
         const std::vector<std::shared_ptr<PersonInfo>>& persons);
     std::shared_ptr<PersonInfo> personAt(ui::IndexPath indexPath) const;

@@ -101,14 +101,19 @@ void CustomerViewController::reloadList(bool reloadModel)
 {
     // The first open does not wait for the customers: they are listed when their read lands.
     auto model = CustomerDataModel::sharedInstanceLoadingInBackground();
-    if (reloadModel)
-        model->reloadCustomerData();
+    if (reloadModel) {
+        // Reading every customer takes longer than a frame: the list keeps what it shows until
+        // the new customers land (customerDataReloaded).
+        model->reloadCustomerDataInBackground();
+        return;
+    }
     m_customerList->setAllCustomerdic(model->customerInfoDic());
 }
 
 void CustomerViewController::changedCustomer(const std::shared_ptr<PersonInfo>& person)
 {
     // The list's persons carry no records; the form shows the one customer's from the store.
+    m_selectOnReload.reset();
     m_listPerson = person;
     m_curPersonInfo = CustomerDataModel::withRecords(person);
     m_customerInfo->setPersonInfo(m_curPersonInfo);
@@ -180,8 +185,16 @@ void CustomerViewController::customerInfoViewDone(ui::Button* sender, CustomerIn
         return;
     }
     m_customerList->customerListViewDone(sender);
+    // The form shows the customer as stored at once; the list selects it once the reload has
+    // brought it in.
+    if (auto person = CustomerDataModel::storedPerson(*stored)) {
+        m_listPerson.reset();
+        m_curPersonInfo = person;
+        m_customerInfo->setPersonInfo(person);
+        m_customerInfo->customerHiddenNewCustomerViews();
+    }
     reloadList();
-    m_customerList->selectedCustomer(*stored);
+    m_selectOnReload = *stored;
 }
 
 std::optional<int> CustomerViewController::storeCustomer(const std::optional<int>& editedId, CustomerInfoGroupData& data)
@@ -348,9 +361,15 @@ void CustomerViewController::customerDataReloaded(const core::Notification&)
 {
     if (!m_customerList)
         return;
+    auto select = std::exchange(m_selectOnReload, std::nullopt);
     if (m_curPersonInfo && m_curPersonInfo->pid && !CustomerDataModel::sharedInstance()->customerInfoDic().contains(*m_curPersonInfo->pid))
         m_customerInfo->setPersonInfo(nullptr);
     reloadList(false);
+    // A reload of a first load's rows alone is not the one the stored customer waits for.
+    if (select && CustomerDataModel::sharedInstance()->isReloading())
+        m_selectOnReload = select;
+    else if (select)
+        m_customerList->selectedCustomer(*select);
     // Results shown or awaited were found among the customers before: they are searched again.
     std::string text = m_customerList->searchBar()->text();
     if (!text.empty() && (m_search || m_popResult->isPopoverVisible()))
@@ -359,15 +378,20 @@ void CustomerViewController::customerDataReloaded(const core::Notification&)
 
 void CustomerViewController::settingsSwitchChange(const core::Notification&)
 {
-    auto model = CustomerDataModel::sharedInstance();
-    model->reloadCustomerData();
     if (!ConfigManager::sharedInstance()->isShowAllCustomer() && m_curPersonInfo && m_curPersonInfo->hidden)
         m_customerInfo->setPersonInfo(nullptr);
-    reloadList(false);
+    reloadList();
 }
 
 void CustomerViewController::customerInfoViewChangePrimary()
 {
+    // The form shows the new default at once, read afresh; the list follows when the reload lands.
+    if (m_curPersonInfo && m_curPersonInfo->pid) {
+        if (auto person = CustomerDataModel::storedPerson(*m_curPersonInfo->pid)) {
+            m_curPersonInfo = person;
+            m_customerInfo->setPersonInfo(person);
+        }
+    }
     reloadList();
 }
 

@@ -29,6 +29,9 @@ class SearchResultTableView;
 //   changes, the form keeps the entry and a toast says so. An edited customer keeps its id, its
 //   hidden flag and the values of published fields that its form does not show.
 // - "Needreloadcustomer" is consumed each time the screen is about to appear.
+// - After a store, deletion, hidden or default change, upload or show-all change the model reloads
+//   on a worker and the list keeps what it shows until the new customers land; a customer just
+//   stored shows in the form at once and is selected in the list when they land.
 // - A typed search runs on a worker and shows its results when they land; a newer keystroke,
 //   the search key or the screen's end drops it. When the customer model reloads, a search
 //   shown or awaited is run again on the new customers.
@@ -89,7 +92,8 @@ private:
     // Stores the form's sections as a customer made on the device (the one it edits, or a new
     // one) in one unit of work; its id, none when a step failed.
     std::optional<int> storeCustomer(const std::optional<int>& editedId, CustomerInfoGroupData& data);
-    // Reloads the customer model and hands the list its customers.
+    // Hands the list the model's customers; with reloadModel, reloads the model on a worker
+    // first and hands them over when they land.
     void reloadList(bool reloadModel = true);
     void cancelSearch();
 
@@ -102,4 +106,6 @@ private:
     std::shared_ptr<PersonInfo> m_listPerson;
     std::shared_ptr<PersonInfo> m_submitPerson;
     std::optional<core::CancelToken> m_search;
+    // The customer just stored, which the list selects when the reload it waits for lands.
+    std::optional<int> m_selectOnReload;
 };

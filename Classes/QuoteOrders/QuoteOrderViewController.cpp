@@ -98,6 +98,7 @@ QuoteOrderViewController::~QuoteOrderViewController()
 {
     core::NotificationCenter::defaultCenter().removeObserver(this);
     m_timer.cancel();
+    cancelCustomerSearch();
     auto store = QuoteOrderStore::existingInstance();
     if (auto listener = store ? store->delegate() : nullptr; store && (!listener || listener.get() == static_cast<QuoteOrderStoreDelegate*>(this)))
         store->setDelegate({});
@@ -262,6 +263,7 @@ void QuoteOrderViewController::buildViews()
 
 void QuoteOrderViewController::hightVersionViewDidUnload()
 {
+    cancelCustomerSearch();
     m_popResult.reset();
     m_tableResult.reset();
     m_discountPopover.reset();
@@ -693,12 +695,30 @@ bool QuoteOrderViewController::shouldChangeCharactersInRange(ui::TextField& fiel
     if (field.tag() != kCustomerFieldTag || !m_isCustomerOnShow)
         return true;
     std::string typed = ui::replacingCharacters(field.text(), range, replacement);
+    // Every customer is searched on a worker; a newer keystroke drops the search before.
+    cancelCustomerSearch();
     if (!typed.empty() && m_tableResult && m_popResult) {
-        m_tableResult->setArrResult(CustomerDataModel::sharedInstance()->customerSearch(typed));
-        m_tableResult->tableView()->reloadData();
-        m_popResult->presentPopoverFromRect(kCustomerAnchor, view(), ui::PopoverArrowAny, true);
+        std::weak_ptr<QuoteOrderViewController> weak = self();
+        m_customerSearch = CustomerDataModel::sharedInstance()->customerSearchInBackground(typed, [weak](CustomerDataModel::PersonList found) {
+            auto me = weak.lock();
+            if (!me || !me->m_customerSearch)
+                return;
+            me->m_customerSearch.reset();
+            if (!me->m_tableResult || !me->m_popResult)
+                return;
+            me->m_tableResult->setArrResult(std::move(found));
+            me->m_tableResult->tableView()->reloadData();
+            me->m_popResult->presentPopoverFromRect(kCustomerAnchor, me->view(), ui::PopoverArrowAny, true);
+        });
     }
     return true;
+}
+
+void QuoteOrderViewController::cancelCustomerSearch()
+{
+    if (m_customerSearch)
+        m_customerSearch->cancel();
+    m_customerSearch.reset();
 }
 
 void QuoteOrderViewController::didSelectCell(const std::shared_ptr<PersonInfo>& person)
@@ -706,6 +726,7 @@ void QuoteOrderViewController::didSelectCell(const std::shared_ptr<PersonInfo>& 
     if (!person || !m_quoteOrder)
         return;
     m_isOrderChanged = true;
+    cancelCustomerSearch();
     if (m_popResult)
         m_popResult->dismissPopoverAnimated(false);
     m_txtCustomer->setText(person->name);

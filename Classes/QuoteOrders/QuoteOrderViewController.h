@@ -7,6 +7,7 @@
 #include "Classes/QuoteOrders/QuoteOrderItemDelegate.h"
 #include "Classes/QuoteOrders/QuoteOrderStoreDelegate.h"
 #include "Database/Records/QuoteOrderEntity.h"
+#include "Platform/Foundation/CancelToken.h"
 
 #include "Platform/Foundation/TimerHandle.h"
 #include "Platform/UI/AlertView.h"
@@ -17,6 +18,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 class DiscountPopController;
@@ -43,7 +45,8 @@ class View;
 // - state 0 is a new order (editable), 1 a submitted one (never editable), 2 a stored one
 //   (editable after EDIT); the creator sets it, the screen never changes it.
 // - A customer picked from the pop-over stays the order's customer while the field shows its
-//   name; the exact-name look-up serves typed text only.
+//   name; the exact-name look-up serves typed text only. The pop-over's search runs on a
+//   worker: a newer keystroke, a pick or the screen's end drops a search in flight.
 // - Save and Submit store the order with exactly its lines in one unit of work; a failed store
 //   changes nothing. A deleted line is gone from the store at once, with its order's totals.
 // - Every successful save and every upload report ends with the screen leaving on the answer.
@@ -173,9 +176,12 @@ public:
     const std::shared_ptr<ui::PopoverController>& discountPopover() const { return m_discountPopover; }
     const std::shared_ptr<DiscountPopController>& discountPopController() const { return m_discountPopController; }
     bool keyboardTimerRuns() const { return m_timer.isActive(); }
+    // The customer field's search runs on a worker; YES until its results are shown.
+    bool isSearchingCustomers() const { return m_customerSearch.has_value(); }
 
 private:
     std::shared_ptr<QuoteOrderViewController> self();
+    void cancelCustomerSearch();
     void buildViews();
     void retext();
     bool closeEditing();
@@ -236,4 +242,6 @@ private:
     std::shared_ptr<ui::PopoverController> m_popResult;
     std::shared_ptr<DiscountPopController> m_discountPopController;
     std::shared_ptr<ui::PopoverController> m_discountPopover;
+    // The customer field's search on a worker, until its results are shown.
+    std::optional<core::CancelToken> m_customerSearch;
 };

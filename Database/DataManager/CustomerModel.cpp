@@ -6,6 +6,16 @@
 #include <limits>
 #include <set>
 
+namespace {
+
+// A name's initial as the lists group by it, for names whose initial is ASCII (SQLite's upper()
+// changes ASCII letters only) or ı or ſ, whose capitals are ASCII.
+#define KV_CUSTOMER_INITIAL                                                                                                        \
+    "(case when unicode(customer_name) between 48 and 57 then '#' when substr(customer_name, 1, 1) = 'ı' then 'I'"            \
+    " when substr(customer_name, 1, 1) = 'ſ' then 'S' else upper(substr(customer_name, 1, 1)) end)"
+
+}
+
 bool CustomerModel::updateVersion()
 {
     auto db = checkedDatabase();
@@ -16,7 +26,8 @@ bool CustomerModel::updateVersion()
     bool contacts = db->executeUpdate(kCreateContactTable);
     bool indexed = db->executeUpdate("CREATE INDEX IF NOT EXISTS kalvoria_customer_attribute_customer ON kalvoria_customer_attribute (customer_id)")
         && db->executeUpdate("CREATE INDEX IF NOT EXISTS kalvoria_customer_address_customer ON kalvoria_customer_address (customer_id)")
-        && db->executeUpdate("CREATE INDEX IF NOT EXISTS kalvoria_customer_contact_customer ON kalvoria_customer_contact (customer_id)");
+        && db->executeUpdate("CREATE INDEX IF NOT EXISTS kalvoria_customer_contact_customer ON kalvoria_customer_contact (customer_id)")
+        && db->executeUpdate("CREATE INDEX IF NOT EXISTS kalvoria_customer_initial ON kalvoria_customer (" KV_CUSTOMER_INITIAL ", customer_id)");
     return created && added && contacts && indexed;
 }
 
@@ -98,24 +109,50 @@ std::shared_ptr<CustomerListEntry> CustomerModel::getCustomerEntry(int customerI
     return entry == found.end() ? nullptr : entry->second;
 }
 
+namespace {
+
+constexpr const char* kSummaryColumns = "select customer_id, customer_name, customer_info_id, discount, hidden from kalvoria_customer where customer_publish = 1";
+
+void readSummary(DataBaseResultSet& row, CustomerSummary& customer)
+{
+    customer.customer_id = row.intForColumn("customer_id");
+    customer.customer_name = row.stringForColumn("customer_name").value_or("");
+    customer.customer_info_id = row.stringForColumn("customer_info_id").value_or("");
+    customer.discount = float(row.doubleForColumn("discount"));
+    customer.hidden = row.boolForColumn("hidden");
+}
+
+}
+
+std::optional<std::vector<CustomerSummary>> CustomerModel::getFirstCustomersByInitial(bool showAll, int count)
+{
+    auto db = database();
+    if (!db)
+        return std::nullopt;
+    // In the order of kalvoria_customer_initial, which is walked until enough are found.
+    std::string sql = kSummaryColumns;
+    if (!showAll)
+        sql += " and ifnull(hidden, 0) <> 1";
+    sql += " and customer_name <> '' and (unicode(customer_name) < 128 or substr(customer_name, 1, 1) in ('ı', 'ſ'))"
+           " order by " KV_CUSTOMER_INITIAL ", customer_id limit ?";
+    std::vector<CustomerSummary> customers;
+    bool read = forEachRow(db->executeQuery(sql, {DataBaseValue(count)}), [&](DataBaseResultSet& row) { readSummary(row, customers.emplace_back()); });
+    if (!read)
+        return std::nullopt;
+    return customers;
+}
+
 std::optional<std::vector<CustomerSummary>> CustomerModel::getCustomerSummaries(bool showAll, const EachText& each)
 {
     auto db = database();
     if (!db)
         return std::nullopt;
     std::vector<CustomerSummary> customers;
-    std::string sql = "select customer_id, customer_name, customer_info_id, discount, hidden from kalvoria_customer where customer_publish = 1";
+    std::string sql = kSummaryColumns;
     if (!showAll)
         sql += " and ifnull(hidden, 0) <> 1";
     sql += " order by customer_id";
-    bool read = forEachRow(db->executeQuery(sql), [&](DataBaseResultSet& row) {
-        auto& customer = customers.emplace_back();
-        customer.customer_id = row.intForColumn("customer_id");
-        customer.customer_name = row.stringForColumn("customer_name").value_or("");
-        customer.customer_info_id = row.stringForColumn("customer_info_id").value_or("");
-        customer.discount = float(row.doubleForColumn("discount"));
-        customer.hidden = row.boolForColumn("hidden");
-    });
+    bool read = forEachRow(db->executeQuery(sql), [&](DataBaseResultSet& row) { readSummary(row, customers.emplace_back()); });
     if (!read)
         return std::nullopt;
     if (!each)

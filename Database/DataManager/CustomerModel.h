@@ -41,6 +41,10 @@ public:
     // place in the list. Three passes over the tables, whatever their size.
     using EachText = std::function<void(std::size_t index, std::string_view text)>;
     std::optional<std::vector<CustomerSummary>> getCustomerSummaries(bool showAll, const EachText& each = {});
+    // At most count customers of getCustomerSummaries that come first in a list by the name's
+    // initial (rows by id within an initial), among those whose initial is ASCII or whose capital
+    // is: every other initial sorts after those, so they begin the list. In the list's order.
+    std::optional<std::vector<CustomerSummary>> getFirstCustomersByInitial(bool showAll, int count);
     RecordList<kalvoria_customer_attribute_Entity> getCustomerAttributes(int customerId);
     RecordList<kalvoria_customer_address_Entity> getCustomerAddress(int customerId);
     RecordList<kalvoria_customer_contact_entity> getCustomerContact(int customerId);

@@ -407,6 +407,21 @@ void measureCustomers(Figures& f, Screens& screens)
         },
         rendered));
 
+    // Customer edits reload the model: a deletion changes the rows, the show-all switch not.
+    f.before("customers edit: model read", secondsOf([] { CustomerDataModel::sharedInstance()->reloadCustomerData(); }));
+    f.add("customers edit (a deletion) reload", measure(
+        [&] {
+            tab->deleteLocalCustomer(CustomerDataModel::sharedInstance()->customerInfoDic()[7]->customer_id);
+            (void)screens.driver.render();
+        },
+        landed));
+    f.add("customers edit (show-all switch) reload", measure(
+        [&] {
+            core::NotificationCenter::defaultCenter().post(ConfigManager::kShowAllCustomerChangeNotification);
+            (void)screens.driver.render();
+        },
+        landed));
+
     screens.select(Screens::catalogueTab);
     f.add("customers tab opens again", measure([&] { screens.select(Screens::customersTab); }, landed));
 }

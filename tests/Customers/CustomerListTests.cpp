@@ -14,6 +14,8 @@
 #include "Platform/UI/TextField.h"
 #include "Platform/UI/Window.h"
 
+#include <algorithm>
+
 using namespace customer_testing;
 
 namespace {
@@ -222,6 +224,37 @@ TEST_F(CustomerListTests, FocusingACustomerOfAClosedGroupOpensIt)
     EXPECT_EQ(form()->personInfo()->name, "Harbour Supplies");
 }
 
+TEST_F(CustomerListTests, PickingACustomerDeepInALongGroupShowsAndSelectsItsRow)
+{
+    for (int i = 0; i < 30; ++i)
+        addCustomer({100 + i, "Zeta " + std::to_string(10 + i), {}, 40 + i}, 3000 + i * 10);
+    model()->reloadCustomerData();
+    panel()->setAllCustomerdic(model()->customerInfoDic());
+    int zeta = sectionOf("Z");
+    auto pick = [&](int customerId) {
+        auto person = std::make_shared<PersonInfo>();
+        person->pid = customerId;
+        m_tab->didSelectCell(person);
+        advance(0.5);
+    };
+    auto visible = [&](ui::IndexPath path) {
+        auto rows = listTable()->indexPathsForVisibleRows();
+        return std::find(rows.begin(), rows.end(), path) != rows.end();
+    };
+    // Near the group's start: the group's first row stays at the top, under its header.
+    pick(102);
+    EXPECT_EQ(listTable()->indexPathForSelectedRow(), (ui::IndexPath {zeta, 2}));
+    EXPECT_NEAR(listTable()->rectForRowAtIndexPath({zeta, 0}).origin.y - listTable()->contentOffset().y, 50, 1);
+    // Far down it: the picked row itself is shown, selected and in the form.
+    for (int row : {24, 29}) {
+        pick(100 + row);
+        EXPECT_EQ(listTable()->indexPathForSelectedRow(), (ui::IndexPath {zeta, row}));
+        EXPECT_TRUE(visible({zeta, row})) << row;
+        EXPECT_EQ(list()->selectedPID(), 100 + row);
+        EXPECT_EQ(form()->personInfo()->name, "Zeta " + std::to_string(10 + row));
+    }
+}
+
 TEST_F(CustomerListTests, SwipeDeletesOnlyCustomersMadeOnTheDevice)
 {
     auto swipeRow = [&](ui::IndexPath path) {
@@ -251,6 +284,7 @@ TEST_F(CustomerListTests, SwipeDeletesOnlyCustomersMadeOnTheDevice)
     advance(0.5);
     EXPECT_EQ(rows("select count(*) from kalvoria_customer where customer_id = -1"), std::vector<std::string> {"0"});
     EXPECT_EQ(rows("select count(*) from kalvoria_customer_contact where customer_id = -1"), std::vector<std::string> {"0"});
+    landReads();
     EXPECT_EQ(sectionOf("L"), -1);
     // Its orders keep its id.
     EXPECT_EQ(rows("select customer_id from kalvoria_quote_order"), std::vector<std::string> {"-1"});

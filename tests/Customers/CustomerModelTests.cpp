@@ -261,7 +261,14 @@ TEST_F(CustomerBackgroundLoadTests, ASyncMakesTheModelOnceAndItFillsWhenTheReadL
     EXPECT_TRUE(model->isReloading());
     EXPECT_TRUE(model->customerInfoDic().empty());
     EXPECT_EQ(m_queue->pendingCount(), 1u);
-    // The rows land first, for a first screenful: no places and no search texts yet.
+    // A screenful lands first: the customers whose initials are ASCII, which begin the list.
+    land();
+    EXPECT_TRUE(model->isReloading());
+    EXPECT_FALSE(model->isComplete());
+    EXPECT_EQ(idsOf(*model), (std::vector<int> {-2, -1, 10, 13}));
+    EXPECT_FALSE(model->allAttributes().empty());
+    EXPECT_EQ(m_reloads, 1);
+    // Then every row: no places and no search texts yet.
     land();
     EXPECT_TRUE(model->isReloading());
     EXPECT_FALSE(model->isComplete());
@@ -269,15 +276,14 @@ TEST_F(CustomerBackgroundLoadTests, ASyncMakesTheModelOnceAndItFillsWhenTheReadL
     EXPECT_EQ(model->customerInfoDic().find(10)->customer_name, "Cabot Trading");
     EXPECT_EQ(model->customerInfoDic().find(10)->city, "");
     EXPECT_TRUE(model->customerSearch("boston").empty());
-    EXPECT_FALSE(model->allAttributes().empty());
-    EXPECT_EQ(m_reloads, 1);
+    EXPECT_EQ(m_reloads, 2);
     land();
     EXPECT_FALSE(model->isReloading());
     EXPECT_TRUE(model->isComplete());
     EXPECT_EQ(idsOf(*model), (std::vector<int> {-2, -1, 10, 11, 12, 13}));
     EXPECT_EQ(model->customerInfoDic().find(10)->city, "Boston");
     EXPECT_EQ(names(model->customerSearch("boston")), std::vector<std::string> {"Cabot Trading"});
-    EXPECT_EQ(m_reloads, 2);
+    EXPECT_EQ(m_reloads, 3);
     EXPECT_EQ(CustomerDataModel::sharedInstance(), model);
 }
 
@@ -288,8 +294,11 @@ TEST_F(CustomerBackgroundLoadTests, DataChangedWhileAReadIsInFlightLandsAndTheOl
     addCustomer({40, "Newcomer", {}, 10}, 700);
     CustomerDataModel::reloadAfterSync();
     land();
+    EXPECT_EQ(idsOf(*model), (std::vector<int> {-2, -1, 10, 13, 40}));
+    land();
+    land();
     EXPECT_EQ(idsOf(*model), (std::vector<int> {-2, -1, 10, 11, 12, 13, 40}));
-    EXPECT_EQ(m_reloads, 1);
+    EXPECT_EQ(m_reloads, 3);
     // A synchronous reload outruns a background one too.
     addCustomer({41, "Latecomer", {}, 11}, 800);
     model->reloadCustomerDataInBackground();
@@ -297,7 +306,7 @@ TEST_F(CustomerBackgroundLoadTests, DataChangedWhileAReadIsInFlightLandsAndTheOl
     model->reloadCustomerData();
     land();
     EXPECT_EQ(idsOf(*model).back(), 40);
-    EXPECT_EQ(m_reloads, 1);
+    EXPECT_EQ(m_reloads, 3);
 }
 
 TEST_F(CustomerBackgroundLoadTests, AModelFreedBeforeItsReadLandsGetsNothing)

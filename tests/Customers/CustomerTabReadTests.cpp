@@ -2,8 +2,11 @@
 // drains it, so each test decides when a read happens and when it lands.
 #include "tests/Customers/CustomerScreenFixture.h"
 
+#include "Config/ConfigManager.h"
+#include "Platform/Foundation/NotificationCenter.h"
 #include "Classes/Customers/SearchResultTableView.h"
 #include "Platform/Foundation/WorkQueue.h"
+#include "Platform/UI/Button.h"
 #include "Platform/UI/NavigationController.h"
 #include "Platform/UI/PopoverController.h"
 #include "Platform/UI/SearchBar.h"
@@ -82,18 +85,25 @@ TEST_F(CustomerTabReadTests, TheFirstScreenfulShowsBeforeTheRestLands)
 {
     openBeforeTheReadLands();
     EXPECT_TRUE(groups().empty());
-    // The rows alone: the list by name, and a chosen customer's form read from the store.
+    // A screenful first: the customers with ASCII initials, which begin the list; a chosen
+    // customer's form is read from the store.
     land();
     auto model = CustomerDataModel::sharedInstance();
     EXPECT_TRUE(model->isReloading());
-    EXPECT_FALSE(model->isComplete());
-    EXPECT_EQ(groups(), kByName);
-    // The list took the persons the worker made beside the rows; nothing is left to take.
+    EXPECT_EQ(groups(), std::vector<std::string>(kByName.begin(), kByName.end() - 2));
     EXPECT_FALSE(model->customerInfoDic().takePersons());
     choose(4);
     ASSERT_TRUE(form()->personInfo());
     EXPECT_EQ(form()->personInfo()->name, "Atlas Hardware");
     EXPECT_FALSE(form()->personInfo()->attributes().empty());
+    // The rows alone: the whole list by name.
+    land();
+    EXPECT_TRUE(model->isReloading());
+    EXPECT_FALSE(model->isComplete());
+    EXPECT_EQ(groups(), kByName);
+    EXPECT_EQ(list()->selectedPID(), 4);
+    // The list took the persons the worker made beside the rows; nothing is left to take.
+    EXPECT_FALSE(model->customerInfoDic().takePersons());
 
     land();
     EXPECT_FALSE(model->isReloading());
@@ -123,6 +133,8 @@ TEST(CustomerDictionaryPersons, AreSharedByCopiesAndTakenOnce)
 TEST_F(CustomerTabReadTests, RegroupAndSearchWhileTheRestIsInFlightEndRight)
 {
     openBeforeTheReadLands();
+    // A screenful, then every row.
+    land();
     land();
     // Grouped by city before the cities are read: nothing rather than every customer under "#".
     group(CustomerTable::ByCity);
@@ -221,4 +233,142 @@ TEST_F(CustomerTabReadTests, AFullSearchShowsWhenFoundAndTypingDropsIt)
     EXPECT_FALSE(panel()->isSearching());
     EXPECT_FALSE(shownAlert());
     EXPECT_EQ(groups(), (std::vector<std::string> {"#: 7 Seas Trading", "A: Atlas Hardware", "L: Lakeside Outfitters", "É: Émile & Fils"}));
+}
+
+TEST_F(CustomerTabReadTests, AnEditIsReadOnAWorkerAndTheListShowsItEditedWhenItLands)
+{
+    auto model = CustomerDataModel::sharedInstance();
+    int reloads = 0;
+    std::string nameWhenPosted;
+    auto observer = std::make_shared<int>();
+    core::NotificationCenter::defaultCenter().addObserver(observer, CustomerDataModel::kReloadedNotification, [&](const core::Notification&) {
+        ++reloads;
+        auto entry = CustomerDataModel::sharedInstance()->customerInfoDic().find(sample_customers::kLocalCustomer);
+        nameWhenPosted = entry ? entry->customer_name : "";
+    });
+    choose(sample_customers::kLocalCustomer);
+    m_driver->tap(form()->editButton());
+    advance(0.5);
+    typeInto(1, 0, "Larch Outfitters");
+    m_driver->tap(form()->doneButton());
+    advance(0.5);
+    ASSERT_EQ(rows("select customer_name from kalvoria_customer where customer_id = -1"), std::vector<std::string> {"Larch Outfitters"});
+
+    // The form shows the customer as stored at once; the list keeps its rows until the read lands.
+    EXPECT_EQ(form()->personInfo()->name, std::string("Larch Outfitters"));
+    EXPECT_EQ(form()->customerType(), CustomerInfoView::ViewMode);
+    EXPECT_TRUE(model->isReloading());
+    EXPECT_TRUE(lists("L: Lakeside Outfitters"));
+    EXPECT_EQ(reloads, 0);
+    land();
+    EXPECT_FALSE(model->isReloading());
+    // Announced once, with the edited customer already in the model.
+    EXPECT_EQ(reloads, 1);
+    EXPECT_EQ(nameWhenPosted, std::string("Larch Outfitters"));
+    EXPECT_TRUE(lists("L: Larch Outfitters"));
+    EXPECT_EQ(list()->selectedPID(), sample_customers::kLocalCustomer);
+    EXPECT_TRUE(listTable()->indexPathForSelectedRow());
+    EXPECT_EQ(form()->personInfo()->name, std::string("Larch Outfitters"));
+}
+
+TEST_F(CustomerTabReadTests, EditsInARowLandOnceAndAScreenLeftMidReadStands)
+{
+    auto model = CustomerDataModel::sharedInstance();
+    int reloads = 0;
+    auto observer = std::make_shared<int>();
+    core::NotificationCenter::defaultCenter().addObserver(observer, CustomerDataModel::kReloadedNotification,
+        [&](const core::Notification&) { ++reloads; });
+    m_tab->deleteLocalCustomer(sample_customers::kLocalCustomer);
+    m_tab->deleteLocalCustomer(sample_customers::kHiddenLocalCustomer);
+    EXPECT_TRUE(model->customerInfoDic().contains(sample_customers::kLocalCustomer));
+    // Only the newer read lands: the older one read the store before the second deletion.
+    land();
+    EXPECT_EQ(reloads, 1);
+    EXPECT_FALSE(model->customerInfoDic().contains(sample_customers::kLocalCustomer));
+    EXPECT_FALSE(model->customerInfoDic().contains(sample_customers::kHiddenLocalCustomer));
+    EXPECT_FALSE(lists("L: Lakeside Outfitters"));
+    land();
+    EXPECT_EQ(reloads, 1);
+
+    // The show-all switch turned off, and the screen gone before the read lands.
+    setShowAll(false);
+    core::NotificationCenter::defaultCenter().post(ConfigManager::kShowAllCustomerChangeNotification);
+    EXPECT_TRUE(model->customerInfoDic().contains(sample_customers::kHiddenServerCustomer));
+    std::weak_ptr<CustomerViewController> gone = m_tab;
+    m_window->setRootViewController(nullptr);
+    m_navigation.reset();
+    m_tab.reset();
+    EXPECT_TRUE(gone.expired());
+    land();
+    EXPECT_EQ(reloads, 2);
+    EXPECT_FALSE(model->customerInfoDic().contains(sample_customers::kHiddenServerCustomer));
+    showTab();
+    size_t listed = 0;
+    for (const auto& shown : list()->customerlist())
+        listed += shown->arrayPersons.size();
+    EXPECT_EQ(listed, model->customerInfoDic().size());
+    EXPECT_FALSE(lists("L: Lakeside Outfitters"));
+}
+
+TEST_F(CustomerTabReadTests, SearchesShowTheHiddenFlagsOfWhenTheyLand)
+{
+    auto model = CustomerDataModel::sharedInstance();
+    ASSERT_TRUE(model->customerInfoDic().find(sample_customers::kHiddenLocalCustomer)->hidden);
+    // Flipped on the main loop while each search is on the worker.
+    type("quiet");
+    model->updateCustomerInfoDic(sample_customers::kHiddenLocalCustomer, false);
+    land();
+    ASSERT_EQ(names(m_tab->tableResult()->arrResult()), std::vector<std::string> {"Quiet Harbor Co"});
+    EXPECT_FALSE(m_tab->tableResult()->arrResult()[0]->hidden);
+
+    m_driver->pressReturn();
+    model->updateCustomerInfoDic(sample_customers::kHiddenLocalCustomer, true);
+    land();
+    ASSERT_EQ(groups(), std::vector<std::string> {"Q: Quiet Harbor Co"});
+    EXPECT_TRUE(list()->customerlist()[0]->arrayPersons[0]->hidden);
+}
+
+TEST_F(CustomerTabReadTests, AFullSearchsPersonsAreMadeOnTheWorker)
+{
+    std::optional<CustomerDataModel::CustomerDictionary> found;
+    (void)CustomerDataModel::sharedInstance()->customersMatchingInBackground("harbo", [&](CustomerDataModel::CustomerDictionary matching) {
+        found = std::move(matching);
+    });
+    land();
+    ASSERT_TRUE(found);
+    auto persons = found->takePersons();
+    ASSERT_TRUE(persons);
+    ASSERT_EQ(persons->size(), found->size());
+    for (size_t i = 0; i < found->size(); ++i) {
+        EXPECT_EQ((*persons)[i]->pid, (*found)[i]->customer_id);
+        EXPECT_EQ((*persons)[i]->name, (*found)[i]->customer_name);
+    }
+}
+
+TEST_F(CustomerTabReadTests, TheFirstScreenfulBeginsTheWholeListWhateverTheInitials)
+{
+    // Far more than a screenful, with initials of every kind: lower case, digits, punctuation,
+    // ı and ſ whose capitals are ASCII, and others that sort after every ASCII initial.
+    int id = 500;
+    for (std::string name : {"zed", "Zulu", "\u017Figma", "\u0131vy", "!Bang", "0 Zero", "\u00E4rger", "\u00C9mile", "mango", "Mango", "_under", " Space"}) {
+        for (int i = 0; i < 5; ++i, ++id)
+            addCustomer({id, name + " " + std::to_string(i), {}, id}, id * 10);
+    }
+    openBeforeTheReadLands();
+    land();
+    auto first = groups();
+    size_t rows = 0;
+    for (const auto& shown : list()->customerlist())
+        rows += shown->arrayPersons.size();
+    EXPECT_EQ(rows, 40u);
+    land();
+    land();
+    ASSERT_FALSE(CustomerDataModel::sharedInstance()->isReloading());
+    auto whole = groups();
+    // Every group of the screenful is the whole list's, the last one perhaps cut short.
+    ASSERT_FALSE(first.empty());
+    ASSERT_LE(first.size(), whole.size());
+    for (size_t i = 0; i + 1 < first.size(); ++i)
+        EXPECT_EQ(first[i], whole[i]);
+    EXPECT_EQ(whole[first.size() - 1].rfind(first.back(), 0), 0u) << first.back() << " / " << whole[first.size() - 1];
 }

@@ -100,9 +100,14 @@ TEST_F(CustomerTabTests, ANewCustomerTakesTheNextDeviceIdsOfEachKind)
         (std::vector<std::string> {"-11 1 ", "-12 2 ", "-13 3 YES", "-14 8 ", "-15 4 ", "-16 5 Denver", "-17 6 ", "-18 7 "}));
     EXPECT_EQ(rows("select contact_id || ' ' || first_name || ' ' || last_name || ' ' || isDefault from kalvoria_customer_contact where customer_id = -3"),
         std::vector<std::string> {"-3 Ann Lee 1"});
-    // The list selects it and the form shows it.
+    // The form shows it at once; the list selects it when the reload lands.
     EXPECT_FALSE(panel()->isEditType());
+    EXPECT_EQ(form()->customerType(), CustomerInfoView::ViewMode);
+    EXPECT_EQ(form()->personInfo()->name, "Fresh Start");
+    EXPECT_EQ(form()->personInfo()->pid, -3);
+    landReads();
     EXPECT_EQ(list()->selectedPID(), -3);
+    EXPECT_TRUE(listTable()->indexPathForSelectedRow());
     EXPECT_EQ(form()->customerType(), CustomerInfoView::ViewMode);
     EXPECT_EQ(form()->personInfo()->name, "Fresh Start");
 }
@@ -228,6 +233,8 @@ TEST_F(CustomerTabTests, HideWithHiddenCustomersShownAndNot)
     m_driver->tap(topHeader()->switchView());
     advance(0.3);
     EXPECT_EQ(rows("select hidden from kalvoria_customer where customer_id = 10"), std::vector<std::string> {"1"});
+    EXPECT_FALSE(form()->personInfo());
+    landReads();
     auto ids = listedIds();
     EXPECT_EQ(std::find(ids.begin(), ids.end(), 10), ids.end());
     EXPECT_FALSE(form()->personInfo());
@@ -240,6 +247,8 @@ TEST_F(CustomerTabTests, TheSettingsSwitchReloadsTheList)
     setShowAll(false);
     core::NotificationCenter::defaultCenter().post(ConfigManager::kShowAllCustomerChangeNotification);
     advance(0.3);
+    EXPECT_FALSE(form()->personInfo());
+    landReads();
     auto ids = listedIds();
     EXPECT_EQ(std::find(ids.begin(), ids.end(), sample_customers::kHiddenServerCustomer), ids.end());
     EXPECT_EQ(std::find(ids.begin(), ids.end(), sample_customers::kHiddenLocalCustomer), ids.end());
@@ -247,6 +256,7 @@ TEST_F(CustomerTabTests, TheSettingsSwitchReloadsTheList)
     setShowAll(true);
     core::NotificationCenter::defaultCenter().post(ConfigManager::kShowAllCustomerChangeNotification);
     advance(0.3);
+    landReads();
     EXPECT_EQ(listedIds().size(), 12u);
 }
 
@@ -344,6 +354,7 @@ TEST_F(CustomerTabTests, EndToEndACustomerIsMadeEditedHiddenAndUploaded)
     EXPECT_EQ(rows("select count(*) from kalvoria_customer_attribute where customer_id = 700 and attribute_id > 0"), std::vector<std::string> {"8"});
     EXPECT_EQ(rows("select first_name from kalvoria_customer_contact where customer_id = 700 and contact_id > 0"), std::vector<std::string> {"Ivy"});
     EXPECT_EQ(rows("select customer_id from kalvoria_quote_order where order_id = 11"), std::vector<std::string> {"700"});
+    landReads();
     auto ids = listedIds();
     EXPECT_NE(std::find(ids.begin(), ids.end(), 700), ids.end());
     EXPECT_EQ(std::find(ids.begin(), ids.end(), -3), ids.end());

@@ -511,6 +511,8 @@ TEST_F(OrderScreens, APickedCustomerStaysTheOrdersAmongNamesakes)
     auto screen = open(order, QuoteOrderViewController::kStateNew);
     ASSERT_TRUE(screen->txtCustomer()->becomeFirstResponder());
     m_driver->typeText("Lakes");
+    // The search runs on a worker.
+    core::WorkQueue::shared()->drain();
     advance(0.5);
     EXPECT_TRUE(screen->popResult()->isPopoverVisible());
     std::shared_ptr<PersonInfo> local;
@@ -525,6 +527,63 @@ TEST_F(OrderScreens, APickedCustomerStaysTheOrdersAmongNamesakes)
     EXPECT_EQ(screen->txtAddress()->text(), "77 Lake Avenue, Milwaukee, WI 53202");
     m_driver->tap(screen->btnSubmit());
     EXPECT_EQ(answer(0), "1011: " + text("SUBMITORDERALERT")) << "the device-only check sees the picked customer";
+}
+
+TEST_F(OrderScreens, ThePickersSearchRunsAsideTheNewestKeystrokeWinsAndLeavingDropsIt)
+{
+    auto queue = std::make_shared<core::WorkQueue>(core::WorkQueue::Mode::Manual);
+    core::WorkQueue::setShared(queue);
+    struct Restore {
+        ~Restore() { core::WorkQueue::setShared(nullptr); }
+    } restore;
+    auto localIn = [](const CustomerDataModel::PersonList& found) {
+        for (const auto& person : found)
+            if (person->pid == sample_customers::kLocalCustomer)
+                return person;
+        return std::shared_ptr<PersonInfo>();
+    };
+    auto screen = open(newOrder({1}), QuoteOrderViewController::kStateNew);
+    ASSERT_TRUE(screen->txtCustomer()->becomeFirstResponder());
+    m_driver->typeText("7");
+    advance(0.1);
+    EXPECT_TRUE(screen->isSearchingCustomers());
+    EXPECT_FALSE(screen->popResult()->isPopoverVisible());
+    // Each keystroke drops the search of the one before, the emptied text too: "Lakes" lands alone.
+    m_driver->pressKey(ui::Key::Backspace);
+    m_driver->typeText("Lakes");
+    queue->drain();
+    advance(0.5);
+    EXPECT_FALSE(screen->isSearchingCustomers());
+    ASSERT_TRUE(screen->popResult()->isPopoverVisible());
+    auto local = localIn(screen->tableResult()->arrResult());
+    ASSERT_TRUE(local);
+    EXPECT_EQ(local->name, "Lakeside Outfitters");
+    for (const auto& person : screen->tableResult()->arrResult())
+        EXPECT_NE(person->name.find("Lake"), std::string::npos) << person->name;
+
+    // A pick before the search of the last keystroke lands: the pop-over stays closed.
+    m_driver->typeText("i");
+    screen->didSelectCell(local);
+    queue->drain();
+    advance(0.5);
+    EXPECT_FALSE(screen->isSearchingCustomers());
+    EXPECT_FALSE(screen->popResult()->isPopoverVisible());
+    EXPECT_EQ(screen->txtCustomer()->text(), "Lakeside Outfitters");
+
+    // A keystroke, then the screen goes before its search lands.
+    m_driver->typeText("x");
+    ASSERT_TRUE(screen->isSearchingCustomers());
+    std::weak_ptr<QuoteOrderViewController> gone = screen;
+    std::weak_ptr<SearchResultTableView> results = screen->tableResult();
+    (void)screen->txtCustomer()->resignFirstResponder();
+    (void)m_navigation->popViewController(false);
+    m_driver->settle();
+    screen.reset();
+    m_screen.reset();
+    EXPECT_TRUE(gone.expired());
+    queue->drain();
+    advance(0.5);
+    EXPECT_TRUE(results.expired());
 }
 
 TEST_F(OrderScreens, SubmittingForADeviceOnlyCustomerUploadsItFirstThenTheOrderUnderItsServerId)
