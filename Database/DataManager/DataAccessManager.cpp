@@ -513,6 +513,11 @@ bool DataAccessManager::saveUserInfo(const std::shared_ptr<LoginInfo>& login)
     return forward(m_loginUserModel, &LoginUserModel::saveUserInfo, login);
 }
 
+bool DataAccessManager::saveUserDetails(const std::shared_ptr<LoginInfo>& login)
+{
+    return forward(m_loginUserModel, &LoginUserModel::saveUserDetails, login);
+}
+
 std::string DataAccessManager::checkLocalUserInfo(const std::shared_ptr<LoginInfo>& login)
 {
     return forwardOr("210", m_loginUserModel, &LoginUserModel::checkLocalUserInfo, login);
