@@ -126,6 +126,7 @@ void LoginMode::wipePassword()
 void LoginMode::setAcountID(std::string value)
 {
     m_acountID = std::move(value);
+    m_userRowStored = false;
     publishSession();
 }
 
@@ -133,6 +134,7 @@ void LoginMode::setPassword(std::string value)
 {
     wipePassword();
     m_password = std::move(value);
+    m_userRowStored = false;
 }
 
 void LoginMode::setClientID(std::string value)
@@ -241,7 +243,11 @@ void LoginMode::ReciveHttpRespondInfo(const std::shared_ptr<NetBaseRst>& reply)
             m_companyName = text(user->companyName);
             m_companyLink = text(user->companyLink);
             m_userAccess = user->userAccess;
-            if (!DataAccessManager::sharedDataModel()->saveUserInfo(loginInfo()))
+            // The row this login stored holds the password's digest already; the details alone
+            // are renewed, sparing the main loop a new digest at the start of each sync.
+            auto store = DataAccessManager::sharedDataModel();
+            m_userRowStored = (m_userRowStored && store->saveUserDetails(loginInfo())) || store->saveUserInfo(loginInfo());
+            if (!m_userRowStored)
                 core::Log::write("LoginMode: the user's details could not be stored");
         }
         break;
@@ -305,7 +311,8 @@ void LoginMode::loginRespond(const LoginRst& reply)
         refreshLastLogininfo();
     // The upgrade comes first, so that the local user table exists when the row is written.
     versionCompare();
-    if (!DataAccessManager::sharedDataModel()->saveUserInfo(loginInfo()))
+    m_userRowStored = DataAccessManager::sharedDataModel()->saveUserInfo(loginInfo());
+    if (!m_userRowStored)
         core::Log::write("LoginMode: the user row could not be stored");
 
     std::weak_ptr<LoginMode> weak = weak_from_this();

@@ -142,6 +142,8 @@ private:
     int m_userAccess = 0;
     int m_loginType = -1;
     bool m_fromInput = false;
+    // The local user row holds the digest of this account's present password.
+    bool m_userRowStored = false;
     bool m_autoLogin = false;
     bool m_needUpdate = false;
     bool m_needUpdateSkin = false;

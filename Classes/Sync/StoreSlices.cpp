@@ -50,6 +50,11 @@ void StoreSlices::runAll()
 
 void StoreSlices::drop()
 {
+    if (!m_steps.empty() && connectionStands()) {
+        for (const auto& undo : m_onDrop)
+            undo();
+    }
+    m_onDrop.clear();
     m_steps.clear();
     releaseKept();
 }

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class DataBaseConnection;
 
@@ -45,6 +46,9 @@ public:
 
     void keep(std::shared_ptr<const void> value) { m_kept = std::move(value); }
     void add(Step step) { m_steps.push_back(std::move(step)); }
+    // Runs when the store is dropped with its connection still open, to put back what its
+    // steps changed for the store's duration.
+    void onDrop(std::function<void()> undo) { m_onDrop.push_back(std::move(undo)); }
 
     // Runs the slices of one pass: More while some remain, Done once the last has run, Dropped
     // when the store's connection is gone (then nothing ran).
@@ -61,6 +65,7 @@ private:
     std::deque<Step> m_steps;
     std::weak_ptr<DataBaseConnection> m_connection;
     std::shared_ptr<const void> m_kept;
+    std::vector<std::function<void()>> m_onDrop;
 };
 
 // The rows of a step's next slice: as many as fit the slice's aim, judged by the last one.

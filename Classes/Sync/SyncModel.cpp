@@ -11,6 +11,7 @@
 #include "Core/Language.h"
 #include "Core/UpdatedProducts.h"
 #include "Database/DataManager/DataAccessManager.h"
+#include "Database/DataManager/DataBaseConnection.h"
 #include "Database/DataManager/ProductModel.h"
 #include "Network/DownloadRst.h"
 #include "Network/LoginRst.h"
@@ -374,6 +375,35 @@ void addTable(StoreSlices& store, const RecordList<Record>& records,
     }));
 }
 
+// The products, whose search indexes would now and then merge a whole level of segments inside
+// one slice's write: their own merges are held for the store, a bounded merge follows each
+// slice, what is left merges in slices after the last, and then the
+// indexes merge by themselves again (also when the store is dropped on the way).
+void addProducts(StoreSlices& store, const RecordList<kalvoria_product_Entity>& products)
+{
+    auto connection = [] { return DataBaseConnection::sharedDataBase(); };
+    auto mergeSeconds = [] { return StoreSlices::limits().sliceSeconds; };
+    store.add([connection] {
+        (void)ProductModel::holdIndexMerges(connection());
+        return false;
+    });
+    store.onDrop([connection] { (void)ProductModel::releaseIndexMerges(connection()); });
+    auto save = [](const std::optional<RecordList<kalvoria_product_Entity>>& slice) { return DataAccessManager::sharedDataModel()->saveToDatabaseProduct(slice); };
+    auto saved = [](bool ok) { logSave(ok, "Error on product sync!"); };
+    store.add([slices = tableSlices(products, save, saved), connection, mergeSeconds]() mutable {
+        // The slice's rows follow from its save alone; the merge takes at most half as long.
+        bool more = slices();
+        if (more)
+            (void)ProductModel::mergeIndexes(connection(), mergeSeconds() / 2);
+        return more;
+    });
+    store.add([connection, mergeSeconds] { return ProductModel::mergeIndexes(connection(), mergeSeconds()); });
+    store.add([connection] {
+        (void)ProductModel::releaseIndexMerges(connection());
+        return false;
+    });
+}
+
 // A save that deletes the whole table before writing it goes in one slice, so that a store
 // that stops on the way leaves the old rows or all the new ones, never a part.
 template <class Record>
@@ -452,7 +482,7 @@ void addProductTagLinks(StoreSlices& store, const RecordList<kalvoria_product_re
 std::shared_ptr<bool> SyncModel::addCatalogueTables(StoreSlices& store, const SyncAllTableRst& reply)
 {
     auto images = std::make_shared<bool>(false);
-    addTable(store, reply.productTable, &DataAccessManager::saveToDatabaseProduct, "Error on product sync!");
+    addProducts(store, reply.productTable);
     addTable(store, reply.productAttributeTable, &DataAccessManager::saveToDatabaseProductAttribute, "Error on ProductAttribute sync!");
     addTable(store, reply.fieldsAttributeTable, &DataAccessManager::saveToDatabaseFieldsProductAttribute, "Error on fieldsProductAttribute sync!");
     addProductLinks(store, reply.productCategoryXrefTable, "Error on productAndcategoryTable sync!");

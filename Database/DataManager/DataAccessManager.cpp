@@ -71,6 +71,8 @@ std::shared_ptr<DataAccessManager> DataAccessManager::sharedDataModel()
             if (!db->useWriteAheadLog())
                 core::Log::write("the database keeps its rollback journal: background reads will wait for writes");
             manager->createModels();
+            // A store stopped part-way, the application closed on the way, left them held.
+            ProductModel::putBackHeldIndexMerges(db);
         }
         if (!manager->hasModels()) {
             core::Log::write("Open database error!");
@@ -511,6 +513,11 @@ std::shared_ptr<ConfigEntity> DataAccessManager::queryConfig(const std::optional
 bool DataAccessManager::saveUserInfo(const std::shared_ptr<LoginInfo>& login)
 {
     return forward(m_loginUserModel, &LoginUserModel::saveUserInfo, login);
+}
+
+bool DataAccessManager::saveUserDetails(const std::shared_ptr<LoginInfo>& login)
+{
+    return forward(m_loginUserModel, &LoginUserModel::saveUserDetails, login);
 }
 
 std::string DataAccessManager::checkLocalUserInfo(const std::shared_ptr<LoginInfo>& login)

@@ -240,6 +240,7 @@ public:
 
     // Local users.
     [[nodiscard]] bool saveUserInfo(const std::shared_ptr<LoginInfo>& login);
+    [[nodiscard]] bool saveUserDetails(const std::shared_ptr<LoginInfo>& login);
     [[nodiscard]] std::string checkLocalUserInfo(const std::shared_ptr<LoginInfo>& login);
 
 private:

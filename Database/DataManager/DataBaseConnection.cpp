@@ -365,6 +365,11 @@ std::int64_t DataBaseConnection::lastInsertRowId() const
     return m_db ? sqlite3_last_insert_rowid(m_db) : 0;
 }
 
+std::int64_t DataBaseConnection::totalChanges() const
+{
+    return m_db ? sqlite3_total_changes64(m_db) : 0;
+}
+
 int DataBaseConnection::changes() const
 {
     return m_db ? sqlite3_changes(m_db) : 0;

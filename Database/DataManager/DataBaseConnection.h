@@ -89,6 +89,7 @@ public:
     [[nodiscard]] bool columnExists(std::string_view table, std::string_view column);
     std::int64_t lastInsertRowId() const;
     int changes() const;
+    std::int64_t totalChanges() const;
 
     std::size_t cachedStatementCount() const { return m_cache.size(); }
 

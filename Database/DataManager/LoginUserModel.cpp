@@ -40,6 +40,17 @@ bool LoginUserModel::saveUserInfo(const std::shared_ptr<LoginInfo>& login)
         {login->accountId, digest, login->clientId, login->deviceId, login->email, login->companyName, login->companyLink, now});
 }
 
+bool LoginUserModel::saveUserDetails(const std::shared_ptr<LoginInfo>& login)
+{
+    auto db = database();
+    if (!login || !db)
+        return false;
+    std::string now = core::DateFormatter::format(core::Date::now(), "MM/dd/yyyy HH:mm:ss");
+    return db->executeUpdate("update kalvoria_login_user set clientId = ?, deviceId = ?, email = ?, companyName = ?, companyLink = ?, lastLoginTime = ? where useName = ?",
+               {login->clientId, login->deviceId, login->email, login->companyName, login->companyLink, now, login->accountId})
+        && db->changes() == 1;
+}
+
 std::string LoginUserModel::checkLocalUserInfo(const std::shared_ptr<LoginInfo>& login)
 {
     if (!checkClientId(login))

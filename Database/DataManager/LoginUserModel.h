@@ -14,6 +14,9 @@ public:
     bool updateVersion() override;
 
     [[nodiscard]] bool saveUserInfo(const std::shared_ptr<LoginInfo>& login);
+    // saveUserInfo for a user whose row already holds the digest of this password: the row keeps
+    // that digest, as a new one costs a quarter second of PBKDF2. NO when the user has no row.
+    [[nodiscard]] bool saveUserDetails(const std::shared_ptr<LoginInfo>& login);
     // "200" may work offline, "210" unknown client, "201" other device, "202" unknown user,
     // "206" wrong password.
     [[nodiscard]] std::string checkLocalUserInfo(const std::shared_ptr<LoginInfo>& login);

@@ -6,6 +6,7 @@
 #include "Platform/Foundation/TextCase.h"
 
 #include <algorithm>
+#include <chrono>
 #include <map>
 #include <set>
 #include <vector>
@@ -219,6 +220,71 @@ std::vector<std::string> ProductModel::reindexPendingSql()
     }
     statements.push_back("DELETE FROM kalvoria_product_search_pending");
     return statements;
+}
+
+namespace {
+
+// FTS5's own defaults, which a released index runs with again.
+constexpr int kAutomerge = 4;
+constexpr int kCrisismerge = 16;
+// While merges are held, a level merges at once only past this many segments (FTS5 takes
+// fewer than 2000), far more than a store's slices add before the bounded merges catch up.
+constexpr int kHeldCrisismerge = 1000;
+// The leaf pages of one bounded merge call: a millisecond or two of work.
+constexpr int kMergePages = 8;
+
+bool setIndexMerges(DataBaseConnection& db, int automerge, int crisismerge)
+{
+    if (!db.tableExists(kSearchTable) || !db.tableExists(kShortTable))
+        return true;
+    for (const char* table : kIndexTables) {
+        std::string set = std::string("INSERT INTO ") + table + " (" + table + ", rank) VALUES (?, ?)";
+        if (!db.executeUpdate(set, {"automerge", automerge}) || !db.executeUpdate(set, {"crisismerge", crisismerge}))
+            return false;
+    }
+    return true;
+}
+
+}
+
+bool ProductModel::holdIndexMerges(const std::shared_ptr<DataBaseConnection>& db)
+{
+    return db && setIndexMerges(*db, 0, kHeldCrisismerge);
+}
+
+bool ProductModel::releaseIndexMerges(const std::shared_ptr<DataBaseConnection>& db)
+{
+    return db && setIndexMerges(*db, kAutomerge, kCrisismerge);
+}
+
+void ProductModel::putBackHeldIndexMerges(const std::shared_ptr<DataBaseConnection>& db)
+{
+    if (!db || !db->tableExists("kalvoria_product_search_config"))
+        return;
+    auto held = readInteger(db->executeQuery("select v as value from kalvoria_product_search_config where k = 'automerge'"), "value");
+    if (held && *held == 0)
+        (void)releaseIndexMerges(db);
+}
+
+bool ProductModel::mergeIndexes(const std::shared_ptr<DataBaseConnection>& db, double seconds)
+{
+    if (!db || !db->tableExists(kSearchTable) || !db->tableExists(kShortTable))
+        return false;
+    auto start = std::chrono::steady_clock::now();
+    for (const char* table : kIndexTables) {
+        std::string merge = std::string("INSERT INTO ") + table + " (" + table + ", rank) VALUES ('merge', " + std::to_string(kMergePages) + ")";
+        for (;;) {
+            if (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() >= seconds)
+                return true;
+            auto before = db->totalChanges();
+            if (!db->executeUpdate(merge))
+                return false;
+            // A call that did no useful work changes fewer than two rows.
+            if (db->totalChanges() - before < 2)
+                break;
+        }
+    }
+    return false;
 }
 
 bool ProductModel::indexPendingProducts(const std::shared_ptr<DataBaseConnection>& db)

@@ -84,6 +84,17 @@ public:
     // takes them fastest. Run in one unit of work.
     static std::vector<std::string> reindexPendingSql();
 
+    // A store of many small slices holds the search indexes' own merges, which now and then
+    // merge a whole level of segments inside one slice's write, and merges a bounded part at a
+    // time instead. Held merges change no search result; a store stopped part-way leaves them
+    // held until the next store or the next opening of the file puts them back.
+    static bool holdIndexMerges(const std::shared_ptr<DataBaseConnection>& db);
+    static bool releaseIndexMerges(const std::shared_ptr<DataBaseConnection>& db);
+    // Releases the merges that a stopped store left held; the file's opening calls it.
+    static void putBackHeldIndexMerges(const std::shared_ptr<DataBaseConnection>& db);
+    // Merges the indexes' segments for about `seconds`; YES while merging is left to do.
+    static bool mergeIndexes(const std::shared_ptr<DataBaseConnection>& db, double seconds);
+
     // Reads a product row; an SKU that is the client id, "_" and the product id reads as empty.
     static std::shared_ptr<kalvoria_product_Entity> readProduct(const DataBaseResultSet& row, const std::string& clientID);
     // None when the read failed.

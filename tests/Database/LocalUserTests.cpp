@@ -86,6 +86,23 @@ TEST_F(LocalUserTests, ANewOnlineLoginReplacesThePassword)
     EXPECT_FALSE(m_manager->saveUserInfo(nullptr));
 }
 
+TEST_F(LocalUserTests, SavingTheDetailsKeepsTheStoredDigest)
+{
+    auto rep = login("Acme", "dev-1", "rep", "s3cret");
+    EXPECT_FALSE(m_manager->saveUserDetails(rep)) << "a user without a row";
+    ASSERT_TRUE(m_manager->saveUserInfo(rep));
+    auto digest = column(DataAccessManager::dataFilePath(), "select password from kalvoria_login_user");
+    rep->email = "rep@acme.test";
+    rep->companyName = "Acme Ltd";
+    ASSERT_TRUE(m_manager->saveUserDetails(rep));
+    EXPECT_EQ(column(DataAccessManager::dataFilePath(), "select password from kalvoria_login_user"), digest);
+    EXPECT_EQ(column(DataAccessManager::dataFilePath(), "select email || ':' || companyName from kalvoria_login_user"),
+              std::vector<std::string> {"rep@acme.test:Acme Ltd"});
+    EXPECT_EQ(m_manager->checkLocalUserInfo(rep), "200");
+    EXPECT_FALSE(m_manager->saveUserDetails(login("Acme", "dev-1", "other", "s3cret")));
+    EXPECT_FALSE(m_manager->saveUserDetails(nullptr));
+}
+
 TEST_F(LocalUserTests, AClosedDatabaseAnswersUnknownClient)
 {
     ASSERT_TRUE(m_manager->saveUserInfo(login("Acme", "dev-1", "rep", "pw")));

@@ -438,6 +438,28 @@ TEST_F(LoginTest, ARefusedServerFormOfTheClientIdKeepsTheTypedOne)
     EXPECT_EQ(CurrentSession::snapshot()->clientFolder, "demo");
 }
 
+TEST_F(LoginTest, TheUserDetailsReplyKeepsTheDigestTheLoginStored)
+{
+    launch();
+    signInTyped();
+    auto session = LoginMode::sharedInstance();
+    auto digest = rows("select password as v from kalvoria_login_user");
+    ASSERT_EQ(digest.size(), 1u);
+    auto details = [] { return rows("select email || ':' || companyName as v from kalvoria_login_user"); };
+    execute("update kalvoria_login_user set email = 'old', companyName = 'old'");
+    session->getUserinfo();
+    ASSERT_TRUE(runUntil([&] { return details() != std::vector<std::string> {"old:old"}; }));
+    EXPECT_THAT(details(), ElementsAre("rep1@example.com:Sample Trading Co."));
+    EXPECT_EQ(rows("select password as v from kalvoria_login_user"), digest);
+
+    // A row gone since the login (a renewed folder) is stored whole again.
+    execute("delete from kalvoria_login_user");
+    session->getUserinfo();
+    ASSERT_TRUE(runUntil([&] { return !details().empty(); }));
+    EXPECT_THAT(details(), ElementsAre("rep1@example.com:Sample Trading Co."));
+    EXPECT_EQ(DataAccessManager::sharedDataModel()->checkLocalUserInfo(credentials("rep1", "secret", "DEMO")), "200");
+}
+
 TEST_F(LoginTest, LogoutForgetsThePasswordAndTheCookies)
 {
     launch();

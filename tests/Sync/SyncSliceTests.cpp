@@ -8,6 +8,7 @@
 #include "Core/UpdatedProducts.h"
 #include "Database/DataManager/DataAccessManager.h"
 #include "Database/DataManager/DataBaseConnection.h"
+#include "Database/DataManager/DataBaseResultSet.h"
 #include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/UserDefaults.h"
@@ -79,6 +80,39 @@ std::map<std::string, std::vector<std::string>> storedRows()
 std::size_t productRows()
 {
     return storedRows()["kalvoria_product"].size();
+}
+
+// The "automerge" setting of the two product search indexes; none while never set.
+std::vector<std::string> indexAutomerge()
+{
+    std::vector<std::string> found;
+    auto db = DataBaseConnection::sharedDataBase();
+    for (const char* table : {"kalvoria_product_search", "kalvoria_product_short"}) {
+        auto rows = db ? db->executeQuery(std::string("select v from ") + table + "_config where k = 'automerge'") : nullptr;
+        found.push_back(rows && rows->next() ? rows->stringForColumn("v").value_or("NULL") : "none");
+    }
+    return found;
+}
+
+// Each search of the catalogue finds what the plain "like" scan of the stored products finds,
+// and both indexes pass their own integrity check.
+void expectSearchesAgreeWithTheScan()
+{
+    auto db = DataBaseConnection::sharedDataBase();
+    ASSERT_TRUE(db);
+    for (const char* table : {"kalvoria_product_search", "kalvoria_product_short"})
+        EXPECT_TRUE(db->executeUpdate(std::string("insert into ") + table + " (" + table + ") values ('integrity-check')")) << table;
+    auto store = DataAccessManager::sharedDataModel();
+    for (const char* text : {"1", "7", "12", "Pro", "duct 4", "roduct 10"}) {
+        std::string pattern = std::string("%") + text + "%";
+        std::vector<int> scanned;
+        auto rows = db->executeQuery("select product_id from kalvoria_product where product_publish = 1 and (product_sku like ? or product_name like ? "
+                                     "or product_tags like ?) order by product_name, product_id",
+                                     {pattern, pattern, pattern});
+        while (rows && rows->next())
+            scanned.push_back(rows->intForColumn("product_id"));
+        EXPECT_EQ(store->getProductIDsBySearchString(std::string(text)), scanned) << text;
+    }
 }
 
 class SyncSlices : public SyncFixture {
@@ -234,6 +268,54 @@ TEST_F(SyncSlices, AStopOnTheWayWritesNothingMore)
             EXPECT_FALSE(m_engine->isRunning());
             resetAfterRun();
         }
+    }
+}
+
+TEST_F(SyncSlices, TheSearchIndexesMergeInSlicesAndRunByThemselvesAfter)
+{
+    signInForSync();
+    sliceFinely();
+    emptyStore();
+    m_engine->setIsSyncAllData(true);
+    ASSERT_TRUE(runUntilHalfStored());
+    EXPECT_EQ(indexAutomerge(), (std::vector<std::string> {"0", "0"}));
+    expectSearchesAgreeWithTheScan();
+    ASSERT_TRUE(runUntil([&] { return m_recorder->ended(); }));
+    EXPECT_EQ(productRows(), served());
+    EXPECT_EQ(indexAutomerge(), (std::vector<std::string> {"4", "4"}));
+    expectSearchesAgreeWithTheScan();
+    resetAfterRun();
+}
+
+TEST_F(SyncSlices, AStoreStoppedOnTheWayLeavesTheIndexesWholeAndMergingByThemselves)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> stop;
+    };
+    const Case cases[] = {
+        {"the run broken", [this] { m_engine->breakSync("stopped"); }},
+        // Nothing can be put back in a closed file: its next opening does it.
+        {"the database closed", [] { DataAccessManager::releaseDataModel(); }},
+    };
+    signInForSync();
+    sliceFinely();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        (void)DataAccessManager::sharedDataModel();
+        emptyStore();
+        m_engine->setIsSyncAllData(true);
+        ASSERT_TRUE(runUntilHalfStored());
+        ASSERT_EQ(indexAutomerge(), (std::vector<std::string> {"0", "0"}));
+        c.stop();
+        (void)runUntil([] { return false; }, 1);
+        (void)DataAccessManager::sharedDataModel();
+        EXPECT_EQ(indexAutomerge(), (std::vector<std::string> {"4", "4"}));
+        auto stored = productRows();
+        EXPECT_GT(stored, 0u);
+        EXPECT_LT(stored, served());
+        expectSearchesAgreeWithTheScan();
+        resetAfterRun();
     }
 }
 
