@@ -381,8 +381,8 @@ void addTable(StoreSlices& store, const RecordList<Record>& records,
 }
 
 // The products, whose search indexes would now and then merge a whole level of segments inside
-// one slice's write: their own merges are held for the store, a bounded merge follows each
-// slice, what is left merges in slices after the last, and then the
+// one slice's write: their own merges are held for the store, a bounded merge takes its turn
+// after each slice, what is left merges in slices after the last, and then the
 // indexes merge by themselves again (also when the store is dropped on the way).
 void addProducts(StoreSlices& store, const RecordList<kalvoria_product_Entity>& products)
 {
@@ -395,12 +395,15 @@ void addProducts(StoreSlices& store, const RecordList<kalvoria_product_Entity>& 
     store.onDrop([connection] { (void)ProductModel::releaseIndexMerges(connection()); });
     auto save = [](const std::optional<RecordList<kalvoria_product_Entity>>& slice) { return DataAccessManager::sharedDataModel()->saveToDatabaseProduct(slice); };
     auto saved = [](bool ok) { logSave(ok, "Error on product sync!"); };
-    store.add([slices = tableSlices(products, save, saved), connection, mergeSeconds]() mutable {
-        // The slice's rows follow from its save alone; the merge takes at most half as long.
-        bool more = slices();
-        if (more)
-            (void)ProductModel::mergeIndexes(connection(), mergeSeconds() / 2);
-        return more;
+    store.add([slices = tableSlices(products, save, saved), connection, mergeSeconds, mergeNext = false]() mutable {
+        // The save and the merge are slices of their own, so that a pass holds one of them; the
+        // slice's rows follow from its save alone.
+        if (std::exchange(mergeNext, false)) {
+            (void)ProductModel::mergeIndexes(connection(), mergeSeconds());
+            return true;
+        }
+        mergeNext = slices();
+        return mergeNext;
     });
     store.add([connection, mergeSeconds] { return ProductModel::mergeIndexes(connection(), mergeSeconds()); });
     store.add([connection] {
