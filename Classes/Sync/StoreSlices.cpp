@@ -22,15 +22,20 @@ bool StoreSlices::connectionStands() const
 
 StoreSlices::State StoreSlices::runPass()
 {
-    auto start = std::chrono::steady_clock::now();
+    using Clock = std::chrono::steady_clock;
+    auto seconds = [](Clock::time_point from, Clock::time_point to) { return std::chrono::duration<double>(to - from).count(); };
+    auto start = Clock::now();
     while (!m_steps.empty()) {
         if (!connectionStands()) {
             drop();
             return State::Dropped;
         }
+        auto sliceStart = Clock::now();
         if (!m_steps.front()())
             m_steps.pop_front();
-        if (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() >= limits().passSeconds)
+        auto end = Clock::now();
+        // Another slice starts only while one as long as the last still fits the pass.
+        if (seconds(start, end) + seconds(sliceStart, end) > limits().passSeconds)
             break;
     }
     if (!m_steps.empty())

@@ -34,8 +34,8 @@ public:
         std::size_t maxRows = 100000;
         // What a slice aims at; the rows of a table's next slice follow from its last one.
         double sliceSeconds = 0.006;
-        // Further slices start in the same pass until this much of it is spent; 0 runs one
-        // slice a pass.
+        // A further slice starts in the same pass while the time spent and the last slice's
+        // together stay within this; 0 runs one slice a pass.
         double passSeconds = 0.006;
     };
     static Limits& limits();

@@ -12,7 +12,11 @@
 #include "Core/UpdatedProducts.h"
 #include "Database/DataManager/DataAccessManager.h"
 #include "Database/DataManager/DataBaseConnection.h"
+#include "Database/DataManager/IconModel.h"
+#include "Database/DataManager/ImageModel.h"
+#include "Database/DataManager/LibraryFilesModel.h"
 #include "Database/DataManager/ProductModel.h"
+#include "Database/DataManager/StoreReader.h"
 #include "Network/DownloadRst.h"
 #include "Network/LoginRst.h"
 #include "Network/NetworkModel.h"
@@ -153,6 +157,7 @@ void SyncModel::endRun()
     dropStore();
     m_running = false;
     m_stepTimer.cancel();
+    m_imageListRead.cancel();
     m_runTags.clear();
     m_outstanding.clear();
     m_endedTypes.clear();
@@ -376,8 +381,8 @@ void addTable(StoreSlices& store, const RecordList<Record>& records,
 }
 
 // The products, whose search indexes would now and then merge a whole level of segments inside
-// one slice's write: their own merges are held for the store, a bounded merge follows each
-// slice, what is left merges in slices after the last, and then the
+// one slice's write: their own merges are held for the store, a bounded merge takes its turn
+// after each slice, what is left merges in slices after the last, and then the
 // indexes merge by themselves again (also when the store is dropped on the way).
 void addProducts(StoreSlices& store, const RecordList<kalvoria_product_Entity>& products)
 {
@@ -390,12 +395,15 @@ void addProducts(StoreSlices& store, const RecordList<kalvoria_product_Entity>& 
     store.onDrop([connection] { (void)ProductModel::releaseIndexMerges(connection()); });
     auto save = [](const std::optional<RecordList<kalvoria_product_Entity>>& slice) { return DataAccessManager::sharedDataModel()->saveToDatabaseProduct(slice); };
     auto saved = [](bool ok) { logSave(ok, "Error on product sync!"); };
-    store.add([slices = tableSlices(products, save, saved), connection, mergeSeconds]() mutable {
-        // The slice's rows follow from its save alone; the merge takes at most half as long.
-        bool more = slices();
-        if (more)
-            (void)ProductModel::mergeIndexes(connection(), mergeSeconds() / 2);
-        return more;
+    store.add([slices = tableSlices(products, save, saved), connection, mergeSeconds, mergeNext = false]() mutable {
+        // The save and the merge are slices of their own, so that a pass holds one of them; the
+        // slice's rows follow from its save alone.
+        if (std::exchange(mergeNext, false)) {
+            (void)ProductModel::mergeIndexes(connection(), mergeSeconds());
+            return true;
+        }
+        mergeNext = slices();
+        return mergeNext;
     });
     store.add([connection, mergeSeconds] { return ProductModel::mergeIndexes(connection(), mergeSeconds()); });
     store.add([connection] {
@@ -658,14 +666,30 @@ float& SyncModel::progressOf(int fileType)
 
 void SyncModel::getProgressFile()
 {
-    addAllImageLists();
-    startDownloadProductImage(ProductImages);
+    // A large catalogue names hundreds of thousands of images: they are read, and their folders
+    // listed, on a worker, and the downloads start when that lands.
+    m_imageListRead.cancel();
+    std::weak_ptr<SyncModel> weak = weak_from_this();
+    m_imageListRead = core::WorkQueue::shared()->submit(
+        [path = DataAccessManager::dataFilePath(), client = PublicFunction::clientFolder()]() -> std::optional<ImageLists> {
+            ImageLists lists;
+            if (!StoreReader::read(path, [&] { lists = readImageLists(client); }))
+                return std::nullopt;
+            return lists;
+        },
+        [weak, generation = m_generation](std::optional<ImageLists> lists) {
+            auto self = weak.lock();
+            if (!self || self->m_generation != generation)
+                return;
+            // No reader could open the store: it is read here, as the writer sees it.
+            self->setImageLists(lists ? std::move(*lists) : readImageLists(PublicFunction::clientFolder()));
+            self->startDownloadProductImage(ProductImages);
+        });
 }
 
-void SyncModel::addAllImageLists()
+SyncModel::ImageLists SyncModel::readImageLists(const std::optional<std::filesystem::path>& client)
 {
-    auto store = DataAccessManager::sharedDataModel();
-    auto client = PublicFunction::clientFolder();
+    ImageLists lists;
     // Each folder is read once, not each name looked up, as a large catalogue names hundreds of
     // thousands of files; a name listed joins its folder's names, so that it is listed once.
     std::map<int, std::unordered_set<std::string>> known;
@@ -678,23 +702,31 @@ void SyncModel::addAllImageLists()
         if (folder->second.insert(name).second)
             into.push_back(name);
     };
-    m_downloadRemotingPImgList.clear();
-    m_downloadRemotingPImgListIcon.clear();
-    m_downloadRemotingPImgListLibimg.clear();
-    auto images = store->getPublishImages(true);
-    m_productImgCount = int(images.size() * 2);
+    auto images = ImageModel().getPublishImages(true);
+    lists.imageCount = int(images.size() * 2);
     for (auto& image : images) {
-        missing(m_downloadRemotingPImgList, image["imageFull"], ProductImages);
-        missing(m_downloadRemotingPImgList, image["imageThumb"], ProductImages);
+        missing(lists.images, image["imageFull"], ProductImages);
+        missing(lists.images, image["imageThumb"], ProductImages);
     }
-    auto icons = store->getAllIconAddress();
-    m_iconImgCount = int(icons.size());
+    auto icons = IconModel().getAllIconAddress();
+    lists.iconCount = int(icons.size());
     for (const auto& icon : icons)
-        missing(m_downloadRemotingPImgListIcon, icon, Icons);
-    auto covers = store->getAllFilesImg();
-    m_libImgCount = int(covers.size());
+        missing(lists.icons, icon, Icons);
+    auto covers = LibraryFilesModel().getAllFilesImg();
+    lists.coverCount = int(covers.size());
     for (const auto& cover : covers)
-        missing(m_downloadRemotingPImgListLibimg, cover, Covers);
+        missing(lists.covers, cover, Covers);
+    return lists;
+}
+
+void SyncModel::setImageLists(ImageLists lists)
+{
+    m_downloadRemotingPImgList = std::move(lists.images);
+    m_downloadRemotingPImgListIcon = std::move(lists.icons);
+    m_downloadRemotingPImgListLibimg = std::move(lists.covers);
+    m_productImgCount = lists.imageCount;
+    m_iconImgCount = lists.iconCount;
+    m_libImgCount = lists.coverCount;
 }
 
 void SyncModel::startDownloadProductImage(int fileType)

@@ -87,8 +87,8 @@ public:
     std::string needSyncAll(const std::string& suffix) const;
     void getProgressProduct();
     void getCustomerSync();
+    // Reads what the run must download (on a worker) and starts the product images' downloads.
     void getProgressFile();
-    void addAllImageLists();
     void startDownloadProductImage(int fileType);
     void continueDownloadImages();
     void setProgress(float fraction) override;
@@ -143,6 +143,13 @@ private:
     void afterFiles();
     static void addImgThumbDeletion(StoreSlices& store, const SyncAllTableRst& reply, const std::shared_ptr<bool>& imagesSaved);
     static void deleteCoverImages(const SyncFileTableRst& reply);
+    // The published images, icons and covers missing from the client's folders, each listed once.
+    struct ImageLists {
+        std::vector<std::string> images, icons, covers;
+        int imageCount = 0, iconCount = 0, coverCount = 0;
+    };
+    static ImageLists readImageLists(const std::optional<std::filesystem::path>& client);
+    void setImageLists(ImageLists lists);
     std::vector<std::string>& list(int fileType);
     float& progressOf(int fileType);
     // A name from the server that can name a file; logs the ones that cannot.
@@ -182,5 +189,6 @@ private:
     std::set<int> m_endedTypes;
     core::TimerHandle m_stepTimer;
     core::CancelToken m_thumbnails;
+    core::CancelToken m_imageListRead;
     std::shared_ptr<StoreSlices> m_store;
 };

@@ -27,6 +27,7 @@
 #include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/PathComponent.h"
 #include "Platform/Foundation/SharedInstance.h"
+#include "Platform/Foundation/WorkQueue.h"
 
 #include <algorithm>
 #include <cstring>
@@ -70,6 +71,14 @@ std::shared_ptr<DataAccessManager> DataAccessManager::sharedDataModel()
             // Reads of many rows run on workers beside this one writer.
             if (!db->useWriteAheadLog())
                 core::Log::write("the database keeps its rollback journal: background reads will wait for writes");
+            else
+                db->checkpointAside([path](std::function<void()> done) {
+                    // done() runs when the task ends, or is dropped without running.
+                    std::shared_ptr<void> ended(nullptr, [done = std::move(done)](void*) { done(); });
+                    core::WorkQueue::shared()->submit([path, generation = StoreReader::generation(), ended] {
+                        (void)StoreReader::checkpoint(path, generation);
+                    }, [] { });
+                });
             manager->createModels();
             // A store stopped part-way, the application closed on the way, left them held.
             ProductModel::putBackHeldIndexMerges(db);

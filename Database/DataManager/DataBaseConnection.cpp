@@ -41,6 +41,14 @@ std::shared_ptr<DataBaseConnection> DataBaseConnection::readOnlyConnection(const
     return connection;
 }
 
+std::shared_ptr<DataBaseConnection> DataBaseConnection::writerOfItsOwn(const std::filesystem::path& path)
+{
+    auto connection = std::make_shared<DataBaseConnection>(Key {}, path);
+    if (!connection->open(OpenMode::ExistingFile))
+        return nullptr;
+    return connection;
+}
+
 DataBaseConnection::DataBaseConnection(Key, std::filesystem::path path)
     : m_path(std::move(path))
 {
@@ -321,6 +329,32 @@ bool DataBaseConnection::useWriteAheadLog()
 bool DataBaseConnection::checkpoint()
 {
     return executePlain("PRAGMA wal_checkpoint(TRUNCATE)");
+}
+
+bool DataBaseConnection::checkpointPassive()
+{
+    return executePlain("PRAGMA wal_checkpoint(PASSIVE)");
+}
+
+void DataBaseConnection::checkpointAside(std::function<void(std::function<void()> done)> aside)
+{
+    m_checkpointAside = std::move(aside);
+    if (m_db)
+        sqlite3_wal_hook(m_db, &DataBaseConnection::logCommitted, this);
+}
+
+int DataBaseConnection::logCommitted(void* connection, sqlite3* db, const char* schema, int pages)
+{
+    auto* self = static_cast<DataBaseConnection*>(connection);
+    if (pages < kCheckpointPages)
+        return SQLITE_OK;
+    if (pages >= kCheckpointPages * kCheckpointBehind || !self->m_checkpointAside) {
+        (void)sqlite3_wal_checkpoint_v2(db, schema, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        return SQLITE_OK;
+    }
+    if (!self->m_checkpointBusy->exchange(true))
+        self->m_checkpointAside([busy = self->m_checkpointBusy] { busy->store(false); });
+    return SQLITE_OK;
 }
 
 void DataBaseConnection::interrupt()

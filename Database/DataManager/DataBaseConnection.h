@@ -2,6 +2,7 @@
 
 #include "Database/DataManager/DataBaseValue.h"
 
+#include <atomic>
 #include <cstddef>
 #include <filesystem>
 #include <functional>
@@ -47,6 +48,8 @@ public:
     // A connection of its own, not the shared one, opened read-only on an existing file; none
     // when it does not open. It may be used on any one thread at a time.
     static std::shared_ptr<DataBaseConnection> readOnlyConnection(const std::filesystem::path& path);
+    // The same, opened for writing, on an existing file.
+    static std::shared_ptr<DataBaseConnection> writerOfItsOwn(const std::filesystem::path& path);
     static std::shared_ptr<DataBaseConnection> sharedDataBase();
     static void releaseDataBase();
 
@@ -100,6 +103,17 @@ public:
     // Writes the log back into the database file and empties it, so that the file alone holds
     // every committed change (before any copy of it).
     [[nodiscard]] bool checkpoint();
+    // Copying the log back into the file takes a commit milliseconds now and then: it is handed
+    // to aside(done), on this connection's thread, after a commit that leaves the log at
+    // kCheckpointPages or more while no earlier hand-over is still working (its done() not yet
+    // called), so that another connection can do it on another thread. Past
+    // kCheckpointPages * kCheckpointBehind pages this connection copies back what it can itself,
+    // so the log stays bounded when aside falls behind.
+    static constexpr int kCheckpointPages = 1000;
+    static constexpr int kCheckpointBehind = 8;
+    void checkpointAside(std::function<void(std::function<void()> done)> aside);
+    // Copies back what the log holds without waiting for readers or the writer; NO on failure.
+    [[nodiscard]] bool checkpointPassive();
     // Makes the statement running on this connection, on another thread, stop as failed soon.
     void interrupt();
 
@@ -119,8 +133,12 @@ private:
     bool executePlain(const char* sql);
     void logError(int code, const std::string& sql) const;
 
+    static int logCommitted(void* connection, sqlite3* db, const char* schema, int pages);
+
     std::filesystem::path m_path;
     sqlite3* m_db = nullptr;
+    std::function<void(std::function<void()>)> m_checkpointAside;
+    std::shared_ptr<std::atomic<bool>> m_checkpointBusy = std::make_shared<std::atomic<bool>>(false);
     bool m_shouldCacheStatements = false;
     // Most recently used first.
     std::list<std::shared_ptr<DataBaseStatement>> m_lru;

@@ -270,14 +270,21 @@ bool ProductModel::mergeIndexes(const std::shared_ptr<DataBaseConnection>& db, d
 {
     if (!db || !db->tableExists(kSearchTable) || !db->tableExists(kShortTable))
         return false;
-    auto start = std::chrono::steady_clock::now();
+    using Clock = std::chrono::steady_clock;
+    auto since = [](Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); };
+    auto start = Clock::now();
+    // The longest call so far: a next call starts only while one as long still fits.
+    double longest = 0;
     for (const char* table : kIndexTables) {
         std::string merge = std::string("INSERT INTO ") + table + " (" + table + ", rank) VALUES ('merge', " + std::to_string(kMergePages) + ")";
         for (;;) {
-            if (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() >= seconds)
+            if (longest > 0 && since(start) + longest > seconds)
                 return true;
             auto before = db->totalChanges();
-            if (!db->executeUpdate(merge))
+            auto callStart = Clock::now();
+            bool merged = db->executeUpdate(merge);
+            longest = std::max(longest, since(callStart));
+            if (!merged)
                 return false;
             // A call that did no useful work changes fewer than two rows.
             if (db->totalChanges() - before < 2)

@@ -140,6 +140,42 @@ void StoreReader::closeAll()
         connection->close();
 }
 
+std::uint64_t StoreReader::generation()
+{
+    auto& p = pool();
+    std::lock_guard lock(p.mutex);
+    return p.generation;
+}
+
+bool StoreReader::checkpoint(const std::filesystem::path& path, std::uint64_t generation)
+{
+    auto& p = pool();
+    {
+        std::lock_guard lock(p.mutex);
+        if (p.generation != generation)
+            return false;
+    }
+    auto connection = DataBaseConnection::writerOfItsOwn(path);
+    if (!connection)
+        return false;
+    {
+        std::lock_guard lock(p.mutex);
+        if (p.generation != generation) {
+            connection->close();
+            return false;
+        }
+        p.lent.push_back(connection);
+    }
+    bool copied = connection->checkpointPassive();
+    {
+        std::lock_guard lock(p.mutex);
+        std::erase(p.lent, connection);
+    }
+    connection->close();
+    p.released.notify_all();
+    return copied;
+}
+
 std::size_t StoreReader::connectionCount()
 {
     auto& p = pool();

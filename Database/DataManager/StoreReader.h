@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -30,6 +31,11 @@ public:
     enum class FreeMemory { giveBack, keep };
     [[nodiscard]] static bool read(const std::filesystem::path& path, const std::function<void()>& work, FreeMemory free = FreeMemory::giveBack);
     static void closeAll();
+    // Copies the write-ahead log back into the file on a read-write connection of its own, on
+    // the calling thread (a worker), beside the writer; closeAll() waits for it as for a read.
+    // NO, doing nothing, once closeAll() came after generation() gave `generation`.
+    [[nodiscard]] static bool checkpoint(const std::filesystem::path& path, std::uint64_t generation);
+    static std::uint64_t generation();
     // The connections the pool holds, lent or not.
     static std::size_t connectionCount();
 };

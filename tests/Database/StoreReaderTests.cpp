@@ -147,3 +147,59 @@ TEST_F(StoreReaderTests, EveryReadGivesTheHeapsFreeMemoryBack)
     EXPECT_EQ(seen, 2);
     EXPECT_EQ(core::Memory::releaseCount(), before + 1) << "a read told to keep the free memory leaves it to the next";
 }
+
+TEST_F(StoreReaderTests, TheLogIsCopiedBackAsideAndStaysBoundedWhenAsideFallsBehind)
+{
+    ASSERT_TRUE(m_writer->executeUpdate("create table blobs (id integer primary key, data blob)"));
+    constexpr int kCommits = 200;
+    constexpr int kPagesACommit = 50;
+    const std::uintmax_t frame = 4096 + 24;
+    struct Case {
+        const char* name;
+        bool asideWorks;
+        int fewestHandOvers, mostHandOvers;
+        std::uintmax_t fewestFrames, mostFrames;
+    };
+    const Case cases[] = {
+        // Each hand-over copies the log back on a connection of its own before the next commit.
+        {"aside copies back", true, kCommits * kPagesACommit / (DataBaseConnection::kCheckpointPages + kPagesACommit), kCommits,
+         DataBaseConnection::kCheckpointPages, DataBaseConnection::kCheckpointPages + 2 * kPagesACommit},
+        // A hand-over that never ends: the writer copies back itself, but only far behind.
+        {"aside stuck", false, 1, 1, DataBaseConnection::kCheckpointPages * DataBaseConnection::kCheckpointBehind,
+         DataBaseConnection::kCheckpointPages * DataBaseConnection::kCheckpointBehind + 2 * kPagesACommit},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(m_writer->checkpoint());
+        ASSERT_TRUE(m_writer->executeUpdate("delete from blobs"));
+        ASSERT_TRUE(m_writer->checkpoint());
+        int handOvers = 0;
+        bool copied = true;
+        m_writer->checkpointAside([&](std::function<void()> done) {
+            ++handOvers;
+            if (!c.asideWorks)
+                return;
+            // Another thread, as the work queue's would, and waited for, so the figures hold.
+            std::thread([&, done] {
+                copied = StoreReader::checkpoint(path(), StoreReader::generation()) && copied;
+                done();
+            }).join();
+        });
+        for (int i = 0; i < kCommits; ++i)
+            ASSERT_TRUE(m_writer->executeUpdate("insert into blobs (data) values (zeroblob(?))", {kPagesACommit * 4096}));
+        auto frames = std::filesystem::file_size(path().string() + "-wal") / frame;
+        EXPECT_TRUE(copied);
+        EXPECT_GE(handOvers, c.fewestHandOvers);
+        EXPECT_LE(handOvers, c.mostHandOvers);
+        EXPECT_GE(frames, c.fewestFrames);
+        EXPECT_LE(frames, c.mostFrames);
+        auto rows = m_writer->executeQuery("select count(*) as n from blobs");
+        ASSERT_TRUE(rows && rows->next());
+        EXPECT_EQ(rows->intForColumn("n"), kCommits);
+    }
+    // Once closeAll() came, a hand-over asked for before it does nothing.
+    auto before = StoreReader::generation();
+    StoreReader::closeAll();
+    EXPECT_FALSE(StoreReader::checkpoint(path(), before));
+    EXPECT_TRUE(StoreReader::checkpoint(path(), StoreReader::generation()));
+}

@@ -21,6 +21,7 @@
 #include <map>
 #include <optional>
 #include <string_view>
+#include <thread>
 #include <utility>
 
 using testing::Contains;
@@ -222,7 +223,8 @@ TEST_F(SyncSlices, TheLoopRunsBetweenSlicesAndTheRunGoesOnAfterTheLast)
     EXPECT_THAT(messages(), Not(Contains("syncData:file:true")));
     std::size_t seen = productRows();
     std::optional<std::size_t> whenPostedRan;
-    core::RunLoop::main().post([&] { whenPostedRan = productRows(); });
+    // Two passes on, as a product slice and its index merge take turns.
+    core::RunLoop::main().post([&] { core::RunLoop::main().post([&] { whenPostedRan = productRows(); }); });
     ASSERT_TRUE(runUntil([&] { return m_recorder->ended(); }));
     ASSERT_TRUE(whenPostedRan);
     EXPECT_GT(*whenPostedRan, seen);
@@ -231,6 +233,26 @@ TEST_F(SyncSlices, TheLoopRunsBetweenSlicesAndTheRunGoesOnAfterTheLast)
     EXPECT_EQ(productRows(), served());
     EXPECT_EQ(defaults.string(m_engine->clientKey("ProductSynced")), "synced");
     resetAfterRun();
+}
+
+TEST_F(SyncSlices, APassStartsNoSliceThatWouldRunPastItsBudget)
+{
+    signInForSync();
+    StoreSlices::limits().passSeconds = 0.006;
+    StoreSlices store;
+    int ran = 0;
+    store.add([&] {
+        ++ran;
+        std::this_thread::sleep_for(std::chrono::milliseconds(4));
+        return ran < 3;
+    });
+    // A second slice as long as the first would end the pass at 8 ms.
+    EXPECT_EQ(store.runPass(), StoreSlices::State::More);
+    EXPECT_EQ(ran, 1);
+    EXPECT_EQ(store.runPass(), StoreSlices::State::More);
+    EXPECT_EQ(ran, 2);
+    EXPECT_EQ(store.runPass(), StoreSlices::State::Done);
+    EXPECT_EQ(ran, 3);
 }
 
 TEST_F(SyncSlices, AStopOnTheWayWritesNothingMore)
