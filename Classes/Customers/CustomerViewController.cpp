@@ -112,6 +112,12 @@ void CustomerViewController::reloadList(bool reloadModel)
 
 void CustomerViewController::changedCustomer(const std::shared_ptr<PersonInfo>& person)
 {
+    // A reload that lands selects the list's row again; while the user enters data (an edit, a
+    // new customer) the form keeps what is typed.
+    if (m_reloadLanding && isEnteringData()) {
+        m_listPerson = person;
+        return;
+    }
     // The list's persons carry no records; the form shows the one customer's from the store.
     m_selectOnReload.reset();
     m_listPerson = person;
@@ -120,6 +126,11 @@ void CustomerViewController::changedCustomer(const std::shared_ptr<PersonInfo>& 
     m_customerInfo->customerHiddenNewCustomerViews();
     if (m_customerList->isEditType())
         m_customerList->customerListViewCancle(nullptr);
+}
+
+bool CustomerViewController::isEnteringData() const
+{
+    return m_customerInfo->customerType() == CustomerInfoView::EditMode || m_customerList->isEditType();
 }
 
 void CustomerViewController::searchTextDidChange(const std::string& text)
@@ -364,11 +375,14 @@ void CustomerViewController::customerDataReloaded(const core::Notification&)
     auto select = std::exchange(m_selectOnReload, std::nullopt);
     if (m_curPersonInfo && m_curPersonInfo->pid && !CustomerDataModel::sharedInstance()->customerInfoDic().contains(*m_curPersonInfo->pid))
         m_customerInfo->setPersonInfo(nullptr);
+    m_reloadLanding = true;
     reloadList(false);
-    // A reload of a first load's rows alone is not the one the stored customer waits for.
+    m_reloadLanding = false;
+    // A reload of a first load's rows alone is not the one the stored customer waits for. Once
+    // the user enters data again the selection would throw that away: it is dropped.
     if (select && CustomerDataModel::sharedInstance()->isReloading())
         m_selectOnReload = select;
-    else if (select)
+    else if (select && !isEnteringData())
         m_customerList->selectedCustomer(*select);
     // Results shown or awaited were found among the customers before: they are searched again.
     std::string text = m_customerList->searchBar()->text();

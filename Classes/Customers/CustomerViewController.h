@@ -89,6 +89,8 @@ public:
     void customerDataReloaded(const core::Notification& notification);
 
 private:
+    // An edit or a new customer under way in the form.
+    bool isEnteringData() const;
     // Stores the form's sections as a customer made on the device (the one it edits, or a new
     // one) in one unit of work; its id, none when a step failed.
     std::optional<int> storeCustomer(const std::optional<int>& editedId, CustomerInfoGroupData& data);
@@ -108,4 +110,6 @@ private:
     std::optional<core::CancelToken> m_search;
     // The customer just stored, which the list selects when the reload it waits for lands.
     std::optional<int> m_selectOnReload;
+    // Set while a reload that landed fills the list.
+    bool m_reloadLanding = false;
 };

@@ -473,6 +473,7 @@ void addProductTagLinks(StoreSlices& store, const RecordList<kalvoria_product_re
         *failed = !ProductModel().beginRelatedTagStage();
         return false;
     });
+    store.onDrop([] { ProductModel().dropRelatedTagStage(); });
     store.add(rangeSlices(links.size(), [&links, failed](std::size_t begin, std::size_t end) {
         if (!*failed)
             *failed = !ProductModel().stageRelatedTags(RecordList<kalvoria_product_related_tag_Entity>(

@@ -453,31 +453,63 @@ bool ProductModel::saveToDatabaseProductRelatedTag(const std::optional<RecordLis
     });
 }
 
+namespace {
+
+constexpr const char* kTagLinkStage = "kalvoria_product_related_tag_stage";
+
+}
+
 bool ProductModel::beginRelatedTagStage()
 {
+    // The stage has the links' own shape in the file, so that it can take their place by name.
+    std::string create = kCreateTagLinkTable;
+    std::string_view links = "kalvoria_product_related_tag";
+    create.replace(create.find(links), links.size(), kTagLinkStage);
     auto db = database();
-    return db && db->executeUpdate("drop table if exists temp.kalvoria_product_related_tag_stage")
-        && db->executeUpdate("create temp table kalvoria_product_related_tag_stage (tag_id INTEGER, product_id INTEGER)");
+    if (!db)
+        return false;
+    DataBaseTransaction unit(db);
+    return unit.isActive() && db->executeUpdate(std::string("drop table if exists ") + kTagLinkStage)
+        && db->executeUpdate(create)
+        // Its ids go on from the links' own, as one save of the list gives them.
+        && db->executeUpdate("insert into sqlite_sequence (name, seq) select ?, seq from sqlite_sequence where name = 'kalvoria_product_related_tag'", {kTagLinkStage})
+        && unit.commit();
 }
 
 bool ProductModel::stageRelatedTags(const RecordList<kalvoria_product_related_tag_Entity>& links)
 {
     return writeAll(links, [](DataBaseConnection& db, const kalvoria_product_related_tag_Entity& link) {
-        return db.executeUpdate("insert into temp.kalvoria_product_related_tag_stage (tag_id, product_id) values (?, ?)", {link.tag_id, link.product_id});
+        return db.executeUpdate("insert into kalvoria_product_related_tag_stage (tag_id, product_id) values (?, ?)", {link.tag_id, link.product_id});
     });
 }
 
 bool ProductModel::replaceRelatedTagsWithStage()
 {
-    // In the order staged, so that the links take the ids that one save of the list gives them.
+    auto db = database();
+    if (!db)
+        return false;
+    // The stored links go and the stage takes their name, in one unit: a rename, not a copy of
+    // every row.
+    {
+        DataBaseTransaction unit(db);
+        if (unit.isActive() && db->executeUpdate("drop table kalvoria_product_related_tag")
+            && db->executeUpdate(std::string("alter table ") + kTagLinkStage + " rename to kalvoria_product_related_tag") && unit.commit())
+            return true;
+    }
+    // Refused (a statement still reading the links, say): the rows are copied over instead.
     bool replaced = replaceAll(RecordList<kalvoria_product_related_tag_Entity> {}, [](DataBaseConnection& db) {
         return db.executeUpdate("delete from kalvoria_product_related_tag")
             && db.executeUpdate("insert into kalvoria_product_related_tag (tag_id, product_id) "
-                                "select tag_id, product_id from temp.kalvoria_product_related_tag_stage order by rowid");
+                                "select tag_id, product_id from kalvoria_product_related_tag_stage order by id");
     }, [](DataBaseConnection&, const kalvoria_product_related_tag_Entity&) { return true; });
-    if (auto db = database())
-        (void)db->executeUpdate("drop table if exists temp.kalvoria_product_related_tag_stage");
+    dropRelatedTagStage();
     return replaced;
+}
+
+void ProductModel::dropRelatedTagStage()
+{
+    if (auto db = database())
+        (void)db->executeUpdate(std::string("drop table if exists ") + kTagLinkStage);
 }
 
 RecordList<kalvoria_product_Entity> ProductModel::getProductsByCategory_id(int categoryId)

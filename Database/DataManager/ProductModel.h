@@ -68,12 +68,14 @@ public:
     [[nodiscard]] bool saveToDatabaseProductTag(const std::optional<RecordList<kalvoria_tag_entity>>& tags);
     [[nodiscard]] bool saveToDatabaseProductRelatedTag(const std::optional<RecordList<kalvoria_product_related_tag_Entity>>& links);
     // The same in parts, for a list too long for one main-loop pass: the links are written a part
-    // at a time into a table of the connection's own (begun empty), then put in place of the
-    // stored ones in one unit of work, so that a store that stops on the way leaves the stored
-    // links as they were.
+    // at a time into a stage table of the file (begun empty), which then takes the stored
+    // links' place in one unit of work, so that a store that stops on the way leaves the stored
+    // links as they were. The ids are those one save of the list gives.
     [[nodiscard]] bool beginRelatedTagStage();
     [[nodiscard]] bool stageRelatedTags(const RecordList<kalvoria_product_related_tag_Entity>& links);
     [[nodiscard]] bool replaceRelatedTagsWithStage();
+    // Drops what a store stopped on the way staged.
+    void dropRelatedTagStage();
 
     // Fills the tag tables from the products' tag texts; NO, with the links left as they were,
     // when a read or a write fails.

@@ -271,6 +271,42 @@ TEST_F(CustomerTabReadTests, AnEditIsReadOnAWorkerAndTheListShowsItEditedWhenItL
     EXPECT_EQ(form()->personInfo()->name, std::string("Larch Outfitters"));
 }
 
+TEST_F(CustomerTabReadTests, AReloadLandingWhileTheUserTypesAgainKeepsWhatIsTyped)
+{
+    auto store = [&](const std::string& name) {
+        typeInto(1, 0, name);
+        m_driver->tap(form()->doneButton());
+        advance(0.5);
+    };
+    choose(sample_customers::kLocalCustomer);
+    m_driver->tap(form()->editButton());
+    advance(0.5);
+    store("Larch Outfitters");
+
+    // The stored customer edited again before the store's reload lands.
+    ASSERT_TRUE(m_driver->tap(form()->editButton()));
+    advance(0.5);
+    typeInto(1, 0, "Linden Outfitters");
+    land();
+    EXPECT_EQ(form()->customerType(), CustomerInfoView::EditMode);
+    ASSERT_TRUE(m_driver->tap(form()->doneButton()));
+    advance(0.5);
+    EXPECT_EQ(rows("select customer_name from kalvoria_customer where customer_id = -1"), std::vector<std::string> {"Linden Outfitters"});
+
+    // A new customer begun before the reload lands.
+    ASSERT_TRUE(m_driver->tap(panel()->addNewCustomerButton()));
+    advance(0.5);
+    typeInto(1, 0, "Maple Traders");
+    land();
+    EXPECT_TRUE(panel()->isEditType());
+    EXPECT_EQ(form()->customerType(), CustomerInfoView::EditMode);
+    ASSERT_TRUE(m_driver->tap(form()->doneButton()));
+    advance(0.5);
+    EXPECT_EQ(rows("select count(*) from kalvoria_customer where customer_name = 'Maple Traders'"), std::vector<std::string> {"1"});
+    land();
+    EXPECT_EQ(form()->personInfo()->name, std::string("Maple Traders"));
+}
+
 TEST_F(CustomerTabReadTests, EditsInARowLandOnceAndAScreenLeftMidReadStands)
 {
     auto model = CustomerDataModel::sharedInstance();

@@ -325,6 +325,8 @@ TEST_F(CustomerTabTests, EndToEndACustomerIsMadeEditedHiddenAndUploaded)
     typeInto(4, 1, "Chen");
     m_driver->tap(form()->doneButton());
     advance(0.5);
+    // Each store reloads the list on a worker; what follows acts on what it shows.
+    landReads();
     ASSERT_EQ(form()->personInfo()->pid, -3);
 
     m_driver->tap(form()->editButton());
@@ -332,8 +334,9 @@ TEST_F(CustomerTabTests, EndToEndACustomerIsMadeEditedHiddenAndUploaded)
     typeInto(1, 2, "555-3030");
     m_driver->tap(form()->doneButton());
     advance(0.5);
+    landReads();
     ASSERT_EQ(form()->personInfo()->pid, -3);
-    m_driver->tap(topHeader()->switchView());
+    ASSERT_TRUE(m_driver->tap(topHeader()->switchView()));
     advance(0.3);
     addOrder(11, -3);
 

@@ -163,6 +163,65 @@ TEST_F(CatalogueTests, TagTablesListShownProductsPerTag)
     EXPECT_TRUE(m_store->getAllProductTags().empty());
 }
 
+TEST_F(CatalogueTests, StagedTagLinksTakeTheStoredOnesPlaceWithTheIdsOneSaveGives)
+{
+    auto linksOf = [](std::vector<std::pair<int, int>> pairs) {
+        RecordList<kalvoria_product_related_tag_Entity> links;
+        for (auto [tag, productId] : pairs)
+            links.push_back(std::make_shared<kalvoria_product_related_tag_Entity>(kalvoria_product_related_tag_Entity {productId, tag}));
+        return links;
+    };
+    auto stored = [&] { return rows("select id || ':' || tag_id || '/' || product_id from kalvoria_product_related_tag order by id"); };
+    auto stages = [&] { return rows("select count(*) from sqlite_master where name = 'kalvoria_product_related_tag_stage'"); };
+    auto tagsOf = [](ProductModel& model, int productId) {
+        std::vector<std::string> names;
+        for (const auto& tag : model.getTagsByProductID(productId))
+            names.push_back(tag->tag_name.value_or(""));
+        return names;
+    };
+    RecordList<kalvoria_tag_entity> tags;
+    for (auto [id, name] : std::vector<std::pair<int, const char*>> {{1, "Oak"}, {2, "Brass"}}) {
+        tags.push_back(std::make_shared<kalvoria_tag_entity>());
+        tags.back()->tag_id = id;
+        tags.back()->tag_name = std::string(name);
+    }
+    ProductModel model;
+    ASSERT_TRUE(model.saveToDatabaseProductTag(tags));
+    ASSERT_TRUE(model.saveToDatabaseProductRelatedTag(linksOf({{1, 2}, {1, 1}, {2, 3}})));
+    ASSERT_EQ(stored(), (std::vector<std::string> {"1:1/2", "2:1/1", "3:2/3"}));
+    ASSERT_EQ(tagsOf(model, 3), std::vector<std::string> {"Brass"});
+
+    // Staged in two parts, renamed into place; the models' statements read the new table.
+    ASSERT_TRUE(model.beginRelatedTagStage());
+    ASSERT_TRUE(model.stageRelatedTags(linksOf({{2, 1}})));
+    ASSERT_TRUE(model.stageRelatedTags(linksOf({{1, 3}})));
+    EXPECT_EQ(stored().size(), 3u) << "the stored links stay until the stage takes their place";
+    ASSERT_TRUE(model.replaceRelatedTagsWithStage());
+    EXPECT_EQ(stored(), (std::vector<std::string> {"4:2/1", "5:1/3"}));
+    EXPECT_EQ(stages(), std::vector<std::string> {"0"});
+    EXPECT_EQ(tagsOf(model, 3), std::vector<std::string> {"Oak"});
+    // The renamed table's ids go on as they would have.
+    ASSERT_TRUE(model.saveToDatabaseProductRelatedTag(linksOf({{1, 1}})));
+    EXPECT_EQ(stored(), std::vector<std::string> {"6:1/1"});
+
+    // A rename the schema refuses: the rows are copied over, with the same ids.
+    auto db = DataBaseConnection::sharedDataBase();
+    ASSERT_TRUE(db->executeUpdate("create view refuses_renames as select * from no_such_table"));
+    ASSERT_TRUE(model.beginRelatedTagStage());
+    ASSERT_TRUE(model.stageRelatedTags(linksOf({{2, 2}})));
+    ASSERT_TRUE(model.replaceRelatedTagsWithStage());
+    EXPECT_EQ(stored(), std::vector<std::string> {"7:2/2"});
+    EXPECT_EQ(stages(), std::vector<std::string> {"0"});
+    ASSERT_TRUE(db->executeUpdate("drop view refuses_renames"));
+
+    // A store stopped on the way: its stage goes, the stored links stay.
+    ASSERT_TRUE(model.beginRelatedTagStage());
+    ASSERT_TRUE(model.stageRelatedTags(linksOf({{1, 1}})));
+    model.dropRelatedTagStage();
+    EXPECT_EQ(stored(), std::vector<std::string> {"7:2/2"});
+    EXPECT_EQ(stages(), std::vector<std::string> {"0"});
+}
+
 TEST_F(CatalogueTests, AttributesJoinTheirShownFields)
 {
     auto field = [](int id, const char* name, int display, int published) {
