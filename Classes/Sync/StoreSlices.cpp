@@ -3,6 +3,8 @@
 #include "Database/DataManager/DataBaseConnection.h"
 #include "Platform/Foundation/WorkQueue.h"
 
+#include <utility>
+
 StoreSlices::Limits& StoreSlices::limits()
 {
     static Limits shared;
@@ -31,8 +33,7 @@ StoreSlices::State StoreSlices::runPass()
             return State::Dropped;
         }
         auto sliceStart = Clock::now();
-        if (!m_steps.front()())
-            m_steps.pop_front();
+        runStep();
         auto end = Clock::now();
         // Another slice starts only while one as long as the last still fits the pass.
         if (seconds(start, end) + seconds(sliceStart, end) > limits().passSeconds)
@@ -46,11 +47,30 @@ StoreSlices::State StoreSlices::runPass()
 
 void StoreSlices::runAll()
 {
-    while (!m_steps.empty()) {
+    while (!m_steps.empty())
+        runStep();
+    releaseKept();
+}
+
+void StoreSlices::runStep()
+{
+    auto connection = m_connection.lock();
+    if (m_steps.size() > 1) {
+        // A slice's commit leaves the log unsynced: a power cut can cost only slices that
+        // nothing has been told of yet, and the next run fetches them again.
+        bool deferred = connection && connection->deferLogSyncs(true);
+        m_unsynced = m_unsynced || deferred;
         if (!m_steps.front()())
             m_steps.pop_front();
+        if (deferred)
+            (void)connection->deferLogSyncs(false);
+        return;
     }
-    releaseKept();
+    // What follows the store (the marks, the next request) runs once its rows are on the disk.
+    if (std::exchange(m_unsynced, false) && connection)
+        (void)connection->syncLog();
+    if (!m_steps.front()())
+        m_steps.pop_front();
 }
 
 void StoreSlices::drop()

@@ -22,6 +22,9 @@ class DataBaseConnection;
 // - Main thread only. Steps run in the order added.
 // - A store is bound to the connection open when it was made: once that connection is closed or
 //   replaced (logout, another client, a renewed folder) no slice runs any more.
+// - Every step but the last commits without waiting for the disk (a single sync of the log
+//   would otherwise end each slice); the log is synced before the last step, which holds what
+//   follows the store. Commits between slices wait for the disk as ever.
 // - What keep() holds (the decoded reply) is handed to a worker to be freed when the store ends
 //   or is dropped, as freeing a large reply takes longer than a frame.
 class StoreSlices {
@@ -60,12 +63,16 @@ public:
 
 private:
     bool connectionStands() const;
+    // Runs the first step once, its commits left unsynced unless it is the last.
+    void runStep();
     void releaseKept();
 
     std::deque<Step> m_steps;
     std::weak_ptr<DataBaseConnection> m_connection;
     std::shared_ptr<const void> m_kept;
     std::vector<std::function<void()>> m_onDrop;
+    // A slice has committed without syncing the log since it was last synced.
+    bool m_unsynced = false;
 };
 
 // The rows of a step's next slice: as many as fit the slice's aim, judged by the last one.

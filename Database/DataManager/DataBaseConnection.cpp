@@ -9,10 +9,21 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <string>
+#include <utility>
 
 namespace {
 
 constinit core::SharedInstance<DataBaseConnection> g_connection;
+
+// sqlite3_exec's row callback that keeps the first value of a row (a pragma's answer).
+int keepFirstValue(void* into, int columns, char** values, char**)
+{
+    if (columns > 0 && values[0])
+        *static_cast<std::string*>(into) = values[0];
+    return 0;
+}
 
 }
 
@@ -93,6 +104,7 @@ bool DataBaseConnection::close()
     m_cache.clear();
     m_lru.clear();
     m_savePointDepth = 0;
+    m_syncLevel = -1;
     if (m_db) {
         sqlite3_close_v2(m_db);
         m_db = nullptr;
@@ -315,12 +327,7 @@ bool DataBaseConnection::useWriteAheadLog()
     if (!m_db)
         return false;
     std::string mode;
-    auto readMode = [](void* into, int columns, char** values, char**) {
-        if (columns > 0 && values[0])
-            *static_cast<std::string*>(into) = values[0];
-        return 0;
-    };
-    int result = sqlite3_exec(m_db, "PRAGMA journal_mode = WAL", readMode, &mode, nullptr);
+    int result = sqlite3_exec(m_db, "PRAGMA journal_mode = WAL", keepFirstValue, &mode, nullptr);
     if (result != SQLITE_OK)
         logError(result, "PRAGMA journal_mode = WAL");
     return result == SQLITE_OK && mode == "wal";
@@ -334,6 +341,45 @@ bool DataBaseConnection::checkpoint()
 bool DataBaseConnection::checkpointPassive()
 {
     return executePlain("PRAGMA wal_checkpoint(PASSIVE)");
+}
+
+bool DataBaseConnection::deferLogSyncs(bool defer)
+{
+    if (!m_db || defer == (m_syncLevel >= 0))
+        return false;
+    if (!defer) {
+        auto restore = "PRAGMA synchronous = " + std::to_string(std::exchange(m_syncLevel, -1));
+        return executePlain(restore.c_str());
+    }
+    std::string mode, level;
+    if (sqlite3_exec(m_db, "PRAGMA journal_mode", keepFirstValue, &mode, nullptr) != SQLITE_OK || mode != "wal"
+        || sqlite3_exec(m_db, "PRAGMA synchronous", keepFirstValue, &level, nullptr) != SQLITE_OK)
+        return false;
+    // At NORMAL (1) or below a commit already leaves the log unsynced.
+    int current = std::atoi(level.c_str());
+    if (current < 2 || !executePlain("PRAGMA synchronous = NORMAL"))
+        return false;
+    m_syncLevel = current;
+    return true;
+}
+
+bool DataBaseConnection::syncLog()
+{
+    if (!m_db)
+        return false;
+    sqlite3_file* log = nullptr;
+    int result = sqlite3_file_control(m_db, "main", SQLITE_FCNTL_JOURNAL_POINTER, &log);
+    if (result != SQLITE_OK) {
+        logError(result, "syncing the write-ahead log");
+        return false;
+    }
+    // A log that no write has opened holds nothing to sync.
+    if (!log || !log->pMethods)
+        return true;
+    result = log->pMethods->xSync(log, SQLITE_SYNC_NORMAL);
+    if (result != SQLITE_OK)
+        logError(result, "syncing the write-ahead log");
+    return result == SQLITE_OK;
 }
 
 void DataBaseConnection::checkpointAside(std::function<void(std::function<void()> done)> aside)

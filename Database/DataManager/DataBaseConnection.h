@@ -114,6 +114,12 @@ public:
     void checkpointAside(std::function<void(std::function<void()> done)> aside);
     // Copies back what the log holds without waiting for readers or the writer; NO on failure.
     [[nodiscard]] bool checkpointPassive();
+    // With the write-ahead log in use, commits that leave the log unsynced until syncLog() (or a
+    // later commit that waits) syncs it: a power cut may then lose the last of them, whole, and
+    // the file stays sound. Without the log nothing changes. NO when nothing changed.
+    [[nodiscard]] bool deferLogSyncs(bool defer);
+    // Puts what the log holds on the disk; YES also when there is no log to sync.
+    [[nodiscard]] bool syncLog();
     // Makes the statement running on this connection, on another thread, stop as failed soon.
     void interrupt();
 
@@ -140,6 +146,8 @@ private:
     std::function<void(std::function<void()>)> m_checkpointAside;
     std::shared_ptr<std::atomic<bool>> m_checkpointBusy = std::make_shared<std::atomic<bool>>(false);
     bool m_shouldCacheStatements = false;
+    // The "synchronous" level that deferLogSyncs(false) restores; none while not deferred.
+    int m_syncLevel = -1;
     // Most recently used first.
     std::list<std::shared_ptr<DataBaseStatement>> m_lru;
     // Looked up by the caller's text as it is: a save runs a statement per row.

@@ -2,6 +2,7 @@
 #include "Database/DataManager/DataBaseResultSet.h"
 #include "Database/DataManager/DataBaseTransaction.h"
 #include "Platform/Foundation/Log.h"
+#include "tests/support/LogSyncs.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -235,6 +236,45 @@ TEST_F(ConnectionTests, CloseEndsOpenResultSets)
     EXPECT_TRUE(rows->isClosed());
     EXPECT_FALSE(rows->next());
     EXPECT_FALSE(m_connection->goodConnection());
+}
+
+TEST_F(ConnectionTests, CommitsLeaveTheLogUnsyncedOnlyWhileDeferred)
+{
+    testing_support::LogSyncs syncs;
+    auto connection = DataBaseConnection::writerOfItsOwn(m_folder.path() / "test.sqlite");
+    ASSERT_TRUE(connection);
+    // Without the log there is nothing to defer.
+    EXPECT_FALSE(connection->deferLogSyncs(true));
+    ASSERT_TRUE(connection->useWriteAheadLog());
+    ASSERT_TRUE(connection->executeUpdate("PRAGMA synchronous = EXTRA"));
+    int id = 0;
+    auto commit = [&] { return connection->executeUpdate("insert into t (id) values (?)", {++id}); };
+    auto level = [&] {
+        auto rows = connection->executeQuery("PRAGMA synchronous");
+        return rows && rows->next() ? rows->intForColumn("synchronous") : -1;
+    };
+    // The log's first commit writes its header too.
+    ASSERT_TRUE(commit());
+    int start = testing_support::LogSyncs::count();
+    ASSERT_TRUE(commit());
+    int each = testing_support::LogSyncs::count() - start;
+    EXPECT_GE(each, 1);
+
+    ASSERT_TRUE(connection->deferLogSyncs(true));
+    EXPECT_FALSE(connection->deferLogSyncs(true));
+    ASSERT_TRUE(commit());
+    ASSERT_TRUE(commit());
+    EXPECT_EQ(testing_support::LogSyncs::count(), start + each);
+    EXPECT_TRUE(connection->syncLog());
+    EXPECT_EQ(testing_support::LogSyncs::count(), start + each + 1);
+    // The level set before comes back, and commits wait for the disk again.
+    ASSERT_TRUE(connection->deferLogSyncs(false));
+    EXPECT_FALSE(connection->deferLogSyncs(false));
+    EXPECT_EQ(level(), 3);
+    ASSERT_TRUE(commit());
+    EXPECT_EQ(testing_support::LogSyncs::count(), start + 2 * each + 1);
+    EXPECT_EQ(count(), 5);
+    connection->close();
 }
 
 TEST_F(ConnectionTests, TransactionsCommitAndRollBack)

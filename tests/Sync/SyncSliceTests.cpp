@@ -9,9 +9,11 @@
 #include "Database/DataManager/DataAccessManager.h"
 #include "Database/DataManager/DataBaseConnection.h"
 #include "Database/DataManager/DataBaseResultSet.h"
+#include "Database/DataManager/DataBaseTransaction.h"
 #include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/UserDefaults.h"
+#include "tests/support/LogSyncs.h"
 
 #include <gmock/gmock.h>
 #include <sqlite3.h>
@@ -253,6 +255,51 @@ TEST_F(SyncSlices, APassStartsNoSliceThatWouldRunPastItsBudget)
     EXPECT_EQ(ran, 2);
     EXPECT_EQ(store.runPass(), StoreSlices::State::Done);
     EXPECT_EQ(ran, 3);
+}
+
+TEST_F(SyncSlices, SlicesLeaveTheLogUnsyncedUntilWhatFollowsTheStore)
+{
+    testing_support::LogSyncs syncs;
+    signInForSync();
+    StoreSlices::limits().passSeconds = 0;
+    auto db = DataBaseConnection::sharedDataBase();
+    ASSERT_TRUE(db->executeUpdate("create table slice_rows (id integer primary key)"));
+    auto commit = [&] {
+        DataBaseTransaction unit(db);
+        return unit.isActive() && db->executeUpdate("insert into slice_rows default values") && unit.commit();
+    };
+    ASSERT_TRUE(commit());
+    int start = testing_support::LogSyncs::count();
+    ASSERT_TRUE(commit());
+    int each = testing_support::LogSyncs::count() - start;
+    ASSERT_GE(each, 1);
+
+    StoreSlices store;
+    int slices = 0;
+    std::optional<int> syncsAtTheLast;
+    store.add([&] {
+        EXPECT_TRUE(commit());
+        return ++slices < 3;
+    });
+    store.add([&] {
+        syncsAtTheLast = testing_support::LogSyncs::count();
+        return false;
+    });
+    start = testing_support::LogSyncs::count();
+    EXPECT_EQ(store.runPass(), StoreSlices::State::More);
+    EXPECT_EQ(testing_support::LogSyncs::count(), start);
+    // A commit of the user's between two slices waits for the disk as ever.
+    ASSERT_TRUE(commit());
+    EXPECT_EQ(testing_support::LogSyncs::count(), start + each);
+    EXPECT_EQ(store.runPass(), StoreSlices::State::More);
+    EXPECT_EQ(store.runPass(), StoreSlices::State::More);
+    EXPECT_EQ(testing_support::LogSyncs::count(), start + each);
+    // The last step (the marks, the next request) runs once the slices' rows are on the disk.
+    EXPECT_EQ(store.runPass(), StoreSlices::State::Done);
+    EXPECT_EQ(syncsAtTheLast, start + each + 1);
+    auto rows = db->executeQuery("select count(*) as n from slice_rows");
+    ASSERT_TRUE(rows && rows->next());
+    EXPECT_EQ(rows->intForColumn("n"), 6);
 }
 
 TEST_F(SyncSlices, AStopOnTheWayWritesNothingMore)
