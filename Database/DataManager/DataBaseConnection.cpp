@@ -8,6 +8,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -392,14 +393,23 @@ void DataBaseConnection::checkpointAside(std::function<void(std::function<void()
 int DataBaseConnection::logCommitted(void* connection, sqlite3* db, const char* schema, int pages)
 {
     auto* self = static_cast<DataBaseConnection*>(connection);
+    // A log that started again from its beginning.
+    if (pages < self->m_handedOverAt)
+        self->m_handedOverAt = 0;
     if (pages < kCheckpointPages)
         return SQLITE_OK;
     if (pages >= kCheckpointPages * kCheckpointBehind || !self->m_checkpointAside) {
         (void)sqlite3_wal_checkpoint_v2(db, schema, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
         return SQLITE_OK;
     }
-    if (!self->m_checkpointBusy->exchange(true))
+    // While commits follow each other the log cannot start again, so each hand-over copies
+    // back what kCheckpointPages more of it hold, not what each commit adds; nearer the limit
+    // the hand-overs come closer, so that little is left for this connection to copy there.
+    int limit = kCheckpointPages * kCheckpointBehind;
+    if (pages - self->m_handedOverAt >= std::min(kCheckpointPages, (limit - pages) / 2) && !self->m_checkpointBusy->exchange(true)) {
+        self->m_handedOverAt = pages;
         self->m_checkpointAside([busy = self->m_checkpointBusy] { busy->store(false); });
+    }
     return SQLITE_OK;
 }
 

@@ -104,11 +104,12 @@ public:
     // every committed change (before any copy of it).
     [[nodiscard]] bool checkpoint();
     // Copying the log back into the file takes a commit milliseconds now and then: it is handed
-    // to aside(done), on this connection's thread, after a commit that leaves the log at
-    // kCheckpointPages or more while no earlier hand-over is still working (its done() not yet
-    // called), so that another connection can do it on another thread. Past
+    // to aside(done), on this connection's thread, so that another connection can do it on
+    // another thread. A hand-over follows a commit that leaves the log at kCheckpointPages or
+    // more, kCheckpointPages more than at the last hand-over (less near the limit below), while
+    // no earlier hand-over is still working (its done() not yet called). Past
     // kCheckpointPages * kCheckpointBehind pages this connection copies back what it can itself,
-    // so the log stays bounded when aside falls behind.
+    // so the log stays bounded when aside falls behind or commits never let it start again.
     static constexpr int kCheckpointPages = 1000;
     static constexpr int kCheckpointBehind = 8;
     void checkpointAside(std::function<void(std::function<void()> done)> aside);
@@ -145,6 +146,8 @@ private:
     sqlite3* m_db = nullptr;
     std::function<void(std::function<void()>)> m_checkpointAside;
     std::shared_ptr<std::atomic<bool>> m_checkpointBusy = std::make_shared<std::atomic<bool>>(false);
+    // The log's pages at the last hand-over.
+    int m_handedOverAt = 0;
     bool m_shouldCacheStatements = false;
     // The "synchronous" level that deferLogSyncs(false) restores; none while not deferred.
     int m_syncLevel = -1;

@@ -154,19 +154,24 @@ TEST_F(StoreReaderTests, TheLogIsCopiedBackAsideAndStaysBoundedWhenAsideFallsBeh
     constexpr int kCommits = 200;
     constexpr int kPagesACommit = 50;
     const std::uintmax_t frame = 4096 + 24;
+    enum class Aside { CopiesBack, EndsWithoutCopying, Stuck };
     struct Case {
         const char* name;
-        bool asideWorks;
+        Aside aside;
         int fewestHandOvers, mostHandOvers;
         std::uintmax_t fewestFrames, mostFrames;
     };
+    constexpr auto limit = std::uintmax_t(DataBaseConnection::kCheckpointPages * DataBaseConnection::kCheckpointBehind);
     const Case cases[] = {
         // Each hand-over copies the log back on a connection of its own before the next commit.
-        {"aside copies back", true, kCommits * kPagesACommit / (DataBaseConnection::kCheckpointPages + kPagesACommit), kCommits,
+        {"aside copies back", Aside::CopiesBack, kCommits * kPagesACommit / (DataBaseConnection::kCheckpointPages + kPagesACommit), kCommits,
          DataBaseConnection::kCheckpointPages, DataBaseConnection::kCheckpointPages + 2 * kPagesACommit},
+        // Commits that never let the log start again (as a store's slices that follow each
+        // other): a hand-over a thousand pages, closer near the limit, not one a commit.
+        {"aside ends, the log goes on", Aside::EndsWithoutCopying, DataBaseConnection::kCheckpointBehind - 1, 3 * DataBaseConnection::kCheckpointBehind, limit,
+         limit + 2 * kPagesACommit},
         // A hand-over that never ends: the writer copies back itself, but only far behind.
-        {"aside stuck", false, 1, 1, DataBaseConnection::kCheckpointPages * DataBaseConnection::kCheckpointBehind,
-         DataBaseConnection::kCheckpointPages * DataBaseConnection::kCheckpointBehind + 2 * kPagesACommit},
+        {"aside stuck", Aside::Stuck, 1, 1, limit, limit + 2 * kPagesACommit},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -177,7 +182,9 @@ TEST_F(StoreReaderTests, TheLogIsCopiedBackAsideAndStaysBoundedWhenAsideFallsBeh
         bool copied = true;
         m_writer->checkpointAside([&](std::function<void()> done) {
             ++handOvers;
-            if (!c.asideWorks)
+            if (c.aside == Aside::EndsWithoutCopying)
+                done();
+            if (c.aside != Aside::CopiesBack)
                 return;
             // Another thread, as the work queue's would, and waited for, so the figures hold.
             std::thread([&, done] {
