@@ -18,6 +18,11 @@ namespace {
 
 constinit core::SharedInstance<DataBaseConnection> g_connection;
 
+// SQLite's memory statistics take one lock of the process on every allocation, for which the
+// writer and the workers' readers then wait on each other; nothing reads them. This must come
+// before SQLite starts, so it runs as the program starts.
+[[maybe_unused]] const bool g_memoryStatisticsOff = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+
 // sqlite3_exec's row callback that keeps the first value of a row (a pragma's answer).
 int keepFirstValue(void* into, int columns, char** values, char**)
 {

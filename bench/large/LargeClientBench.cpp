@@ -579,8 +579,7 @@ void measureMemory(Figures& f, Screens& screens)
     double resident = double(residentBytes());
     f.bytes("resident after the screens", resident);
     struct mallinfo2 heap = mallinfo2();
-    f.bytes("  heap in use", double(heap.uordblks + heap.hblkhd));
-    f.bytes("  SQLite", double(sqlite3_memory_used()));
+    f.bytes("  heap in use (SQLite's included)", double(heap.uordblks + heap.hblkhd));
     double trimSeconds = secondsOf([] { malloc_trim(0); });
     double trimmed = double(residentBytes());
     std::printf("(a trim that gave back %.1f MB took %.1f ms)\n", (resident - trimmed) / 1e6, trimSeconds * 1000);

@@ -531,8 +531,6 @@ int main(int argc, char** argv)
     std::size_t peak = statusBytes("VmHWM");
     std::size_t residentAfter = statusBytes("VmRSS");
     struct mallinfo2 heap = mallinfo2();
-    auto sqliteBytes = std::size_t(sqlite3_memory_used());
-    auto sqliteHighest = std::size_t(sqlite3_memory_highwater(0));
     auto trimAt = Clock::now();
     malloc_trim(0);
     double trimSeconds = since(trimAt);
@@ -643,11 +641,10 @@ int main(int argc, char** argv)
     std::printf("  resident after the run %.1f MB against the database file of %.1f MB: %.2fx (goal: at most 2.0) %s\n",
                 inMB(double(residentAfter)), inMB(databaseBytes), double(residentAfter) / std::max(1.0, databaseBytes),
                 double(residentAfter) <= 2 * databaseBytes ? "met" : "NOT MET");
-    std::printf("  of which: heap in use %.1f MB, free heap that a trim gave back %.1f MB (in %.1f ms), SQLite %.1f MB (its peak %.1f MB),\n"
+    std::printf("  of which: heap in use %.1f MB (SQLite's included), free heap that a trim gave back %.1f MB (in %.1f ms),\n"
                 "  the customer model %.1f MB, the rest %.1f MB\n",
                 inMB(double(heap.uordblks + heap.hblkhd)), inMB(double(residentAfter) - double(residentTrimmed)), trimSeconds * 1000,
-                inMB(double(sqliteBytes)), inMB(double(sqliteHighest)), inMB(double(residentTrimmed) - double(residentWithoutCustomers)),
-                inMB(double(residentWithoutCustomers)));
+                inMB(double(residentTrimmed) - double(residentWithoutCustomers)), inMB(double(residentWithoutCustomers)));
     KalvoriaAppDelegate::setShared(nullptr);
     std::error_code ignored;
     fs::remove_all(home, ignored);
