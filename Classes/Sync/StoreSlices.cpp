@@ -32,6 +32,8 @@ StoreSlices::State StoreSlices::runPass()
             drop();
             return State::Dropped;
         }
+        if (awaitsCopyBack())
+            return State::More;
         auto sliceStart = Clock::now();
         runStep();
         auto end = Clock::now();
@@ -50,6 +52,19 @@ void StoreSlices::runAll()
     while (!m_steps.empty())
         runStep();
     releaseKept();
+}
+
+bool StoreSlices::awaitsCopyBack()
+{
+    auto connection = m_connection.lock();
+    if (!connection || !connection->logAwaitsCopyBack()) {
+        m_awaitingSince.reset();
+        return false;
+    }
+    auto now = std::chrono::steady_clock::now();
+    if (!m_awaitingSince)
+        m_awaitingSince = now;
+    return std::chrono::duration<double>(now - *m_awaitingSince).count() < limits().copyBackWaitSeconds;
 }
 
 void StoreSlices::runStep()

@@ -25,6 +25,7 @@ class DataBaseConnection;
 // - Every step but the last commits without waiting for the disk (a single sync of the log
 //   would otherwise end each slice); the log is synced before the last step, which holds what
 //   follows the store. Commits between slices wait for the disk as ever.
+// - While the log past its limit is copied back aside, no slice runs (for a bounded time).
 // - What keep() holds (the decoded reply) is handed to a worker to be freed when the store ends
 //   or is dropped, as freeing a large reply takes longer than a frame.
 class StoreSlices {
@@ -40,6 +41,9 @@ public:
         // A further slice starts in the same pass while the time spent and the last slice's
         // together stay within this; 0 runs one slice a pass.
         double passSeconds = 0.006;
+        // How long the next slice waits for the log past its limit to be copied back aside
+        // (DataBaseConnection::logAwaitsCopyBack()); it is written beside the copy-back after.
+        double copyBackWaitSeconds = 0.25;
     };
     static Limits& limits();
 
@@ -65,6 +69,9 @@ private:
     bool connectionStands() const;
     // Runs the first step once, its commits left unsynced unless it is the last.
     void runStep();
+    // The next slice waits for the log's copy-back, so that the log can start again afterwards
+    // rather than the main loop copying it back.
+    bool awaitsCopyBack();
     void releaseKept();
 
     std::deque<Step> m_steps;
@@ -73,6 +80,7 @@ private:
     std::vector<std::function<void()>> m_onDrop;
     // A slice has committed without syncing the log since it was last synced.
     bool m_unsynced = false;
+    std::optional<std::chrono::steady_clock::time_point> m_awaitingSince;
 };
 
 // The rows of a step's next slice: as many as fit the slice's aim, judged by the last one.

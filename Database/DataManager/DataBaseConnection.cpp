@@ -111,6 +111,7 @@ bool DataBaseConnection::close()
     m_lru.clear();
     m_savePointDepth = 0;
     m_syncLevel = -1;
+    m_logPages = 0;
     if (m_db) {
         sqlite3_close_v2(m_db);
         m_db = nullptr;
@@ -398,24 +399,30 @@ void DataBaseConnection::checkpointAside(std::function<void(std::function<void()
 int DataBaseConnection::logCommitted(void* connection, sqlite3* db, const char* schema, int pages)
 {
     auto* self = static_cast<DataBaseConnection*>(connection);
+    self->m_logPages = pages;
     // A log that started again from its beginning.
     if (pages < self->m_handedOverAt)
         self->m_handedOverAt = 0;
     if (pages < kCheckpointPages)
         return SQLITE_OK;
-    if (pages >= kCheckpointPages * kCheckpointBehind || !self->m_checkpointAside) {
+    int limit = kCheckpointPages * kCheckpointBehind;
+    if (pages >= limit + kCheckpointPages || !self->m_checkpointAside) {
         (void)sqlite3_wal_checkpoint_v2(db, schema, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
         return SQLITE_OK;
     }
     // While commits follow each other the log cannot start again, so each hand-over copies
     // back what kCheckpointPages more of it hold, not what each commit adds; nearer the limit
-    // the hand-overs come closer, so that little is left for this connection to copy there.
-    int limit = kCheckpointPages * kCheckpointBehind;
+    // the hand-overs come closer, and past it each commit hands over.
     if (pages - self->m_handedOverAt >= std::min(kCheckpointPages, (limit - pages) / 2) && !self->m_checkpointBusy->exchange(true)) {
         self->m_handedOverAt = pages;
         self->m_checkpointAside([busy = self->m_checkpointBusy] { busy->store(false); });
     }
     return SQLITE_OK;
+}
+
+bool DataBaseConnection::logAwaitsCopyBack() const
+{
+    return m_db && m_checkpointAside && m_logPages >= kCheckpointPages * kCheckpointBehind && m_checkpointBusy->load();
 }
 
 void DataBaseConnection::interrupt()

@@ -106,13 +106,20 @@ public:
     // Copying the log back into the file takes a commit milliseconds now and then: it is handed
     // to aside(done), on this connection's thread, so that another connection can do it on
     // another thread. A hand-over follows a commit that leaves the log at kCheckpointPages or
-    // more, kCheckpointPages more than at the last hand-over (less near the limit below), while
-    // no earlier hand-over is still working (its done() not yet called). Past
-    // kCheckpointPages * kCheckpointBehind pages this connection copies back what it can itself,
-    // so the log stays bounded when aside falls behind or commits never let it start again.
+    // more, kCheckpointPages more than at the last hand-over (less near the limit of
+    // kCheckpointPages * kCheckpointBehind pages, and after every commit past it), while no
+    // earlier hand-over is still working (its done() not yet called).
+    //
+    // The log starts again from its beginning only at a write that finds it all copied back,
+    // which writes that follow each other never do: past the limit a writer that can wait
+    // (logAwaitsCopyBack()) lets the hand-over end before it writes again. kCheckpointPages past
+    // the limit this connection copies back what it can itself, so the log stays bounded when
+    // aside falls behind.
     static constexpr int kCheckpointPages = 1000;
     static constexpr int kCheckpointBehind = 8;
     void checkpointAside(std::function<void(std::function<void()> done)> aside);
+    // The log is past its limit and a hand-over is copying it back.
+    bool logAwaitsCopyBack() const;
     // Copies back what the log holds without waiting for readers or the writer; NO on failure.
     [[nodiscard]] bool checkpointPassive();
     // With the write-ahead log in use, commits that leave the log unsynced until syncLog() (or a
@@ -146,8 +153,9 @@ private:
     sqlite3* m_db = nullptr;
     std::function<void(std::function<void()>)> m_checkpointAside;
     std::shared_ptr<std::atomic<bool>> m_checkpointBusy = std::make_shared<std::atomic<bool>>(false);
-    // The log's pages at the last hand-over.
+    // The log's pages at the last hand-over, and after the last commit.
     int m_handedOverAt = 0;
+    int m_logPages = 0;
     bool m_shouldCacheStatements = false;
     // The "synchronous" level that deferLogSyncs(false) restores; none while not deferred.
     int m_syncLevel = -1;

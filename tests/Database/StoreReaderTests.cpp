@@ -161,17 +161,17 @@ TEST_F(StoreReaderTests, TheLogIsCopiedBackAsideAndStaysBoundedWhenAsideFallsBeh
         int fewestHandOvers, mostHandOvers;
         std::uintmax_t fewestFrames, mostFrames;
     };
-    constexpr auto limit = std::uintmax_t(DataBaseConnection::kCheckpointPages * DataBaseConnection::kCheckpointBehind);
+    constexpr auto past = std::uintmax_t(DataBaseConnection::kCheckpointPages * (DataBaseConnection::kCheckpointBehind + 1));
     const Case cases[] = {
         // Each hand-over copies the log back on a connection of its own before the next commit.
         {"aside copies back", Aside::CopiesBack, kCommits * kPagesACommit / (DataBaseConnection::kCheckpointPages + kPagesACommit), kCommits,
          DataBaseConnection::kCheckpointPages, DataBaseConnection::kCheckpointPages + 2 * kPagesACommit},
         // Commits that never let the log start again (as a store's slices that follow each
-        // other): a hand-over a thousand pages, closer near the limit, not one a commit.
-        {"aside ends, the log goes on", Aside::EndsWithoutCopying, DataBaseConnection::kCheckpointBehind - 1, 3 * DataBaseConnection::kCheckpointBehind, limit,
-         limit + 2 * kPagesACommit},
+        // other): a hand-over a thousand pages, closer near the limit and after each commit past
+        // it, not one a commit all the way.
+        {"aside ends, the log goes on", Aside::EndsWithoutCopying, DataBaseConnection::kCheckpointBehind - 1, kCommits / 4, past, past + 2 * kPagesACommit},
         // A hand-over that never ends: the writer copies back itself, but only far behind.
-        {"aside stuck", Aside::Stuck, 1, 1, limit, limit + 2 * kPagesACommit},
+        {"aside stuck", Aside::Stuck, 1, 1, past, past + 2 * kPagesACommit},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -192,8 +192,13 @@ TEST_F(StoreReaderTests, TheLogIsCopiedBackAsideAndStaysBoundedWhenAsideFallsBeh
                 done();
             }).join();
         });
-        for (int i = 0; i < kCommits; ++i)
+        bool awaited = false;
+        for (int i = 0; i < kCommits; ++i) {
             ASSERT_TRUE(m_writer->executeUpdate("insert into blobs (data) values (zeroblob(?))", {kPagesACommit * 4096}));
+            awaited = awaited || m_writer->logAwaitsCopyBack();
+        }
+        // Only a hand-over still at work past the limit is waited for.
+        EXPECT_EQ(awaited, c.aside == Aside::Stuck);
         auto frames = std::filesystem::file_size(path().string() + "-wal") / frame;
         EXPECT_TRUE(copied);
         EXPECT_GE(handOvers, c.fewestHandOvers);

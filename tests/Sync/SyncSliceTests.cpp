@@ -302,6 +302,49 @@ TEST_F(SyncSlices, SlicesLeaveTheLogUnsyncedUntilWhatFollowsTheStore)
     EXPECT_EQ(rows->intForColumn("n"), 6);
 }
 
+TEST_F(SyncSlices, NoSliceRunsWhileTheLogPastItsLimitIsCopiedBackForABoundedTime)
+{
+    signInForSync();
+    StoreSlices::limits().passSeconds = 0;
+    StoreSlices::limits().copyBackWaitSeconds = 0.05;
+    auto db = DataBaseConnection::sharedDataBase();
+    // Hand-overs that end only when the test says.
+    std::function<void()> pending;
+    db->checkpointAside([&](std::function<void()> done) { pending = std::move(done); });
+    ASSERT_TRUE(db->executeUpdate("create table slice_blobs (id integer primary key, data blob)"));
+    constexpr int kPagesACommit = 50;
+    auto write = [&] { return db->executeUpdate("insert into slice_blobs (data) values (zeroblob(?))", {kPagesACommit * 4096}); };
+    for (int i = 0; i < DataBaseConnection::kCheckpointPages * DataBaseConnection::kCheckpointBehind / kPagesACommit + 2 && !db->logAwaitsCopyBack(); ++i)
+        ASSERT_TRUE(write());
+    ASSERT_TRUE(db->logAwaitsCopyBack());
+
+    int ran = 0;
+    auto slice = [&] {
+        ++ran;
+        return false;
+    };
+    StoreSlices waits;
+    waits.add(slice);
+    EXPECT_EQ(waits.runPass(), StoreSlices::State::More);
+    EXPECT_EQ(ran, 0);
+    // The hand-over ends: the slice goes.
+    ASSERT_TRUE(pending);
+    std::exchange(pending, nullptr)();
+    EXPECT_FALSE(db->logAwaitsCopyBack());
+    EXPECT_EQ(waits.runPass(), StoreSlices::State::Done);
+    EXPECT_EQ(ran, 1);
+
+    // Past the limit every commit hands over; one that does not end is waited for only so long.
+    ASSERT_TRUE(write());
+    ASSERT_TRUE(db->logAwaitsCopyBack());
+    StoreSlices givesUp;
+    givesUp.add(slice);
+    EXPECT_EQ(givesUp.runPass(), StoreSlices::State::More);
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    EXPECT_EQ(givesUp.runPass(), StoreSlices::State::Done);
+    EXPECT_EQ(ran, 2);
+}
+
 TEST_F(SyncSlices, AStopOnTheWayWritesNothingMore)
 {
     struct Case {
