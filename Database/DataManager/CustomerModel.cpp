@@ -1,6 +1,7 @@
 #include "Database/DataManager/CustomerModel.h"
 
 #include "Database/DataManager/DataBaseResultSet.h"
+#include "Platform/Foundation/TextCase.h"
 
 #include <algorithm>
 #include <limits>
@@ -9,7 +10,8 @@
 namespace {
 
 // A name's initial as the lists group by it, for names whose initial is ASCII (SQLite's upper()
-// changes ASCII letters only) or ı or ſ, whose capitals are ASCII.
+// changes ASCII letters only) or ı or ſ, whose capitals are ASCII, or has no case: another
+// initial stays as it is, which may not be its group's.
 #define KV_CUSTOMER_INITIAL                                                                                                        \
     "(case when unicode(customer_name) between 48 and 57 then '#' when substr(customer_name, 1, 1) = 'ı' then 'I'"            \
     " when substr(customer_name, 1, 1) = 'ſ' then 'S' else upper(substr(customer_name, 1, 1)) end)"
@@ -133,10 +135,22 @@ std::optional<std::vector<CustomerSummary>> CustomerModel::getFirstCustomersByIn
     std::string sql = kSummaryColumns;
     if (!showAll)
         sql += " and ifnull(hidden, 0) <> 1";
-    sql += " and customer_name <> '' and (unicode(customer_name) < 128 or substr(customer_name, 1, 1) in ('ı', 'ſ'))"
-           " order by " KV_CUSTOMER_INITIAL ", customer_id limit ?";
+    sql += " and customer_name <> '' order by " KV_CUSTOMER_INITIAL ", customer_id limit ?";
     std::vector<CustomerSummary> customers;
-    bool read = forEachRow(db->executeQuery(sql, {DataBaseValue(count)}), [&](DataBaseResultSet& row) { readSummary(row, customers.emplace_back()); });
+    // Past the ASCII initials the index orders initials as they are. The first initial that has
+    // a case ends the screenful: its group's place is its capital's, which the rows after it may
+    // precede.
+    bool ended = false;
+    bool read = forEachRow(db->executeQuery(sql, {DataBaseValue(count)}), [&](DataBaseResultSet& row) {
+        if (ended)
+            return;
+        readSummary(row, customers.emplace_back());
+        const auto& name = customers.back().customer_name;
+        if (static_cast<unsigned char>(name[0]) < 0x80 || name.starts_with("\u0131") || name.starts_with("\u017F") || core::firstCharacterIsCaseless(name))
+            return;
+        customers.pop_back();
+        ended = true;
+    });
     if (!read)
         return std::nullopt;
     return customers;

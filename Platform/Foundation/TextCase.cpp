@@ -54,6 +54,17 @@ std::string firstCharacterUpperCased(std::string_view text)
     return std::string(out, size_t(written));
 }
 
+bool firstCharacterIsCaseless(std::string_view text)
+{
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    int32_t length = static_cast<int32_t>(text.size());
+    int32_t at = 0;
+    UChar32 c = -1;
+    if (length > 0)
+        U8_NEXT(bytes, at, length, c);
+    return c >= 0 && !u_hasBinaryProperty(c, UCHAR_CASED);
+}
+
 bool isValidUtf8(std::string_view text)
 {
     const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());

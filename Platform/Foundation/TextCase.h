@@ -19,6 +19,11 @@ std::string upperCased(std::string_view text);
 // stays one); empty for an empty text. A first byte that is not valid UTF-8 gives U+FFFD.
 std::string firstCharacterUpperCased(std::string_view text);
 
+// The first code point of the text has no case (a Han or Kana character, a digit, a sign): it is
+// no other character's capital and its own. NO for an empty text or a first byte that is not
+// valid UTF-8.
+bool firstCharacterIsCaseless(std::string_view text);
+
 // Whether the bytes are well-formed UTF-8 (no stray, overlong or surrogate sequences).
 bool isValidUtf8(std::string_view text);
 

@@ -261,7 +261,8 @@ TEST_F(CustomerBackgroundLoadTests, ASyncMakesTheModelOnceAndItFillsWhenTheReadL
     EXPECT_TRUE(model->isReloading());
     EXPECT_TRUE(model->customerInfoDic().empty());
     EXPECT_EQ(m_queue->pendingCount(), 1u);
-    // A screenful lands first: the customers whose initials are ASCII, which begin the list.
+    // A screenful lands first: the customers with ASCII initials, which begin the list, up to
+    // the first initial with a case.
     land();
     EXPECT_TRUE(model->isReloading());
     EXPECT_FALSE(model->isComplete());

@@ -85,8 +85,8 @@ TEST_F(CustomerTabReadTests, TheFirstScreenfulShowsBeforeTheRestLands)
 {
     openBeforeTheReadLands();
     EXPECT_TRUE(groups().empty());
-    // A screenful first: the customers with ASCII initials, which begin the list; a chosen
-    // customer's form is read from the store.
+    // A screenful first: the customers with ASCII initials, which begin the list, up to É,
+    // the first initial with a case; a chosen customer's form is read from the store.
     land();
     auto model = CustomerDataModel::sharedInstance();
     EXPECT_TRUE(model->isReloading());
@@ -407,4 +407,26 @@ TEST_F(CustomerTabReadTests, TheFirstScreenfulBeginsTheWholeListWhateverTheIniti
     for (size_t i = 0; i + 1 < first.size(); ++i)
         EXPECT_EQ(first[i], whole[i]);
     EXPECT_EQ(whole[first.size() - 1].rfind(first.back(), 0), 0u) << first.back() << " / " << whole[first.size() - 1];
+}
+
+TEST_F(CustomerTabReadTests, TheFirstScreenfulTakesInitialsWithoutCaseUpToTheFirstWithOne)
+{
+    // Past the ASCII ones, in the order of their code points: ¡ and ¿ have no case; µ has, and
+    // its group is its capital's, Μ, which comes after É.
+    int id = 500;
+    for (std::string name : {"¡Hola", "µ-Tech", "¿Qué"}) {
+        for (int i = 0; i < 5; ++i, ++id)
+            addCustomer({id, name + " " + std::to_string(i), {}, id}, id * 10);
+    }
+    openBeforeTheReadLands();
+    land();
+    auto first = groups();
+    land();
+    land();
+    ASSERT_FALSE(CustomerDataModel::sharedInstance()->isReloading());
+    auto whole = groups();
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(first.back().rfind("¡: ", 0), 0u) << first.back();
+    ASSERT_LE(first.size(), whole.size());
+    EXPECT_EQ(first, std::vector<std::string>(whole.begin(), whole.begin() + std::ptrdiff_t(first.size())));
 }
