@@ -70,22 +70,20 @@ bool StoreSlices::awaitsCopyBack()
 void StoreSlices::runStep()
 {
     auto connection = m_connection.lock();
+    bool deferred = false;
     if (m_steps.size() > 1) {
         // A slice's commit leaves the log unsynced: a power cut can cost only slices that
         // nothing has been told of yet, and the next run fetches them again.
-        bool deferred = connection && connection->deferLogSyncs(true);
+        deferred = connection && connection->deferLogSyncs(true);
         m_unsynced = m_unsynced || deferred;
-        if (!m_steps.front()())
-            m_steps.pop_front();
-        if (deferred)
-            (void)connection->deferLogSyncs(false);
-        return;
-    }
-    // What follows the store (the marks, the next request) runs once its rows are on the disk.
-    if (std::exchange(m_unsynced, false) && connection)
+    } else if (std::exchange(m_unsynced, false) && connection) {
+        // What follows the store (the marks, the next request) runs once its rows are on the disk.
         (void)connection->syncLog();
+    }
     if (!m_steps.front()())
         m_steps.pop_front();
+    if (deferred)
+        (void)connection->deferLogSyncs(false);
 }
 
 void StoreSlices::drop()

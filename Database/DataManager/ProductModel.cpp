@@ -455,7 +455,8 @@ bool ProductModel::saveToDatabaseProductRelatedTag(const std::optional<RecordLis
 
 namespace {
 
-constexpr const char* kTagLinkStage = "kalvoria_product_related_tag_stage";
+#define KV_TAG_LINK_STAGE "kalvoria_product_related_tag_stage"
+constexpr const char* kTagLinkStage = KV_TAG_LINK_STAGE;
 
 }
 
@@ -479,7 +480,7 @@ bool ProductModel::beginRelatedTagStage()
 bool ProductModel::stageRelatedTags(const RecordList<kalvoria_product_related_tag_Entity>& links)
 {
     return writeAll(links, [](DataBaseConnection& db, const kalvoria_product_related_tag_Entity& link) {
-        return db.executeUpdate("insert into kalvoria_product_related_tag_stage (tag_id, product_id) values (?, ?)", {link.tag_id, link.product_id});
+        return db.executeUpdate("insert into " KV_TAG_LINK_STAGE " (tag_id, product_id) values (?, ?)", {link.tag_id, link.product_id});
     });
 }
 
@@ -500,7 +501,7 @@ bool ProductModel::replaceRelatedTagsWithStage()
     bool replaced = replaceAll(RecordList<kalvoria_product_related_tag_Entity> {}, [](DataBaseConnection& db) {
         return db.executeUpdate("delete from kalvoria_product_related_tag")
             && db.executeUpdate("insert into kalvoria_product_related_tag (tag_id, product_id) "
-                                "select tag_id, product_id from kalvoria_product_related_tag_stage order by id");
+                                "select tag_id, product_id from " KV_TAG_LINK_STAGE " order by id");
     }, [](DataBaseConnection&, const kalvoria_product_related_tag_Entity&) { return true; });
     dropRelatedTagStage();
     return replaced;
