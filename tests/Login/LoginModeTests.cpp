@@ -485,7 +485,8 @@ TEST_F(LoginTest, LogoutForgetsThePasswordAndTheCookies)
     EXPECT_TRUE(session.expired());
     EXPECT_EQ(LoginMode::sharedInstance()->password(), "");
     CurrentSession::publish({.accountID = "rep1", .clientID = "Demo", .deviceID = Formatting::getDeviceUDID()});
-    EXPECT_EQ(acknowledge(), "400");
+    // Signed out, the refusal for want of a session is not renewed: the server's answer stands.
+    EXPECT_EQ(acknowledge(), "401");
 }
 
 TEST_F(LoginTest, RemovingABlockedAccountMatchesItsAccountAndClient)
