@@ -276,6 +276,32 @@ TEST_F(LoginTest, ARefusedLoginWithTheDelegateShowsTheServersMessage)
     EXPECT_FALSE(signedIn());
 }
 
+TEST_F(LoginTest, ALoginOrConfigurationReplyThatCannotBeReadSaysItWasUnexpected)
+{
+    struct Case {
+        const char* what;
+        const char* command;
+        sample::Fault fault;
+    };
+    const Case cases[] = {
+        {"a proxy's page for the login", "login", sample::Fault::httpError(502, "<html><body>502 Bad Gateway</body></html>")},
+        {"a login reply cut short", "login", sample::Fault::truncated()},
+        {"a configuration that is no JSON", "loadConfigurationData", sample::Fault::nonJson()},
+        {"a configuration cut short", "loadConfigurationData", sample::Fault::truncated()},
+    };
+    launch();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_server.setCommandFault(c.command, c.fault.firstTimes(1));
+        typeLogin("rep1", "secret", "demo");
+        ASSERT_TRUE(runUntil([this] { return !alertMessages().empty(); }));
+        EXPECT_THAT(alertMessages(), ElementsAre(text("115")));
+        EXPECT_EQ(MessageBox::sharedInstance()->waitMsgBoxtag(), 0);
+        EXPECT_FALSE(signedIn());
+        dismissAlerts();
+    }
+}
+
 TEST_F(LoginTest, ARefusedBackgroundLoginAsksWhetherToStayOffline)
 {
     launch();

@@ -253,15 +253,16 @@ TEST_F(DispatcherTest, RepliesAreDecodedOffTheMainLoopAndDroppedWhenTheSessionEn
     EXPECT_EQ(NetworkModel::sharedInstance()->pendingCount(), 0u);
 }
 
-TEST_F(DispatcherTest, MalformedRepliesDecodeWithoutStatus)
+TEST_F(DispatcherTest, MalformedRepliesDecodeWithoutStatusAndSayTheReplyWasUnexpected)
 {
-    const Fault faults[] = { Fault::nonJson(), Fault::missingResults(), Fault::httpError(500, "<html>oops</html>") };
+    const Fault faults[] = { Fault::nonJson(), Fault::missingResults(), Fault::httpError(500, "<html>oops</html>"), Fault::truncated() };
     std::size_t count = 0;
     for (const auto& fault : faults) {
         m_server.setCommandFault("checkAppVersion", fault);
         send(std::make_shared<RequestCheckVersion>());
         ASSERT_TRUE(awaitReplies(++count));
         EXPECT_FALSE(m_receiver->replies.back()->status);
+        EXPECT_EQ(m_receiver->replies.back()->message, Language::stringWithName("115"));
         EXPECT_EQ(m_receiver->replies.back()->cmdCode, 262);
     }
     m_server.setCommandFault("checkAppVersion", Fault::withStatus("207"));

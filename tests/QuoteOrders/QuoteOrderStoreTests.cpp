@@ -391,8 +391,9 @@ TEST_F(QuoteOrderUploadTest, ARefusedOrFailedUploadMarksNothingAndSaysWhy)
     const Case cases[] = {
         {"no connection", sample::Fault::withStatus("999"), "999: " + text("999")},
         {"another status", sample::Fault::withStatus("115"), "115: " + text("115")},
-        {"no results", sample::Fault::missingResults(), "115: " + text("FAILED")},
-        {"not JSON", sample::Fault::nonJson(), "115: " + text("FAILED")},
+        {"no results", sample::Fault::missingResults(), "115: " + text("115")},
+        {"not JSON", sample::Fault::nonJson(), "115: " + text("115")},
+        {"cut short", sample::Fault::truncated(), "115: " + text("115")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
