@@ -302,6 +302,21 @@ TEST_F(LoginTest, ALoginOrConfigurationReplyThatCannotBeReadSaysItWasUnexpected)
     }
 }
 
+TEST_F(LoginTest, AnEmptyDatabaseFileGivesWayToAFreshOne)
+{
+    launch();
+    signInTyped();
+    signOut();
+    DataAccessManager::releaseDataModel();
+    fs::path file = documents() / "demo" / "kalvoria_lite.sqlite";
+    std::ofstream(file, std::ios::trunc).close();
+    ASSERT_EQ(fs::file_size(file), 0u);
+    typeLogin("rep1", "secret", "demo");
+    ASSERT_TRUE(runUntilSignedIn());
+    EXPECT_TRUE(alertMessages().empty());
+    EXPECT_EQ(ConfigManager::sharedInstance()->queryConfig()->desc, "1,1,1,1,1,1,1");
+}
+
 TEST_F(LoginTest, ARefusedBackgroundLoginAsksWhetherToStayOffline)
 {
     launch();
