@@ -212,12 +212,7 @@ void LoginMode::login(const std::shared_ptr<LoginInfo>& info, bool isFromInput, 
     publishSession();
     // The box the caller opened for this login is the one this login may close.
     m_waitBoxTag = MessageBox::sharedInstance()->waitMsgBoxtag();
-    auto request = std::make_shared<RequestLogin>();
-    request->userName = m_acountID;
-    request->passWord = m_password;
-    request->clientID = m_clientID;
-    request->deviceID = m_deviceID;
-    send(request);
+    send(sessionLoginRequest());
 }
 
 void LoginMode::ReciveHttpRespondInfo(const std::shared_ptr<NetBaseRst>& reply)
@@ -589,12 +584,17 @@ void LoginMode::netConnected()
     if (std::dynamic_pointer_cast<WeclomeViewController>(application->window()->rootViewController()))
         return;
     m_waitBoxTag = 0;
+    send(sessionLoginRequest());
+}
+
+std::shared_ptr<RequestLogin> LoginMode::sessionLoginRequest() const
+{
     auto request = std::make_shared<RequestLogin>();
     request->userName = m_acountID;
     request->passWord = m_password;
     request->clientID = m_clientID;
     request->deviceID = m_deviceID;
-    send(request);
+    return request;
 }
 
 void LoginMode::netUnconnect()
@@ -609,12 +609,7 @@ void LoginMode::renewSession(std::function<void(bool renewed)> done)
         done(false);
         return;
     }
-    auto info = loginInfo();
-    auto request = std::make_shared<RequestLogin>();
-    request->userName = info->accountId;
-    request->passWord = info->passWord;
-    request->clientID = info->clientId;
-    request->deviceID = info->deviceId;
+    auto request = sessionLoginRequest();
     request->setReceiveDelegete(shared_from_this());
     m_renewalDone = std::move(done);
     m_renewalTag = NetworkModel::sharedInstance()->sendRequest(request);

@@ -17,6 +17,7 @@ class ConfigRst;
 class DownloadRst;
 class GetUserinfoRst;
 class LoginRst;
+class RequestLogin;
 
 // The session of the signed-in representative and everything around signing in: the online
 // login and, when the server cannot be reached, the offline one against the local user table;
@@ -136,6 +137,8 @@ private:
     void closeOwnWaitBox();
     void showOwnWaitBox(const std::string& key);
     void send(const std::shared_ptr<class RequestInterfaceBase>& request);
+    // A login with the session's account, password, client id and device id.
+    std::shared_ptr<RequestLogin> sessionLoginRequest() const;
     void wipePassword();
 
     std::weak_ptr<LoginModelDelegate> m_delegate;
