@@ -1,6 +1,7 @@
 #include "Classes/Sync/StoreSlices.h"
 
 #include "Database/DataManager/DataBaseConnection.h"
+#include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/WorkQueue.h"
 
 #include <utility>
@@ -9,6 +10,11 @@ StoreSlices::Limits& StoreSlices::limits()
 {
     static Limits shared;
     return shared;
+}
+
+double StoreSlices::workNow()
+{
+    return core::RunLoop::main().clock()->workNow();
 }
 
 StoreSlices::StoreSlices()
@@ -24,9 +30,7 @@ bool StoreSlices::connectionStands() const
 
 StoreSlices::State StoreSlices::runPass()
 {
-    using Clock = std::chrono::steady_clock;
-    auto seconds = [](Clock::time_point from, Clock::time_point to) { return std::chrono::duration<double>(to - from).count(); };
-    auto start = Clock::now();
+    auto& loop = core::RunLoop::main();
     while (!m_steps.empty()) {
         if (!connectionStands()) {
             drop();
@@ -34,11 +38,11 @@ StoreSlices::State StoreSlices::runPass()
         }
         if (awaitsCopyBack())
             return State::More;
-        auto sliceStart = Clock::now();
+        double sliceStart = workNow();
         runStep();
-        auto end = Clock::now();
+        double slice = workNow() - sliceStart;
         // Another slice starts only while one as long as the last still fits the pass.
-        if (seconds(start, end) + seconds(sliceStart, end) > limits().passSeconds)
+        if (limits().passSeconds <= 0 || loop.passSeconds() + slice > limits().passSeconds)
             break;
     }
     if (!m_steps.empty())
@@ -61,10 +65,10 @@ bool StoreSlices::awaitsCopyBack()
         m_awaitingSince.reset();
         return false;
     }
-    auto now = std::chrono::steady_clock::now();
+    double now = workNow();
     if (!m_awaitingSince)
         m_awaitingSince = now;
-    return std::chrono::duration<double>(now - *m_awaitingSince).count() < limits().copyBackWaitSeconds;
+    return now - *m_awaitingSince < limits().copyBackWaitSeconds;
 }
 
 void StoreSlices::runStep()

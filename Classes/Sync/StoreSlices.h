@@ -3,7 +3,6 @@
 #include "Database/Records/RecordList.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstddef>
 #include <deque>
 #include <functional>
@@ -19,7 +18,10 @@ class DataBaseConnection;
 // answers whether it has more; a pass runs slices until its budget is spent.
 //
 // Rules:
-// - Main thread only. Steps run in the order added.
+// - Main thread only, inside a pass of the main loop. Steps run in the order added.
+// - Time is the main loop's work time (real unless a test holds it): a pass's budget counts from
+//   the loop's pass start (RunLoop::passSeconds()), so that the store never takes a pass past a
+//   frame, whatever ran before it in the pass.
 // - A store is bound to the connection open when it was made: once that connection is closed or
 //   replaced (logout, another client, a renewed folder) no slice runs any more.
 // - Every step but the last commits without waiting for the disk (a single sync of the log
@@ -38,8 +40,8 @@ public:
         std::size_t maxRows = 100000;
         // What a slice aims at; the rows of a table's next slice follow from its last one.
         double sliceSeconds = 0.006;
-        // A further slice starts in the same pass while the time spent and the last slice's
-        // together stay within this; 0 runs one slice a pass.
+        // A further slice starts in the same pass while the pass's time so far and the last
+        // slice's together stay within this; 0 runs one slice a pass.
         double passSeconds = 0.006;
         // How long the next slice waits for the log past its limit to be copied back aside
         // (DataBaseConnection::logAwaitsCopyBack()); it is written beside the copy-back after.
@@ -60,6 +62,8 @@ public:
     // Runs the slices of one pass: More while some remain, Done once the last has run, Dropped
     // when the store's connection is gone (then nothing ran).
     State runPass();
+    // The main loop's work time, in seconds.
+    static double workNow();
     // Runs every slice now, as one long pass.
     void runAll();
     // Drops the slices left and frees what the store keeps on a worker.
@@ -80,7 +84,7 @@ private:
     std::vector<std::function<void()>> m_onDrop;
     // A slice has committed without syncing the log since it was last synced.
     bool m_unsynced = false;
-    std::optional<std::chrono::steady_clock::time_point> m_awaitingSince;
+    std::optional<double> m_awaitingSince;
 };
 
 // The rows of a step's next slice: as many as fit the slice's aim, judged by the last one.
@@ -100,9 +104,9 @@ StoreSlices::Step rangeSlices(std::size_t count, Each each)
 {
     return [count, each = std::move(each), at = std::size_t(0), rows = SliceRows()]() mutable {
         std::size_t end = std::min(count, at + rows.count());
-        auto start = std::chrono::steady_clock::now();
+        double start = StoreSlices::workNow();
         bool go = each(at, end);
-        rows.took(end - at, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        rows.took(end - at, StoreSlices::workNow() - start);
         at = end;
         return go && at < count;
     };

@@ -23,7 +23,6 @@
 #include <map>
 #include <optional>
 #include <string_view>
-#include <thread>
 #include <utility>
 
 using testing::Contains;
@@ -239,22 +238,43 @@ TEST_F(SyncSlices, TheLoopRunsBetweenSlicesAndTheRunGoesOnAfterTheLast)
 
 TEST_F(SyncSlices, APassStartsNoSliceThatWouldRunPastItsBudget)
 {
+    struct Case {
+        const char* name;
+        double before;
+        double slice;
+        std::vector<int> slicesAPass;
+    };
+    // The budget is 6 ms a pass, counted from the pass's start.
+    const Case cases[] = {
+        {"a second slice as long as the first would end the pass at 8 ms", 0, 0.004, {1, 1, 1}},
+        {"two slices of 2.5 ms fit, a third would end it at 7.5 ms", 0, 0.0025, {2, 1}},
+        {"work before the store in the pass counts", 0.003, 0.0025, {1, 1, 1}},
+    };
     signInForSync();
     StoreSlices::limits().passSeconds = 0.006;
-    StoreSlices store;
-    int ran = 0;
-    store.add([&] {
-        ++ran;
-        std::this_thread::sleep_for(std::chrono::milliseconds(4));
-        return ran < 3;
-    });
-    // A second slice as long as the first would end the pass at 8 ms.
-    EXPECT_EQ(store.runPass(), StoreSlices::State::More);
-    EXPECT_EQ(ran, 1);
-    EXPECT_EQ(store.runPass(), StoreSlices::State::More);
-    EXPECT_EQ(ran, 2);
-    EXPECT_EQ(store.runPass(), StoreSlices::State::Done);
-    EXPECT_EQ(ran, 3);
+    m_clock->holdWorkTime();
+    auto& loop = core::RunLoop::main();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StoreSlices store;
+        int ran = 0;
+        store.add([&] {
+            ++ran;
+            m_clock->advanceWork(c.slice);
+            return ran < 3;
+        });
+        std::vector<int> slicesAPass;
+        for (auto state = StoreSlices::State::More; state == StoreSlices::State::More && slicesAPass.size() < 5;) {
+            int before = ran;
+            loop.post([&] {
+                m_clock->advanceWork(c.before);
+                state = store.runPass();
+            });
+            (void)loop.runOnePass();
+            slicesAPass.push_back(ran - before);
+        }
+        EXPECT_EQ(slicesAPass, c.slicesAPass);
+    }
 }
 
 TEST_F(SyncSlices, SlicesLeaveTheLogUnsyncedUntilWhatFollowsTheStore)
@@ -307,6 +327,7 @@ TEST_F(SyncSlices, NoSliceRunsWhileTheLogPastItsLimitIsCopiedBackForABoundedTime
     signInForSync();
     StoreSlices::limits().passSeconds = 0;
     StoreSlices::limits().copyBackWaitSeconds = 0.05;
+    m_clock->holdWorkTime();
     auto db = DataBaseConnection::sharedDataBase();
     // Hand-overs that end only when the test says.
     std::function<void()> pending;
@@ -340,7 +361,9 @@ TEST_F(SyncSlices, NoSliceRunsWhileTheLogPastItsLimitIsCopiedBackForABoundedTime
     StoreSlices givesUp;
     givesUp.add(slice);
     EXPECT_EQ(givesUp.runPass(), StoreSlices::State::More);
-    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    m_clock->advanceWork(0.04);
+    EXPECT_EQ(givesUp.runPass(), StoreSlices::State::More);
+    m_clock->advanceWork(0.02);
     EXPECT_EQ(givesUp.runPass(), StoreSlices::State::Done);
     EXPECT_EQ(ran, 2);
 }
