@@ -1,6 +1,6 @@
 #include "Classes/Sync/SyncModel.h"
 
-#include "Classes/Sync/StoreSlices.h"
+#include "Database/DataManager/StoreSlices.h"
 
 #include "Classes/Common/PublicFunction.h"
 #include "Config/ConfigManager.h"
@@ -11,11 +11,9 @@
 #include "Core/Language.h"
 #include "Core/UpdatedProducts.h"
 #include "Database/DataManager/DataAccessManager.h"
-#include "Database/DataManager/DataBaseConnection.h"
 #include "Database/DataManager/IconModel.h"
 #include "Database/DataManager/ImageModel.h"
 #include "Database/DataManager/LibraryFilesModel.h"
-#include "Database/DataManager/ProductModel.h"
 #include "Database/DataManager/StoreReader.h"
 #include "Network/DownloadRst.h"
 #include "Network/LoginRst.h"
@@ -44,7 +42,6 @@
 #include <climits>
 #include <cmath>
 #include <iterator>
-#include <unordered_map>
 #include <utility>
 #include <unordered_set>
 
@@ -366,124 +363,14 @@ void SyncModel::catalogueRespond(const std::shared_ptr<const SyncAllTableRst>& r
 
 namespace {
 
-// One table's save as slices, its failure logged once; `saved` answers for the table.
-template <class Record>
-void addTable(StoreSlices& store, const RecordList<Record>& records,
-              bool (DataAccessManager::*save)(const std::optional<RecordList<Record>>&), const char* failure,
-              std::shared_ptr<bool> saved = nullptr)
+// What follows a table's store: its failure logged, and told to `saved` when given.
+StoreSlices::Saved logged(const char* failure, std::shared_ptr<bool> saved = nullptr)
 {
-    auto call = [save](const std::optional<RecordList<Record>>& slice) { return (DataAccessManager::sharedDataModel().get()->*save)(slice); };
-    store.add(tableSlices(records, call, [failure, saved](bool ok) {
+    return [failure, saved = std::move(saved)](bool ok) {
         logSave(ok, failure);
         if (saved)
             *saved = ok;
-    }));
-}
-
-// The products, whose search indexes would now and then merge a whole level of segments inside
-// one slice's write: their own merges are held for the store, a bounded merge takes its turn
-// after each slice, what is left merges in slices after the last, and then the
-// indexes merge by themselves again (also when the store is dropped on the way).
-void addProducts(StoreSlices& store, const RecordList<kalvoria_product_Entity>& products)
-{
-    auto connection = [] { return DataBaseConnection::sharedDataBase(); };
-    auto mergeSeconds = [] { return StoreSlices::limits().sliceSeconds; };
-    store.add([connection] {
-        (void)ProductModel::holdIndexMerges(connection());
-        return false;
-    });
-    store.onDrop([connection] { (void)ProductModel::releaseIndexMerges(connection()); });
-    auto save = [](const std::optional<RecordList<kalvoria_product_Entity>>& slice) { return DataAccessManager::sharedDataModel()->saveToDatabaseProduct(slice); };
-    auto saved = [](bool ok) { logSave(ok, "Error on product sync!"); };
-    store.add([slices = tableSlices(products, save, saved), connection, mergeSeconds, mergeNext = false]() mutable {
-        // The save and the merge are slices of their own, so that a pass holds one of them; the
-        // slice's rows follow from its save alone.
-        if (std::exchange(mergeNext, false)) {
-            (void)ProductModel::mergeIndexes(connection(), mergeSeconds());
-            return true;
-        }
-        mergeNext = slices();
-        return mergeNext;
-    });
-    store.add([connection, mergeSeconds] { return ProductModel::mergeIndexes(connection(), mergeSeconds()); });
-    store.add([connection] {
-        (void)ProductModel::releaseIndexMerges(connection());
-        return false;
-    });
-}
-
-// A save that deletes the whole table before writing it goes in one slice, so that a store
-// that stops on the way leaves the old rows or all the new ones, never a part.
-template <class Record>
-void addWholeTable(StoreSlices& store, const RecordList<Record>& records,
-                   bool (DataAccessManager::*save)(const std::optional<RecordList<Record>>&), const char* failure)
-{
-    store.add([&records, save, failure] {
-        logSave((DataAccessManager::sharedDataModel().get()->*save)(records), failure);
-        return false;
-    });
-}
-
-// The category links: the save replaces each product's links as a whole, so a product's links
-// must share a slice (a later slice would delete what an earlier one wrote). They are grouped by
-// product, in the order products first appear, and the groups saved a slice of groups at a time.
-void addProductLinks(StoreSlices& store, const RecordList<kalvoria_product_category_xref_Entity>& links, const char* failure)
-{
-    using Links = RecordList<kalvoria_product_category_xref_Entity>;
-    struct Groups {
-        std::unordered_map<int, std::size_t> index;
-        std::vector<Links> groups;
     };
-    auto grouped = std::make_shared<Groups>();
-    store.add(rangeSlices(links.size(), [&links, grouped](std::size_t begin, std::size_t end) {
-        for (std::size_t i = begin; i < end; ++i) {
-            // The save skips an empty entry too.
-            if (!links[i])
-                continue;
-            auto [found, added] = grouped->index.try_emplace(links[i]->product_id, grouped->groups.size());
-            if (added)
-                grouped->groups.emplace_back();
-            grouped->groups[found->second].push_back(links[i]);
-        }
-        return true;
-    }));
-    store.add([grouped, failure, step = StoreSlices::Step()]() mutable {
-        if (!step) {
-            step = rangeSlices(grouped->groups.size(), [grouped, failure](std::size_t begin, std::size_t end) {
-                Links slice;
-                for (std::size_t i = begin; i < end; ++i)
-                    slice.insert(slice.end(), grouped->groups[i].begin(), grouped->groups[i].end());
-                bool saved = DataAccessManager::sharedDataModel()->saveToDatabasePxrefC(std::move(slice));
-                if (!saved || end == grouped->groups.size())
-                    logSave(saved, failure);
-                return saved;
-            });
-        }
-        return step();
-    });
-}
-
-
-// The tag links replace the whole table, one link a product on a large catalogue: they are
-// staged a slice at a time and put in place in one last unit of work.
-void addProductTagLinks(StoreSlices& store, const RecordList<kalvoria_product_related_tag_Entity>& links, const char* failure)
-{
-    auto failed = std::make_shared<bool>(false);
-    store.add([failed] {
-        *failed = !ProductModel().beginRelatedTagStage();
-        return false;
-    });
-    store.onDrop([] { ProductModel().dropRelatedTagStage(); });
-    store.add(rangeSlices(links.size(), [&links, failed](std::size_t begin, std::size_t end) {
-        if (!*failed)
-            *failed = !ProductModel().stageRelatedTags(RecordList<kalvoria_product_related_tag_Entity>(
-                links.begin() + std::ptrdiff_t(begin), links.begin() + std::ptrdiff_t(end)));
-        return !*failed;
-    }));
-    store.add([failed, failure] {
-        logSave(!*failed && ProductModel().replaceRelatedTagsWithStage(), failure);
-        return false;
-    });
 }
 
 }
@@ -491,17 +378,17 @@ void addProductTagLinks(StoreSlices& store, const RecordList<kalvoria_product_re
 std::shared_ptr<bool> SyncModel::addCatalogueTables(StoreSlices& store, const SyncAllTableRst& reply)
 {
     auto images = std::make_shared<bool>(false);
-    addProducts(store, reply.productTable);
-    addTable(store, reply.productAttributeTable, &DataAccessManager::saveToDatabaseProductAttribute, "Error on ProductAttribute sync!");
-    addTable(store, reply.fieldsAttributeTable, &DataAccessManager::saveToDatabaseFieldsProductAttribute, "Error on fieldsProductAttribute sync!");
-    addProductLinks(store, reply.productCategoryXrefTable, "Error on productAndcategoryTable sync!");
-    addTable(store, reply.productPriceTable, &DataAccessManager::saveToDatabasePrice, "Error on Price sync!");
-    addTable(store, reply.productRelatedTable, &DataAccessManager::saveToDatabaseProductrelated, "Error on productrelated sync!");
-    addTable(store, reply.imagesTable, &DataAccessManager::saveToDatabaseImage, "Error on imageTable sync!", images);
-    addTable(store, reply.categoryTable, &DataAccessManager::saveToDatabaseCategory, "Error on category sync!");
-    addWholeTable(store, reply.productRelatedFilesTable, &DataAccessManager::saveToDatabaseProductRelatedFile, "Error on productRelatedFilesTable sync!");
-    addWholeTable(store, reply.productTagTable, &DataAccessManager::saveToDatabaseProductTag, "Error on productTagTable sync!");
-    addProductTagLinks(store, reply.productRelateTagTable, "Error on productRelateTagTable sync!");
+    store.save(reply.productTable, logged("Error on product sync!"));
+    store.save(reply.productAttributeTable, logged("Error on ProductAttribute sync!"));
+    store.save(reply.fieldsAttributeTable, logged("Error on fieldsProductAttribute sync!"));
+    store.save(reply.productCategoryXrefTable, logged("Error on productAndcategoryTable sync!"));
+    store.save(reply.productPriceTable, logged("Error on Price sync!"));
+    store.save(reply.productRelatedTable, logged("Error on productrelated sync!"));
+    store.save(reply.imagesTable, logged("Error on imageTable sync!", images));
+    store.save(reply.categoryTable, logged("Error on category sync!"));
+    store.save(reply.productRelatedFilesTable, logged("Error on productRelatedFilesTable sync!"));
+    store.save(reply.productTagTable, logged("Error on productTagTable sync!"));
+    store.save(reply.productRelateTagTable, logged("Error on productRelateTagTable sync!"));
     return images;
 }
 
@@ -613,8 +500,8 @@ void SyncModel::libraryRespond(const std::shared_ptr<const SyncFileTableRst>& re
 std::shared_ptr<bool> SyncModel::addLibraryTables(StoreSlices& store, const SyncFileTableRst& reply)
 {
     auto files = std::make_shared<bool>(false);
-    addTable(store, reply.libFileTable, &DataAccessManager::saveToDatabaseLibraryFiles, "Error on Files sync!", files);
-    addTable(store, reply.libCategoryTable, &DataAccessManager::saveToDatabaseLibraryCategory, "Error on libraryCategory sync!");
+    store.save(reply.libFileTable, logged("Error on Files sync!", files));
+    store.save(reply.libCategoryTable, logged("Error on libraryCategory sync!"));
     return files;
 }
 
@@ -920,11 +807,11 @@ void SyncModel::customerRespond(const std::shared_ptr<const SyncCustomerTableRst
 
 void SyncModel::addCustomerTables(StoreSlices& store, const SyncCustomerTableRst& reply)
 {
-    addTable(store, reply.customerTable, &DataAccessManager::saveToDatabaseCustomer, "Error on Customer sync!");
-    addTable(store, reply.customerAttributeTable, &DataAccessManager::saveToDatabaseCustomerAttribute, "Error on CustomerAttribute sync!");
-    addWholeTable(store, reply.fieldsAttributeTable, &DataAccessManager::saveToDatabaseFieldsCustomerAttribute, "Error on fieldsCustomerAttribute sync!");
-    addTable(store, reply.customerAddressTable, &DataAccessManager::saveToDatabaseCustomerAddress, "Error on customerAddressTable sync!");
-    addTable(store, reply.customerContactTable, &DataAccessManager::saveToDatabaseCustomerContact, "Error on saveToDatabaseCustomerContact sync!");
+    store.save(reply.customerTable, logged("Error on Customer sync!"));
+    store.save(reply.customerAttributeTable, logged("Error on CustomerAttribute sync!"));
+    store.save(reply.fieldsAttributeTable, logged("Error on fieldsCustomerAttribute sync!"));
+    store.save(reply.customerAddressTable, logged("Error on customerAddressTable sync!"));
+    store.save(reply.customerContactTable, logged("Error on saveToDatabaseCustomerContact sync!"));
 }
 
 void SyncModel::saveCustomerTables(const SyncCustomerTableRst& reply)

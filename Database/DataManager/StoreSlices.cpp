@@ -1,6 +1,7 @@
-#include "Classes/Sync/StoreSlices.h"
+#include "Database/DataManager/StoreSlices.h"
 
 #include "Database/DataManager/DataBaseConnection.h"
+#include "Database/DataManager/ProductModel.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/WorkQueue.h"
 
@@ -20,6 +21,32 @@ double StoreSlices::workNow()
 StoreSlices::StoreSlices()
     : m_connection(DataBaseConnection::sharedDataBase())
 {
+}
+
+void StoreSlices::addHoldingIndexMerges(Step rows)
+{
+    auto connection = [] { return DataBaseConnection::sharedDataBase(); };
+    add([connection] {
+        (void)ProductModel::holdIndexMerges(connection());
+        return false;
+    });
+    // Also when the store is dropped on the way, the indexes merge by themselves again.
+    onDrop([connection] { (void)ProductModel::releaseIndexMerges(connection()); });
+    add([rows = std::move(rows), connection, mergeNext = false]() mutable {
+        // The save and the merge are slices of their own, so that a pass holds one of them; the
+        // slice's rows follow from its save alone.
+        if (std::exchange(mergeNext, false)) {
+            (void)ProductModel::mergeIndexes(connection(), limits().sliceSeconds);
+            return true;
+        }
+        mergeNext = rows();
+        return mergeNext;
+    });
+    add([connection] { return ProductModel::mergeIndexes(connection(), limits().sliceSeconds); });
+    add([connection] {
+        (void)ProductModel::releaseIndexMerges(connection());
+        return false;
+    });
 }
 
 bool StoreSlices::connectionStands() const

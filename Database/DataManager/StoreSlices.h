@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Database/DataManager/SliceRule.h"
 #include "Database/Records/RecordList.h"
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 class DataBaseConnection;
@@ -15,7 +17,8 @@ class DataBaseConnection;
 // A reply's storing cut into slices across main-loop passes, so that a large client's store
 // never holds the window for long while every write stays on the main loop. Each step stores one
 // bounded slice a call, in a transaction of its own through the store's save helpers, and
-// answers whether it has more; a pass runs slices until its budget is spent.
+// answers whether it has more; a pass runs slices until its budget is spent. save() adds a
+// table's steps, split as its save allows (SliceRule).
 //
 // Rules:
 // - Main thread only, inside a pass of the main loop. Steps run in the order added.
@@ -59,6 +62,14 @@ public:
     // steps changed for the store's duration.
     void onDrop(std::function<void()> undo) { m_onDrop.push_back(std::move(undo)); }
 
+    // What follows a table's store: NO when its save failed (the slices committed before stay).
+    using Saved = std::function<void(bool saved)>;
+    // Adds the steps that store the rows through the facade's save of their kind, split by the
+    // unit that its SliceRule declares; saved() follows the last of them. The rows must live as
+    // long as the store (keep() what holds them).
+    template <class Record>
+    void save(const RecordList<Record>& rows, Saved saved);
+
     // Runs the slices of one pass: More while some remain, Done once the last has run, Dropped
     // when the store's connection is gone (then nothing ran).
     State runPass();
@@ -70,6 +81,12 @@ public:
     void drop();
 
 private:
+    template <class Record, class Save>
+    void addPerProduct(const RecordList<Record>& rows, Save save, Saved saved);
+    template <class Rule, class Record>
+    void addStaged(const RecordList<Record>& rows, Saved saved);
+    // The products' slices of rows, with the search indexes' merges held around them.
+    void addHoldingIndexMerges(Step rows);
     bool connectionStands() const;
     // Runs the first step once, its commits left unsynced unless it is the last.
     void runStep();
@@ -122,5 +139,84 @@ StoreSlices::Step tableSlices(const RecordList<Record>& records, Save save, Done
         if (!saved || end == records.size())
             done(saved);
         return saved;
+    });
+}
+
+template <class Record>
+void StoreSlices::save(const RecordList<Record>& rows, Saved saved)
+{
+    using Rule = SliceRule<Record>;
+    if constexpr (Rule::unit == SliceUnit::Staged) {
+        addStaged<Rule>(rows, std::move(saved));
+    } else {
+        auto call = [](const std::optional<RecordList<Record>>& slice) { return (DataAccessManager::sharedDataModel().get()->*Rule::save)(slice); };
+        if constexpr (Rule::unit == SliceUnit::WholeTable) {
+            add([&rows, call, saved = std::move(saved)] {
+                saved(call(rows));
+                return false;
+            });
+        } else if constexpr (Rule::unit == SliceUnit::PerProduct) {
+            addPerProduct(rows, call, std::move(saved));
+        } else if constexpr (requires { requires Rule::holdsIndexMerges; }) {
+            addHoldingIndexMerges(tableSlices(rows, call, std::move(saved)));
+        } else {
+            add(tableSlices(rows, call, std::move(saved)));
+        }
+    }
+}
+
+template <class Record, class Save>
+void StoreSlices::addPerProduct(const RecordList<Record>& rows, Save save, Saved saved)
+{
+    struct Groups {
+        std::unordered_map<int, std::size_t> index;
+        std::vector<RecordList<Record>> groups;
+    };
+    auto grouped = std::make_shared<Groups>();
+    add(rangeSlices(rows.size(), [&rows, grouped](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i) {
+            // The save skips an empty entry too.
+            if (!rows[i])
+                continue;
+            auto [found, added] = grouped->index.try_emplace(rows[i]->product_id, grouped->groups.size());
+            if (added)
+                grouped->groups.emplace_back();
+            grouped->groups[found->second].push_back(rows[i]);
+        }
+        return true;
+    }));
+    add([grouped, save, saved = std::move(saved), step = Step()]() mutable {
+        if (!step) {
+            step = rangeSlices(grouped->groups.size(), [grouped, save, saved](std::size_t begin, std::size_t end) {
+                RecordList<Record> slice;
+                for (std::size_t i = begin; i < end; ++i)
+                    slice.insert(slice.end(), grouped->groups[i].begin(), grouped->groups[i].end());
+                bool ok = save(std::move(slice));
+                if (!ok || end == grouped->groups.size())
+                    saved(ok);
+                return ok;
+            });
+        }
+        return step();
+    });
+}
+
+template <class Rule, class Record>
+void StoreSlices::addStaged(const RecordList<Record>& rows, Saved saved)
+{
+    auto failed = std::make_shared<bool>(false);
+    add([failed] {
+        *failed = !Rule::beginStage();
+        return false;
+    });
+    onDrop([] { Rule::dropStage(); });
+    add(rangeSlices(rows.size(), [&rows, failed](std::size_t begin, std::size_t end) {
+        if (!*failed)
+            *failed = !Rule::stage(RecordList<Record>(rows.begin() + std::ptrdiff_t(begin), rows.begin() + std::ptrdiff_t(end)));
+        return !*failed;
+    }));
+    add([failed, saved = std::move(saved)] {
+        saved(!*failed && Rule::replaceWithStage());
+        return false;
     });
 }
