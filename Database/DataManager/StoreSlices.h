@@ -21,7 +21,7 @@ class DataBaseConnection;
 // table's steps, split as its save allows (SliceRule).
 //
 // Rules:
-// - Main thread only, inside a pass of the main loop. Steps run in the order added.
+// - Main thread only; runPass() within a pass of the main loop. Steps run in the order added.
 // - Time is the main loop's work time (real unless a test holds it): a pass's budget counts from
 //   the loop's pass start (RunLoop::passSeconds()), so that the store never takes a pass past a
 //   frame, whatever ran before it in the pass.
