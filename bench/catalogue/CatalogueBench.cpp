@@ -30,6 +30,7 @@
 #include "Platform/UI/TabBarController.h"
 #include "Platform/UI/TestDriver.h"
 #include "Platform/UI/Window.h"
+#include "tools/samples/LargeClient.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -37,6 +38,7 @@
 #include <vector>
 
 using namespace bench_support;
+using namespace samples;
 
 namespace {
 

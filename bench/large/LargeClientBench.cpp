@@ -51,6 +51,7 @@
 #include "Platform/UI/TestDriver.h"
 #include "Platform/UI/Window.h"
 #include "tests/support/FakeApplication.h"
+#include "tools/samples/LargeClient.h"
 
 #include <algorithm>
 #include <chrono>
@@ -66,6 +67,7 @@
 #include <vector>
 
 using namespace bench_support;
+using namespace samples;
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "Platform/UI/NavigationController.h"
 #include "Platform/UI/TestDriver.h"
 #include "Platform/UI/Window.h"
-#include "tests/Media/RawPdf.h"
+#include "tools/samples/RawPdf.h"
 
 #include <stdlib.h>
 
@@ -56,9 +56,9 @@ void writeDocument(const fs::path& file, const std::string& content, const std::
     for (int page = 0; page < kPages; ++page)
         objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents " + std::to_string(3 + kPages)
                           + " 0 R /Resources << " + resources + " >> >>");
-    objects.push_back(media_testing::streamObject("", content));
+    objects.push_back(sample::streamObject("", content));
     objects.push_back("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
-    std::ofstream(file, std::ios::binary) << media_testing::rawPdf(objects);
+    std::ofstream(file, std::ios::binary) << sample::rawPdf(objects);
 }
 
 // A heading, a band and rows of text.

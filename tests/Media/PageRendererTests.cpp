@@ -7,8 +7,8 @@
 #include "Platform/Media/PagedPDFThumbCache.h"
 #include "Platform/Graphics/FontLibrary.h"
 #include "tests/Media/MediaFixtures.h"
-#include "tests/Media/RawPdf.h"
 #include "tests/support/TempFolder.h"
+#include "tools/samples/RawPdf.h"
 
 #include <cairo.h>
 #include <gtest/gtest.h>
@@ -64,7 +64,7 @@ protected:
     {
         PageRenderer::closeIdleHelpers();
         media_testing::writePdf(normal, 2);
-        media_testing::writeEndlessPdf(endless);
+        sample::writeEndlessPdf(endless);
     }
     void TearDown() override
     {
@@ -90,7 +90,7 @@ protected:
 TEST_F(PageRendererTest, APagePastItsDeadlineOrMemoryLimitEndsWithItsHelper)
 {
     fs::path deep = folder.path() / "deep.pdf";
-    media_testing::writeDeepStatePdf(deep);
+    sample::writeDeepStatePdf(deep);
     struct Case {
         const char* name;
         fs::path file;
@@ -206,10 +206,10 @@ TEST_F(PageRendererTest, FontsAPageDoesNotEmbedAreTheApplicationsOwn)
 {
     ASSERT_TRUE(gfx::FontLibrary::isUsingOwnConfiguration());
     fs::path file = folder.path() / "helvetica.pdf";
-    std::ofstream(file, std::ios::binary) << media_testing::rawPdf(
+    std::ofstream(file, std::ios::binary) << sample::rawPdf(
         {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
          "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 100] /Contents 4 0 R /Resources << /Font << /F1 5 0 R >> >> >>",
-         media_testing::streamObject("", "BT /F1 36 Tf 10 40 Td (Quarterly Rg) Tj ET"),
+         sample::streamObject("", "BT /F1 36 Tf 10 40 Td (Quarterly Rg) Tj ET"),
          "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"});
     auto helper = PageRenderer::render(file, {}, 1, {300, 100}, 1);
     ASSERT_TRUE(helper.drawn());

@@ -3,8 +3,6 @@
 // screen shows. A scene checks what a user must see (the counts, a filled first screenful) and
 // fails when it is not there, so that the tests that render it catch a screen that lost its
 // content at scale.
-#include "bench/database/BenchSupport.h"
-
 #include "Classes/Catalogue/CatalogViewController.h"
 #include "Classes/Catalogue/DetailViewController.h"
 #include "Classes/Catalogue/InventoryViewController.h"
@@ -24,6 +22,7 @@
 #include "Database/Records/QuoteOrderEntity.h"
 #include "tools/sample-catalogue/SampleCatalogue.h"
 #include "tools/sample-server/SampleData.h"
+#include "tools/samples/LargeClient.h"
 #include "tools/screenshot/SceneSupport.h"
 #include "tools/screenshot/Scenes.h"
 
@@ -55,9 +54,9 @@ namespace {
 constexpr int kRecords = 100000;
 constexpr int kOrders = 10000;
 constexpr int kDocuments = 5000;
-using bench_support::categoryOf;
-using bench_support::kCategories;
-using bench_support::kCategoryNames;
+using samples::categoryOf;
+using samples::kCategories;
+using samples::kCategoryNames;
 constexpr int kThumbnails = 12;
 
 const char* const kProductWords[] = {"Oak", "Walnut", "Steel", "Mesh", "Linen", "Slate", "Cedar", "Amber", "Nordic", "Harbor"};
@@ -145,7 +144,7 @@ void prepareClient()
 
 void fillCatalogue(DataAccessManager& store)
 {
-    auto catalogue = bench_support::makeCatalogue(kRecords);
+    auto catalogue = samples::makeCatalogue(kRecords);
     for (const auto& product : catalogue.products) {
         product->product_name = productName(product->product_id);
         product->product_publish = isPublished(product->product_id) ? 1 : -1;
@@ -153,7 +152,7 @@ void fillCatalogue(DataAccessManager& store)
     for (const auto& image : catalogue.images)
         image->image_thumb_address = "p" + std::to_string(1 + image->key_id % kThumbnails) + "-thumb.png";
     bool saved = store.saveToDatabaseProduct(catalogue.products) && store.saveToDatabasePrice(catalogue.prices)
-        && store.saveToDatabaseImage(catalogue.images) && bench_support::fillCategories(store, catalogue.products);
+        && store.saveToDatabaseImage(catalogue.images) && samples::fillCategories(store, catalogue.products);
     if (!saved)
         fail("the catalogue could not be saved");
     if (auto file = PublicFunction::filePathWithName("x.png", PublicFunction::ProductImage))

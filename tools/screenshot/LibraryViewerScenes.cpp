@@ -17,9 +17,9 @@
 #include "Platform/UI/NavigationController.h"
 #include "Platform/UI/TestDriver.h"
 #include "Platform/UI/Window.h"
+#include "tools/samples/RawPdf.h"
 #include "tools/screenshot/SceneSupport.h"
 #include "tools/screenshot/Scenes.h"
-#include "tests/Media/RawPdf.h"
 
 #include <chrono>
 #include <fstream>
@@ -141,7 +141,7 @@ void pdfViewerHeavyPage(ui::Window& window, ui::TestDriver& driver, int language
     useShowcaseServices();
     auto scene = startViewerScene(window, driver, language);
     fs::path file = sceneFolder() / "Heavy Drawing.pdf";
-    media_testing::writeEndlessPdf(file);
+    sample::writeEndlessPdf(file);
     media::PageRenderer::Limits limits;
     limits.seconds = 0.2;
     media::PageRenderer::setLimits(limits);
