@@ -9,6 +9,7 @@
 // while the page shown was still being drawn.
 //   build/bin/kv_bench_pdf_viewer [seconds per document]
 #include "Classes/Library/PagedPDFViewController.h"
+#include "Core/KalvoriaIdentity.h"
 #include "Core/LanguageManager.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/WorkQueue.h"
@@ -148,6 +149,7 @@ void measure(const char* name, const fs::path& file, double seconds)
 
 int main(int argc, char** argv)
 {
+    KalvoriaIdentity::install();
     double seconds = argc > 1 ? std::max(1.0, std::atof(argv[1])) : 6;
     char pattern[] = "/tmp/kalvoria-bench-viewer-XXXXXX";
     if (!::mkdtemp(pattern))

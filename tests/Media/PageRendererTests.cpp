@@ -1,3 +1,4 @@
+#include "Platform/Foundation/AppIdentity.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/WorkQueue.h"
 #include "Platform/Graphics/Image.h"
@@ -122,6 +123,26 @@ TEST_F(PageRendererTest, APagePastItsDeadlineOrMemoryLimitEndsWithItsHelper)
     ASSERT_TRUE(again.drawn());
     EXPECT_EQ(again.image->encodePNG(), page.image->encodePNG());
     EXPECT_EQ(helperChildren().size(), 1u) << "one helper served them all";
+}
+
+TEST_F(PageRendererTest, TheHelperIsTheProgramTheApplicationNames)
+{
+    const core::AppIdentity started = *core::AppIdentity::current();
+    struct Restore {
+        const core::AppIdentity& identity;
+        ~Restore() { core::AppIdentity::set(identity); }
+    } restore{started};
+    EXPECT_EQ(PageRenderer::helperPath().filename(), "kalvoria-pdf-page");
+    auto named = started;
+    named.pageHelper = folder.path() / "page-helper";
+    fs::copy_file(started.pageHelper, named.pageHelper);
+    core::AppIdentity::set(named);
+    EXPECT_TRUE(PageRenderer::render(normal, {}, 1, {100, 100}, 1).drawn()) << "drawn by the program named";
+    EXPECT_TRUE(helperChildren().empty()) << "not by one the platform chose";
+    PageRenderer::closeIdleHelpers();
+    named.pageHelper.clear();
+    core::AppIdentity::set(named);
+    EXPECT_EQ(PageRenderer::render(normal, {}, 1, {100, 100}, 1).outcome, Outcome::Failed) << "none named, none drawn";
 }
 
 TEST_F(PageRendererTest, CancellingARenderKillsItsHelper)
