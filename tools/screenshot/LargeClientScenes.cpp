@@ -28,7 +28,6 @@
 
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/RunLoop.h"
-#include "Platform/Foundation/WorkQueue.h"
 #include "Platform/UI/GridView.h"
 #include "Platform/UI/Label.h"
 #include "Platform/UI/NavigationController.h"
@@ -42,7 +41,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -103,18 +101,6 @@ void expectShown(ui::TestDriver& driver, const std::string& text, const std::str
 {
     if (!shows(driver, text))
         fail(where + " does not show \"" + text + "\"");
-}
-
-// The work queue drained and the main loop run until done() holds (a background read landed and
-// was posted), a bounded number of rounds.
-void settleUntil(ui::TestDriver& driver, const std::function<bool()>& done)
-{
-    for (int round = 0; round < 50 && !done(); ++round) {
-        core::WorkQueue::shared()->drain();
-        driver.advance(0.1);
-    }
-    core::WorkQueue::shared()->drain();
-    driver.settle();
 }
 
 // The list scrolled to the middle of its content, with its scroll indicators flashed just before
@@ -289,7 +275,7 @@ std::shared_ptr<CatalogViewController> showCatalogue(ui::Window& window, ui::Tes
         fail("the catalogue tab did not open");
         return nullptr;
     }
-    settleUntil(driver, [&] { return !catalog->grid()->isReadingProducts(); });
+    driver.advance(1);
     return catalog;
 }
 
@@ -327,7 +313,6 @@ void largeCatalogCategory(ui::Window& window, ui::TestDriver& driver)
     if (!catalog)
         return;
     catalog->pane()->didSelectRowAtIndexPath(*catalog->pane()->myTable(), {0, 3});
-    settleUntil(driver, [&] { return !catalog->grid()->isReadingProducts(); });
     driver.advance(1);
     // The grid holds the chosen category's products only, a screenful of them.
     std::string category = catalog->lblTitle() ? catalog->lblTitle()->text() : std::string();
@@ -346,7 +331,7 @@ void largeCatalogSearch(ui::Window& window, ui::TestDriver& driver, const std::s
         return;
     catalog->searchBar()->setText(text);
     catalog->textDidChange(*catalog->searchBar(), text);
-    settleUntil(driver, [] { return false; });
+    driver.advance(1);
     int matching = 0;
     for (const auto& shown : driver.visibleTexts())
         matching += shown.rfind(kRareWord, 0) == 0;
@@ -365,7 +350,7 @@ void largeInventory(ui::Window& window, ui::TestDriver& driver)
         fail("the inventory tab did not open");
         return;
     }
-    settleUntil(driver, [] { return false; });
+    driver.advance(1);
     int rows = 0;
     for (const auto& text : driver.visibleTexts())
         rows += text.rfind("SKU-", 0) == 0;
@@ -385,7 +370,7 @@ std::shared_ptr<CustomerViewController> showCustomers(ui::Window& window, ui::Te
         fail("the customers tab did not open");
         return nullptr;
     }
-    settleUntil(driver, [] { return !CustomerDataModel::sharedInstance()->isReloading(); });
+    driver.advance(1);
     return customers;
 }
 
@@ -413,7 +398,7 @@ void largeCustomersByState(ui::Window& window, ui::TestDriver& driver)
     auto list = customers->customerList();
     list->sortSegmentedCtrl()->setSelectedSegmentIndex(2);
     list->sortSegmentedCtrl()->sendActionsForControlEvents(ui::ValueChanged);
-    settleUntil(driver, [] { return !CustomerDataModel::sharedInstance()->isReloading(); });
+    driver.advance(1);
     expectShown(driver, "CA", "the customer list's first state");
 }
 
@@ -428,7 +413,7 @@ void largeOrders(ui::Window& window, ui::TestDriver& driver)
         fail("the order list did not open");
         return;
     }
-    settleUntil(driver, [&] { return !list->isReadingOrders(); });
+    driver.advance(1);
     int rows = 0;
     for (const auto& text : driver.visibleTexts())
         rows += text.rfind("rep1_2603", 0) == 0;
@@ -441,7 +426,7 @@ void largeLibrary(ui::Window& window, ui::TestDriver& driver)
     prepareClient();
     fillLibrary(*DataAccessManager::sharedDataModel());
     auto shell = showShell(window, driver, UITabBarControllerExt::kTabSalesLibrary);
-    settleUntil(driver, [] { return false; });
+    driver.advance(1);
     expectShown(driver, "(" + std::to_string(kDocuments) + ")", "the library pane's row All");
     expectShown(driver, "(" + std::to_string(kDocuments / 2) + ")", "the library pane's row Documents");
     int tiles = 0;

@@ -6,7 +6,6 @@
 #include "Classes/QuoteOrders/QuoteOrderPDFViewController.h"
 #include "Core/CurrentSession.h"
 #include "Database/DataManager/DataAccessManager.h"
-#include "Platform/Foundation/WorkQueue.h"
 #include "Platform/Graphics/Image.h"
 #include "Platform/Services/DocumentInteractionController.h"
 #include "Platform/Services/PrintInteractionController.h"
@@ -128,7 +127,6 @@ void orderList(ui::Window& window, ui::TestDriver& driver, int language)
     window.setRootViewController(std::make_shared<ui::NavigationController>(list));
     driver.settle();
     list->refreshData();
-    core::WorkQueue::shared()->drain();
     driver.settle();
 }
 
