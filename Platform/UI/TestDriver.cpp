@@ -405,6 +405,11 @@ void TestDriver::advance(double seconds)
 void TestDriver::settle()
 {
     auto& mainLoop = loop();
+    if (!m_waitsForWorkers) {
+        mainLoop.runUntilIdle();
+        m_window->layoutIfNeeded();
+        return;
+    }
     auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(kWorkLimitSeconds);
     for (;;) {
         // A task posts its result before the queue counts it done: a queue without work before

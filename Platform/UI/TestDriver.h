@@ -31,7 +31,8 @@ class Window;
 // Rules:
 // - Every action ends with settle(): what became due on the main loop has run, the window is laid
 //   out, and the results of the shared work queue's tasks (a list read, a sort, a page drawn)
-//   have landed, as a user would see them. A test needs no waiting loop of its own for them.
+//   have landed, as a user would see them. A test needs no waiting loop of its own for them;
+//   a benchmark of the main loop turns the waiting off.
 // - The clock moves only in advance() (and in the actions that take time, such as a long press);
 //   settle() waits for the queue's threads in real time without moving it. A manual work queue
 //   runs only when the test drains it.
@@ -110,6 +111,9 @@ public:
     // that a printer never takes, say) is logged and left to land later.
     void settle();
     static constexpr double kWorkLimitSeconds = 30;
+    // A benchmark that times the main loop's passes settles without waiting for the workers, as
+    // a window's presenter never waits for them.
+    void setWaitsForWorkers(bool wait) { m_waitsForWorkers = wait; }
 
     // Rendering
     std::shared_ptr<gfx::Image> render();
@@ -127,6 +131,7 @@ private:
     HeadlessPresenter m_presenter;
     std::shared_ptr<gfx::Image> m_lastImage;
     int m_nextTouch = 1;
+    bool m_waitsForWorkers = true;
 };
 
 }

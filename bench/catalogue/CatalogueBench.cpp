@@ -106,6 +106,7 @@ int main()
 
     auto window = std::make_shared<ui::Window>();
     ui::TestDriver driver(window);
+    driver.setWaitsForWorkers(false);
     auto shell = std::make_shared<Shell>();
     auto catalog = std::make_shared<CatalogViewController>();
     auto navigation = std::make_shared<ui::NavigationController>(catalog);

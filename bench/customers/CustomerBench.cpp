@@ -67,6 +67,7 @@ int main()
     LanguageManager::sharedInstance()->setCurrentLanguage(1);
     auto window = std::make_shared<ui::Window>();
     ui::TestDriver driver(window);
+    driver.setWaitsForWorkers(false);
     auto panel = CustomerListView::create({0, 0, 360, 682});
     window->setRootView(panel);
     window->makeKeyAndVisible();

@@ -172,6 +172,7 @@ struct Screens {
 
     Screens()
     {
+        driver.setWaitsForWorkers(false);
         auto navigation = [](const std::shared_ptr<ui::ViewController>& root) {
             auto controller = std::make_shared<ui::NavigationController>(root);
             controller->setNavigationBarHidden(true);

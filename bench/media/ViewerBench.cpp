@@ -92,6 +92,7 @@ void measure(const char* name, const fs::path& file, double seconds)
 {
     auto window = std::make_shared<ui::Window>();
     ui::TestDriver driver(window);
+    driver.setWaitsForWorkers(false);
     auto navigation = std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>());
     navigation->setNavigationBarHidden(true);
     window->setRootViewController(navigation);
