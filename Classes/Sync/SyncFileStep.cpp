@@ -273,11 +273,8 @@ void SyncFileStep::typeEnded(SyncModel& run, int fileType)
     }
     listOf(fileType).clear();
     if (fileType == SyncModel::ProductImages) {
-        std::vector<std::pair<std::string, std::string>> images;
-        for (auto& image : DataAccessManager::sharedDataModel()->getPublishImages(true))
-            images.emplace_back(image["imageFull"], image["imageThumb"]);
         if (auto folder = PublicFunction::clientFolder())
-            makeThumbnails(*folder / PublicFunction::localFolderOfType(PublicFunction::ProductImage), images);
+            makeThumbnails(*folder / PublicFunction::localFolderOfType(PublicFunction::ProductImage));
         startTypeLater(run, SyncModel::Icons);
     } else if (fileType == SyncModel::Icons) {
         startTypeLater(run, SyncModel::Covers);
@@ -297,15 +294,45 @@ void SyncFileStep::startTypeLater(SyncModel& run, int fileType)
     });
 }
 
-void SyncFileStep::makeThumbnails(const std::filesystem::path& folder, const std::vector<std::pair<std::string, std::string>>& images)
+std::vector<std::pair<std::string, std::string>> SyncFileStep::thumbnailImages()
 {
+    // Products that share their pictures name the same pair again: it is made once.
+    std::vector<std::pair<std::string, std::string>> images;
+    std::set<std::pair<std::string, std::string>> listed;
+    for (auto& image : ImageModel().getPublishImages(true)) {
+        std::pair<std::string, std::string> pair(std::move(image["imageFull"]), std::move(image["imageThumb"]));
+        if (listed.insert(pair).second)
+            images.push_back(std::move(pair));
+    }
+    return images;
+}
+
+void SyncFileStep::makeThumbnails(const std::filesystem::path& folder)
+{
+    auto make = [folder](const std::vector<std::pair<std::string, std::string>>& images, const core::CancelToken& token) {
+        for (const auto& [full, thumb] : images) {
+            if (token.isCancelled())
+                return;
+            PublicFunction::createImgThumb(folder, full, thumb);
+        }
+    };
+    // A large catalogue has hundreds of thousands of image rows: the worker that makes the
+    // thumbnails reads them.
     core::WorkQueue::shared()->submit(
-        [folder, images](const core::CancelToken& token) {
-            for (const auto& [full, thumb] : images) {
-                if (token.isCancelled())
-                    return;
-                PublicFunction::createImgThumb(folder, full, thumb);
-            }
+        [make, path = DataAccessManager::dataFilePath()](const core::CancelToken& token) {
+            std::vector<std::pair<std::string, std::string>> images;
+            if (!StoreReader::read(path, [&] { images = thumbnailImages(); }))
+                return false;
+            make(images, token);
+            return true;
         },
-        [] { }, m_thumbnails);
+        // The step cancels its thumbnails when it ends, and with them this.
+        [this, make](bool made) {
+            if (made)
+                return;
+            // No reader could open the store: it is read here, as the writer sees it.
+            core::WorkQueue::shared()->submit([make, images = thumbnailImages()](const core::CancelToken& token) { make(images, token); },
+                                              [] { }, m_thumbnails);
+        },
+        m_thumbnails);
 }

@@ -27,8 +27,9 @@ class SyncModel;
 // - The files to fetch are read on a worker from a reader of the store and the folders' listings.
 // - A type ends when every transfer of it (retries included) has answered; progress for a type
 //   that is not current or has ended is ignored. A file that fails twice is left out, and counted.
-// - Thumbnails are made on the shared work queue from the folder path and names by value; the
-//   step's end (logout) cancels those not yet made.
+// - Thumbnails are made on the shared work queue from the folder path by value, and the images'
+//   names read there from a reader of the store; the step's end (logout) cancels those not yet
+//   made.
 class SyncFileStep {
 public:
     SyncFileStep() = default;
@@ -74,8 +75,10 @@ private:
     void typeEnded(SyncModel& run, int fileType);
     // After the delay between two types, the next one, unless the run has ended meanwhile.
     void startTypeLater(SyncModel& run, int fileType);
-    // Thumbnails of 160 x 110 for the product images in `folder`, made on a worker.
-    void makeThumbnails(const std::filesystem::path& folder, const std::vector<std::pair<std::string, std::string>>& images);
+    // Thumbnails of 160 x 110 for the published product images in `folder`, made on a worker.
+    void makeThumbnails(const std::filesystem::path& folder);
+    // The full and thumbnail names of the published product images, each pair once.
+    static std::vector<std::pair<std::string, std::string>> thumbnailImages();
     std::vector<std::string>& listOf(int fileType);
     float& progressOf(int fileType);
 
