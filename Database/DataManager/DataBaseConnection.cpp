@@ -7,7 +7,9 @@
 #include "Platform/Foundation/MainThread.h"
 #include "Platform/Foundation/SharedInstance.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -397,6 +399,30 @@ bool DataBaseConnection::syncLog()
     if (result != SQLITE_OK)
         logError(result, "syncing the write-ahead log");
     return result == SQLITE_OK;
+}
+
+std::optional<std::filesystem::path> DataBaseConnection::logPath() const
+{
+    if (!m_db)
+        return std::nullopt;
+    std::string mode;
+    if (sqlite3_exec(m_db, "PRAGMA journal_mode", keepFirstValue, &mode, nullptr) != SQLITE_OK || mode != "wal")
+        return std::nullopt;
+    const char* log = sqlite3_filename_wal(sqlite3_db_filename(m_db, "main"));
+    if (!log || !*log)
+        return std::nullopt;
+    return std::filesystem::path(log);
+}
+
+bool DataBaseConnection::syncLogFile(const std::filesystem::path& path)
+{
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    // The file's pages are on the disk whichever descriptor wrote them.
+    bool synced = ::fdatasync(fd) == 0;
+    ::close(fd);
+    return synced;
 }
 
 void DataBaseConnection::checkpointAside(std::function<void(std::function<void()> done)> aside)

@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -140,6 +141,12 @@ public:
     [[nodiscard]] bool deferLogSyncs(bool defer);
     // Puts what the log holds on the disk; YES also when there is no log to sync.
     [[nodiscard]] bool syncLog();
+    // The write-ahead log's file, for a sync of it on another thread (syncLogFile()); none
+    // without the log.
+    std::optional<std::filesystem::path> logPath() const;
+    // Puts the log file's contents on the disk from a descriptor of its own, on any thread, as
+    // syncLog() does on the connection's; NO when the file does not open or the sync fails.
+    [[nodiscard]] static bool syncLogFile(const std::filesystem::path& path);
     // Makes the statement running on this connection, on another thread, stop as failed soon.
     void interrupt();
 

@@ -65,6 +65,8 @@ StoreSlices::State StoreSlices::runPass()
         }
         if (awaitsCopyBack())
             return State::More;
+        if (m_steps.size() == 1 && !logSynced())
+            return State::Waiting;
         double sliceStart = workNow();
         runStep();
         double slice = workNow() - sliceStart;
@@ -83,6 +85,43 @@ void StoreSlices::runAll()
     while (!m_steps.empty())
         runStep();
     releaseKept();
+}
+
+bool StoreSlices::logSynced()
+{
+    if (!m_unsynced)
+        return true;
+    auto connection = m_connection.lock();
+    if (!m_logSync) {
+        auto log = connection ? connection->logPath() : std::nullopt;
+        if (log) {
+            m_logSync = std::make_shared<LogSync>();
+            core::WorkQueue::shared()->submit([path = *log] { return DataBaseConnection::syncLogFile(path); },
+                                              [sync = m_logSync](bool synced) {
+                                                  sync->synced = synced;
+                                                  if (auto ready = std::exchange(sync->ready, nullptr))
+                                                      ready();
+                                              });
+            return false;
+        }
+    } else if (!m_logSync->synced) {
+        return false;
+    }
+    // Without a file to sync aside, or when that failed, the connection syncs its log here.
+    if (!m_logSync || !*m_logSync->synced)
+        (void)(connection && connection->syncLog());
+    m_logSync.reset();
+    m_unsynced = false;
+    return true;
+}
+
+void StoreSlices::whenReady(std::function<void()> ready)
+{
+    if (m_logSync && !m_logSync->synced) {
+        m_logSync->ready = std::move(ready);
+        return;
+    }
+    core::RunLoop::main().post(std::move(ready));
 }
 
 bool StoreSlices::awaitsCopyBack()
@@ -125,6 +164,8 @@ void StoreSlices::drop()
     }
     m_onDrop.clear();
     m_steps.clear();
+    if (auto sync = std::exchange(m_logSync, nullptr))
+        sync->ready = nullptr;
     releaseKept();
 }
 

@@ -29,7 +29,9 @@ class DataBaseConnection;
 //   replaced (logout, another client, a renewed folder) no slice runs any more.
 // - Every step but the last commits without waiting for the disk (a single sync of the log
 //   would otherwise end each slice); the log is synced before the last step, which holds what
-//   follows the store. Commits between slices wait for the disk as ever.
+//   follows the store. Commits between slices wait for the disk as ever. A pass hands that sync
+//   to a worker, as it can wait for the disk far longer than a frame, and answers Waiting until
+//   it has ended (whenReady()); runAll() syncs in place.
 // - While the log past its limit is copied back aside, no slice runs (for a bounded time).
 // - What keep() holds (the decoded reply) is handed to a worker to be freed when the store ends
 //   or is dropped, as freeing a large reply takes longer than a frame.
@@ -37,7 +39,7 @@ class StoreSlices {
 public:
     // Does one slice; YES while the step has more to do.
     using Step = std::function<bool()>;
-    enum class State { More, Done, Dropped };
+    enum class State { More, Waiting, Done, Dropped };
 
     struct Limits {
         std::size_t maxRows = 100000;
@@ -70,9 +72,13 @@ public:
     template <class Record>
     void save(const RecordList<Record>& rows, Saved saved);
 
-    // Runs the slices of one pass: More while some remain, Done once the last has run, Dropped
-    // when the store's connection is gone (then nothing ran).
+    // Runs the slices of one pass: More while some remain, Waiting while the last waits for the
+    // log's sync on a worker, Done once the last has run, Dropped when the store's connection is
+    // gone (then nothing ran).
     State runPass();
+    // Calls ready() on the main loop once a store that answered Waiting can go on; a later call
+    // or drop() forgets it.
+    void whenReady(std::function<void()> ready);
     // The main loop's work time, in seconds.
     static double workNow();
     // Runs every slice now, as one long pass.
@@ -93,6 +99,8 @@ private:
     // The next slice waits for the log's copy-back, so that the log can start again afterwards
     // rather than the main loop copying it back.
     bool awaitsCopyBack();
+    // Whether the slices' log is on the disk before the last step; NO while a worker syncs it.
+    bool logSynced();
     void releaseKept();
 
     std::deque<Step> m_steps;
@@ -101,6 +109,12 @@ private:
     std::vector<std::function<void()>> m_onDrop;
     // A slice has committed without syncing the log since it was last synced.
     bool m_unsynced = false;
+    // The log's sync on a worker: its outcome once it has ended, and what then goes on.
+    struct LogSync {
+        std::optional<bool> synced;
+        std::function<void()> ready;
+    };
+    std::shared_ptr<LogSync> m_logSync;
     std::optional<double> m_awaitingSince;
 };
 
