@@ -5,6 +5,7 @@
 #include "Database/DataManager/ShortTextTokenizer.h"
 #include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/MainThread.h"
+#include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/SharedInstance.h"
 
 #include <fcntl.h>
@@ -442,7 +443,12 @@ int DataBaseConnection::logCommitted(void* connection, sqlite3* db, const char* 
     if (pages < kCheckpointPages)
         return SQLITE_OK;
     int limit = kCheckpointPages * kCheckpointBehind;
-    if (pages >= limit + kCheckpointPages || !self->m_checkpointAside) {
+    // A copy-back of the whole log here holds the writer's thread for tens of milliseconds, far
+    // more on a busy disk: past the limit the writer copies back itself, but not while a
+    // hand-over is at work and merely slower than the commits.
+    auto now = core::RunLoop::main().clock()->workNow();
+    bool atWork = self->m_checkpointBusy->load() && now - self->m_handedOverTime < kStuckSeconds;
+    if (!self->m_checkpointAside || (pages >= limit + kCheckpointPages && !atWork)) {
         (void)sqlite3_wal_checkpoint_v2(db, schema, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
         return SQLITE_OK;
     }
@@ -451,6 +457,7 @@ int DataBaseConnection::logCommitted(void* connection, sqlite3* db, const char* 
     // the hand-overs come closer, and past it each commit hands over.
     if (pages - self->m_handedOverAt >= std::min(kCheckpointPages, (limit - pages) / 2) && !self->m_checkpointBusy->exchange(true)) {
         self->m_handedOverAt = pages;
+        self->m_handedOverTime = now;
         self->m_checkpointAside([busy = self->m_checkpointBusy] { busy->store(false); });
     }
     return SQLITE_OK;

@@ -127,9 +127,11 @@ public:
     // which writes that follow each other never do: past the limit a writer that can wait
     // (logAwaitsCopyBack()) lets the hand-over end before it writes again. kCheckpointPages past
     // the limit this connection copies back what it can itself, so the log stays bounded when
-    // aside falls behind.
+    // aside falls behind, unless a hand-over is at work, for less than kStuckSeconds of the main
+    // loop's work time: a copy-back of the whole log holds this thread far past a frame.
     static constexpr int kCheckpointPages = 1000;
     static constexpr int kCheckpointBehind = 8;
+    static constexpr double kStuckSeconds = 2.0;
     void checkpointAside(std::function<void(std::function<void()> done)> aside);
     // The log is past its limit and a hand-over is copying it back.
     bool logAwaitsCopyBack() const;
@@ -174,6 +176,8 @@ private:
     std::shared_ptr<std::atomic<bool>> m_checkpointBusy = std::make_shared<std::atomic<bool>>(false);
     // The log's pages at the last hand-over, and after the last commit.
     int m_handedOverAt = 0;
+    // The main loop's work time at the last hand-over.
+    double m_handedOverTime = 0;
     int m_logPages = 0;
     bool m_shouldCacheStatements = false;
     // The "synchronous" level that deferLogSyncs(false) restores; none while not deferred.

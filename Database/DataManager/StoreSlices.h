@@ -50,7 +50,9 @@ public:
         double passSeconds = 0.006;
         // How long the next slice waits for the log past its limit to be copied back aside
         // (DataBaseConnection::logAwaitsCopyBack()); it is written beside the copy-back after.
-        double copyBackWaitSeconds = 0.25;
+        // On a busy disk a copy-back takes far longer than a frame, and a log that grows on
+        // beside it is copied back by the writer's own thread in the end.
+        double copyBackWaitSeconds = 1.0;
     };
     static Limits& limits();
 

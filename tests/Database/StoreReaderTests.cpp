@@ -3,7 +3,9 @@
 #include "Database/DataManager/DataBaseTransaction.h"
 #include "Database/DataManager/BaseDataModel.h"
 #include "Database/DataManager/StoreReader.h"
+#include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/Memory.h"
+#include "Platform/Foundation/RunLoop.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -154,7 +156,7 @@ TEST_F(StoreReaderTests, TheLogIsCopiedBackAsideAndStaysBoundedWhenAsideFallsBeh
     constexpr int kCommits = 200;
     constexpr int kPagesACommit = 50;
     const std::uintmax_t frame = 4096 + 24;
-    enum class Aside { CopiesBack, EndsWithoutCopying, Stuck };
+    enum class Aside { CopiesBack, EndsWithoutCopying, Stuck, Slow };
     struct Case {
         const char* name;
         Aside aside;
@@ -170,9 +172,16 @@ TEST_F(StoreReaderTests, TheLogIsCopiedBackAsideAndStaysBoundedWhenAsideFallsBeh
         // other): a hand-over a thousand pages, closer near the limit and after each commit past
         // it, not one a commit all the way.
         {"aside ends, the log goes on", Aside::EndsWithoutCopying, DataBaseConnection::kCheckpointBehind - 1, kCommits / 4, past, past + 2 * kPagesACommit},
-        // A hand-over that never ends: the writer copies back itself, but only far behind.
+        // A hand-over that never ends: the writer copies back itself, but only far behind and
+        // once the hand-over has worked for long.
         {"aside stuck", Aside::Stuck, 1, 1, past, past + 2 * kPagesACommit},
+        // One that is only slow leaves the copying to itself.
+        {"aside slow", Aside::Slow, 1, 1, kCommits * kPagesACommit, kCommits * (kPagesACommit + 4)},
     };
+    auto clock = std::make_shared<core::ManualClock>();
+    clock->holdWorkTime();
+    auto previousClock = core::RunLoop::main().clock();
+    core::RunLoop::main().setClock(clock);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(m_writer->checkpoint());
@@ -180,10 +189,16 @@ TEST_F(StoreReaderTests, TheLogIsCopiedBackAsideAndStaysBoundedWhenAsideFallsBeh
         ASSERT_TRUE(m_writer->checkpoint());
         int handOvers = 0;
         bool copied = true;
+        // The hand-over left at work, ended with its case.
+        std::function<void()> atWork;
         m_writer->checkpointAside([&](std::function<void()> done) {
             ++handOvers;
             if (c.aside == Aside::EndsWithoutCopying)
                 done();
+            if (c.aside == Aside::Stuck)
+                clock->advanceWork(DataBaseConnection::kStuckSeconds);
+            if (c.aside == Aside::Stuck || c.aside == Aside::Slow)
+                atWork = done;
             if (c.aside != Aside::CopiesBack)
                 return;
             // Another thread, as the work queue's would, and waited for, so the figures hold.
@@ -198,7 +213,7 @@ TEST_F(StoreReaderTests, TheLogIsCopiedBackAsideAndStaysBoundedWhenAsideFallsBeh
             awaited = awaited || m_writer->logAwaitsCopyBack();
         }
         // Only a hand-over still at work past the limit is waited for.
-        EXPECT_EQ(awaited, c.aside == Aside::Stuck);
+        EXPECT_EQ(awaited, c.aside == Aside::Stuck || c.aside == Aside::Slow);
         auto frames = std::filesystem::file_size(path().string() + "-wal") / frame;
         EXPECT_TRUE(copied);
         EXPECT_GE(handOvers, c.fewestHandOvers);
@@ -208,7 +223,10 @@ TEST_F(StoreReaderTests, TheLogIsCopiedBackAsideAndStaysBoundedWhenAsideFallsBeh
         auto rows = m_writer->executeQuery("select count(*) as n from blobs");
         ASSERT_TRUE(rows && rows->next());
         EXPECT_EQ(rows->intForColumn("n"), kCommits);
+        if (atWork)
+            atWork();
     }
+    core::RunLoop::main().setClock(previousClock);
     // Once closeAll() came, a hand-over asked for before it does nothing.
     auto before = StoreReader::generation();
     StoreReader::closeAll();
