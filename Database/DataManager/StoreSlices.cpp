@@ -7,6 +7,13 @@
 
 #include <utility>
 
+namespace {
+
+// The most a slice's rows grow on the last slice's time.
+constexpr double kSliceGrowth = 1.25;
+
+}
+
 StoreSlices::Limits& StoreSlices::limits()
 {
     static Limits shared;
@@ -184,6 +191,9 @@ void SliceRows::took(std::size_t rows, double seconds)
     if (rows < m_rows)
         return;
     double aim = StoreSlices::limits().sliceSeconds;
-    double factor = seconds > 0 ? std::clamp(aim / seconds, 0.5, 2.0) : 2.0;
+    // A slice grows slowly and shrinks at once: rows cost more now and then (an index's segment
+    // written, a page of the log added), and a slice that doubled on a quick one ran to twice
+    // its aim.
+    double factor = seconds > 0 ? std::clamp(aim / seconds, 0.5, kSliceGrowth) : kSliceGrowth;
     m_rows = std::clamp<std::size_t>(std::size_t(double(m_rows) * factor), 16, std::size_t(1) << 20);
 }
