@@ -353,22 +353,16 @@ void SyncFileStep::makeThumbnails(const std::filesystem::path& folder)
         }
     };
     // A large catalogue has hundreds of thousands of image rows: the worker that makes the
-    // thumbnails reads them.
+    // thumbnails reads them, never the main loop. When no reader opens the store (it is being
+    // closed), this run makes none.
     core::WorkQueue::shared()->submit(
         [make, path = DataAccessManager::dataFilePath()](const core::CancelToken& token) {
             std::vector<std::pair<std::string, std::string>> images;
-            if (!StoreReader::read(path, [&] { images = thumbnailImages(); }))
-                return false;
-            make(images, token);
-            return true;
-        },
-        // The step cancels its thumbnails when it ends, and with them this.
-        [this, make](bool made) {
-            if (made)
+            if (!StoreReader::read(path, [&] { images = thumbnailImages(); })) {
+                core::Log::write("SyncFileStep: the store did not open for a read; no thumbnails are made");
                 return;
-            // No reader could open the store: it is read here, as the writer sees it.
-            core::WorkQueue::shared()->submit([make, images = thumbnailImages()](const core::CancelToken& token) { make(images, token); },
-                                              [] { }, m_thumbnails);
+            }
+            make(images, token);
         },
-        m_thumbnails);
+        [] { }, m_thumbnails);
 }

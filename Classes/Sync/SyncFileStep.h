@@ -29,8 +29,8 @@ class SyncModel;
 //   that is not current or has ended is ignored, and so is the batch's progress until all of it
 //   is under way. A file that fails twice is left out, and counted.
 // - Thumbnails are made on the shared work queue from the folder path by value, and the images'
-//   names read there from a reader of the store; the step's end (logout) cancels those not yet
-//   made.
+//   names read there from a reader of the store, never on the main loop; the step's end (logout)
+//   cancels those not yet made.
 class SyncFileStep {
 public:
     SyncFileStep() = default;
