@@ -147,6 +147,28 @@ TEST_F(SyncTest, TheFirstRunFillsTheStoreTheFoldersTheFlagsAndTheLastSyncTime)
     EXPECT_TRUE(fs::exists(clientFile("ProductImages", "p1-1-thumb.png")));
 }
 
+// Released as a renewed folder or a logout leaves it, the store is opened again by the run itself:
+// nothing else of the run (here not even the user details' reply) has to open it first.
+TEST_F(SyncTest, EverySyncAfterTheStoreWasReleasedStoresAndEnds)
+{
+    m_server.setCommandFault("getuserinfo", sample::Fault::withStatus("206"));
+    signInForSync();
+    for (const char* modules : {"1,1,1,1,1,1,1", "1,0,1,1,0,1,1"}) {
+        SCOPED_TRACE(modules);
+        ConfigManager::sharedInstance()->setModelDescArray(ConfigManager::splitModules(modules));
+        for (int run = 0; run < 2; ++run) {
+            DataAccessManager::releaseDataModel();
+            m_recorder->breaks.clear();
+            m_engine->setIsSyncAllData(true);
+            ASSERT_TRUE(runSync());
+            EXPECT_THAT(m_recorder->breaks, IsEmpty());
+            EXPECT_EQ(m_recorder->events.back(), "finished");
+        }
+        EXPECT_EQ(DataAccessManager::sharedDataModel()->getAllCustomers(true).size(), 10u);
+    }
+    EXPECT_EQ(DataAccessManager::sharedDataModel()->getAllProducts().size(), 44u);
+}
+
 TEST_F(SyncTest, OnlyMissingFilesAreFetchedAndTheFilesOfChangedRowsAgain)
 {
     signInForSync();
