@@ -370,6 +370,19 @@ void SyncModel::customerRespond(const std::shared_ptr<const SyncCustomerTableRst
     });
 }
 
+void SyncModel::storeEnded(bool stored, const std::function<void()>& then)
+{
+    if (!m_running)
+        return;
+    if (!stored) {
+        core::Log::write("SyncModel: a table could not be stored; the run stops unacknowledged");
+        breakSync(Language::stringWithName("DATANOTSTORED"));
+        return;
+    }
+    if (then)
+        then();
+}
+
 void SyncModel::syncFinishedtype(const std::string& tableType)
 {
     auto request = std::make_shared<RequestSyncDataFinish>();

@@ -7,6 +7,7 @@
 #include "Network/DownloadProgressDelegate.h"
 #include "Network/NetworkRecDelegate.h"
 
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -34,6 +35,8 @@ class SyncFileTableRst;
 //   step or a reply of an ended run does nothing.
 // - Every run ends: with nothing to synchronise, on a refused table or login, "netUnconnect",
 //   a "207" (after the application delegate hears it) or a withheld "114".
+// - Nothing is acknowledged that was not stored: a table that the store could not take ends the
+//   run, with its message, before anything of it is acknowledged.
 // - The busy flag is one: the engine holds it while it runs, the library's file-table refresh
 //   may hold it otherwise (tryHoldDownloading); each holder releases only what it holds.
 // - Names from the server name a file only when they are one plain path component; others are
@@ -113,6 +116,9 @@ private:
     void libraryRespond(const std::shared_ptr<const SyncFileTableRst>& reply);
     void customerRespond(const std::shared_ptr<const SyncCustomerTableRst>& reply);
     void acknowledgementRespond(const std::string& tableType);
+    // A table reply's store has ended: then() goes on with the run when every table was stored;
+    // otherwise the run ends, saying that the data could not be stored.
+    void storeEnded(bool stored, const std::function<void()>& then);
     // What follows the file step: the customer tables when they show, else the acknowledgements.
     void afterFiles();
     // A name from the server that can name a file; logs the ones that cannot.

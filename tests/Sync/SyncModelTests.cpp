@@ -169,6 +169,22 @@ TEST_F(SyncTest, EverySyncAfterTheStoreWasReleasedStoresAndEnds)
     EXPECT_EQ(DataAccessManager::sharedDataModel()->getAllProducts().size(), 44u);
 }
 
+// A row that SQLite refuses (here by a constraint of a trigger) is left out alone: its table is
+// stored all the same and the run is acknowledged to its end.
+TEST_F(SyncTest, ARefusedRowLeavesTheRestOfItsTableAndTheRunGoesOn)
+{
+    signInForSync();
+    ASSERT_TRUE(DataBaseConnection::sharedDataBase()->executeUpdate(
+        "create trigger refuse_product before insert on kalvoria_product when new.product_id = 7 begin select raise(abort, 'refused'); end"));
+    ASSERT_TRUE(runSync());
+    EXPECT_EQ(m_recorder->events.back(), "finished");
+    EXPECT_THAT(m_recorder->breaks, IsEmpty());
+    EXPECT_THAT(withoutFiles(messages()), Contains("syncDataFinished:customer"));
+    auto store = DataAccessManager::sharedDataModel();
+    EXPECT_EQ(store->getAllProducts().size(), 43u);
+    EXPECT_FALSE(store->getProductByProductId(7));
+}
+
 TEST_F(SyncTest, OnlyMissingFilesAreFetchedAndTheFilesOfChangedRowsAgain)
 {
     signInForSync();

@@ -10,6 +10,8 @@
 #include "Classes/Sync/ResourceUpdateView.h"
 #include "Classes/Sync/SyncInfoItem.h"
 #include "Classes/Sync/SyncViewController.h"
+#include "Platform/Foundation/Log.h"
+#include "Platform/Foundation/UserDefaults.h"
 #include "Platform/UI/AlertView.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/Label.h"
@@ -18,7 +20,9 @@
 #include "tests/support/MountNamespace.h"
 
 #include <gmock/gmock.h>
+#include <sqlite3.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 
@@ -243,6 +247,45 @@ TEST_F(SyncScreenTest, FilesThatCouldNotBeStoredAreCountedOnTheirRowAndFetchedNe
     EXPECT_EQ(panel->syncInfoProduc()->lbprogressTxt(), Language::stringWithName("COMPLETED"));
     for (const auto& name : names)
         EXPECT_TRUE(std::filesystem::exists(images / name)) << name;
+}
+
+// A Documents folder that has become read-only: SQLite refuses every row, so the catalogue is not
+// acknowledged (nor anything after it), the run says that its data could not be stored and the
+// log names the cause.
+TEST_F(SyncScreenTest, TablesThatCouldNotBeStoredAreNotAcknowledgedAndTheRunSaysSo)
+{
+    if (!testing_support::inOwnMountNamespace())
+        return;
+    auto screen = showSyncTab();
+    auto panel = screen->resourceUpdateView();
+    // With its rollback journal a read-only file still opens; only its writes fail.
+    DataAccessManager::releaseDataModel();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(DataAccessManager::dataFilePath().c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "pragma journal_mode = delete", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    testing_support::mountReadOnly(documents());
+
+    std::vector<std::string> lines;
+    auto previous = core::Log::setCapture([&](const std::string& line) { lines.push_back(line); });
+    m_server.clearLog();
+    ASSERT_TRUE(m_driver->tap(panel->btnsync()));
+    ASSERT_TRUE(runUntil([&] { return panel->btnSyncEnabled(); }, 60));
+    core::Log::setCapture(previous);
+    EXPECT_THAT(alertMessages(), ElementsAre(Language::stringWithName("DATANOTSTORED")));
+    for (const auto& entry : m_server.requestLog()) {
+        EXPECT_NE(entry.methodName, "syncDataFinished");
+        EXPECT_NE(entry.parameters.count("syncType") ? entry.parameters.at("syncType") : "", "file");
+    }
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.find("not stored: attempt to write a readonly database") != std::string::npos;
+    }));
+    EXPECT_FALSE(core::UserDefaults::standard().string(m_engine->clientKey("ProductSynced")));
+    EXPECT_FALSE(core::UserDefaults::standard().string(m_engine->clientKey("lastsync")));
+    answerAlert(0);
+    m_driver->settle();
+    for (const auto& row : {panel->syncInfoProduc(), panel->syncInfoIcon(), panel->syncInfoCustomer()})
+        EXPECT_EQ(row->lbprogressTxt(), "0%");
 }
 
 // After a language change every text of the panel is in the new language and still says what

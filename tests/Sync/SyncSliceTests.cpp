@@ -4,6 +4,7 @@
 #include "tests/Sync/SyncFixture.h"
 
 #include "Config/ConfigManager.h"
+#include "Core/Language.h"
 #include "Core/UpdatedProducts.h"
 #include "Database/DataManager/DataAccessManager.h"
 #include "Database/DataManager/DataBaseConnection.h"
@@ -24,6 +25,7 @@
 #include <utility>
 
 using testing::Contains;
+using testing::ElementsAre;
 using testing::Not;
 
 namespace sync_testing {
@@ -239,14 +241,17 @@ TEST_F(SyncSlices, AStopOnTheWayWritesNothingMore)
     struct Case {
         const char* name;
         std::function<void()> stop;
+        // What the run's delegate is told last.
+        std::optional<std::string> told;
     };
     const Case cases[] = {
-        {"the run broken", [this] { m_engine->breakSync("stopped"); }},
+        {"the run broken", [this] { m_engine->breakSync("stopped"); }, "stopped"},
         {"logout", [this] {
              m_engine.reset();
              SyncModel::freeInstance();
-         }},
-        {"the database closed", [] { DataAccessManager::releaseDataModel(); }},
+         }, std::nullopt},
+        // The rest of the reply is not stored, and the user hears so.
+        {"the database closed", [] { DataAccessManager::releaseDataModel(); }, Language::stringWithName("DATANOTSTORED")},
     };
     signInForSync();
     sliceFinely();
@@ -259,12 +264,15 @@ TEST_F(SyncSlices, AStopOnTheWayWritesNothingMore)
         (void)DataAccessManager::sharedDataModel();
         emptyStore();
         m_engine->setIsSyncAllData(true);
+        m_recorder->breaks.clear();
         ASSERT_TRUE(runUntilHalfStored());
         c.stop();
         auto stopped = storedRows();
         (void)runUntil([] { return false; }, 2);
         EXPECT_TRUE(storedRows() == stopped);
         EXPECT_THAT(messages(), Not(Contains("syncData:file:true")));
+        if (c.told)
+            EXPECT_THAT(m_recorder->breaks, ElementsAre(*c.told));
         if (m_engine) {
             EXPECT_FALSE(m_engine->isRunning());
             resetAfterRun();
@@ -339,7 +347,9 @@ TEST_F(SyncSlices, ASecondRunWhileSlicesArePendingStoresEverythingOnce)
     resetAfterRun();
 }
 
-TEST_F(SyncSlices, AFailedTableIsReportedOnceAndTheNextTablesAreStored)
+// A table that cannot be stored does not keep the reply's other tables from the device, but the
+// run goes no further: nothing more is requested or acknowledged, and the catalogue is not marked.
+TEST_F(SyncSlices, AFailedTableIsReportedOnceTheNextTablesAreStoredAndTheRunStops)
 {
     signInForSync();
     sliceFinely();
@@ -351,11 +361,15 @@ TEST_F(SyncSlices, AFailedTableIsReportedOnceAndTheNextTablesAreStored)
     ASSERT_TRUE(ended);
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "Error on Price sync!"), 1);
     EXPECT_THAT(lines, Not(Contains("Error on product sync!")));
-    EXPECT_THAT(m_recorder->events, Contains("finished"));
+    EXPECT_THAT(m_recorder->breaks, ElementsAre(Language::stringWithName("DATANOTSTORED")));
     auto found = storedRows();
     EXPECT_EQ(found["kalvoria_product"].size(), served());
     EXPECT_FALSE(found["kalvoria_image"].empty());
-    EXPECT_FALSE(found["kalvoria_customer"].empty());
+    auto sent = messages();
+    std::erase(sent, "getuserinfo");
+    EXPECT_THAT(sent, ElementsAre("syncData:product:true"));
+    EXPECT_FALSE(core::UserDefaults::standard().string(m_engine->clientKey("ProductSynced")));
+    EXPECT_FALSE(m_engine->isDownloading());
 }
 
 }

@@ -1,6 +1,6 @@
 // Scenes of the Sync tab, in English ("-en") and Chinese ("-cn"): the rows of each combination of
-// shown modules while idle, and a run in progress, finished, broken, ended by a refused login and
-// by a session that could not be renewed, with every row shown.
+// shown modules while idle, and a run in progress, finished, broken, stopped by data it could not
+// store, ended by a refused login and by a session that could not be renewed, with every row shown.
 #include "Config/ConfigManager.h"
 #include "Classes/Login/LoginMode.h"
 #include "Core/CurrentSession.h"
@@ -92,6 +92,15 @@ void broken(SyncViewController& screen, ui::TestDriver& driver)
     driver.advance(0.5);
 }
 
+// A table that the device could not store (a read-only or full disk): the run stops unacknowledged.
+void notStored(SyncViewController& screen, ui::TestDriver& driver)
+{
+    LoginMode::sharedInstance()->setLoginType(1);
+    screen.startIndictorView();
+    screen.breakSync(Language::stringWithName("DATANOTSTORED"));
+    driver.advance(0.5);
+}
+
 // A background login that the server refused: the alert offers to sign in again.
 void refused(SyncViewController& screen, ui::TestDriver& driver)
 {
@@ -134,6 +143,7 @@ struct Registrar {
         add("sync-running", modulesOf(true, true, true), true, running);
         add("sync-finished", modulesOf(true, true, true), false, finished);
         add("sync-broken", modulesOf(true, true, true), true, broken);
+        add("sync-not-stored", modulesOf(true, true, true), true, notStored);
         add("sync-refused", modulesOf(true, true, true), true, refused);
         add("sync-session-ended", modulesOf(true, true, true), true, sessionEnded);
     }
