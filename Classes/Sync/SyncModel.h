@@ -101,6 +101,8 @@ public:
     // The files of the type that this run (or the last one) could not store even on their second
     // attempt; the next run fetches them, as every file missing on disk.
     int unstoredFileCount(int fileType) const { return m_files.unstoredFileCount(fileType); }
+    // The files of the type whose transfer failed twice in this run (or the last one).
+    int undownloadedFileCount(int fileType) const { return m_files.undownloadedFileCount(fileType); }
     std::string clientKey(const std::string& suffix) const;
 
 private:

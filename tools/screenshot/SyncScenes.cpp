@@ -1,5 +1,6 @@
 // Scenes of the Sync tab, in English ("-en") and Chinese ("-cn"): the rows of each combination of
-// shown modules while idle, and a run in progress, finished, broken, stopped by data it could not
+// shown modules while idle, and a run in progress, finished, finished with files it could not
+// download or store, broken, stopped by data it could not
 // store, ended by a refused login and by a session that could not be renewed, with every row shown.
 #include "Config/ConfigManager.h"
 #include "Classes/Login/LoginMode.h"
@@ -8,6 +9,7 @@
 #include "Core/LanguageManager.h"
 #include "Classes/Shell/UITabBarControllerExt.h"
 #include "Classes/Sync/ResourceUpdateView.h"
+#include "Classes/Sync/SyncInfoItem.h"
 #include "Classes/Sync/SyncModel.h"
 #include "Classes/Sync/SyncViewController.h"
 #include "tools/screenshot/Scenes.h"
@@ -82,6 +84,17 @@ void finished(SyncViewController& screen, ui::TestDriver& driver)
     driver.advance(0.5);
 }
 
+// A run whose file server died on the way: the catalogue's images were not downloaded, and of the
+// library's files some were not downloaded and some could not be stored.
+void filesMissing(SyncViewController& screen, ui::TestDriver& driver)
+{
+    finished(screen, driver);
+    auto panel = screen.resourceUpdateView();
+    panel->syncInfoProduc()->setMissingFiles(566, 0);
+    panel->syncInfoIcon()->setMissingFiles(12, 3);
+    driver.advance(0.5);
+}
+
 // The network lost during the product images of an online session.
 void broken(SyncViewController& screen, ui::TestDriver& driver)
 {
@@ -142,6 +155,7 @@ struct Registrar {
         add("sync-never", modulesOf(true, true, true), false, nullptr);
         add("sync-running", modulesOf(true, true, true), true, running);
         add("sync-finished", modulesOf(true, true, true), false, finished);
+        add("sync-files-missing", modulesOf(true, true, true), false, filesMissing);
         add("sync-broken", modulesOf(true, true, true), true, broken);
         add("sync-not-stored", modulesOf(true, true, true), true, notStored);
         add("sync-refused", modulesOf(true, true, true), true, refused);
