@@ -217,6 +217,7 @@ void SyncViewController::finishedSync()
 
 void SyncViewController::breakSync(const std::string& text)
 {
+    m_resourceUpdateView->endStartCheck();
     // An empty text: the run ended on a reply whose notice the application has shown.
     if (!text.empty()) {
         bool refused = LoginMode::sharedInstance()->loginType() == -1;

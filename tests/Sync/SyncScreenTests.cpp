@@ -353,6 +353,43 @@ TEST_F(SyncScreenTest, FilesCutOffByAServerThatStoppedAreCountedAsNotDownloaded)
     EXPECT_EQ(alertMessages().size(), 1u);
 }
 
+// A table reply that cannot be read (cut short, or a proxy's page) ends the run with the
+// unexpected-reply text, and no row stays on "Checking...".
+TEST_F(SyncScreenTest, AnUnreadableTableReplyShowsTheUnexpectedReplyTextAndNoRowStaysChecking)
+{
+    struct Case {
+        const char* command;
+        sample::Fault fault;
+    };
+    const Case cases[] = {
+        {"syncData:product", sample::Fault::truncated()},
+        {"syncData:product", sample::Fault::nonJson()},
+        {"syncData:file", sample::Fault::truncated()},
+        {"syncData:customer", sample::Fault::truncated()},
+        {"syncData:customer", sample::Fault::nonJson()},
+    };
+    auto screen = showSyncTab();
+    ASSERT_TRUE(screen);
+    auto panel = screen->resourceUpdateView();
+    auto rows = {panel->syncInfoProduc(), panel->syncInfoIcon(), panel->syncInfoCustomer()};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.command) + (c.fault.kind == sample::Fault::Kind::NonJson ? " not JSON" : " cut short"));
+        m_server.clearFaults();
+        m_server.setCommandFault(c.command, c.fault);
+        m_server.clearLog();
+        screen->btnSyncClick(*panel->btnsync());
+        ASSERT_TRUE(runUntil([&] { return panel->btnSyncEnabled(); }, 60));
+        EXPECT_THAT(alertMessages(), ElementsAre(Language::stringWithName("115")));
+        for (const auto& row : rows)
+            EXPECT_NE(row->lbprogressTxt(), Language::stringWithName("CHECKING")) << row->title();
+        for (const auto& entry : m_server.requestLog())
+            EXPECT_NE(entry.methodName, "syncDataFinished");
+        EXPECT_FALSE(m_engine->isDownloading());
+        answerAlert(0);
+        m_driver->settle();
+    }
+}
+
 // A Documents folder that has become read-only: SQLite refuses every row, so the catalogue is not
 // acknowledged (nor anything after it), the run says that its data could not be stored and the
 // log names the cause.

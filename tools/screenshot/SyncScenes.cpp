@@ -1,6 +1,6 @@
 // Scenes of the Sync tab, in English ("-en") and Chinese ("-cn"): the rows of each combination of
 // shown modules while idle, and a run in progress, finished, finished with files it could not
-// download or store, broken, stopped by data it could not
+// download or store, broken, ended by a reply it could not read, stopped by data it could not
 // store, ended by a refused login and by a session that could not be renewed, with every row shown.
 #include "Config/ConfigManager.h"
 #include "Classes/Login/LoginMode.h"
@@ -95,6 +95,15 @@ void filesMissing(SyncViewController& screen, ui::TestDriver& driver)
     driver.advance(0.5);
 }
 
+// A table reply that could not be read (cut short, or not JSON) while its row was checking.
+void unexpected(SyncViewController& screen, ui::TestDriver& driver)
+{
+    LoginMode::sharedInstance()->setLoginType(1);
+    screen.startIndictorView();
+    screen.breakSync(Language::stringWithName("115"));
+    driver.advance(0.5);
+}
+
 // The network lost during the product images of an online session.
 void broken(SyncViewController& screen, ui::TestDriver& driver)
 {
@@ -157,6 +166,7 @@ struct Registrar {
         add("sync-finished", modulesOf(true, true, true), false, finished);
         add("sync-files-missing", modulesOf(true, true, true), false, filesMissing);
         add("sync-broken", modulesOf(true, true, true), true, broken);
+        add("sync-unexpected", modulesOf(true, true, true), true, unexpected);
         add("sync-not-stored", modulesOf(true, true, true), true, notStored);
         add("sync-refused", modulesOf(true, true, true), true, refused);
         add("sync-session-ended", modulesOf(true, true, true), true, sessionEnded);
