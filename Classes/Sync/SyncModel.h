@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -34,7 +35,9 @@ class SyncFileTableRst;
 //   timers are cancelled, the slices of a reply still being stored are dropped, and a delayed
 //   step or a reply of an ended run does nothing.
 // - Every run ends: with nothing to synchronise, on a refused table or login, "netUnconnect",
-//   a "207" (after the application delegate hears it) or a withheld "114".
+//   a "207" (after the application delegate hears it) or a withheld "114". A "netUnconnect"
+//   while a table reply is being stored ends the run once that store has finished: storing needs
+//   no network, and a catalogue stored in part would wait for a later run.
 // - Nothing is acknowledged that was not stored: a table that the store could not take ends the
 //   run, with its message, before anything of it is acknowledged.
 // - The busy flag is one: the engine holds it while it runs, the library's file-table refresh
@@ -141,6 +144,8 @@ private:
     bool m_running = false;
     // Tags of the run's message requests still unanswered.
     std::set<int> m_runTags;
+    // The message of a break that came while a store ran ("netUnconnect"): told once it ends.
+    std::optional<std::string> m_breakAfterStore;
     SyncStoreStep m_storeStep;
     SyncFileStep m_files;
 };

@@ -3,6 +3,7 @@
 // leaves what was committed and writes nothing more.
 #include "tests/Sync/SyncFixture.h"
 
+#include "Classes/Login/LoginMode.h"
 #include "Config/ConfigManager.h"
 #include "Core/Language.h"
 #include "Core/UpdatedProducts.h"
@@ -278,6 +279,40 @@ TEST_F(SyncSlices, AStopOnTheWayWritesNothingMore)
             resetAfterRun();
         }
     }
+}
+
+// Storing needs no network: a drop while the catalogue is being stored lets it be stored whole, as
+// an unbroken run stores it, and the run ends then, before the library is requested.
+TEST_F(SyncSlices, ANetworkDropWhileStoringLetsTheTableBeStoredWholeThenEndsTheRun)
+{
+    signInForSync();
+    ASSERT_TRUE(runSync());
+    auto whole = storedRows();
+    sliceFinely();
+    emptyStore();
+    m_engine->setIsSyncAllData(true);
+    m_recorder->breaks.clear();
+    ASSERT_TRUE(runUntilHalfStored());
+    m_reachability->setStatus(core::Reachability::Status::NotReachable);
+    // Until the application has heard of the drop: the session goes offline with it.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (LoginMode::sharedInstance()->loginType() != 2 && std::chrono::steady_clock::now() < deadline)
+        (void)core::RunLoop::main().runOnePass(0.002);
+    ASSERT_EQ(LoginMode::sharedInstance()->loginType(), 2);
+    ASSERT_LT(productRows(), served());
+    EXPECT_TRUE(m_engine->isRunning());
+
+    ASSERT_TRUE(runUntil([&] { return m_recorder->ended(); }));
+    EXPECT_THAT(m_recorder->breaks, ElementsAre(Language::stringWithName("NETWORKPOOR")));
+    auto found = storedRows();
+    for (const char* table : {"kalvoria_product", "kalvoria_product_attribute", "kalvoria_fields_product_attribute",
+                              "kalvoria_product_category_xref", "kalvoria_product_price", "kalvoria_product_related", "kalvoria_image",
+                              "kalvoria_category", "kalvoria_product_related_file", "kalvoria_product_tag", "kalvoria_product_related_tag",
+                              "kalvoria_product_search", "kalvoria_product_short"})
+        EXPECT_TRUE(found[table] == whole[table]) << table << ": " << found[table].size() << " rows, " << whole[table].size() << " expected";
+    EXPECT_THAT(messages(), Not(Contains("syncData:file:true")));
+    EXPECT_FALSE(m_engine->isRunning());
+    EXPECT_FALSE(m_engine->isDownloading());
 }
 
 TEST_F(SyncSlices, TheSearchIndexesMergeInSlicesAndRunByThemselvesAfter)
