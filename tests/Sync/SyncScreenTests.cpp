@@ -414,6 +414,8 @@ TEST_F(SyncScreenTest, TablesThatCouldNotBeStoredAreNotAcknowledgedAndTheRunSays
     ASSERT_TRUE(runUntil([&] { return panel->btnSyncEnabled(); }, 60));
     core::Log::setCapture(previous);
     EXPECT_THAT(alertMessages(), ElementsAre(Language::stringWithName("DATANOTSTORED")));
+    for (const auto& row : {panel->syncInfoProduc(), panel->syncInfoIcon(), panel->syncInfoCustomer()})
+        EXPECT_NE(row->lbprogressTxt(), Language::stringWithName("COMPLETED")) << row->title();
     for (const auto& entry : m_server.requestLog()) {
         EXPECT_NE(entry.methodName, "syncDataFinished");
         EXPECT_NE(entry.parameters.count("syncType") ? entry.parameters.at("syncType") : "", "file");
