@@ -19,6 +19,7 @@
 #include "Database/DataManager/DataAccessManager.h"
 #include "Network/CheckAppVersionRst.h"
 #include "Network/NetworkModel.h"
+#include "Platform/Foundation/AppIdentity.h"
 #include "Platform/Foundation/HostReachability.h"
 #include "Platform/Foundation/Locations.h"
 #include "Platform/Foundation/Log.h"
@@ -34,6 +35,7 @@
 #include "Platform/UI/AlertView.h"
 #include "Platform/UI/Window.h"
 
+#include <algorithm>
 #include <charconv>
 #include <filesystem>
 
@@ -158,12 +160,43 @@ KalvoriaAppDelegate::~KalvoriaAppDelegate()
     core::NotificationCenter::defaultCenter().removeObserver(this);
 }
 
-std::filesystem::path KalvoriaAppDelegate::dataLockFile()
+std::vector<KalvoriaAppDelegate::DataLock> KalvoriaAppDelegate::dataLocks()
 {
-    auto documents = core::Locations::documentsFolder();
+    // The folders exist by now (Locations makes them), so their real paths can be read.
+    auto realPath = [](const std::filesystem::path& folder) {
+        std::error_code error;
+        auto real = std::filesystem::canonical(folder, error);
+        return error ? std::filesystem::weakly_canonical(folder, error).lexically_normal() : real;
+    };
+    auto documents = realPath(core::Locations::documentsFolder());
     if (!documents.has_filename())
         documents = documents.parent_path();
-    return documents.parent_path() / (documents.filename().string() + ".lock");
+    std::vector<DataLock> locks {{documents, documents.parent_path() / (documents.filename().string() + ".lock")}};
+    std::string inside = core::AppIdentity::current()->name + ".lock";
+    for (const auto& folder : {core::Locations::defaultsFolder(), core::Locations::cacheFolder()}) {
+        auto real = realPath(folder);
+        auto file = real / inside;
+        bool named = std::any_of(locks.begin(), locks.end(), [&](const DataLock& lock) { return lock.file == file; });
+        if (!named)
+            locks.push_back({real, file});
+    }
+    return locks;
+}
+
+std::vector<std::unique_ptr<core::FileLock>> KalvoriaAppDelegate::takeDataLocks(DataLockRefusal* refusal)
+{
+    std::vector<std::unique_ptr<core::FileLock>> held;
+    for (const auto& lock : dataLocks()) {
+        core::FileLock::Refusal why;
+        auto taken = core::FileLock::tryLock(lock.file, &why);
+        if (!taken) {
+            if (refusal)
+                *refusal = {lock.folder, why};
+            return {};
+        }
+        held.push_back(std::move(taken));
+    }
+    return held;
 }
 
 std::string KalvoriaAppDelegate::runningVersion()

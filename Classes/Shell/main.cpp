@@ -7,8 +7,6 @@
 #include "Classes/Shell/HeadlessUrlOpener.h"
 #include "Classes/Shell/KalvoriaAppDelegate.h"
 
-#include "Platform/Foundation/FileLock.h"
-#include "Platform/Foundation/Locations.h"
 #include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/WorkQueue.h"
 #include "Platform/Media/MoviePlayerController.h"
@@ -34,15 +32,15 @@ int usage(const char* program)
     return 2;
 }
 
-int refuseSecondInstance(const core::FileLock::Refusal& refusal)
+int refuseSecondInstance(const KalvoriaAppDelegate::DataLockRefusal& refusal)
 {
-    std::string folder = core::Locations::documentsFolder().string();
+    std::string folder = refusal.folder.string();
     std::string message;
-    if (refusal.heldElsewhere) {
-        std::string holder = refusal.holder ? " (process " + std::to_string(*refusal.holder) + ")" : "";
+    if (refusal.why.heldElsewhere) {
+        std::string holder = refusal.why.holder ? " (process " + std::to_string(*refusal.why.holder) + ")" : "";
         message = "Kalvoria is already running" + holder + " on the data in " + folder + "; this one exits. Use the window that is open.";
     } else {
-        message = "Kalvoria cannot lock its data in " + folder + " (" + refusal.reason + ")";
+        message = "Kalvoria cannot lock its data in " + folder + " (" + refusal.why.reason + ")";
     }
     std::fprintf(stderr, "kalvoria: %s\n", message.c_str());
     core::Log::printf("kalvoria: %s", message.c_str());
@@ -75,9 +73,9 @@ int main(int argc, char** argv)
         return usage(argv[0]);
 
     // One application per data folder, held until the process ends.
-    core::FileLock::Refusal refusal;
-    auto dataLock = core::FileLock::tryLock(KalvoriaAppDelegate::dataLockFile(), &refusal);
-    if (!dataLock)
+    KalvoriaAppDelegate::DataLockRefusal refusal;
+    auto dataLocks = KalvoriaAppDelegate::takeDataLocks(&refusal);
+    if (dataLocks.empty())
         return refuseSecondInstance(refusal);
 
     std::optional<HeadlessScript> script;
