@@ -7,12 +7,15 @@
 #include "Classes/Shell/HeadlessUrlOpener.h"
 #include "Classes/Shell/KalvoriaAppDelegate.h"
 
+#include "Platform/Foundation/AppIdentity.h"
 #include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/WorkQueue.h"
 #include "Platform/Media/MoviePlayerController.h"
 #include "Platform/UI/SdlPresenter.h"
 #include "Platform/UI/TestDriver.h"
 #include "Platform/UI/Window.h"
+
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -32,7 +35,9 @@ int usage(const char* program)
     return 2;
 }
 
-int refuseSecondInstance(const KalvoriaAppDelegate::DataLockRefusal& refusal)
+// Said once, on standard error and in the system log; a start that no terminal shows (from the
+// desktop's menu, say) also gets a message box.
+int refuseSecondInstance(const KalvoriaAppDelegate::DataLockRefusal& refusal, bool headless)
 {
     std::string folder = refusal.folder.string();
     std::string message;
@@ -42,8 +47,9 @@ int refuseSecondInstance(const KalvoriaAppDelegate::DataLockRefusal& refusal)
     } else {
         message = "Kalvoria cannot lock its data in " + folder + " (" + refusal.why.reason + ")";
     }
-    std::fprintf(stderr, "kalvoria: %s\n", message.c_str());
     core::Log::printf("kalvoria: %s", message.c_str());
+    if (!headless && !isatty(STDERR_FILENO))
+        ui::SdlPresenter::showErrorBox(core::AppIdentity::current()->displayName, message);
     return 1;
 }
 
@@ -76,7 +82,7 @@ int main(int argc, char** argv)
     KalvoriaAppDelegate::DataLockRefusal refusal;
     auto dataLocks = KalvoriaAppDelegate::takeDataLocks(&refusal);
     if (dataLocks.empty())
-        return refuseSecondInstance(refusal);
+        return refuseSecondInstance(refusal, headless);
 
     std::optional<HeadlessScript> script;
     if (headless) {

@@ -90,6 +90,11 @@ SdlPresenter::~SdlPresenter()
     close();
 }
 
+bool SdlPresenter::showErrorBox(const std::string& title, const std::string& message)
+{
+    return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), message.c_str(), nullptr) == 0;
+}
+
 bool SdlPresenter::open(std::string* error)
 {
     if (m_sdlWindow)

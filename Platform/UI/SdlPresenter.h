@@ -27,6 +27,9 @@ public:
     SdlPresenter(const SdlPresenter&) = delete;
     SdlPresenter& operator=(const SdlPresenter&) = delete;
 
+    // A message box of the desktop that waits for its answer; false when no display shows it.
+    static bool showErrorBox(const std::string& title, const std::string& message);
+
     [[nodiscard]] bool open(std::string* error = nullptr);
     void close();
     bool isOpen() const { return m_sdlWindow != nullptr; }

@@ -29,6 +29,14 @@ void use(const Folders& folders)
     setenv("KALVORIA_CACHE_DIR", folders.cache.c_str(), 1);
 }
 
+size_t occurrences(const std::string& text, const std::string& part)
+{
+    size_t count = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
 class SingleInstance : public ::testing::Test {
 protected:
     void SetUp() override { std::ofstream(m_script) << "advance 0\n"; }
@@ -49,7 +57,7 @@ protected:
 
 }
 
-TEST_F(SingleInstance, ASecondApplicationOnTheSameDataSaysSoAndExits)
+TEST_F(SingleInstance, ASecondApplicationOnTheSameDataSaysSoOnceAndExits)
 {
     EXPECT_EQ(KalvoriaAppDelegate::dataLockFile(), fs::canonical(core::Locations::documentsFolder()).parent_path() / "documents.lock");
     Folders folders {core::Locations::documentsFolder(), core::Locations::defaultsFolder(), core::Locations::cacheFolder()};
@@ -61,7 +69,7 @@ TEST_F(SingleInstance, ASecondApplicationOnTheSameDataSaysSoAndExits)
         EXPECT_EQ(status, 1);
         std::string said = "Kalvoria is already running (process " + std::to_string(getpid()) + ") on the data in "
             + fs::canonical(folders.documents).string();
-        EXPECT_NE(output.find(said), std::string::npos) << output;
+        EXPECT_EQ(occurrences(output, said), 1u) << output;
     }
     EXPECT_EQ(start(folders).first, 0);
 }
