@@ -9,6 +9,7 @@
 #include "Classes/Login/RememberedLogins.h"
 #include "Classes/Login/WeclomeViewController.h"
 #include "Classes/QuoteOrders/QuoteOrderStore.h"
+#include "Classes/QuoteOrders/QuoteOrderViewController.h"
 #include "Core/UpdatedProducts.h"
 #include "Core/CurrentSession.h"
 #include "Core/Language.h"
@@ -33,6 +34,7 @@
 #include "Platform/Services/MailComposer.h"
 #include "Platform/Services/ServiceTexts.h"
 #include "Platform/UI/AlertView.h"
+#include "Platform/UI/NavigationController.h"
 #include "Platform/UI/Window.h"
 
 #include <algorithm>
@@ -334,6 +336,29 @@ void KalvoriaAppDelegate::applicationWillResignActive()
 void KalvoriaAppDelegate::applicationWillTerminate()
 {
     core::NotificationCenter::defaultCenter().post(kWillTerminateNotification);
+}
+
+void KalvoriaAppDelegate::quitRequested(std::function<void()> end)
+{
+    std::vector<std::shared_ptr<ui::ViewController>> pending;
+    if (auto root = m_window->rootViewController())
+        pending.push_back(root);
+    while (!pending.empty()) {
+        auto controller = pending.back();
+        pending.pop_back();
+        if (auto order = std::dynamic_pointer_cast<QuoteOrderViewController>(controller);
+            order && order->isViewLoaded() && order->hasUnsavedChanges()) {
+            order->askBeforeEnding(std::move(end));
+            return;
+        }
+        // A navigation stack not yet on screen has not taken its screens as children.
+        auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(controller);
+        for (const auto& child : navigation ? navigation->viewControllers() : controller->childViewControllers())
+            pending.push_back(child);
+        if (auto presented = controller->presentedViewController())
+            pending.push_back(presented);
+    }
+    end();
 }
 
 void KalvoriaAppDelegate::showMainController()

@@ -84,6 +84,9 @@ public:
     void applicationDidEnterBackground() { }
     void applicationDidBecomeActive() { }
     void applicationWillTerminate();
+    // The user asks to end the application (Ctrl+Q, the window's close). `end` ends it: at once,
+    // or, while the quote order screen holds unsaved changes, once its question is answered so.
+    void quitRequested(std::function<void()> end);
 
     const std::string& currentVersion() const override { return m_currentVersion; }
     const std::string& deviceStatus() const override { return m_deviceStatus; }

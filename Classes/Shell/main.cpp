@@ -1,7 +1,9 @@
 // The application: in its window, or headless running a script of user steps.
 //   kalvoria [--server ADDRESS] [--file-server ADDRESS] [--headless --script FILE]
 // An address is HOST:PORT or SCHEME://HOST:PORT/PATH/; it is stored in the server settings. A
-// second application started on the same data is refused: it says so and exits with 1.
+// second application started on the same data is refused: it says so and exits with 1. Ctrl+Q and
+// the window's close end the window program (after the order screen's question about unsaved
+// changes), as the end of its run loop does.
 #include "Core/KalvoriaIdentity.h"
 #include "Classes/Shell/HeadlessScript.h"
 #include "Classes/Shell/HeadlessUrlOpener.h"
@@ -129,8 +131,15 @@ int main(int argc, char** argv)
         if (auto strong = app.lock())
             strong->applicationWillEnterForeground();
     };
+    presenter.onQuitRequest = [app, &presenter] {
+        if (auto strong = app.lock())
+            strong->quitRequested([&presenter] { presenter.quit(); });
+        else
+            presenter.quit();
+    };
     delegate->didFinishLaunchingWithOptions(options);
     int result = presenter.run();
+    delegate->applicationWillTerminate();
     KalvoriaAppDelegate::setShared(nullptr);
     return result;
 }

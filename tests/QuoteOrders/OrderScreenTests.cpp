@@ -503,6 +503,52 @@ TEST_F(OrderScreens, TheBackButtonAsksOnlyWhenSomethingIsUnsaved)
     EXPECT_EQ(rows("select count(*) from kalvoria_quote_order where customer_note = 'call first'"), std::vector<std::string>{"1"});
 }
 
+TEST_F(OrderScreens, EndingTheApplicationAsksFirstAsLeavingDoes)
+{
+    int ended = 0;
+    auto end = [&ended] { ++ended; };
+    auto question = [&] { return std::to_string(shownAlert()->tag()) + ": " + shownAlert()->message(); };
+    std::vector<std::string> buttons {text("CANCEL"), text("SAVE"), text("NOTSAVE")};
+
+    // Cancel stays; asking twice shows one question; Save stores what is being typed, then ends.
+    auto screen = open(storedOrder({1}, 4, "Atlas Hardware"), QuoteOrderViewController::kStateSaved);
+    EXPECT_FALSE(screen->hasUnsavedChanges());
+    m_driver->tap(screen->btnSave());
+    ASSERT_TRUE(screen->txtNote()->becomeFirstResponder());
+    screen->txtNote()->setText("deliver at nine");
+    ASSERT_TRUE(screen->hasUnsavedChanges());
+    screen->askBeforeEnding(end);
+    screen->askBeforeEnding(end);
+    ASSERT_EQ(ui::AlertView::visibleAlerts().size(), 1u);
+    auto asked = shownAlert();
+    EXPECT_EQ(question(), "1012: " + text("SAVECHANGES"));
+    EXPECT_EQ((std::vector<std::string>{asked->buttonTitleAtIndex(0), asked->buttonTitleAtIndex(1), asked->buttonTitleAtIndex(2)}), buttons);
+    EXPECT_EQ(asked->defaultButtonIndex(), 1) << "Return saves";
+    answer(0);
+    EXPECT_EQ(ended, 0);
+    EXPECT_TRUE(onTop(screen));
+    screen->askBeforeEnding(end);
+    answer(1);
+    EXPECT_EQ(ended, 1);
+    EXPECT_TRUE(ui::AlertView::visibleAlerts().empty()) << "no success notice holds the end";
+    EXPECT_EQ(rows("select count(*) from kalvoria_quote_order where customer_note = 'deliver at nine'"), std::vector<std::string>{"1"});
+
+    // Save with a customer that does not exist says so and does not end.
+    screen = open(newOrder({1}), QuoteOrderViewController::kStateNew);
+    edit(*screen->txtCustomer(), "Nobody");
+    screen->askBeforeEnding(end);
+    EXPECT_EQ(answer(1), "1012: " + text("SAVECHANGES"));
+    EXPECT_EQ(question(), "0: " + text("CUSTOMERNOTEXIST"));
+    answer(0);
+    EXPECT_EQ(ended, 1);
+
+    // Don't Save ends without storing.
+    screen->askBeforeEnding(end);
+    answer(2);
+    EXPECT_EQ(ended, 2);
+    EXPECT_EQ(rows("select count(*) from kalvoria_quote_order"), std::vector<std::string>{"1"});
+}
+
 TEST_F(OrderScreens, APickedCustomerStaysTheOrdersAmongNamesakes)
 {
     // A second published customer of the same name as a device-made one.
