@@ -882,10 +882,19 @@ void QuoteOrderViewController::moveFooter(double y, double tableHeight, ui::Anim
     ui::Animation::commitAnimations();
 }
 
+bool QuoteOrderViewController::keyboardCoversScreen()
+{
+    auto* window = view()->window();
+    return window && window->coveredKeyboardFrame().height() > 0;
+}
+
 void QuoteOrderViewController::checkKeyboardLanguage()
 {
-    bool chinese = view()->window() && view()->window()->inputLanguage() == "zh-Hans";
-    moveFooter(chinese ? kFooterHighY : kFooterLowY, chinese ? kTableHeightHigh : kTableHeightLow, ui::AnimationCurve::EaseOut);
+    auto* window = view()->window();
+    bool chinese = window && window->inputLanguage() == "zh-Hans";
+    // A physical keyboard covers nothing: the footer stays where it is.
+    if (keyboardCoversScreen())
+        moveFooter(chinese ? kFooterHighY : kFooterLowY, chinese ? kTableHeightHigh : kTableHeightLow, ui::AnimationCurve::EaseOut);
     view()->bringSubviewToFront(m_footer);
     stopTimer();
 }
@@ -897,12 +906,22 @@ void QuoteOrderViewController::changekeyBoardFrame(const core::Notification&)
     bool chinese = view()->window()->inputLanguage() == "zh-Hans";
     gfx::Rect footer = m_footer->frame();
     gfx::Rect table = m_tblItems->frame();
-    if (chinese && footer.y() == kFooterLowY) {
-        m_footer->setFrame({footer.x(), kFooterHighY, footer.width(), footer.height()});
-        m_tblItems->setFrame({table.x(), table.y(), table.width(), kTableHeightHigh});
+    auto place = [&](double y, double tableHeight) {
+        m_footer->setFrame({footer.x(), y, footer.width(), footer.height()});
+        m_tblItems->setFrame({table.x(), table.y(), table.width(), tableHeight});
+    };
+    bool riding = footer.y() == kFooterLowY || footer.y() == kFooterHighY;
+    bool editingAmount = m_txtDiscount->isFirstResponder() && !m_timer.isActive();
+    if (riding && !keyboardCoversScreen()) {
+        // The on-screen keyboard gave way to a physical one.
+        place(kFooterFrame.y(), kTableFrame.height());
+    } else if (chinese && footer.y() == kFooterLowY) {
+        place(kFooterHighY, kTableHeightHigh);
     } else if (!chinese && footer.y() == kFooterHighY) {
-        m_footer->setFrame({footer.x(), kFooterLowY, footer.width(), footer.height()});
-        m_tblItems->setFrame({table.x(), table.y(), table.width(), kTableHeightLow});
+        place(kFooterLowY, kTableHeightLow);
+    } else if (!riding && editingAmount && keyboardCoversScreen()) {
+        // The on-screen keyboard came back while the amount is typed.
+        place(chinese ? kFooterHighY : kFooterLowY, chinese ? kTableHeightHigh : kTableHeightLow);
     }
 }
 
@@ -999,7 +1018,8 @@ void QuoteOrderViewController::deleteLine(int row)
 
 void QuoteOrderViewController::QuoteOrderItemCellBeginEdit(QuoteOrderItemsTableViewCell& cell)
 {
-    if (!isLineTag(cell.tag()))
+    // The table makes room for the on-screen keyboard; a physical one covers nothing.
+    if (!isLineTag(cell.tag()) || !view()->window() || view()->window()->usesPhysicalKeyboard())
         return;
     int row = cell.tag() - kLineTagBase;
     auto table = m_tblItems;

@@ -212,6 +212,8 @@ private:
     void askLineDeletion(int tag);
     void deleteLine(int row);
     void moveFooter(double y, double tableHeight, ui::AnimationCurve curve);
+    // Whether a keyboard of some height (the on-screen one) covers the window's foot.
+    bool keyboardCoversScreen();
     bool isLineTag(int tag) const { return tag >= kLineTagBase; }
     bool linesEditable() const;
     void refreshSubmitEnabled();

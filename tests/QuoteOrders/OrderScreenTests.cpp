@@ -315,6 +315,38 @@ TEST_F(OrderScreens, TheFooterRidesAboveTheKeyboardOfEitherInputLanguage)
     }
 }
 
+TEST_F(OrderScreens, APhysicalKeyboardLeavesTheFooterAndTheLinesWhereTheyAre)
+{
+    auto screen = open(newOrder({1, 2}), QuoteOrderViewController::kStateNew);
+    // The amount is typed on the on-screen keyboard, then on a physical one, then on the
+    // on-screen one again.
+    m_driver->tap(screen->txtDiscount());
+    advance(0.5);
+    ASSERT_EQ(screen->footer()->frame().y(), 346);
+    ASSERT_TRUE(m_driver->typeOnPhysicalKeyboard("1"));
+    advance(0.5);
+    EXPECT_EQ(screen->footer()->frame(), QuoteOrderViewController::kFooterFrame);
+    EXPECT_EQ(screen->tblItems()->frame(), QuoteOrderViewController::kTableFrame);
+    m_window->sendFingerTouch(9, ui::TouchPhase::Began, m_driver->centerOf(*screen->txtDiscount()));
+    m_window->sendFingerTouch(9, ui::TouchPhase::Ended, m_driver->centerOf(*screen->txtDiscount()));
+    advance(0.5);
+    EXPECT_EQ(screen->footer()->frame().y(), 346);
+    (void)screen->txtDiscount()->resignFirstResponder();
+    advance(0.5);
+
+    // With the physical keyboard in use from the start.
+    ASSERT_TRUE(m_driver->typeOnPhysicalKeyboard("<Escape>"));
+    m_driver->tap(screen->txtDiscount());
+    advance(0.5);
+    EXPECT_EQ(screen->footer()->frame(), QuoteOrderViewController::kFooterFrame);
+    EXPECT_EQ(screen->tblItems()->frame(), QuoteOrderViewController::kTableFrame);
+    (void)screen->txtDiscount()->resignFirstResponder();
+    advance(0.5);
+    ASSERT_TRUE(lineCell(1)->quantityTextField()->becomeFirstResponder());
+    advance(0.5);
+    EXPECT_EQ(screen->tblItems()->frame(), QuoteOrderViewController::kTableFrame);
+}
+
 TEST_F(OrderScreens, LineCellsAreTaggedFittedAndAChangeDropsAFixedAmount)
 {
     auto order = newOrder({1, 2});
