@@ -27,6 +27,7 @@
 #include "Platform/UI/TextDrawing.h"
 #include "Platform/UI/TextRange.h"
 #include "Platform/UI/Touch.h"
+#include "Platform/UI/Window.h"
 
 #include <algorithm>
 #include <sstream>
@@ -460,6 +461,10 @@ bool LoginCheckBox::gestureRecognizerShouldReceiveTouch(ui::GestureRecognizer&, 
 
 void LoginCheckBox::growForActiveField()
 {
+    // Only a keyboard of some height (the on-screen one) covers the panel; a physical one leaves
+    // it as it is.
+    if (!window() || window()->coveredKeyboardFrame().height() <= 0)
+        return;
     auto frame = m_scrollView->frame();
     m_scrollView->setContentSize({frame.size.width, frame.size.height + kFieldX});
     auto active = m_activeField.lock();

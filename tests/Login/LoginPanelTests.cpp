@@ -285,6 +285,15 @@ TEST_F(LoginPanelTest, TheKeyboardGrowsTheScrollViewUntilItHides)
     panel()->passWordInputText()->resignFirstResponder();
     m_driver->advance(1);
     EXPECT_EQ(scroll->contentSize().height, 373);
+
+    // A physical keyboard covers nothing: neither a click nor Return grows the panel.
+    m_driver->tap(panel()->userNameInputText());
+    ASSERT_TRUE(m_driver->typeOnPhysicalKeyboard("rep1<Return>"));
+    m_driver->advance(1);
+    EXPECT_EQ(scroll->contentSize().height, 373);
+    m_driver->tap(panel()->clientIDInputText());
+    m_driver->advance(1);
+    EXPECT_EQ(scroll->contentSize().height, 373);
 }
 
 }
