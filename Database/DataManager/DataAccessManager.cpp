@@ -115,11 +115,16 @@ std::shared_ptr<DataBaseConnection> DataAccessManager::openDatabase(const fs::pa
 
 bool DataAccessManager::lacksDatabaseHeader(const fs::path& file)
 {
+    // SQLite takes an empty file for a new database without tables; the store could then do
+    // nothing with it, sign-in after sign-in.
     static constexpr char kHeader[] = "SQLite format 3";
-    char start[sizeof(kHeader)] = {};
+    static constexpr std::streamsize kHeaderSize = 100;
+    char start[kHeaderSize] = {};
     std::ifstream in(file, std::ios::binary);
-    if (!in.read(start, sizeof start))
-        return in.gcount() > 0;
+    if (!in)
+        return false;
+    if (!in.read(start, kHeaderSize))
+        return true;
     return std::memcmp(start, kHeader, sizeof kHeader) != 0;
 }
 

@@ -598,9 +598,9 @@ int main(int argc, char** argv)
         return std::fprintf(stderr, "a reply did not decode\n"), 1;
 
     at = Clock::now();
-    (void)SyncModel::saveCatalogueTables(*catalogue);
-    (void)SyncModel::saveLibraryTables(*library);
-    SyncModel::saveCustomerTables(*customerTables);
+    (void)SyncStoreStep::saveCatalogueTables(*catalogue);
+    (void)SyncStoreStep::saveLibraryTables(*library);
+    SyncStoreStep::saveCustomerTables(*customerTables);
     double save = since(at);
 
     // The bare cost of the same bodies and rows.

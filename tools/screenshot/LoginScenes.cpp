@@ -114,6 +114,10 @@ const bool registered = [] {
     add("welcome-error-config", true, [](WeclomeViewController& welcome, LoginCheckBox&, ui::TestDriver&) {
         showMessage(welcome, "CONFIGRATIONINFOERROR");
     });
+    // A login or configuration reply that could not be read (a proxy's page, a reply cut short).
+    add("welcome-error-unexpected", true, [](WeclomeViewController& welcome, LoginCheckBox&, ui::TestDriver&) {
+        showMessage(welcome, "115");
+    });
     // Keys typed while the refusal is up go to it, not to the focused client id under it.
     add("welcome-keys-alert", true, [](WeclomeViewController& welcome, LoginCheckBox& panel, ui::TestDriver& driver) {
         driver.tap(panel.clientIDInputText());
