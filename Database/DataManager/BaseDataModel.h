@@ -16,7 +16,9 @@
 
 // The base of the table models. A model holds no state: every operation works on the shared
 // connection alone (or the connection of the thread's ConnectionScope), so models may be made and
-// dropped at will, on a worker too.
+// dropped at will, on a worker too. Off the main thread and outside a ConnectionScope (a
+// StoreReader read) there is no connection: the shared one is refused there, and the operations
+// answer their empty values.
 class BaseDataModel {
 public:
     virtual ~BaseDataModel() = default;

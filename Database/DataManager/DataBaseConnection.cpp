@@ -4,6 +4,7 @@
 #include "Database/DataManager/DataBaseStatement.h"
 #include "Database/DataManager/ShortTextTokenizer.h"
 #include "Platform/Foundation/Log.h"
+#include "Platform/Foundation/MainThread.h"
 #include "Platform/Foundation/SharedInstance.h"
 
 #include <sqlite3.h>
@@ -35,11 +36,15 @@ int keepFirstValue(void* into, int columns, char** values, char**)
 
 std::shared_ptr<DataBaseConnection> DataBaseConnection::databaseWithPath(const std::filesystem::path& path)
 {
+    if (!core::MainThread::check("the store's shared connection"))
+        return nullptr;
     return g_connection.get([&] { return std::make_shared<DataBaseConnection>(Key {}, path); });
 }
 
 std::shared_ptr<DataBaseConnection> DataBaseConnection::sharedDataBase()
 {
+    if (!core::MainThread::check("the store's shared connection"))
+        return nullptr;
     return g_connection.existing();
 }
 

@@ -22,7 +22,9 @@ class DataBaseStatement;
 //
 // Rules:
 // - At most one exists: databaseWithPath() creates it (without opening), sharedDataBase() finds
-//   it, releaseDataBase() closes and forgets it. It is used on the main thread only.
+//   it, releaseDataBase() closes and forgets it. It is used on the main thread only: on another
+//   thread both refuse (core::MainThread::check) and answer none. Workers read through
+//   StoreReader's connections of their own.
 // - Every value reaches SQLite as a bound "?" parameter; only fixed SQL text and integers that
 //   the program chose are ever part of a statement's text. A number that is not finite (NaN,
 //   infinity) is refused: the statement fails.

@@ -481,6 +481,7 @@ int main(int argc, char** argv)
     KalvoriaAppDelegate::setShared(delegate);
     core::UrlOpener::setShared(std::make_shared<HeadlessUrlOpener>());
     ui::TestDriver driver(delegate->window());
+    driver.setWaitsForWorkers(false);
     KalvoriaAppDelegate::LaunchOptions options;
     options.server = "http://127.0.0.1:" + std::to_string(server.messagePort()) + "/KalvoriaSaas/";
     options.fileServer = "http://127.0.0.1:" + std::to_string(server.filePort()) + "/kalvoria_saas/";

@@ -7,7 +7,6 @@
 #include "Core/CurrentSession.h"
 #include "Core/Language.h"
 #include "Database/DataManager/DataAccessManager.h"
-#include "Platform/Foundation/WorkQueue.h"
 #include "Platform/Graphics/Image.h"
 #include "Platform/Services/DocumentInteractionController.h"
 #include "Platform/Services/PrintInteractionController.h"
@@ -129,7 +128,6 @@ void orderList(ui::Window& window, ui::TestDriver& driver, int language)
     window.setRootViewController(std::make_shared<ui::NavigationController>(list));
     driver.settle();
     list->refreshData();
-    core::WorkQueue::shared()->drain();
     driver.settle();
 }
 
