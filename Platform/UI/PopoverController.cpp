@@ -42,6 +42,11 @@ public:
             owner->touchedOutside();
     }
     void touchesEnded(const TouchList&, const Event&) override {}
+    bool passesKeysTo(const View& focused) const override
+    {
+        auto owner = m_owner.lock();
+        return owner && owner->passesKeysTo(focused);
+    }
     // Escape is a tap outside: the delegate may keep the popover.
     bool dismissByEscape() override
     {
@@ -318,6 +323,7 @@ void PopoverController::presentPopoverFromRect(gfx::Rect rect, const std::shared
     }
     auto self = shared_from_this();
     m_visible = true;
+    m_keyOwner = std::dynamic_pointer_cast<View>(Responder::currentFirstResponder());
     auto backdrop = std::make_shared<PopoverBackdrop>(window->bounds(), self);
     backdrop->keep = self;
     backdrop->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
@@ -396,6 +402,16 @@ void PopoverController::touchedOutside()
     dismissPopoverAnimated(true);
     if (auto delegate = m_delegate.lock())
         delegate->popoverControllerDidDismissPopover(*this);
+}
+
+bool PopoverController::passesKeysTo(const View& focused) const
+{
+    if (auto owner = m_keyOwner.lock(); owner.get() == &focused)
+        return true;
+    return std::any_of(m_passthrough.begin(), m_passthrough.end(), [&](const std::weak_ptr<View>& weak) {
+        auto view = weak.lock();
+        return view && (view.get() == &focused || focused.isDescendantOf(view.get()));
+    });
 }
 
 bool PopoverController::isPassthrough(gfx::Point windowPoint) const

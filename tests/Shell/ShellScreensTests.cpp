@@ -8,6 +8,7 @@
 #include "Classes/Login/LoginMode.h"
 #include "Classes/Login/WeclomeViewController.h"
 #include "Classes/QuoteOrders/QuoteOrderStore.h"
+#include "Classes/QuoteOrders/QuoteOrderViewController.h"
 #include "Core/Language.h"
 #include "Core/LanguageManager.h"
 #include "Classes/Shell/AboutViewController.h"
@@ -609,4 +610,34 @@ TEST_F(ShellScreens, BlockedAccountNoticeDuringALoginClosesTheWaitBoxAndStays)
     EXPECT_FALSE(std::filesystem::exists(core::Locations::documentsFolder() / "acme"));
     EXPECT_FALSE(m_delegate->isSignedIn());
     EXPECT_EQ(LoginMode::sharedInstance(), login);
+}
+
+TEST_F(ShellScreens, QuittingAsksFirstWhileTheOrderScreenHoldsUnsavedChanges)
+{
+    auto shell = showShell();
+    int ended = 0;
+    m_delegate->quitRequested([&ended] { ++ended; });
+    EXPECT_EQ(ended, 1) << "nothing unsaved: it ends at once";
+
+    auto screen = std::make_shared<QuoteOrderViewController>();
+    screen->setQuoteOrder(std::make_shared<QuoteOrderEntity>());
+    shell->selectTab(UITabBarControllerExt::kTabQuoteOrder);
+    m_driver->settle();
+    auto orders = std::dynamic_pointer_cast<ui::NavigationController>(shell->viewControllers()[UITabBarControllerExt::kTabQuoteOrder]);
+    ASSERT_TRUE(orders);
+    orders->pushViewController(screen, false);
+    m_driver->settle();
+    m_delegate->quitRequested([&ended] { ++ended; });
+    EXPECT_EQ(ended, 2) << "an untouched new order without lines holds nothing";
+
+    screen->setIsOrderChanged(true);
+    shell->selectTab(UITabBarControllerExt::kTabHome);
+    m_driver->settle();
+    m_delegate->quitRequested([&ended] { ++ended; });
+    auto question = onlyAlert();
+    ASSERT_TRUE(question) << "asked from any tab";
+    EXPECT_EQ(question->tag(), QuoteOrderViewController::kEndChangesAlertTag);
+    EXPECT_EQ(ended, 2);
+    answer(question, 2);
+    EXPECT_EQ(ended, 3);
 }
