@@ -189,6 +189,11 @@ const bool registered = [] {
         // Added a moment before the picture, so that the box stands in it.
         core::RunLoop::main().after(1.4, std::weak_ptr<ProductDetailController>(detail), &ProductDetailController::addToOrder);
     });
+    // A drop-down of few choices open: the list ends under its last one.
+    add("product-attribute-list", [](CatalogViewController&, ui::TestDriver& driver) {
+        if (auto detail = openProduct(3, driver))
+            detail->attributeView()->cellClick(*detail->attributeView()->buttonAt(0));
+    });
     add("product-compare", [](CatalogViewController& catalog, ui::TestDriver& driver) {
         auto store = DataAccessManager::sharedDataModel();
         for (int id : {1, 2, 3, 4, 5, 6}) {
