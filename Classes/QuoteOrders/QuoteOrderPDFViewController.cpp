@@ -40,6 +40,7 @@ struct Column {
 };
 constexpr Column kColumns[] = {{"NUMBER", 1}, {"IMAGE", 3},   {"NAME", 2},           {"SKU", 1},           {"DETAILS", 3},
                                {"QTY", 1},    {"PRICE", 2},   {"DISCOUNT", 1},       {"DISCOUNTEDPRICE", 2}, {"ITEMIZEDTOTAL", 2}};
+constexpr int kSkuColumn = 3;
 
 double round2(double value)
 {
@@ -117,10 +118,70 @@ void fitHeader(ui::Label& label)
     label.setLineBreakMode(gfx::LineBreakMode::WordWrap);
 }
 
+const gfx::Font& plain(double size)
+{
+    static std::map<double, gfx::Font> fonts;
+    auto it = fonts.find(size);
+    if (it == fonts.end())
+        it = fonts.emplace(size, gfx::Font::systemFont(size)).first;
+    return it->second;
+}
+
 const gfx::Font& plain15()
 {
-    static const gfx::Font font = gfx::Font::systemFont(15);
-    return font;
+    return plain(15);
+}
+
+// A SKU is one code, not words: it shrinks, down to the headers' floor, to stay on one line. Only
+// a code too long even then is broken, between characters and as late as the cell allows; a last
+// line of one character takes the one before it along.
+struct FittedSku {
+    std::string text;
+    double size;
+};
+
+FittedSku fittedSku(const std::string& sku, double width)
+{
+    auto widthAt = [](const std::string& text, double size) {
+        gfx::TextLayout layout(text, plain(size));
+        layout.setNumberOfLines(1);
+        return layout.measure().width;
+    };
+    double size = 15;
+    while (size > kHeaderFloor && widthAt(sku, size) > width)
+        size -= 0.5;
+    if (widthAt(sku, size) <= width)
+        return {sku, size};
+    // Where each character begins, and the text's end.
+    std::vector<size_t> starts;
+    for (size_t at = 0; at < sku.size(); ++at) {
+        if ((static_cast<unsigned char>(sku[at]) & 0xC0) != 0x80)
+            starts.push_back(at);
+    }
+    starts.push_back(sku.size());
+    std::vector<size_t> breaks; // the character each line after the first begins with
+    size_t first = 0;
+    while (first + 1 < starts.size()) {
+        size_t last = first + 1;
+        while (last + 1 < starts.size() && widthAt(sku.substr(starts[first], starts[last + 1] - starts[first]), size) <= width)
+            ++last;
+        if (last + 1 < starts.size())
+            breaks.push_back(last);
+        first = last;
+    }
+    if (!breaks.empty() && starts.size() - 1 - breaks.back() == 1) {
+        size_t before = breaks.size() > 1 ? breaks[breaks.size() - 2] : 0;
+        if (breaks.back() - before >= 2)
+            --breaks.back();
+    }
+    std::string text;
+    size_t from = 0;
+    for (size_t at : breaks) {
+        text += sku.substr(starts[from], starts[at] - starts[from]) + "\n";
+        from = at;
+    }
+    text += sku.substr(starts[from]);
+    return {text, size};
 }
 
 }
@@ -401,6 +462,12 @@ void QuoteOrderPDFViewController::addOrderItemLabels(const QuoteOrderItemEntity&
         if (i == 1)
             continue;
         auto [x, width] = columnSpan(i);
+        if (i == kSkuColumn) {
+            auto sku = fittedSku(cells[i], width);
+            addLabel(sku.text, plain(sku.size), {x, H + 10, width, 80}, ui::TextAlignment::Center)
+                ->setLineBreakMode(gfx::LineBreakMode::CharWrap);
+            continue;
+        }
         addLabel(cells[i], plain15(), {x, H + 10, width, 80}, ui::TextAlignment::Center);
     }
 

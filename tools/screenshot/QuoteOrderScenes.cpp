@@ -22,6 +22,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 namespace screenshot {
 
@@ -29,7 +31,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::shared_ptr<QuoteOrderPDFViewController> showForm(ui::Window& window, ui::TestDriver& driver, int language, int lines)
+std::shared_ptr<QuoteOrderPDFViewController> showForm(ui::Window& window, ui::TestDriver& driver, int language, int lines,
+                                                      const std::vector<std::string>& skus = {})
 {
     useLanguage(language);
     CurrentSession::publish({.accountID = "rep1", .clientID = "scene"});
@@ -37,7 +40,10 @@ std::shared_ptr<QuoteOrderPDFViewController> showForm(ui::Window& window, ui::Te
     std::string customer = language == 2 ? "华东贸易有限公司" : "Harbour Office Supplies";
     samples::seedOrderStore(*DataAccessManager::sharedDataModel(), customer, lines);
     auto form = std::make_shared<QuoteOrderPDFViewController>();
-    form->setOrder(samples::sampleOrder(customer, lines));
+    auto order = samples::sampleOrder(customer, lines);
+    for (size_t i = 0; i < skus.size() && i < order->items.size(); ++i)
+        order->items[i]->sku = skus[i];
+    form->setOrder(order);
     window.setRootViewController(form);
     driver.settle();
     return form;
@@ -54,6 +60,13 @@ void signedOrderForm(ui::Window& window, ui::TestDriver& driver, int language)
     form->signatureValue()->setImage(samples::sampleSignature());
     auto scroller = form->containerView();
     scroller->setContentOffset({0, scroller->contentSize().height - scroller->bounds().height()});
+}
+
+// SKUs as the stand-in server makes them, and one too long for its cell even in a smaller font.
+void orderFormSkus(ui::Window& window, ui::TestDriver& driver, int language)
+{
+    auto form = showForm(window, driver, language, 3, {"SKU-10", "KV-1084", "SKU-1000042"});
+    form->containerView()->setContentOffset({0, 420});
 }
 
 void signaturePad(ui::Window& window, ui::TestDriver& driver, int language)
@@ -137,6 +150,7 @@ struct Registrar {
     {
         registerInBothLanguages("order-form", orderForm);
         registerInBothLanguages("order-form-signed", signedOrderForm);
+        registerInBothLanguages("order-form-skus", orderFormSkus);
         registerInBothLanguages("signature-pad", signaturePad);
         registerInBothLanguages("print-options", printOptions);
         registerInBothLanguages("open-in-menu", openInMenu);
