@@ -627,8 +627,14 @@ void QuoteOrderPDFViewController::btnPrintPdfClick()
     std::vector<std::uint8_t> data;
     createPDFData(data);
     auto controller = services::PrintInteractionController::sharedPrintController();
-    if (!controller || !services::PrintInteractionController::canPrintData(data))
+    if (!controller || !services::PrintInteractionController::isPrintingAvailable()) {
+        PrintFeedback::showUnavailable();
         return;
+    }
+    if (!services::PrintInteractionController::isPdf(data)) {
+        core::Log::write("Print: the order form gave no PDF; nothing was sent");
+        return;
+    }
     services::PrintInfo info;
     info.outputType = services::PrintInfo::OutputType::General;
     info.jobName = orderTitle();
@@ -636,8 +642,9 @@ void QuoteOrderPDFViewController::btnPrintPdfClick()
     controller->setShowsPageRange(false);
     controller->setDelegate(std::static_pointer_cast<QuoteOrderPDFViewController>(sharedFromThis()));
     controller->setPrintingItem(std::move(data));
-    (void)controller->presentFromRect(kPrintOptionsRect, view(), true,
-        PrintFeedback::completion());
+    // The options point at the button that asked for them.
+    if (!controller->presentFromRect(m_btnPrintPdf->frame(), view(), true, PrintFeedback::completion()))
+        PrintFeedback::showUnavailable();
 }
 
 void QuoteOrderPDFViewController::printInteractionControllerDidFinishJob(services::PrintInteractionController&)

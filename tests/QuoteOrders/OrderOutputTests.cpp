@@ -237,13 +237,20 @@ TEST_F(OrderOutputTest, PrintOpensTheOptionsBelowTheButtonAndPrintsTheOrderPdf)
     driver->settle();
     auto controller = services::PrintInteractionController::sharedPrintController();
     ASSERT_TRUE(controller->isPresented());
+    // The box hangs from the PRINT button, its arrow up at it.
     gfx::Rect frame = controller->optionsPopover()->popoverFrame();
-    EXPECT_GE(frame.y(), 40);
-    EXPECT_LE(frame.x(), 1050);
+    gfx::Rect button = form->btnPrintPdf()->convertRectTo(form->btnPrintPdf()->bounds(), nullptr);
+    EXPECT_EQ(controller->optionsPopover()->popoverArrowDirection(), ui::PopoverArrowUp);
+    EXPECT_EQ(frame.y(), button.maxY());
+    EXPECT_LT(frame.x(), button.midX());
+    EXPECT_GT(frame.maxX(), button.midX());
     EXPECT_EQ(controller->printInfo().outputType, services::PrintInfo::OutputType::General);
 
     tapPrintInOptions();
     ASSERT_TRUE(runUntil([&] { return logged("printInteractionControllerDidFinishJob success"); }));
+    auto texts = driver->visibleTexts();
+    EXPECT_NE(std::find(texts.begin(), texts.end(), Language::stringWithName("PRINTSENT")), texts.end())
+        << "a finished print is told in a toast";
     auto jobs = backend->received();
     ASSERT_EQ(jobs.size(), 1u);
     EXPECT_EQ(jobs[0].title, Language::stringWithName("ORDER") + "-Acme") << "named after the order, not untitled";
@@ -268,16 +275,22 @@ TEST_F(OrderOutputTest, AFailedPrintJobIsLoggedAndShownWithItsReason)
     alerts[0]->dismissWithClickedButtonIndex(0, false);
 }
 
-TEST_F(OrderOutputTest, WithoutAPrinterPrintDoesNothing)
+// With the print server stopped there is no print queue at all: Print says so, and why.
+TEST_F(OrderOutputTest, WithoutAPrintQueuePrintSaysSo)
 {
-    auto backend = std::make_shared<testing_support::RecordingPrintBackend>();
-    backend->printers.clear();
-    services::PrintInteractionController::setBackend(backend);
+    testing_support::StoppedPrintServer server;
+    ASSERT_TRUE(server.failure().empty()) << server.failure();
+    services::PrintInteractionController::setBackend(std::make_shared<services::CupsPrintBackend>());
+    ASSERT_FALSE(services::PrintInteractionController::isPrintingAvailable());
     auto form = openSample(0);
     driver->tap(form->btnPrintPdf());
     driver->settle();
     EXPECT_FALSE(services::PrintInteractionController::sharedPrintController()->isPresented());
-    EXPECT_TRUE(ui::AlertView::visibleAlerts().empty());
+    auto alerts = ui::AlertView::visibleAlerts();
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0]->title(), Language::stringWithName("NOTIFICATION"));
+    EXPECT_EQ(alerts[0]->message(), Language::stringWithName("PRINTUNAVAILABLE"));
+    EXPECT_TRUE(logged("Print: no printer to print to; nothing was sent"));
 }
 
 TEST_F(OrderOutputTest, TheOrderPrintsOnARealIppPrinter)

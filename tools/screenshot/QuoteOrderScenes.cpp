@@ -10,6 +10,8 @@
 #include "Platform/Graphics/Image.h"
 #include "Platform/Services/DocumentInteractionController.h"
 #include "Platform/Services/PrintInteractionController.h"
+#include "Platform/Services/PrintOptionsViewController.h"
+#include "Platform/UI/PopoverController.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/ImageView.h"
 #include "Platform/UI/NavigationController.h"
@@ -92,6 +94,32 @@ void printOptions(ui::Window& window, ui::TestDriver& driver, int language)
     driver.tap(form->btnPrintPdf());
 }
 
+// The job taken by the printer: a toast says so.
+void printSent(ui::Window& window, ui::TestDriver& driver, int language)
+{
+    printOptions(window, driver, language);
+    window.makeKeyAndVisible();
+    // The toast lasts under two seconds: the job is sent once the scene has settled.
+    beforeRender([&driver] {
+        auto popover = services::PrintInteractionController::sharedPrintController()->optionsPopover();
+        auto panel = popover ? std::dynamic_pointer_cast<services::PrintOptionsViewController>(popover->contentViewController()) : nullptr;
+        if (!panel)
+            return;
+        driver.tap(panel->printButton());
+        core::WorkQueue::shared()->drain();
+        driver.advance(0.4);
+    });
+}
+
+void printUnavailable(ui::Window& window, ui::TestDriver& driver, int language)
+{
+    useShowcaseServices();
+    usePrintersGone();
+    auto form = showForm(window, driver, language, 1);
+    driver.tap(form->btnPrintPdf());
+    driver.advance(1);
+}
+
 void openInMenu(ui::Window& window, ui::TestDriver& driver, int language)
 {
     auto form = showForm(window, driver, language, 1);
@@ -153,6 +181,8 @@ struct Registrar {
         registerInBothLanguages("order-form-skus", orderFormSkus);
         registerInBothLanguages("signature-pad", signaturePad);
         registerInBothLanguages("print-options", printOptions);
+        registerInBothLanguages("print-sent", printSent);
+        registerInBothLanguages("print-unavailable", printUnavailable);
         registerInBothLanguages("open-in-menu", openInMenu);
         registerInBothLanguages("order-list", orderList);
     }
