@@ -13,6 +13,22 @@ namespace ui {
 namespace {
 
 constexpr int kPopoverLevel = 60;
+
+// The popovers on screen, in the order they came up.
+std::vector<std::weak_ptr<PopoverController>>& visibleList()
+{
+    static std::vector<std::weak_ptr<PopoverController>> list;
+    return list;
+}
+
+void forget(const PopoverController* popover)
+{
+    auto& list = visibleList();
+    std::erase_if(list, [popover](const std::weak_ptr<PopoverController>& weak) {
+        auto strong = weak.lock();
+        return !strong || strong.get() == popover;
+    });
+}
 constexpr double kFadeDuration = 0.2;
 constexpr double kCorner = 10;
 
@@ -140,6 +156,7 @@ PopoverController::PopoverController(std::shared_ptr<ViewController> content) : 
 
 PopoverController::~PopoverController()
 {
+    forget(this);
     core::NotificationCenter::defaultCenter().removeObserver(this);
     if (auto backdrop = m_backdrop.lock())
         backdrop->removeFromSuperview();
@@ -312,12 +329,14 @@ void PopoverController::presentPopoverFromRect(gfx::Rect rect, const std::shared
         return;
     m_anchor = view ? view->convertRectTo(rect, nullptr) : rect;
     m_directions = arrows;
+    m_presentingView = view;
     if (m_visible) {
         layoutBox();
         return;
     }
     auto self = shared_from_this();
     m_visible = true;
+    visibleList().push_back(self);
     auto backdrop = std::make_shared<PopoverBackdrop>(window->bounds(), self);
     backdrop->keep = self;
     backdrop->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
@@ -357,6 +376,7 @@ void PopoverController::dismissPopoverAnimated(bool animated)
     if (!m_visible)
         return;
     m_visible = false;
+    forget(this);
     auto self = shared_from_this();
     // The keyboard goes with the popover at once, not when the fade is over.
     auto backdrop = std::static_pointer_cast<PopoverBackdrop>(m_backdrop.lock());
@@ -396,6 +416,16 @@ void PopoverController::touchedOutside()
     dismissPopoverAnimated(true);
     if (auto delegate = m_delegate.lock())
         delegate->popoverControllerDidDismissPopover(*this);
+}
+
+std::vector<std::shared_ptr<PopoverController>> PopoverController::visiblePopovers()
+{
+    std::vector<std::shared_ptr<PopoverController>> shown;
+    for (const auto& weak : visibleList()) {
+        if (auto popover = weak.lock(); popover && popover->m_visible)
+            shown.push_back(std::move(popover));
+    }
+    return shown;
 }
 
 bool PopoverController::isPassthrough(gfx::Point windowPoint) const
