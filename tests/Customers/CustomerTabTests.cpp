@@ -112,6 +112,41 @@ TEST_F(CustomerTabTests, ANewCustomerTakesTheNextDeviceIdsOfEachKind)
     EXPECT_EQ(form()->personInfo()->name, "Fresh Start");
 }
 
+// A client whose list is still empty: its model's reloads come in stages, the first of which
+// lists only names that begin with an ASCII letter. The first customer is stored, listed, chosen
+// and shown, whatever its name begins with.
+TEST_F(CustomerTabTests, TheFirstCustomerOfAnEmptyListIsStoredListedAndShown)
+{
+    for (const std::string name : {"Alder Supplies", "华东贸易"}) {
+        SCOPED_TRACE(name);
+        m_tab.reset();
+        m_window->setRootViewController(nullptr);
+        CustomerDataModel::freeInstance();
+        for (const char* table : {"kalvoria_customer", "kalvoria_customer_attribute", "kalvoria_customer_address", "kalvoria_customer_contact"})
+            runSql(std::string("delete from ") + table);
+        showTab();
+        ASSERT_TRUE(list()->customerlist().empty());
+        ASSERT_TRUE(m_driver->tap(panel()->addNewCustomerButton()));
+        advance(0.5);
+        auto cell = formCell(1, 0);
+        ASSERT_TRUE(cell);
+        ASSERT_TRUE(m_driver->tap(cell->txtAttributeValue()));
+        ASSERT_TRUE(m_driver->typeOnPhysicalKeyboard(name));
+        ASSERT_TRUE(m_driver->tap(form()->doneButton()));
+        advance(0.5);
+        EXPECT_EQ(rows("select customer_id || ' ' || customer_name from kalvoria_customer"), std::vector<std::string> {"-1 " + name});
+        EXPECT_EQ(form()->personInfo()->pid, -1);
+        for (int read = 0; read < 3; ++read)
+            landReads();
+        EXPECT_EQ(listedIds(), std::vector<int> {-1});
+        EXPECT_EQ(list()->selectedPID(), -1);
+        EXPECT_TRUE(listTable()->indexPathForSelectedRow());
+        ASSERT_TRUE(form()->personInfo());
+        EXPECT_EQ(form()->personInfo()->name, name);
+        EXPECT_EQ(form()->customerType(), CustomerInfoView::ViewMode);
+    }
+}
+
 TEST_F(CustomerTabTests, AnEditKeepsTheIdTheHiddenFlagTheUnshownValuesAndTheOrders)
 {
     // A published field that is not displayed, whose value the form never shows.
