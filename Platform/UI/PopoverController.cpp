@@ -14,11 +14,12 @@ namespace {
 
 constexpr int kPopoverLevel = 60;
 
-// The popovers on screen, in the order they came up.
+// The popovers on screen, in the order they came up. Never destroyed: a popover may be dismissed
+// while the statics of the process go away.
 std::vector<std::weak_ptr<PopoverController>>& visibleList()
 {
-    static std::vector<std::weak_ptr<PopoverController>> list;
-    return list;
+    static auto* list = new std::vector<std::weak_ptr<PopoverController>>();
+    return *list;
 }
 
 void forget(const PopoverController* popover)
@@ -156,7 +157,6 @@ PopoverController::PopoverController(std::shared_ptr<ViewController> content) : 
 
 PopoverController::~PopoverController()
 {
-    forget(this);
     core::NotificationCenter::defaultCenter().removeObserver(this);
     if (auto backdrop = m_backdrop.lock())
         backdrop->removeFromSuperview();
