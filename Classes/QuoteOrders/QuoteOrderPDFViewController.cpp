@@ -66,13 +66,24 @@ std::string keyText(const char* key)
     return Language::stringWithName(key);
 }
 
+// The system font or its bold face at a size, made once.
+const gfx::Font& systemFont(double size, bool boldFace)
+{
+    static std::map<std::pair<double, bool>, gfx::Font> fonts;
+    auto it = fonts.find({size, boldFace});
+    if (it == fonts.end())
+        it = fonts.emplace(std::pair{size, boldFace}, boldFace ? gfx::Font::boldSystemFont(size) : gfx::Font::systemFont(size)).first;
+    return it->second;
+}
+
 const gfx::Font& bold(double size)
 {
-    static std::map<double, gfx::Font> fonts;
-    auto it = fonts.find(size);
-    if (it == fonts.end())
-        it = fonts.emplace(size, gfx::Font::boldSystemFont(size)).first;
-    return it->second;
+    return systemFont(size, true);
+}
+
+const gfx::Font& plain(double size)
+{
+    return systemFont(size, false);
 }
 
 // A column header keeps the column's width: a text too wide for one line shrinks its font first,
@@ -116,15 +127,6 @@ void fitHeader(ui::Label& label)
 {
     label.setFont(bold(headerFontSize(label.text(), label.bounds().width())));
     label.setLineBreakMode(gfx::LineBreakMode::WordWrap);
-}
-
-const gfx::Font& plain(double size)
-{
-    static std::map<double, gfx::Font> fonts;
-    auto it = fonts.find(size);
-    if (it == fonts.end())
-        it = fonts.emplace(size, gfx::Font::systemFont(size)).first;
-    return it->second;
 }
 
 const gfx::Font& plain15()

@@ -27,17 +27,23 @@ protected:
         ViewerTest::SetUp();
         media::MoviePlayerController::setAudioDriver("null");
     }
+    // A viewer of a short clip laid over the root's view, as the library grid lays it.
+    std::shared_ptr<VideoViewController> openClip()
+    {
+        fs::path clip = folder.path() / "tour.y4m";
+        media_testing::writeY4m(clip, 50);
+        auto viewer = std::make_shared<VideoViewController>();
+        viewer->createWithFilename("tour.mp4", clip);
+        navigation->view()->addSubview(viewer->view());
+        return viewer;
+    }
 };
 
 }
 
 TEST_F(VideoViewerTest, BackStopsThePlayerAndPostsOneStopViewVideo)
 {
-    fs::path clip = folder.path() / "tour.y4m";
-    media_testing::writeY4m(clip, 50);
-    auto viewer = std::make_shared<VideoViewController>();
-    viewer->createWithFilename("tour.mp4", clip);
-    navigation->view()->addSubview(viewer->view());
+    auto viewer = openClip();
     int stops = 0;
     auto token = std::make_shared<int>(0);
     core::NotificationCenter::defaultCenter().addObserver(token, VideoViewController::kStopViewVideo,
@@ -64,11 +70,7 @@ TEST_F(VideoViewerTest, BackStopsThePlayerAndPostsOneStopViewVideo)
 // that finger too, so that nothing it showed keeps tracking a touch once it is gone.
 TEST_F(VideoViewerTest, LeavingLetsGoOfTheTouchesItsViewsHold)
 {
-    fs::path clip = folder.path() / "tour.y4m";
-    media_testing::writeY4m(clip, 50);
-    auto viewer = std::make_shared<VideoViewController>();
-    viewer->createWithFilename("tour.mp4", clip);
-    navigation->view()->addSubview(viewer->view());
+    auto viewer = openClip();
     driver->settle();
     auto slider = viewer->moviePlayer()->view()->slider();
     gfx::Point onSlider = driver->centerOf(*slider);
