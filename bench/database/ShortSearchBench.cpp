@@ -8,6 +8,7 @@
 
 #include "Database/DataManager/DataAccessManager.h"
 #include "Database/DataManager/ProductSearch.h"
+#include "tools/samples/LargeClient.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -16,6 +17,7 @@
 #include <vector>
 
 using namespace bench_support;
+using namespace samples;
 
 namespace {
 

@@ -51,6 +51,7 @@
 #include "Platform/UI/TestDriver.h"
 #include "Platform/UI/Window.h"
 #include "tests/support/FakeApplication.h"
+#include "tools/samples/LargeClient.h"
 
 #include <algorithm>
 #include <chrono>
@@ -66,6 +67,7 @@
 #include <vector>
 
 using namespace bench_support;
+using namespace samples;
 
 namespace {
 
@@ -170,6 +172,7 @@ struct Screens {
 
     Screens()
     {
+        driver.setWaitsForWorkers(false);
         auto navigation = [](const std::shared_ptr<ui::ViewController>& root) {
             auto controller = std::make_shared<ui::NavigationController>(root);
             controller->setNavigationBarHidden(true);

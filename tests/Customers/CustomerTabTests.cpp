@@ -105,7 +105,6 @@ TEST_F(CustomerTabTests, ANewCustomerTakesTheNextDeviceIdsOfEachKind)
     EXPECT_EQ(form()->customerType(), CustomerInfoView::ViewMode);
     EXPECT_EQ(form()->personInfo()->name, "Fresh Start");
     EXPECT_EQ(form()->personInfo()->pid, -3);
-    landReads();
     EXPECT_EQ(list()->selectedPID(), -3);
     EXPECT_TRUE(listTable()->indexPathForSelectedRow());
     EXPECT_EQ(form()->customerType(), CustomerInfoView::ViewMode);
@@ -136,8 +135,6 @@ TEST_F(CustomerTabTests, TheFirstCustomerOfAnEmptyListIsStoredListedAndShown)
         advance(0.5);
         EXPECT_EQ(rows("select customer_id || ' ' || customer_name from kalvoria_customer"), std::vector<std::string> {"-1 " + name});
         EXPECT_EQ(form()->personInfo()->pid, -1);
-        for (int read = 0; read < 3; ++read)
-            landReads();
         EXPECT_EQ(listedIds(), std::vector<int> {-1});
         EXPECT_EQ(list()->selectedPID(), -1);
         EXPECT_TRUE(listTable()->indexPathForSelectedRow());
@@ -269,7 +266,6 @@ TEST_F(CustomerTabTests, HideWithHiddenCustomersShownAndNot)
     advance(0.3);
     EXPECT_EQ(rows("select hidden from kalvoria_customer where customer_id = 10"), std::vector<std::string> {"1"});
     EXPECT_FALSE(form()->personInfo());
-    landReads();
     auto ids = listedIds();
     EXPECT_EQ(std::find(ids.begin(), ids.end(), 10), ids.end());
     EXPECT_FALSE(form()->personInfo());
@@ -284,7 +280,6 @@ TEST_F(CustomerTabTests, TheSettingsSwitchReloadsTheList)
     core::NotificationCenter::defaultCenter().post(ConfigManager::kShowAllCustomerChangeNotification);
     advance(0.3);
     EXPECT_FALSE(form()->personInfo());
-    landReads();
     auto ids = listedIds();
     EXPECT_EQ(std::find(ids.begin(), ids.end(), sample_customers::kHiddenServerCustomer), ids.end());
     EXPECT_EQ(std::find(ids.begin(), ids.end(), sample_customers::kHiddenLocalCustomer), ids.end());
@@ -293,7 +288,6 @@ TEST_F(CustomerTabTests, TheSettingsSwitchReloadsTheList)
     setShowAll(true);
     core::NotificationCenter::defaultCenter().post(ConfigManager::kShowAllCustomerChangeNotification);
     advance(0.3);
-    landReads();
     EXPECT_EQ(listedIds().size(), 12u);
 }
 
@@ -368,8 +362,6 @@ TEST_F(CustomerTabTests, EndToEndACustomerIsMadeEditedHiddenAndUploaded)
     typeInto(4, 1, "Chen");
     m_driver->tap(form()->doneButton());
     advance(0.5);
-    // Each store reloads the list on a worker; what follows acts on what it shows.
-    landReads();
     ASSERT_EQ(form()->personInfo()->pid, -3);
 
     m_driver->tap(form()->editButton());
@@ -377,7 +369,6 @@ TEST_F(CustomerTabTests, EndToEndACustomerIsMadeEditedHiddenAndUploaded)
     typeInto(1, 2, "555-3030");
     m_driver->tap(form()->doneButton());
     advance(0.5);
-    landReads();
     ASSERT_EQ(form()->personInfo()->pid, -3);
     ASSERT_TRUE(m_driver->tap(topHeader()->switchView()));
     advance(0.3);
@@ -402,7 +393,6 @@ TEST_F(CustomerTabTests, EndToEndACustomerIsMadeEditedHiddenAndUploaded)
     EXPECT_EQ(rows("select customer_id from kalvoria_quote_order where order_id = 11"), std::vector<std::string> {"700"});
     // The submitted customer stays chosen and shown, under the server's id.
     EXPECT_EQ(form()->personInfo()->pid, 700);
-    landReads();
     auto ids = listedIds();
     EXPECT_NE(std::find(ids.begin(), ids.end(), 700), ids.end());
     EXPECT_EQ(std::find(ids.begin(), ids.end(), -3), ids.end());
