@@ -106,7 +106,6 @@ void printSent(ui::Window& window, ui::TestDriver& driver, int language)
         if (!panel)
             return;
         driver.tap(panel->printButton());
-        core::WorkQueue::shared()->drain();
         driver.advance(0.4);
     });
 }
