@@ -592,6 +592,16 @@ void CustomerInfoView::uploadCustomerFinish(const core::Notification& notificati
     const bool* applied = std::any_cast<bool>(&notification.object);
     if (!applied || !*applied)
         return;
+    // The customer just uploaded stays shown, now under the server's id and as the server has it.
+    if (m_personInfo && m_personInfo->pid) {
+        if (auto serverId = CustomerDataModel::sharedInstance()->serverIdOf(*m_personInfo->pid)) {
+            if (auto uploaded = CustomerDataModel::storedPerson(*serverId)) {
+                setPersonInfo(uploaded);
+                customerHiddenNewCustomerViews();
+                return;
+            }
+        }
+    }
     m_customerInfoGroupData.removeAllObjects();
     m_customerType = ViewMode;
     m_editButton->setHidden(true);

@@ -30,7 +30,9 @@ class Label;
 // Rules:
 // - Rows are read and written by their kind and their position, never by their label text.
 // - Follows the interface language (rebuilding the sections, dropping unsaved values), the
-//   keyboard and "UPLOADCUSTOMERRESPOND" from creation until it is destroyed.
+//   keyboard and "UPLOADCUSTOMERRESPOND" from creation until it is destroyed. After an upload
+//   that applied the server's ids it shows the customer it showed under its new id, when that
+//   customer was among those uploaded, and nothing otherwise.
 // - Main thread only.
 class CustomerInfoView : public ui::View,
                          public ui::TableViewDataSource,

@@ -429,10 +429,15 @@ std::string QuoteOrderViewController::getAddressValue() const
         auto found = m_customerAddress.find(key);
         return found == m_customerAddress.end() ? std::string() : found->second;
     };
+    // Only the parts present are joined, each by the separator that follows the one before it,
+    // so that a missing street or zip code leaves no stray comma or blank.
     std::string line;
-    auto append = [&line](const std::string& value, const char* separator) {
-        if (!value.empty())
-            line += value + separator;
+    const char* pending = "";
+    auto append = [&](const std::string& value, const char* separator) {
+        if (value.find_first_not_of(" \t") == std::string::npos)
+            return;
+        line += (line.empty() ? "" : pending) + value;
+        pending = separator;
     };
     if (LanguageManager::sharedInstance()->currentLanguage() == 2) {
         append(part("State/Province/Region"), " ");

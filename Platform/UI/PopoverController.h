@@ -59,6 +59,10 @@ public:
 
     void presentPopoverFromRect(gfx::Rect rect, const std::shared_ptr<View>& view, unsigned arrowDirections, bool animated);
     void dismissPopoverAnimated(bool animated);
+    // The view it was last presented from, while that view lives.
+    std::shared_ptr<View> presentingView() const { return m_presentingView.lock(); }
+    // The popovers on screen, in the order they came up.
+    static std::vector<std::shared_ptr<PopoverController>> visiblePopovers();
 
     // The popover's frame in window coordinates while visible.
     gfx::Rect popoverFrame() const;
@@ -94,6 +98,7 @@ private:
     std::weak_ptr<View> m_keyOwner;
     gfx::Rect m_anchor;
     unsigned m_directions = PopoverArrowAny;
+    std::weak_ptr<View> m_presentingView;
 };
 
 }

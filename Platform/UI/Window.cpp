@@ -309,6 +309,16 @@ void Window::cancelAllTouches()
         sendTouch(id, TouchPhase::Cancelled, touch->locationInWindow(), core::RunLoop::main().now());
 }
 
+void Window::cancelTouchesIn(const View& view)
+{
+    auto touches = m_touches;
+    for (auto& [id, touch] : touches) {
+        auto hit = touch->view();
+        if (hit && (hit.get() == &view || hit->isDescendantOf(&view)))
+            sendTouch(id, TouchPhase::Cancelled, touch->locationInWindow(), core::RunLoop::main().now());
+    }
+}
+
 TextInput* Window::textInput() const
 {
     auto responder = Responder::currentFirstResponder();

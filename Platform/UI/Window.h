@@ -96,6 +96,9 @@ public:
     // (the content offset grows). Goes to the innermost scroll view there that can move that way.
     void sendScroll(gfx::Point location, gfx::Point delta);
     void cancelAllTouches();
+    // Cancels the touches that began in the view or inside it: a screen going away lets go of
+    // what its controls and recognizers were tracking.
+    void cancelTouchesIn(const View& view);
 
     // The focused view that keys and text reach now: the first responder when it takes text and
     // lies in the topmost layer; none otherwise.

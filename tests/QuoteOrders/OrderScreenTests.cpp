@@ -227,6 +227,33 @@ TEST_F(OrderScreens, TheAddressLineFollowsTheInterfaceLanguage)
     EXPECT_EQ(screen->btnSave()->titleForState(ui::StateNormal), text("EDIT"));
 }
 
+TEST_F(OrderScreens, TheAddressLineJoinsOnlyThePartsPresent)
+{
+    struct Case {
+        const char* street;
+        const char* state;
+        const char* zip;
+        const char* english;
+        const char* chinese;
+    };
+    for (const auto& c : {Case{"", "WI", "53202", "Milwaukee, WI 53202", "WI Milwaukee 53202"},
+                          Case{"", "", "", "Milwaukee", "Milwaukee"},
+                          Case{" ", "", "53202", "Milwaukee, 53202", "Milwaukee 53202"},
+                          Case{"77 Lake Avenue", "WI", "", "77 Lake Avenue, Milwaukee, WI", "WI Milwaukee 77 Lake Avenue"}}) {
+        SCOPED_TRACE(c.english);
+        runSql(std::string("update kalvoria_customer_address set address = '") + c.street + "', state = '" + c.state + "', zip_code = '"
+               + c.zip + "' where id = -2");
+        LanguageManager::sharedInstance()->setCurrentLanguage(1);
+        auto screen = open(storedOrder({1}, sample_customers::kLocalCustomer, "Lakeside Outfitters"), QuoteOrderViewController::kStateSaved);
+        EXPECT_EQ(screen->txtAddress()->text(), c.english);
+        LanguageManager::sharedInstance()->setCurrentLanguage(2);
+        advance(0.5);
+        EXPECT_EQ(screen->txtAddress()->text(), c.chinese);
+        m_navigation->popToRootViewController(false);
+        m_driver->settle();
+    }
+}
+
 TEST_F(OrderScreens, EveryHeaderCaptionEndsClearOfItsFieldInEitherLanguage)
 {
     auto screen = open(newOrder({1}), QuoteOrderViewController::kStateNew);

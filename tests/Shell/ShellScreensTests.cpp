@@ -5,6 +5,7 @@
 #include "Classes/Common/MessageBox.h"
 #include "Config/ConfigManager.h"
 #include "Classes/Library/LibraryViewDelegate.h"
+#include "Classes/Library/SaleslibraryController.h"
 #include "Classes/Login/LoginMode.h"
 #include "Classes/Login/WeclomeViewController.h"
 #include "Classes/QuoteOrders/QuoteOrderStore.h"
@@ -21,10 +22,12 @@
 #include "Platform/Foundation/Locations.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/UserDefaults.h"
+#include "Platform/Foundation/WorkQueue.h"
 #include "Platform/UI/AlertView.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/NavigationController.h"
 #include "Platform/UI/PopoverController.h"
+#include "Platform/UI/SearchBar.h"
 #include "Platform/UI/TestDriver.h"
 #include "Platform/UI/Window.h"
 
@@ -284,6 +287,27 @@ TEST_F(ShellScreens, SelectingATabMovesThePanelsAndTheSelection)
     panels.reset();
     shell->selectTab(UITabBarControllerExt::kTabCatalog);
     EXPECT_EQ(shell->selectedIndex(), 1);
+}
+
+TEST_F(ShellScreens, ATabChangeClosesThePopoversOfTheScreenItLeaves)
+{
+    auto shell = showShell();
+    shell->selectTab(UITabBarControllerExt::kTabSalesLibrary);
+    m_driver->settle();
+    auto library = std::dynamic_pointer_cast<SaleslibraryController>(shell->rootOfTab(UITabBarControllerExt::kTabSalesLibrary));
+    ASSERT_TRUE(library);
+    ASSERT_TRUE(m_driver->tap(library->searchBar()));
+    ASSERT_TRUE(m_driver->typeOnPhysicalKeyboard("s"));
+    core::WorkQueue::shared()->drain();
+    m_driver->settle();
+    auto results = library->popresult();
+    ASSERT_TRUE(results && results->isPopoverVisible());
+
+    // The home's Sync Now changes tabs by code, with nothing in the way.
+    shell->selectTab(UITabBarControllerExt::kTabQuoteOrder);
+    m_driver->settle();
+    EXPECT_FALSE(results->isPopoverVisible()) << "the library's results do not stay over the order list";
+    EXPECT_TRUE(ui::PopoverController::visiblePopovers().empty());
 }
 
 TEST_F(ShellScreens, ConfigurableTabRootsReloadWhenTheShellAppears)
