@@ -27,7 +27,8 @@ class SyncModel;
 // - The files to fetch are read on a worker from a reader of the store and the folders' listings.
 // - A type ends when every transfer of it (retries included) has answered; progress for a type
 //   that is not current or has ended is ignored, and so is the batch's progress until all of it
-//   is under way. A file that fails twice is left out, and counted.
+//   is under way. A file that fails twice is left out, and counted apart as not stored (it came
+//   but could not be kept here) or not downloaded.
 // - Thumbnails are made on the shared work queue from the folder path by value, and the images'
 //   names read there from a reader of the store, never on the main loop; the step's end (logout)
 //   cancels those not yet made.
@@ -59,7 +60,10 @@ public:
 
     int imageType() const { return m_imageType; }
     const std::vector<std::string>& list(int fileType) const;
+    // Files of the type that failed twice: because this device could not store them, or because
+    // their transfer failed.
     int unstoredFileCount(int fileType) const;
+    int undownloadedFileCount(int fileType) const;
 
     // The remaining seconds of the step: elapsed seconds, the files still listed per type and each
     // type's progress.
@@ -100,6 +104,7 @@ private:
     std::optional<double> m_lastTime;
     std::set<std::string> m_retryImageArry;
     std::map<int, std::set<std::string>> m_unstoredFiles;
+    std::map<int, std::set<std::string>> m_undownloadedFiles;
     // Per file type: download id -> names not yet answered.
     std::map<int, std::map<int, std::set<std::string>>> m_outstanding;
     std::set<int> m_endedTypes;
