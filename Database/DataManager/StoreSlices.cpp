@@ -191,10 +191,15 @@ void StoreSlices::drop()
 
 void StoreSlices::releaseKept()
 {
-    if (!m_kept)
+    freeAside(std::move(m_kept));
+}
+
+void StoreSlices::freeAside(std::shared_ptr<const void> value)
+{
+    if (!value)
         return;
     // The box makes the worker's reset the last one, whichever copy of the task goes first.
-    auto box = std::make_shared<std::shared_ptr<const void>>(std::move(m_kept));
+    auto box = std::make_shared<std::shared_ptr<const void>>(std::move(value));
     core::WorkQueue::shared()->submit([box] { box->reset(); }, [] { });
 }
 

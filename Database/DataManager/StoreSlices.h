@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class DataBaseConnection;
@@ -105,6 +106,8 @@ private:
     // Whether the slices' log is on the disk before the last step; NO while a worker syncs it.
     bool logSynced();
     void releaseKept();
+    // Frees what `value` holds on a worker, when it is the last to hold it.
+    static void freeAside(std::shared_ptr<const void> value);
 
     std::deque<Step> m_steps;
     std::weak_ptr<DataBaseConnection> m_connection;
@@ -204,17 +207,21 @@ void StoreSlices::addPerProduct(const RecordList<Record>& rows, Save save, Saved
     }));
     add([grouped, save, saved = std::move(saved), step = Step()]() mutable {
         if (!step) {
-            step = rangeSlices(grouped->groups.size(), [grouped, save, saved](std::size_t begin, std::size_t end) {
+            step = rangeSlices(grouped->groups.size(), [groups = grouped.get(), save, saved](std::size_t begin, std::size_t end) {
                 RecordList<Record> slice;
                 for (std::size_t i = begin; i < end; ++i)
-                    slice.insert(slice.end(), grouped->groups[i].begin(), grouped->groups[i].end());
+                    slice.insert(slice.end(), groups->groups[i].begin(), groups->groups[i].end());
                 bool ok = save(std::move(slice));
-                if (!ok || end == grouped->groups.size())
+                if (!ok || end == groups->groups.size())
                     saved(ok);
                 return ok;
             });
         }
-        return step();
+        bool more = step();
+        // A large table's groups take longer than a frame to free.
+        if (!more)
+            freeAside(std::exchange(grouped, nullptr));
+        return more;
     });
 }
 
