@@ -426,7 +426,7 @@ bool DataBaseConnection::syncLogFile(const std::filesystem::path& path)
     return synced;
 }
 
-void DataBaseConnection::checkpointAside(std::function<void(std::function<void()> done)> aside)
+void DataBaseConnection::checkpointAside(std::function<void(std::function<void(bool copied)> done)> aside)
 {
     m_checkpointAside = std::move(aside);
     if (m_db)
@@ -440,15 +440,18 @@ int DataBaseConnection::logCommitted(void* connection, sqlite3* db, const char* 
     // A log that started again from its beginning.
     if (pages < self->m_handedOverAt)
         self->m_handedOverAt = 0;
+    if (pages < self->m_copiedBackAt->load())
+        self->m_copiedBackAt->store(0);
     if (pages < kCheckpointPages)
         return SQLITE_OK;
     int limit = kCheckpointPages * kCheckpointBehind;
-    // A copy-back of the whole log here holds the writer's thread for tens of milliseconds, far
-    // more on a busy disk: past the limit the writer copies back itself, but not while a
-    // hand-over is at work and merely slower than the commits.
+    // A copy-back here holds the writer's thread for tens of milliseconds, far more on a busy
+    // disk: past the limit of what the hand-overs left the writer copies back itself, but not
+    // while a hand-over is at work and merely slower than the commits. A log that merely grew
+    // past the limit while the hand-overs copied it back is handed over again.
     auto now = core::RunLoop::main().clock()->workNow();
     bool atWork = self->m_checkpointBusy->load() && now - self->m_handedOverTime < kStuckSeconds;
-    if (!self->m_checkpointAside || (pages >= limit + kCheckpointPages && !atWork)) {
+    if (!self->m_checkpointAside || (pages - self->m_copiedBackAt->load() >= limit + kCheckpointPages && !atWork)) {
         (void)sqlite3_wal_checkpoint_v2(db, schema, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
         return SQLITE_OK;
     }
@@ -458,7 +461,11 @@ int DataBaseConnection::logCommitted(void* connection, sqlite3* db, const char* 
     if (pages - self->m_handedOverAt >= std::min(kCheckpointPages, (limit - pages) / 2) && !self->m_checkpointBusy->exchange(true)) {
         self->m_handedOverAt = pages;
         self->m_handedOverTime = now;
-        self->m_checkpointAside([busy = self->m_checkpointBusy] { busy->store(false); });
+        self->m_checkpointAside([busy = self->m_checkpointBusy, copiedAt = self->m_copiedBackAt, pages](bool copied) {
+            if (copied)
+                copiedAt->store(pages);
+            busy->store(false);
+        });
     }
     return SQLITE_OK;
 }

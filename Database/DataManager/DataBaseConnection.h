@@ -126,13 +126,14 @@ public:
     // The log starts again from its beginning only at a write that finds it all copied back,
     // which writes that follow each other never do: past the limit a writer that can wait
     // (logAwaitsCopyBack()) lets the hand-over end before it writes again. kCheckpointPages past
-    // the limit this connection copies back what it can itself, so the log stays bounded when
-    // aside falls behind, unless a hand-over is at work, for less than kStuckSeconds of the main
-    // loop's work time: a copy-back of the whole log holds this thread far past a frame.
+    // the limit of what the hand-overs have not copied back (each tells done(copied) whether it
+    // did) this connection copies back what it can itself, so the log stays bounded when aside
+    // falls behind, unless a hand-over is at work, for less than kStuckSeconds of the main loop's
+    // work time: a copy-back of the whole log holds this thread far past a frame.
     static constexpr int kCheckpointPages = 1000;
     static constexpr int kCheckpointBehind = 8;
     static constexpr double kStuckSeconds = 2.0;
-    void checkpointAside(std::function<void(std::function<void()> done)> aside);
+    void checkpointAside(std::function<void(std::function<void(bool copied)> done)> aside);
     // The log is past its limit and a hand-over is copying it back.
     bool logAwaitsCopyBack() const;
     // Copies back what the log holds without waiting for readers or the writer; NO on failure.
@@ -172,8 +173,10 @@ private:
 
     std::filesystem::path m_path;
     sqlite3* m_db = nullptr;
-    std::function<void(std::function<void()>)> m_checkpointAside;
+    std::function<void(std::function<void(bool)>)> m_checkpointAside;
     std::shared_ptr<std::atomic<bool>> m_checkpointBusy = std::make_shared<std::atomic<bool>>(false);
+    // The log's pages at the last hand-over that copied it back, as far as readers let it.
+    std::shared_ptr<std::atomic<int>> m_copiedBackAt = std::make_shared<std::atomic<int>>(0);
     // The log's pages at the last hand-over, and after the last commit.
     int m_handedOverAt = 0;
     // The main loop's work time at the last hand-over.

@@ -156,7 +156,7 @@ TEST_F(StoreReaderTests, TheLogIsCopiedBackAsideAndStaysBoundedWhenAsideFallsBeh
     constexpr int kCommits = 200;
     constexpr int kPagesACommit = 50;
     const std::uintmax_t frame = 4096 + 24;
-    enum class Aside { CopiesBack, EndsWithoutCopying, Stuck, Slow };
+    enum class Aside { CopiesBack, EndsWithoutCopying, EndsOutpaced, Stuck, Slow };
     struct Case {
         const char* name;
         Aside aside;
@@ -172,6 +172,10 @@ TEST_F(StoreReaderTests, TheLogIsCopiedBackAsideAndStaysBoundedWhenAsideFallsBeh
         // other): a hand-over a thousand pages, closer near the limit and after each commit past
         // it, not one a commit all the way.
         {"aside ends, the log goes on", Aside::EndsWithoutCopying, DataBaseConnection::kCheckpointBehind - 1, kCommits / 4, past, past + 2 * kPagesACommit},
+        // Hand-overs that copy back what the log held when they began, while commits outpace
+        // them: the log only grows, and the writer leaves it to the next hand-over.
+        {"aside copies, outpaced", Aside::EndsOutpaced, DataBaseConnection::kCheckpointBehind - 1, kCommits, kCommits * kPagesACommit,
+         kCommits * (kPagesACommit + 4)},
         // A hand-over that never ends: the writer copies back itself, but only far behind and
         // once the hand-over has worked for long.
         {"aside stuck", Aside::Stuck, 1, 1, past, past + 2 * kPagesACommit},
@@ -190,11 +194,11 @@ TEST_F(StoreReaderTests, TheLogIsCopiedBackAsideAndStaysBoundedWhenAsideFallsBeh
         int handOvers = 0;
         bool copied = true;
         // The hand-over left at work, ended with its case.
-        std::function<void()> atWork;
-        m_writer->checkpointAside([&](std::function<void()> done) {
+        std::function<void(bool)> atWork;
+        m_writer->checkpointAside([&](std::function<void(bool)> done) {
             ++handOvers;
-            if (c.aside == Aside::EndsWithoutCopying)
-                done();
+            if (c.aside == Aside::EndsWithoutCopying || c.aside == Aside::EndsOutpaced)
+                done(c.aside == Aside::EndsOutpaced);
             if (c.aside == Aside::Stuck)
                 clock->advanceWork(DataBaseConnection::kStuckSeconds);
             if (c.aside == Aside::Stuck || c.aside == Aside::Slow)
@@ -203,8 +207,9 @@ TEST_F(StoreReaderTests, TheLogIsCopiedBackAsideAndStaysBoundedWhenAsideFallsBeh
                 return;
             // Another thread, as the work queue's would, and waited for, so the figures hold.
             std::thread([&, done] {
-                copied = StoreReader::checkpoint(path(), StoreReader::generation()) && copied;
-                done();
+                bool ok = StoreReader::checkpoint(path(), StoreReader::generation());
+                copied = ok && copied;
+                done(ok);
             }).join();
         });
         bool awaited = false;
@@ -224,7 +229,7 @@ TEST_F(StoreReaderTests, TheLogIsCopiedBackAsideAndStaysBoundedWhenAsideFallsBeh
         ASSERT_TRUE(rows && rows->next());
         EXPECT_EQ(rows->intForColumn("n"), kCommits);
         if (atWork)
-            atWork();
+            atWork(false);
     }
     core::RunLoop::main().setClock(previousClock);
     // Once closeAll() came, a hand-over asked for before it does nothing.

@@ -301,8 +301,8 @@ TEST_F(StoreSlicesTest, NoSliceRunsWhileTheLogPastItsLimitIsCopiedBackForABounde
     auto clock = holdWorkTime();
     auto db = DataBaseConnection::sharedDataBase();
     // Hand-overs that end only when the test says.
-    std::function<void()> pending;
-    db->checkpointAside([&](std::function<void()> done) { pending = std::move(done); });
+    std::function<void(bool)> pending;
+    db->checkpointAside([&](std::function<void(bool)> done) { pending = std::move(done); });
     ASSERT_TRUE(db->executeUpdate("create table slice_blobs (id integer primary key, data blob)"));
     constexpr int kPagesACommit = 50;
     auto write = [&] { return db->executeUpdate("insert into slice_blobs (data) values (zeroblob(?))", {kPagesACommit * 4096}); };
@@ -321,7 +321,7 @@ TEST_F(StoreSlicesTest, NoSliceRunsWhileTheLogPastItsLimitIsCopiedBackForABounde
     EXPECT_EQ(ran, 0);
     // The hand-over ends: the slice goes.
     ASSERT_TRUE(pending);
-    std::exchange(pending, nullptr)();
+    std::exchange(pending, nullptr)(false);
     EXPECT_FALSE(db->logAwaitsCopyBack());
     EXPECT_EQ(waits.runPass(), StoreSlices::State::Done);
     EXPECT_EQ(ran, 1);
