@@ -210,7 +210,7 @@ TEST_F(DispatcherTest, TheReceiverOfAWithheldReplyHearsThatItsWaitIsOverAfterThe
 }
 
 // A session renewer as the session installs one: it logs in again and says whether that worked.
-class Renewer : public NetworkRecDelegate {
+class Renewer : public NetworkRecDelegate, public std::enable_shared_from_this<Renewer> {
 public:
     enum class Answer { LogIn, SayYes, SayNo, Never };
 
@@ -229,14 +229,13 @@ public:
             m_done = std::move(done);
             auto login = std::make_shared<RequestLogin>();
             login->passWord = "secret";
-            login->setReceiveDelegete(m_self);
+            login->setReceiveDelegete(shared_from_this());
             (void)NetworkModel::sharedInstance()->sendRequest(login);
         });
     }
     void ReciveHttpRespondInfo(const std::shared_ptr<NetBaseRst>& reply) override { m_done(reply->isSuccess()); }
 
     int renewals = 0;
-    std::shared_ptr<Renewer> m_self;
 
 private:
     Answer m_answer;
@@ -246,7 +245,6 @@ private:
 std::shared_ptr<Renewer> renewer(Renewer::Answer answer)
 {
     auto made = std::make_shared<Renewer>(answer);
-    made->m_self = made;
     made->install();
     return made;
 }
@@ -308,8 +306,9 @@ TEST_F(DispatcherTest, ARefusalForWantOfASessionStandsWhenItCannotBeRenewed)
         EXPECT_EQ(reply->requestCode, tag);
         EXPECT_EQ(reply->message, Language::stringWithName("401"));
         EXPECT_EQ(m_server.requestLog().size(), std::size_t(c.sendings));
-        if (renewing)
+        if (renewing) {
             EXPECT_EQ(renewing->renewals, 1);
+        }
     }
 
     // A cancel drops the requests that wait for a renewal, and the next refusal starts another.
