@@ -23,6 +23,13 @@
 namespace {
 
 constexpr double kStepDelay = 0.1;
+// A batch's transfers are started a few files a request, for about this much of a pass's work
+// time; the rest follow in the next passes, as a large batch takes far longer than a frame.
+constexpr double kSendSeconds = 0.004;
+constexpr std::size_t kFilesARequest = 8;
+// Stands in the transfers waited for while some of the batch is still to be sent; no download
+// has this id.
+constexpr int kUnsent = 0;
 
 // The names of the entries of the folder, to look names up in; none when it is missing.
 std::unordered_set<std::string> filesIn(const std::filesystem::path& folder)
@@ -186,12 +193,38 @@ void SyncFileStep::startType(SyncModel& run, int fileType)
             run.afterFiles();
         return;
     }
-    auto request = std::make_shared<RequestDownload>();
-    request->imgType = fileType;
-    request->progressType = 2;
-    request->fileNameList = names;
-    m_outstanding[fileType][request->downloadId] = std::set<std::string>(names.begin(), names.end());
-    run.send(request);
+    sendFiles(run, fileType, 0);
+}
+
+void SyncFileStep::sendFiles(SyncModel& run, int fileType, std::size_t from)
+{
+    const auto& names = listOf(fileType);
+    auto clock = core::RunLoop::main().clock();
+    double start = clock->workNow();
+    std::size_t at = from;
+    while (at < names.size() && (at == from || clock->workNow() - start < kSendSeconds)) {
+        std::size_t end = std::min(names.size(), at + kFilesARequest);
+        auto request = std::make_shared<RequestDownload>();
+        request->imgType = fileType;
+        request->progressType = 2;
+        request->fileNameList = std::vector<std::string>(names.begin() + std::ptrdiff_t(at), names.begin() + std::ptrdiff_t(end));
+        auto& transfers = m_outstanding[fileType];
+        transfers[request->downloadId] = std::set<std::string>(names.begin() + std::ptrdiff_t(at), names.begin() + std::ptrdiff_t(end));
+        if (end < names.size())
+            transfers[kUnsent];
+        else
+            transfers.erase(kUnsent);
+        at = end;
+        run.send(request);
+    }
+    if (at >= names.size())
+        return;
+    // The step lives as long as its run.
+    core::RunLoop::main().post([this, weak = run.weak_from_this(), generation = run.generation(), fileType, at] {
+        auto self = weak.lock();
+        if (self && self->generation() == generation && self->isRunning() && m_imageType == fileType && m_outstanding.count(fileType))
+            sendFiles(*self, fileType, at);
+    });
 }
 
 void SyncFileStep::continueDownloadImages()
@@ -239,6 +272,9 @@ void SyncFileStep::setProgress(SyncModel& run, float fraction)
 {
     if (!run.isRunning() || m_endedTypes.count(m_imageType) || !m_outstanding.count(m_imageType))
         return;
+    // Until the whole batch is under way the queue's progress counts only part of it.
+    if (m_outstanding[m_imageType].count(kUnsent))
+        return;
     if (fraction == 0)
         return;
     fraction = std::min(fraction, 1.0f);
@@ -283,11 +319,8 @@ void SyncFileStep::typeEnded(SyncModel& run, int fileType)
     }
     listOf(fileType).clear();
     if (fileType == SyncModel::ProductImages) {
-        std::vector<std::pair<std::string, std::string>> images;
-        for (auto& image : DataAccessManager::sharedDataModel()->getPublishImages(true))
-            images.emplace_back(image["imageFull"], image["imageThumb"]);
         if (auto folder = PublicFunction::clientFolder())
-            makeThumbnails(*folder / PublicFunction::localFolderOfType(PublicFunction::ProductImage), images);
+            makeThumbnails(*folder / PublicFunction::localFolderOfType(PublicFunction::ProductImage));
         startTypeLater(run, SyncModel::Icons);
     } else if (fileType == SyncModel::Icons) {
         startTypeLater(run, SyncModel::Covers);
@@ -307,15 +340,39 @@ void SyncFileStep::startTypeLater(SyncModel& run, int fileType)
     });
 }
 
-void SyncFileStep::makeThumbnails(const std::filesystem::path& folder, const std::vector<std::pair<std::string, std::string>>& images)
+std::vector<std::pair<std::string, std::string>> SyncFileStep::thumbnailImages()
 {
+    // Products that share their pictures name the same pair again: it is made once.
+    std::vector<std::pair<std::string, std::string>> images;
+    std::set<std::pair<std::string, std::string>> listed;
+    for (auto& image : ImageModel().getPublishImages(true)) {
+        std::pair<std::string, std::string> pair(std::move(image["imageFull"]), std::move(image["imageThumb"]));
+        if (listed.insert(pair).second)
+            images.push_back(std::move(pair));
+    }
+    return images;
+}
+
+void SyncFileStep::makeThumbnails(const std::filesystem::path& folder)
+{
+    auto make = [folder](const std::vector<std::pair<std::string, std::string>>& images, const core::CancelToken& token) {
+        for (const auto& [full, thumb] : images) {
+            if (token.isCancelled())
+                return;
+            PublicFunction::createImgThumb(folder, full, thumb);
+        }
+    };
+    // A large catalogue has hundreds of thousands of image rows: the worker that makes the
+    // thumbnails reads them, never the main loop. When no reader opens the store (it is being
+    // closed), this run makes none.
     core::WorkQueue::shared()->submit(
-        [folder, images](const core::CancelToken& token) {
-            for (const auto& [full, thumb] : images) {
-                if (token.isCancelled())
-                    return;
-                PublicFunction::createImgThumb(folder, full, thumb);
+        [make, path = DataAccessManager::dataFilePath()](const core::CancelToken& token) {
+            std::vector<std::pair<std::string, std::string>> images;
+            if (!StoreReader::read(path, [&] { images = thumbnailImages(); })) {
+                core::Log::write("SyncFileStep: the store did not open for a read; no thumbnails are made");
+                return;
             }
+            make(images, token);
         },
         [] { }, m_thumbnails);
 }

@@ -26,10 +26,12 @@ class SyncModel;
 //   the run has ended (its generation moved on).
 // - The files to fetch are read on a worker from a reader of the store and the folders' listings.
 // - A type ends when every transfer of it (retries included) has answered; progress for a type
-//   that is not current or has ended is ignored. A file that fails twice is left out, and counted
-//   apart as not stored (it came but could not be kept here) or not downloaded.
-// - Thumbnails are made on the shared work queue from the folder path and names by value; the
-//   step's end (logout) cancels those not yet made.
+//   that is not current or has ended is ignored, and so is the batch's progress until all of it
+//   is under way. A file that fails twice is left out, and counted apart as not stored (it came
+//   but could not be kept here) or not downloaded.
+// - Thumbnails are made on the shared work queue from the folder path by value, and the images'
+//   names read there from a reader of the store, never on the main loop; the step's end (logout)
+//   cancels those not yet made.
 class SyncFileStep {
 public:
     SyncFileStep() = default;
@@ -75,11 +77,16 @@ private:
     };
     static ImageLists readImageLists(const std::optional<std::filesystem::path>& client);
     void setImageLists(ImageLists lists);
+    // Starts the transfers of the type's files from `from` on, for a bounded part of the pass,
+    // and the rest in the passes after it.
+    void sendFiles(SyncModel& run, int fileType, std::size_t from);
     void typeEnded(SyncModel& run, int fileType);
     // After the delay between two types, the next one, unless the run has ended meanwhile.
     void startTypeLater(SyncModel& run, int fileType);
-    // Thumbnails of 160 x 110 for the product images in `folder`, made on a worker.
-    void makeThumbnails(const std::filesystem::path& folder, const std::vector<std::pair<std::string, std::string>>& images);
+    // Thumbnails of 160 x 110 for the published product images in `folder`, made on a worker.
+    void makeThumbnails(const std::filesystem::path& folder);
+    // The full and thumbnail names of the published product images, each pair once.
+    static std::vector<std::pair<std::string, std::string>> thumbnailImages();
     std::vector<std::string>& listOf(int fileType);
     float& progressOf(int fileType);
 

@@ -265,14 +265,18 @@ void SyncStoreStep::continueStore(SyncModel& run)
     if (!slices)
         return;
     auto state = slices->runPass();
-    if (state == StoreSlices::State::More) {
-        // The rest waits for the next pass, so that the window draws and answers in between. The
-        // step lives as long as its run.
-        core::RunLoop::main().post([this, weak = run.weak_from_this(), generation = run.generation()] {
+    if (state == StoreSlices::State::More || state == StoreSlices::State::Waiting) {
+        // The rest waits for the next pass, so that the window draws and answers in between, or
+        // for the log's sync to end. The step lives as long as its run.
+        auto next = [this, weak = run.weak_from_this(), generation = run.generation()] {
             auto self = weak.lock();
             if (self && self->generation() == generation)
                 continueStore(*self);
-        });
+        };
+        if (state == StoreSlices::State::More)
+            core::RunLoop::main().post(std::move(next));
+        else
+            slices->whenReady(std::move(next));
         return;
     }
     if (m_slices != slices)

@@ -31,6 +31,7 @@
 #include "Platform/Foundation/WorkQueue.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -81,11 +82,12 @@ std::shared_ptr<DataAccessManager> DataAccessManager::sharedDataModel()
             if (!db->useWriteAheadLog())
                 core::Log::write("the database keeps its rollback journal: background reads will wait for writes");
             else
-                db->checkpointAside([path](std::function<void()> done) {
+                db->checkpointAside([path](std::function<void(bool copied)> done) {
                     // done() runs when the task ends, or is dropped without running.
-                    std::shared_ptr<void> ended(nullptr, [done = std::move(done)](void*) { done(); });
-                    core::WorkQueue::shared()->submit([path, generation = StoreReader::generation(), ended] {
-                        (void)StoreReader::checkpoint(path, generation);
+                    auto copied = std::make_shared<std::atomic<bool>>(false);
+                    std::shared_ptr<void> ended(nullptr, [done = std::move(done), copied](void*) { done(copied->load()); });
+                    core::WorkQueue::shared()->submit([path, generation = StoreReader::generation(), ended, copied] {
+                        copied->store(StoreReader::checkpoint(path, generation));
                     }, [] { });
                 });
             manager->createModels();

@@ -5,9 +5,12 @@
 #include "Database/DataManager/ShortTextTokenizer.h"
 #include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/MainThread.h"
+#include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/SharedInstance.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -360,6 +363,32 @@ bool DataBaseConnection::checkpointPassive()
     return executePlain("PRAGMA wal_checkpoint(PASSIVE)");
 }
 
+bool DataBaseConnection::startLogAgain(int pages)
+{
+    int logged = -1, copied = -1;
+    if (!m_db || sqlite3_wal_checkpoint_v2(m_db, "main", SQLITE_CHECKPOINT_PASSIVE, &logged, &copied) != SQLITE_OK || logged < pages
+        || copied != logged)
+        return false;
+    // The header's sync is the one wait: the commit itself can go unsynced, as it changes nothing.
+    // The level cannot change inside a transaction.
+    std::string level, version;
+    if (sqlite3_exec(m_db, "PRAGMA synchronous", keepFirstValue, &level, nullptr) != SQLITE_OK || level.empty()
+        || sqlite3_exec(m_db, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return false;
+    // Whoever holds the write lock goes first; the log then stays as it is.
+    sqlite3_busy_timeout(m_db, 0);
+    bool made = sqlite3_exec(m_db, "begin immediate", nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_busy_timeout(m_db, kBusyTimeoutMilliseconds);
+    if (made) {
+        made = sqlite3_exec(m_db, "PRAGMA user_version", keepFirstValue, &version, nullptr) == SQLITE_OK && !version.empty()
+            && executePlain(("PRAGMA user_version = " + version).c_str()) && executePlain("commit");
+        if (!made)
+            (void)sqlite3_exec(m_db, "rollback", nullptr, nullptr, nullptr);
+    }
+    (void)sqlite3_exec(m_db, ("PRAGMA synchronous = " + level).c_str(), nullptr, nullptr, nullptr);
+    return made;
+}
+
 bool DataBaseConnection::deferLogSyncs(bool defer)
 {
     if (!m_db || defer == (m_syncLevel >= 0))
@@ -399,7 +428,31 @@ bool DataBaseConnection::syncLog()
     return result == SQLITE_OK;
 }
 
-void DataBaseConnection::checkpointAside(std::function<void(std::function<void()> done)> aside)
+std::optional<std::filesystem::path> DataBaseConnection::logPath() const
+{
+    if (!m_db)
+        return std::nullopt;
+    std::string mode;
+    if (sqlite3_exec(m_db, "PRAGMA journal_mode", keepFirstValue, &mode, nullptr) != SQLITE_OK || mode != "wal")
+        return std::nullopt;
+    const char* log = sqlite3_filename_wal(sqlite3_db_filename(m_db, "main"));
+    if (!log || !*log)
+        return std::nullopt;
+    return std::filesystem::path(log);
+}
+
+bool DataBaseConnection::syncLogFile(const std::filesystem::path& path)
+{
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    // The file's pages are on the disk whichever descriptor wrote them.
+    bool synced = ::fdatasync(fd) == 0;
+    ::close(fd);
+    return synced;
+}
+
+void DataBaseConnection::checkpointAside(std::function<void(std::function<void(bool copied)> done)> aside)
 {
     m_checkpointAside = std::move(aside);
     if (m_db)
@@ -413,10 +466,18 @@ int DataBaseConnection::logCommitted(void* connection, sqlite3* db, const char* 
     // A log that started again from its beginning.
     if (pages < self->m_handedOverAt)
         self->m_handedOverAt = 0;
+    if (pages < self->m_copiedBackAt->load())
+        self->m_copiedBackAt->store(0);
     if (pages < kCheckpointPages)
         return SQLITE_OK;
     int limit = kCheckpointPages * kCheckpointBehind;
-    if (pages >= limit + kCheckpointPages || !self->m_checkpointAside) {
+    // A copy-back here holds the writer's thread for tens of milliseconds, far more on a busy
+    // disk: past the limit of what the hand-overs left the writer copies back itself, but not
+    // while a hand-over is at work and merely slower than the commits. A log that merely grew
+    // past the limit while the hand-overs copied it back is handed over again.
+    auto now = core::RunLoop::main().clock()->workNow();
+    bool atWork = self->m_checkpointBusy->load() && now - self->m_handedOverTime < kStuckSeconds;
+    if (!self->m_checkpointAside || (pages - self->m_copiedBackAt->load() >= limit + kCheckpointPages && !atWork)) {
         (void)sqlite3_wal_checkpoint_v2(db, schema, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
         return SQLITE_OK;
     }
@@ -425,7 +486,12 @@ int DataBaseConnection::logCommitted(void* connection, sqlite3* db, const char* 
     // the hand-overs come closer, and past it each commit hands over.
     if (pages - self->m_handedOverAt >= std::min(kCheckpointPages, (limit - pages) / 2) && !self->m_checkpointBusy->exchange(true)) {
         self->m_handedOverAt = pages;
-        self->m_checkpointAside([busy = self->m_checkpointBusy] { busy->store(false); });
+        self->m_handedOverTime = now;
+        self->m_checkpointAside([busy = self->m_checkpointBusy, copiedAt = self->m_copiedBackAt, pages](bool copied) {
+            if (copied)
+                copiedAt->store(pages);
+            busy->store(false);
+        });
     }
     return SQLITE_OK;
 }

@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -125,21 +126,36 @@ public:
     // The log starts again from its beginning only at a write that finds it all copied back,
     // which writes that follow each other never do: past the limit a writer that can wait
     // (logAwaitsCopyBack()) lets the hand-over end before it writes again. kCheckpointPages past
-    // the limit this connection copies back what it can itself, so the log stays bounded when
-    // aside falls behind.
+    // the limit of what the hand-overs have not copied back (each tells done(copied) whether it
+    // did) this connection copies back what it can itself, so the log stays bounded when aside
+    // falls behind, unless a hand-over is at work, for less than kStuckSeconds of the main loop's
+    // work time: a copy-back of the whole log holds this thread far past a frame.
     static constexpr int kCheckpointPages = 1000;
     static constexpr int kCheckpointBehind = 8;
-    void checkpointAside(std::function<void(std::function<void()> done)> aside);
+    static constexpr double kStuckSeconds = 2.0;
+    void checkpointAside(std::function<void(std::function<void(bool copied)> done)> aside);
     // The log is past its limit and a hand-over is copying it back.
     bool logAwaitsCopyBack() const;
     // Copies back what the log holds without waiting for readers or the writer; NO on failure.
     [[nodiscard]] bool checkpointPassive();
+    // A log that starts again from its beginning waits for its header to reach the disk, on a busy
+    // disk far longer than a frame. When the log holds `pages` or more and is all copied back,
+    // and nobody else reads it or writes, this connection starts it again with a commit of its
+    // own that writes the database header's user version again as it is, so that the writer's
+    // next commit adds to the log without that wait. YES when the commit was made.
+    bool startLogAgain(int pages);
     // With the write-ahead log in use, commits that leave the log unsynced until syncLog() (or a
     // later commit that waits) syncs it: a power cut may then lose the last of them, whole, and
     // the file stays sound. Without the log nothing changes. NO when nothing changed.
     [[nodiscard]] bool deferLogSyncs(bool defer);
     // Puts what the log holds on the disk; YES also when there is no log to sync.
     [[nodiscard]] bool syncLog();
+    // The write-ahead log's file, for a sync of it on another thread (syncLogFile()); none
+    // without the log.
+    std::optional<std::filesystem::path> logPath() const;
+    // Puts the log file's contents on the disk from a descriptor of its own, on any thread, as
+    // syncLog() does on the connection's; NO when the file does not open or the sync fails.
+    [[nodiscard]] static bool syncLogFile(const std::filesystem::path& path);
     // Makes the statement running on this connection, on another thread, stop as failed soon.
     void interrupt();
 
@@ -163,10 +179,14 @@ private:
 
     std::filesystem::path m_path;
     sqlite3* m_db = nullptr;
-    std::function<void(std::function<void()>)> m_checkpointAside;
+    std::function<void(std::function<void(bool)>)> m_checkpointAside;
     std::shared_ptr<std::atomic<bool>> m_checkpointBusy = std::make_shared<std::atomic<bool>>(false);
+    // The log's pages at the last hand-over that copied it back, as far as readers let it.
+    std::shared_ptr<std::atomic<int>> m_copiedBackAt = std::make_shared<std::atomic<int>>(0);
     // The log's pages at the last hand-over, and after the last commit.
     int m_handedOverAt = 0;
+    // The main loop's work time at the last hand-over.
+    double m_handedOverTime = 0;
     int m_logPages = 0;
     bool m_shouldCacheStatements = false;
     // The "synchronous" level that deferLogSyncs(false) restores; none while not deferred.

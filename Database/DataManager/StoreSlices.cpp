@@ -8,6 +8,13 @@
 
 #include <utility>
 
+namespace {
+
+// The most a slice's rows grow on the last slice's time.
+constexpr double kSliceGrowth = 1.25;
+
+}
+
 StoreSlices::Limits& StoreSlices::limits()
 {
     static Limits shared;
@@ -78,6 +85,8 @@ StoreSlices::State StoreSlices::runPass()
         }
         if (awaitsCopyBack())
             return State::More;
+        if (m_steps.size() == 1 && !logSynced())
+            return State::Waiting;
         double sliceStart = workNow();
         runStep();
         double slice = workNow() - sliceStart;
@@ -96,6 +105,43 @@ void StoreSlices::runAll()
     while (!m_steps.empty())
         runStep();
     releaseKept();
+}
+
+bool StoreSlices::logSynced()
+{
+    if (!m_unsynced)
+        return true;
+    auto connection = m_connection.lock();
+    if (!m_logSync) {
+        auto log = connection ? connection->logPath() : std::nullopt;
+        if (log) {
+            m_logSync = std::make_shared<LogSync>();
+            core::WorkQueue::shared()->submit([path = *log] { return DataBaseConnection::syncLogFile(path); },
+                                              [sync = m_logSync](bool synced) {
+                                                  sync->synced = synced;
+                                                  if (auto ready = std::exchange(sync->ready, nullptr))
+                                                      ready();
+                                              });
+            return false;
+        }
+    } else if (!m_logSync->synced) {
+        return false;
+    }
+    // Without a file to sync aside, or when that failed, the connection syncs its log here.
+    if (!m_logSync || !*m_logSync->synced)
+        (void)(connection && connection->syncLog());
+    m_logSync.reset();
+    m_unsynced = false;
+    return true;
+}
+
+void StoreSlices::whenReady(std::function<void()> ready)
+{
+    if (m_logSync && !m_logSync->synced) {
+        m_logSync->ready = std::move(ready);
+        return;
+    }
+    core::RunLoop::main().post(std::move(ready));
 }
 
 bool StoreSlices::awaitsCopyBack()
@@ -138,15 +184,22 @@ void StoreSlices::drop()
     }
     m_onDrop.clear();
     m_steps.clear();
+    if (auto sync = std::exchange(m_logSync, nullptr))
+        sync->ready = nullptr;
     releaseKept();
 }
 
 void StoreSlices::releaseKept()
 {
-    if (!m_kept)
+    freeAside(std::move(m_kept));
+}
+
+void StoreSlices::freeAside(std::shared_ptr<const void> value)
+{
+    if (!value)
         return;
     // The box makes the worker's reset the last one, whichever copy of the task goes first.
-    auto box = std::make_shared<std::shared_ptr<const void>>(std::move(m_kept));
+    auto box = std::make_shared<std::shared_ptr<const void>>(std::move(value));
     core::WorkQueue::shared()->submit([box] { box->reset(); }, [] { });
 }
 
@@ -156,6 +209,9 @@ void SliceRows::took(std::size_t rows, double seconds)
     if (rows < m_rows)
         return;
     double aim = StoreSlices::limits().sliceSeconds;
-    double factor = seconds > 0 ? std::clamp(aim / seconds, 0.5, 2.0) : 2.0;
+    // A slice grows slowly and shrinks at once: rows cost more now and then (an index's segment
+    // written, a page of the log added), and a slice that doubled on a quick one ran to twice
+    // its aim.
+    double factor = seconds > 0 ? std::clamp(aim / seconds, 0.5, kSliceGrowth) : kSliceGrowth;
     m_rows = std::clamp<std::size_t>(std::size_t(double(m_rows) * factor), 16, std::size_t(1) << 20);
 }

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class DataBaseConnection;
@@ -30,7 +31,9 @@ class DataBaseConnection;
 //   folder) no slice runs any more.
 // - Every step but the last commits without waiting for the disk (a single sync of the log
 //   would otherwise end each slice); the log is synced before the last step, which holds what
-//   follows the store. Commits between slices wait for the disk as ever.
+//   follows the store. Commits between slices wait for the disk as ever. A pass hands that sync
+//   to a worker, as it can wait for the disk far longer than a frame, and answers Waiting until
+//   it has ended (whenReady()); runAll() syncs in place.
 // - While the log past its limit is copied back aside, no slice runs (for a bounded time).
 // - What keep() holds (the decoded reply) is handed to a worker to be freed when the store ends
 //   or is dropped, as freeing a large reply takes longer than a frame.
@@ -38,7 +41,7 @@ class StoreSlices {
 public:
     // Does one slice; YES while the step has more to do.
     using Step = std::function<bool()>;
-    enum class State { More, Done, Dropped };
+    enum class State { More, Waiting, Done, Dropped };
 
     struct Limits {
         std::size_t maxRows = 100000;
@@ -49,7 +52,9 @@ public:
         double passSeconds = 0.006;
         // How long the next slice waits for the log past its limit to be copied back aside
         // (DataBaseConnection::logAwaitsCopyBack()); it is written beside the copy-back after.
-        double copyBackWaitSeconds = 0.25;
+        // On a busy disk a copy-back takes far longer than a frame, and a log that grows on
+        // beside it is copied back by the writer's own thread in the end.
+        double copyBackWaitSeconds = 1.0;
     };
     static Limits& limits();
 
@@ -71,9 +76,13 @@ public:
     template <class Record>
     void save(const RecordList<Record>& rows, Saved saved);
 
-    // Runs the slices of one pass: More while some remain, Done once the last has run, Dropped
-    // when the store's connection is gone (then nothing ran).
+    // Runs the slices of one pass: More while some remain, Waiting while the last waits for the
+    // log's sync on a worker, Done once the last has run, Dropped when the store's connection is
+    // gone (then nothing ran).
     State runPass();
+    // Calls ready() on the main loop once a store that answered Waiting can go on; a later call
+    // or drop() forgets it.
+    void whenReady(std::function<void()> ready);
     // The main loop's work time, in seconds.
     static double workNow();
     // Runs every slice now, as one long pass.
@@ -94,7 +103,11 @@ private:
     // The next slice waits for the log's copy-back, so that the log can start again afterwards
     // rather than the main loop copying it back.
     bool awaitsCopyBack();
+    // Whether the slices' log is on the disk before the last step; NO while a worker syncs it.
+    bool logSynced();
     void releaseKept();
+    // Frees what `value` holds on a worker, when it is the last to hold it.
+    static void freeAside(std::shared_ptr<const void> value);
 
     std::deque<Step> m_steps;
     std::weak_ptr<DataBaseConnection> m_connection;
@@ -102,6 +115,12 @@ private:
     std::vector<std::function<void()>> m_onDrop;
     // A slice has committed without syncing the log since it was last synced.
     bool m_unsynced = false;
+    // The log's sync on a worker: its outcome once it has ended, and what then goes on.
+    struct LogSync {
+        std::optional<bool> synced;
+        std::function<void()> ready;
+    };
+    std::shared_ptr<LogSync> m_logSync;
     std::optional<double> m_awaitingSince;
 };
 
@@ -188,17 +207,21 @@ void StoreSlices::addPerProduct(const RecordList<Record>& rows, Save save, Saved
     }));
     add([grouped, save, saved = std::move(saved), step = Step()]() mutable {
         if (!step) {
-            step = rangeSlices(grouped->groups.size(), [grouped, save, saved](std::size_t begin, std::size_t end) {
+            step = rangeSlices(grouped->groups.size(), [groups = grouped.get(), save, saved](std::size_t begin, std::size_t end) {
                 RecordList<Record> slice;
                 for (std::size_t i = begin; i < end; ++i)
-                    slice.insert(slice.end(), grouped->groups[i].begin(), grouped->groups[i].end());
+                    slice.insert(slice.end(), groups->groups[i].begin(), groups->groups[i].end());
                 bool ok = save(std::move(slice));
-                if (!ok || end == grouped->groups.size())
+                if (!ok || end == groups->groups.size())
                     saved(ok);
                 return ok;
             });
         }
-        return step();
+        bool more = step();
+        // A large table's groups take longer than a frame to free.
+        if (!more)
+            freeAside(std::exchange(grouped, nullptr));
+        return more;
     });
 }
 

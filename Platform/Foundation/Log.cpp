@@ -6,6 +6,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <filesystem>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -26,15 +27,23 @@ Log::Sink& captureSink()
     return sink;
 }
 
-void openSystemLogOnce()
+// Whether the system log takes lines. Without its socket every syslog() call would try to connect
+// again, a few system calls a line on the main loop for nothing: the lines then go to stderr alone.
+bool openSystemLogOnce()
 {
     static std::once_flag once;
     // openlog keeps the pointer, so the tag lives as long as the process.
     static std::string tag;
+    static bool open = false;
     std::call_once(once, [] {
+        std::error_code error;
+        open = std::filesystem::exists(_PATH_LOG, error);
+        if (!open)
+            return;
         tag = AppIdentity::current()->name;
         openlog(tag.c_str(), LOG_PID, LOG_USER);
     });
+    return open;
 }
 
 // Control characters become visible escapes, so that a name or a reply quoted in a line can never
@@ -81,8 +90,8 @@ void Log::write(std::string_view line)
         sink = captureSink();
         if (!sink) {
             std::fprintf(stderr, "%s\n", text.c_str());
-            openSystemLogOnce();
-            syslog(LOG_NOTICE, "%s", text.c_str());
+            if (openSystemLogOnce())
+                syslog(LOG_NOTICE, "%s", text.c_str());
             return;
         }
     }

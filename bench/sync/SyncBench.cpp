@@ -1,21 +1,25 @@
 // A full synchronisation of a large client from the stand-in server on loopback: 100,000 products
-// (with prices, attributes, category links and image rows), a library of 1,000 documents and
-// 10,000 customers; files left out. The application signs in headless and its engine runs the
-// sync; the same work is then timed stage by stage (transfer, decode, save, acknowledgements) and
-// against its bare cost: a minimal on-demand simdjson decode of the same reply bodies (the
-// catalogue into the application's records by the decoding benchmark's reference, the library
-// and the customers into plain records of the same fields), and bare prepared inserts of those
-// rows in one transaction.
+// (with prices, attributes, category links and two image rows each, drawn from 20 pictures), a
+// library of 1,000 documents and 10,000 customers. The application signs in headless and the Sync
+// tab's button starts the run; the same work is then timed stage by stage (transfer, decode, save,
+// acknowledgements) and against its bare cost: a minimal on-demand simdjson decode of the same
+// reply bodies (the catalogue into the application's records by the decoding benchmark's
+// reference, the library and the customers into plain records of the same fields), and bare
+// prepared inserts of those rows in one transaction.
 // The server runs in a process of its own, so that the resident figures are the application's:
 // the peak during the engine's run (against the largest reply) and what stays once the run's
-// follow-up work has landed (against the database file), with where that memory lies. The run's
-// longest main-loop pass is printed against one frame.
+// follow-up work has landed (against the database file), with where that memory lies.
+// The window is driven frame by frame as the desktop's presenter drives it, and the run's longest
+// main-loop pass and whole frame (events, pass, layout and drawing) are printed against one
+// frame, and so are the frames after it until its follow-up work has landed; every frame past
+// one is told with the stacks that the main thread ran in it (LongFrames).
 //   build/bin/kv_bench_sync [products] [customers]
 #include "Core/KalvoriaIdentity.h"
 #include "Classes/Customers/CustomerDataModel.h"
 #include "Classes/Shell/HeadlessScript.h"
 #include "Classes/Shell/HeadlessUrlOpener.h"
 #include "Classes/Shell/KalvoriaAppDelegate.h"
+#include "Classes/Shell/UITabBarControllerExt.h"
 #include "Classes/Sync/SyncModel.h"
 #include "Database/DataManager/DataAccessManager.h"
 #include "Database/DataManager/ProductModel.h"
@@ -33,6 +37,9 @@
 #include "Platform/Foundation/WorkQueue.h"
 #include "Platform/Net/HttpRequest.h"
 #include "Platform/UI/TestDriver.h"
+#include "Platform/UI/Touch.h"
+#include "Platform/UI/Window.h"
+#include "bench/sync/LongFrames.h"
 #include "bench/network/ReferenceDecode.h"
 #include "tools/sample-server/SampleServer.h"
 
@@ -43,12 +50,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <concepts>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -78,17 +87,61 @@ tap "Not Now"
 advance 1
 )";
 
+// Hands the engine's news on to the Sync screen, and notes where the run has come.
 class Recorder : public SyncModelDelegate {
 public:
-    void finishedSync() override { ended = finished = true; }
+    explicit Recorder(std::shared_ptr<SyncModelDelegate> screen)
+        : m_screen(std::move(screen))
+    {
+    }
+    void startSyncData() override { m_screen->startSyncData(); }
     void breakSync(const std::string& text) override
     {
         ended = true;
         why = text;
+        m_screen->breakSync(text);
+    }
+    void downloadimageFinished(int fileType) override
+    {
+        stage = "after file type " + std::to_string(fileType);
+        m_screen->downloadimageFinished(fileType);
+    }
+    void finishedSync() override
+    {
+        ended = finished = true;
+        stage = "the run's end";
+        m_screen->finishedSync();
+    }
+    void setProgress(double fraction, int fileType, int remainSeconds) override
+    {
+        stage = "file type " + std::to_string(fileType);
+        m_screen->setProgress(fraction, fileType, remainSeconds);
+    }
+    void getCustomerFinished() override
+    {
+        stage = "the acknowledgements";
+        m_screen->getCustomerFinished();
     }
     bool ended = false;
     bool finished = false;
     std::string why;
+    std::string stage = "the tables";
+    Clock::time_point started;
+
+private:
+    std::shared_ptr<SyncModelDelegate> m_screen;
+};
+
+// The frames of a stretch of the run: the loop's pass alone and the whole frame.
+struct Frames {
+    std::vector<double> passes, wholes;
+    void add(double pass, double whole)
+    {
+        passes.push_back(pass);
+        wholes.push_back(whole);
+    }
+    static double longest(const std::vector<double>& values) { return values.empty() ? 0 : *std::max_element(values.begin(), values.end()); }
+    long over(double seconds) const { return std::count_if(wholes.begin(), wholes.end(), [&](double w) { return w > seconds; }); }
 };
 
 // The plain records of the bare path beside the catalogue's: the fields that the store writes.
@@ -271,6 +324,8 @@ bool bareInsert(const fs::path& file, const Records& r)
     return ok;
 }
 
+constexpr int kPictures = 20;
+
 // The parts of a logged request that the stages send again.
 struct Sent {
     std::string methodName, type, target, cookie, contentType, body;
@@ -317,8 +372,9 @@ bool readText(int fd, std::string& text)
     return readAll(fd, text.data(), size);
 }
 
-// The stand-in server in a child process: it answers "C" by clearing its log and "L" by sending
-// the table requests and acknowledgements logged since, and ends when its command pipe closes.
+// The stand-in server in a child process: it answers "C" by clearing its log (and saying so) and
+// "L" by sending the table requests and acknowledgements logged since, and ends when its command
+// pipe closes.
 class ServerProcess {
 public:
     // Forks before the application starts any thread.
@@ -359,7 +415,12 @@ public:
     int messagePort() const { return m_messagePort; }
     int filePort() const { return m_filePort; }
 
-    bool clearLog() { return writeAll(m_commands, "C", 1); }
+    // Answers once the log is clear, so that no request sent after it is lost.
+    bool clearLog()
+    {
+        char done = 0;
+        return writeAll(m_commands, "C", 1) && readAll(m_replies, &done, 1);
+    }
 
     std::optional<std::vector<Sent>> log()
     {
@@ -380,12 +441,9 @@ private:
     static int serve(int products, int customers, int commands, int replies)
     {
         sample::SampleServer server;
-        server.data().grow(products, customers, 0);
-        // Files left out: no image row is published and no document has a cover.
-        for (auto& product : server.data().client().products) {
-            for (auto& image : product.images)
-                image.published = false;
-        }
+        // Every product names two images, drawn from a few pictures: the file step fetches
+        // those few and then reads every image row. No document has a cover.
+        server.data().grow(products, customers, kPictures);
         for (auto& file : server.data().client().libraryFiles)
             file.coverImage.clear();
         if (!server.start())
@@ -397,6 +455,8 @@ private:
         while (readAll(commands, &command, 1)) {
             if (command == 'C') {
                 server.clearLog();
+                if (!writeAll(replies, &command, 1))
+                    return 1;
                 continue;
             }
             std::vector<Sent> sent;
@@ -494,39 +554,87 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    // The whole: the engine's run, as the Sync button starts it.
+    // The whole: the engine's run, as the Sync tab's button starts it.
+    // The tab chosen as a user chooses it: the home screen's offer, declined, starts no run.
+    delegate->tabBarController()->selectTab(UITabBarControllerExt::kTabSync);
+    driver.advance(1);
+    // The tab as it shows before the tap: its texts laid out and its images drawn once.
+    (void)driver.render();
     auto engine = SyncModel::sharedInstance();
-    auto recorder = std::make_shared<Recorder>();
+    auto screen = engine->delegate();
+    auto button = driver.findByText("Get Updates");
+    if (!screen || !button)
+        return std::fprintf(stderr, "the Sync tab did not show\n"), 1;
+    auto recorder = std::make_shared<Recorder>(screen);
     engine->setDelegate(recorder);
     if (!server.clearLog())
         return std::fprintf(stderr, "the stand-in server is gone\n"), 1;
     settle();
     std::size_t residentBefore = statusBytes("VmRSS");
     resetPeak();
-    auto start = Clock::now();
-    engine->startSync();
-    // The longest main-loop pass of the run, the loop run pass by pass as the window runs it.
-    // Waiting for a reply is no pass. The clock follows real time at most, so that no time-out
+    // The window driven frame by frame as the desktop presenter drives it: the events, the
+    // loop's pass, then layout and drawing when something changed or an animation wants a frame.
+    // Waiting for a reply is no frame. The clock follows real time at most, so that no time-out
     // of the run fires early; it only moves, and the passes run the timers that come due.
     auto clock = std::dynamic_pointer_cast<core::ManualClock>(core::RunLoop::main().clock());
     if (!clock)
         return std::fprintf(stderr, "the headless window runs no manual clock\n"), 1;
-    double longestPass = 0;
+    auto& loop = core::RunLoop::main();
+    auto& window = driver.window();
+    LongFrames longFrames;
+    Frames run, after;
+    double lastDrawn = -1;
     auto ticked = Clock::now();
-    while (!recorder->ended) {
+    auto frame = [&](Frames& into, const std::function<void()>& events) {
+        longFrames.begin();
         auto at = Clock::now();
-        if (core::RunLoop::main().runOnePass(0))
-            longestPass = std::max(longestPass, since(at));
+        if (events)
+            events();
+        bool ran = loop.runOnePass(0);
+        double pass = since(at);
+        double interval = window.animationFrameInterval();
+        double drawing = 0;
+        bool draw = window.hasPendingChanges() || (interval > 0 && loop.now() - lastDrawn >= interval * 0.9);
+        if (draw) {
+            auto drawAt = Clock::now();
+            lastDrawn = loop.now();
+            (void)driver.presenter().render(true);
+            drawing = since(drawAt);
+        }
+        double whole = since(at);
+        longFrames.end(whole, drawing, recorder->stage + ", at " + std::to_string(since(recorder->started)).substr(0, 5) + " s");
+        if (ran || draw || events)
+            into.add(pass, whole);
         else
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         clock->advanceTo(clock->monotonicNow() + since(ticked));
         ticked = Clock::now();
-    }
+    };
+    gfx::Point tapAt = driver.centerOf(*button);
+    recorder->started = Clock::now();
+    frame(run, [&] { driver.presenter().touch(1, ui::TouchPhase::Began, tapAt); });
+    while (since(recorder->started) < 0.05)
+        frame(run, nullptr);
+    auto start = Clock::now();
+    frame(run, [&] { driver.presenter().touch(1, ui::TouchPhase::Ended, tapAt); });
+    while (!recorder->ended)
+        frame(run, nullptr);
     double whole = since(start);
     if (!recorder->finished) {
         std::fprintf(stderr, "the sync broke: %s\n", recorder->why.c_str());
         return 1;
     }
+    // The frames after it, until what the run left to do (the customer model's read, the
+    // thumbnails, the replies freed) has landed and the spinner has stopped.
+    recorder->stage = "after the run";
+    auto ended = Clock::now();
+    while (since(ended) < 30) {
+        frame(after, nullptr);
+        auto due = loop.secondsUntilNextWork();
+        if (core::WorkQueue::shared()->isIdle() && (!due || *due > 0.5) && !window.isAnimating())
+            break;
+    }
+    double followUp = since(ended);
     // What the run leaves behind once its follow-up reads (the customer model's) have landed.
     settle();
     std::size_t peak = statusBytes("VmHWM");
@@ -633,8 +741,14 @@ int main(int argc, char** argv)
     double bare = bareDecodeSeconds + bareInsertSeconds;
     std::printf("  whole / bare = %.2f (goal: at most 2.0); without the transfer, (whole - transfer) / bare = %.2f\n",
                 whole / bare, (whole - transfer) / bare);
+    constexpr double kFrame = 1.0 / 60;
+    double longestPass = Frames::longest(run.passes), longestFrame = Frames::longest(run.wholes);
     std::printf("  longest main-loop pass during the run %.1f ms (goal: one frame, 16.7 ms) %s\n", longestPass * 1000,
-                longestPass <= 1.0 / 60 ? "met" : "NOT MET");
+                longestPass <= kFrame ? "met" : "NOT MET");
+    std::printf("  longest whole frame during the run %.1f ms, %.2f frames (goal: one frame, never two) %s; %ld of %zu frames past one\n",
+                longestFrame * 1000, longestFrame / kFrame, longestFrame <= kFrame ? "met" : "NOT MET", run.over(kFrame), run.wholes.size());
+    std::printf("  longest whole frame after it %.1f ms, %.2f frames, until its follow-up work had landed (%.1f s); %ld of %zu frames past one\n",
+                Frames::longest(after.wholes) * 1000, Frames::longest(after.wholes) / kFrame, followUp, after.over(kFrame), after.wholes.size());
     double peakGoal = 2.0 * double(largestReply) + 100e6;
     std::printf("  resident before the run %.1f MB; peak during it %.1f MB against the largest reply of %.1f MB: goal %.1f MB (2x + 100 MB) %s\n",
                 inMB(double(residentBefore)), inMB(double(peak)), inMB(double(largestReply)), inMB(peakGoal),
@@ -646,6 +760,10 @@ int main(int argc, char** argv)
                 "  the customer model %.1f MB, the rest %.1f MB\n",
                 inMB(double(heap.uordblks + heap.hblkhd)), inMB(double(residentAfter) - double(residentTrimmed)), trimSeconds * 1000,
                 inMB(double(residentTrimmed) - double(residentWithoutCustomers)), inMB(double(residentWithoutCustomers)));
+    if (longFrames.count()) {
+        std::printf("frames past one frame, with what the main thread ran in them (its most common stacks, outermost first):\n");
+        longFrames.print(stdout);
+    }
     KalvoriaAppDelegate::setShared(nullptr);
     std::error_code ignored;
     fs::remove_all(home, ignored);

@@ -3,7 +3,10 @@
 #include "Database/DataManager/DataBaseTransaction.h"
 #include "Database/DataManager/BaseDataModel.h"
 #include "Database/DataManager/StoreReader.h"
+#include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/Memory.h"
+#include "Platform/Foundation/RunLoop.h"
+#include "tests/support/LogSyncs.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -154,7 +157,7 @@ TEST_F(StoreReaderTests, TheLogIsCopiedBackAsideAndStaysBoundedWhenAsideFallsBeh
     constexpr int kCommits = 200;
     constexpr int kPagesACommit = 50;
     const std::uintmax_t frame = 4096 + 24;
-    enum class Aside { CopiesBack, EndsWithoutCopying, Stuck };
+    enum class Aside { CopiesBack, EndsWithoutCopying, EndsOutpaced, Stuck, Slow };
     struct Case {
         const char* name;
         Aside aside;
@@ -170,9 +173,20 @@ TEST_F(StoreReaderTests, TheLogIsCopiedBackAsideAndStaysBoundedWhenAsideFallsBeh
         // other): a hand-over a thousand pages, closer near the limit and after each commit past
         // it, not one a commit all the way.
         {"aside ends, the log goes on", Aside::EndsWithoutCopying, DataBaseConnection::kCheckpointBehind - 1, kCommits / 4, past, past + 2 * kPagesACommit},
-        // A hand-over that never ends: the writer copies back itself, but only far behind.
+        // Hand-overs that copy back what the log held when they began, while commits outpace
+        // them: the log only grows, and the writer leaves it to the next hand-over.
+        {"aside copies, outpaced", Aside::EndsOutpaced, DataBaseConnection::kCheckpointBehind - 1, kCommits, kCommits * kPagesACommit,
+         kCommits * (kPagesACommit + 4)},
+        // A hand-over that never ends: the writer copies back itself, but only far behind and
+        // once the hand-over has worked for long.
         {"aside stuck", Aside::Stuck, 1, 1, past, past + 2 * kPagesACommit},
+        // One that is only slow leaves the copying to itself.
+        {"aside slow", Aside::Slow, 1, 1, kCommits * kPagesACommit, kCommits * (kPagesACommit + 4)},
     };
+    auto clock = std::make_shared<core::ManualClock>();
+    clock->holdWorkTime();
+    auto previousClock = core::RunLoop::main().clock();
+    core::RunLoop::main().setClock(clock);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(m_writer->checkpoint());
@@ -180,16 +194,23 @@ TEST_F(StoreReaderTests, TheLogIsCopiedBackAsideAndStaysBoundedWhenAsideFallsBeh
         ASSERT_TRUE(m_writer->checkpoint());
         int handOvers = 0;
         bool copied = true;
-        m_writer->checkpointAside([&](std::function<void()> done) {
+        // The hand-over left at work, ended with its case.
+        std::function<void(bool)> atWork;
+        m_writer->checkpointAside([&](std::function<void(bool)> done) {
             ++handOvers;
-            if (c.aside == Aside::EndsWithoutCopying)
-                done();
+            if (c.aside == Aside::EndsWithoutCopying || c.aside == Aside::EndsOutpaced)
+                done(c.aside == Aside::EndsOutpaced);
+            if (c.aside == Aside::Stuck)
+                clock->advanceWork(DataBaseConnection::kStuckSeconds);
+            if (c.aside == Aside::Stuck || c.aside == Aside::Slow)
+                atWork = done;
             if (c.aside != Aside::CopiesBack)
                 return;
             // Another thread, as the work queue's would, and waited for, so the figures hold.
             std::thread([&, done] {
-                copied = StoreReader::checkpoint(path(), StoreReader::generation()) && copied;
-                done();
+                bool ok = StoreReader::checkpoint(path(), StoreReader::generation());
+                copied = ok && copied;
+                done(ok);
             }).join();
         });
         bool awaited = false;
@@ -198,7 +219,7 @@ TEST_F(StoreReaderTests, TheLogIsCopiedBackAsideAndStaysBoundedWhenAsideFallsBeh
             awaited = awaited || m_writer->logAwaitsCopyBack();
         }
         // Only a hand-over still at work past the limit is waited for.
-        EXPECT_EQ(awaited, c.aside == Aside::Stuck);
+        EXPECT_EQ(awaited, c.aside == Aside::Stuck || c.aside == Aside::Slow);
         auto frames = std::filesystem::file_size(path().string() + "-wal") / frame;
         EXPECT_TRUE(copied);
         EXPECT_GE(handOvers, c.fewestHandOvers);
@@ -208,10 +229,48 @@ TEST_F(StoreReaderTests, TheLogIsCopiedBackAsideAndStaysBoundedWhenAsideFallsBeh
         auto rows = m_writer->executeQuery("select count(*) as n from blobs");
         ASSERT_TRUE(rows && rows->next());
         EXPECT_EQ(rows->intForColumn("n"), kCommits);
+        if (atWork)
+            atWork(false);
     }
+    core::RunLoop::main().setClock(previousClock);
     // Once closeAll() came, a hand-over asked for before it does nothing.
     auto before = StoreReader::generation();
     StoreReader::closeAll();
     EXPECT_FALSE(StoreReader::checkpoint(path(), before));
     EXPECT_TRUE(StoreReader::checkpoint(path(), StoreReader::generation()));
+}
+
+TEST_F(StoreReaderTests, ACopyBackPastTheLimitStartsTheLogAgainSoThatTheWriterWaitsForNoHeader)
+{
+    testing_support::LogSyncs syncs;
+    // The writer as a store's slices use it: its commits leave the log unsynced.
+    auto writer = DataBaseConnection::writerOfItsOwn(path());
+    ASSERT_TRUE(writer);
+    ASSERT_TRUE(writer->executeUpdate("create table blobs (id integer primary key, data blob)"));
+    ASSERT_TRUE(writer->executeUpdate("PRAGMA user_version = 7"));
+    // Its copy-backs are handed aside: it makes none itself.
+    ASSERT_TRUE(writer->executeUpdate("PRAGMA wal_autocheckpoint = 0"));
+    ASSERT_TRUE(writer->deferLogSyncs(true));
+    constexpr int kLimit = DataBaseConnection::kCheckpointPages * DataBaseConnection::kCheckpointBehind;
+    struct Case {
+        const char* name;
+        int pages;
+        int writerSyncs;
+    };
+    // Below the limit the slices write beside the copy-back: the writer starts the log again itself.
+    const Case cases[] = {{"past the limit", kLimit + 100, 0}, {"below it", 100, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(writer->executeUpdate("insert into blobs (data) values (zeroblob(?))", {c.pages * 4096}));
+        ASSERT_TRUE(StoreReader::checkpoint(path(), StoreReader::generation()));
+        int before = testing_support::LogSyncs::count();
+        ASSERT_TRUE(writer->executeUpdate("insert into t (id) values (null)"));
+        EXPECT_EQ(testing_support::LogSyncs::count() - before, c.writerSyncs);
+    }
+    auto rows = writer->executeQuery("PRAGMA user_version");
+    ASSERT_TRUE(rows && rows->next());
+    EXPECT_EQ(rows->intForColumn("user_version"), 7);
+    EXPECT_EQ(rowsSeen(), 4);
+    ASSERT_TRUE(writer->deferLogSyncs(false));
+    writer->close();
 }

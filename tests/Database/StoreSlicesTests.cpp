@@ -7,6 +7,7 @@
 #include "Database/DataManager/DataBaseTransaction.h"
 #include "Database/DataManager/StoreSlices.h"
 #include "Platform/Foundation/RunLoop.h"
+#include "Platform/Foundation/WorkQueue.h"
 #include "tests/Database/StoreTestSupport.h"
 #include "tests/support/LogSyncs.h"
 
@@ -62,12 +63,19 @@ protected:
         return clock;
     }
 
-    // Runs the store's passes to its end; the number of passes it took.
+    // Runs the store's passes to its end, the log's sync on a worker included; the number of
+    // passes that ran slices.
     static int runPasses(StoreSlices& store)
     {
         int passes = 1;
-        while (store.runPass() == StoreSlices::State::More)
-            ++passes;
+        for (auto state = store.runPass(); state == StoreSlices::State::More || state == StoreSlices::State::Waiting; state = store.runPass()) {
+            if (state == StoreSlices::State::Waiting) {
+                core::WorkQueue::shared()->drain();
+                core::RunLoop::main().runUntilIdle();
+            } else {
+                ++passes;
+            }
+        }
         return passes;
     }
 
@@ -269,9 +277,18 @@ TEST_F(StoreSlicesTest, SlicesLeaveTheLogUnsyncedUntilWhatFollowsTheStore)
     EXPECT_EQ(store.runPass(), StoreSlices::State::More);
     EXPECT_EQ(store.runPass(), StoreSlices::State::More);
     EXPECT_EQ(testing_support::LogSyncs::count(), start + each);
-    // The last step (the marks, the next request) runs once the slices' rows are on the disk.
+    // The last step (the marks, the next request) runs once the slices' rows are on the disk,
+    // which a worker sees to: the connection itself never waits for it.
+    EXPECT_EQ(store.runPass(), StoreSlices::State::Waiting);
+    EXPECT_EQ(store.runPass(), StoreSlices::State::Waiting);
+    EXPECT_FALSE(syncsAtTheLast);
+    bool ready = false;
+    store.whenReady([&] { ready = true; });
+    core::WorkQueue::shared()->drain();
+    core::RunLoop::main().runUntilIdle();
+    EXPECT_TRUE(ready);
     EXPECT_EQ(store.runPass(), StoreSlices::State::Done);
-    EXPECT_EQ(syncsAtTheLast, start + each + 1);
+    EXPECT_EQ(syncsAtTheLast, start + each);
     auto count = db->executeQuery("select count(*) as n from slice_rows");
     ASSERT_TRUE(count && count->next());
     EXPECT_EQ(count->intForColumn("n"), 6);
@@ -284,8 +301,8 @@ TEST_F(StoreSlicesTest, NoSliceRunsWhileTheLogPastItsLimitIsCopiedBackForABounde
     auto clock = holdWorkTime();
     auto db = DataBaseConnection::sharedDataBase();
     // Hand-overs that end only when the test says.
-    std::function<void()> pending;
-    db->checkpointAside([&](std::function<void()> done) { pending = std::move(done); });
+    std::function<void(bool)> pending;
+    db->checkpointAside([&](std::function<void(bool)> done) { pending = std::move(done); });
     ASSERT_TRUE(db->executeUpdate("create table slice_blobs (id integer primary key, data blob)"));
     constexpr int kPagesACommit = 50;
     auto write = [&] { return db->executeUpdate("insert into slice_blobs (data) values (zeroblob(?))", {kPagesACommit * 4096}); };
@@ -304,7 +321,7 @@ TEST_F(StoreSlicesTest, NoSliceRunsWhileTheLogPastItsLimitIsCopiedBackForABounde
     EXPECT_EQ(ran, 0);
     // The hand-over ends: the slice goes.
     ASSERT_TRUE(pending);
-    std::exchange(pending, nullptr)();
+    std::exchange(pending, nullptr)(false);
     EXPECT_FALSE(db->logAwaitsCopyBack());
     EXPECT_EQ(waits.runPass(), StoreSlices::State::Done);
     EXPECT_EQ(ran, 1);

@@ -236,6 +236,8 @@ TEST_F(SyncTest, ProgressStartsFromTheShareOnDiskAndEachTypeEndsAtOne)
 {
     signInForSync();
     ASSERT_TRUE(runSync());
+    // The run's thumbnails are made on a worker after it: none may come back after the removal.
+    core::WorkQueue::shared()->drain();
     // Of the 178 product image files (89 published images, each with its thumbnail) 52 go, and
     // the eight of the changed products 2 and 6 come again.
     int removed = 0;
