@@ -2,6 +2,7 @@
 
 #include "Database/DataManager/DataBaseResultSet.h"
 #include "Database/DataManager/DataBaseStatement.h"
+#include "Database/DataManager/SearchPattern.h"
 #include "Database/DataManager/ShortTextTokenizer.h"
 #include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/SharedInstance.h"
@@ -96,6 +97,8 @@ bool DataBaseConnection::open(OpenMode mode)
     // The product table's short-text index tokenizes what its triggers store.
     if (!ShortTextTokenizer::registerWith(db))
         core::Log::printf("the short-text search tokenizer could not be registered");
+    if (!SearchPattern::registerWith(db))
+        core::Log::printf("the product search's test could not be registered");
     m_db = db;
     return true;
 }

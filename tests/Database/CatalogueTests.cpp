@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <limits>
@@ -36,6 +37,17 @@ std::vector<int> idsOf(const RecordList<Record>& records)
     for (const auto& record : records)
         ids.push_back(record->product_id);
     return ids;
+}
+
+// A whole search, read a part at a time.
+std::vector<int> searchInParts(const std::string& text, ProductSearchLimits limits)
+{
+    ProductSearch search(text, limits);
+    search.readAtLeast(1);
+    for (size_t steps = 0; !search.isComplete() && steps < 10000; ++steps)
+        search.readPart();
+    EXPECT_TRUE(search.isComplete()) << text;
+    return search.productIDs();
 }
 
 // A few products, categories, tags, prices and images.
@@ -622,6 +634,81 @@ TEST_F(CatalogueTests, AFirstWalkShortOfItsScreenfulTakesTheTrigramPath)
     longWalk.readAtLeast(3);
     EXPECT_FALSE(longWalk.isComplete());
     EXPECT_EQ(longWalk.productIDs(), std::vector<int>(expected.begin(), expected.begin() + long(longWalk.productIDs().size())));
+}
+
+// What a search finds is what the plain substring test finds, in the same order, whatever the
+// text and however it is read: in a catalogue where one name in seven is Chinese (sorting after
+// every Latin name), for texts of one and two Chinese characters, broad Latin ones, texts with a
+// NUL (which "like" would cut short: no field holds one) and texts longer than "like" takes, read
+// whole or a part at a time.
+TEST_F(CatalogueTests, ASearchFindsWhatThePlainSubstringTestFinds)
+{
+    const char* const latin[] = {"Bracket", "Gadget", "Widget"};
+    const char* const chinese[] = {"办公椅", "书桌", "椅子垫"};
+    RecordList<kalvoria_product_Entity> catalogue;
+    for (int id = 100; id < 800; ++id) {
+        std::string name = id % 7 == 0 ? std::string(chinese[id / 7 % 3]) + " 型号 " + std::to_string(id) : std::string(latin[id % 3]) + " " + std::to_string(id);
+        catalogue.push_back(product(id, "SKU-" + std::to_string(id), name, id % 50 == 0 ? -1 : 1, "tag" + std::to_string(id % 5)));
+    }
+    std::string longRun(60000, 'x');
+    catalogue.push_back(product(801, "SKU-801", "Long tags", 1, "begin" + longRun + "end"));
+    catalogue.push_back(product(802, std::nullopt, std::nullopt, 1, "型号"));
+    ASSERT_TRUE(m_store->saveToDatabaseProduct(catalogue));
+    auto all = m_store->getAllProducts();
+    ASSERT_EQ(all.size(), size_t(4 + 700 - 14 + 2));
+
+    // The reference: every shown product, SKU as stored, tested one by one.
+    auto plainSubstring = [&](const std::string& text) {
+        auto lower = [](std::string value) {
+            for (char& c : value)
+                c = c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+            return value;
+        };
+        std::vector<std::pair<std::optional<std::string>, int>> found;
+        for (auto candidate : catalogue) {
+            if (candidate->product_publish != 1)
+                continue;
+            for (const auto& field : {candidate->product_sku, candidate->product_name, candidate->product_tags}) {
+                if (field && lower(*field).find(lower(text)) != std::string::npos) {
+                    found.emplace_back(candidate->product_name, candidate->product_id);
+                    break;
+                }
+            }
+        }
+        // Those of SetUp: "Chair", "Bench", "Sofa 100%" and product 5 without texts.
+        for (auto [id, sku, name, tags] : std::vector<std::tuple<int, std::string, std::string, std::string>> {
+                 {1, "CH-1", "Chair", "Oak,Outdoor"}, {2, m_clientID + "_2", "Bench", "oak"}, {6, "SF-6", "Sofa 100%", "Velvet,,Grey"}}) {
+            if (lower(sku).find(lower(text)) != std::string::npos || lower(name).find(lower(text)) != std::string::npos
+                || lower(tags).find(lower(text)) != std::string::npos)
+                found.emplace_back(name, id);
+        }
+        std::sort(found.begin(), found.end());
+        std::vector<int> ids;
+        for (const auto& each : found)
+            ids.push_back(each.second);
+        return ids;
+    };
+
+    const std::vector<std::string> texts = {"型", "椅", "型号", "椅子", "Widget 9", "WIDGET 1", "get 7", "oak", std::string("\0", 1),
+        std::string("Chair\0", 6), std::string("\0Oak", 4), std::string("r\0B", 3), longRun.substr(0, 50001), "n" + longRun + "e", longRun + "y"};
+    const std::vector<ProductSearchLimits> limits = {{}, {.rowsPerRead = 7, .trigramCandidates = 0, .firstWalkRows = 20}};
+    auto firstScreenful = [](const std::string& text, ProductSearchLimits limit) {
+        ProductSearch search(text, limit);
+        search.readAtLeast(8);
+        return search.productIDs();
+    };
+    for (const auto& text : texts) {
+        std::string shown = text.size() > 20 ? std::to_string(text.size()) + " bytes" : text;
+        auto expected = plainSubstring(text);
+        EXPECT_EQ(m_store->getProductIDsBySearchString(text), expected) << shown;
+        EXPECT_EQ(idsOf(m_store->getProductsBySearchString(text)), expected) << shown;
+        for (const auto& limit : limits) {
+            EXPECT_EQ(searchInParts(text, limit), expected) << shown;
+            auto first = firstScreenful(text, limit);
+            EXPECT_EQ(first, std::vector<int>(expected.begin(), expected.begin() + long(std::min<size_t>(expected.size(), first.size())))) << shown;
+            EXPECT_GE(first.size(), std::min<size_t>(8, expected.size())) << shown;
+        }
+    }
 }
 
 // A read that fails ends the search with the rows read before it, so that a list reading the
