@@ -240,6 +240,9 @@ void CatalogViewController::viewWillAppear(bool animated)
         itemsMove(m_isMasterViewHiddened);
         m_dropDownView->setHidden(false);
     }
+    // The search's texts are read on a worker while the user looks at the grid, so that the
+    // first keystroke finds them.
+    DataAccessManager::sharedDataModel()->prepareProductSearch();
 }
 
 void CatalogViewController::viewDidDisappear(bool animated)

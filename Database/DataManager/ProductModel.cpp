@@ -2,7 +2,7 @@
 
 #include "Core/CurrentSession.h"
 #include "Database/DataManager/DataBaseResultSet.h"
-#include "Database/DataManager/SearchPattern.h"
+#include "Database/DataManager/ProductSearchTexts.h"
 #include "Database/Records/CommaList.h"
 #include "Platform/Foundation/TextCase.h"
 
@@ -673,6 +673,12 @@ ProductSearchPart ProductModel::readProductSearchPart(const std::optional<std::s
     } while (part.productIDs.size() < wanted);
     part.next = cursor;
     return part;
+}
+
+std::shared_ptr<const ProductSearchTexts> ProductModel::readSearchTexts()
+{
+    auto db = database();
+    return db ? ProductSearchTexts::read(*db) : nullptr;
 }
 
 RecordList<kalvoria_product_Entity> ProductModel::getProductsByProductIds(const std::vector<int>& ids)

@@ -18,6 +18,7 @@
 
 class DataBaseConnection;
 class DataBaseResultSet;
+class ProductSearchTexts;
 
 // Products, their attributes and attribute fields, tags and tag links. Lists show published
 // products (product_publish 1) only, except getAllProductByProductId.
@@ -56,6 +57,9 @@ public:
     // rest of a search can be read in steps of bounded cost.
     ProductSearchPart readProductSearchPart(const std::optional<std::string>& text, const std::optional<ProductSearchCursor>& from,
         size_t wanted, ProductSearchLimits limits = {});
+    // The searched texts of the published products, read on the model's connection (a worker's);
+    // none when the read failed.
+    static std::shared_ptr<const ProductSearchTexts> readSearchTexts();
     // The products of those ids that exist, in the order given.
     RecordList<kalvoria_product_Entity> getProductsByProductIds(const std::vector<int>& ids);
     RecordList<product_attribute_cell_Entity> getProductAttributeByProductId(int productId);
