@@ -527,7 +527,9 @@ void DataAccessManager::prepareProductSearch()
     m_searchTexts->reading = core::WorkQueue::shared()->submit(
         [path = dataFilePath()]() -> std::shared_ptr<const ProductSearchTexts> {
             std::shared_ptr<const ProductSearchTexts> texts;
-            if (!StoreReader::read(path, [&] { texts = ProductModel::readSearchTexts(); }))
+            // The reads that show the screen give the heap back; this one, beside them, leaves
+            // that to them.
+            if (!StoreReader::read(path, [&] { texts = ProductModel::readSearchTexts(); }, StoreReader::FreeMemory::keep))
                 return nullptr;
             return texts;
         },
