@@ -1,5 +1,9 @@
 #include "Core/KalvoriaIdentity.h"
 
+#include "Platform/Foundation/Locations.h"
+
+#include <utility>
+
 core::AppIdentity KalvoriaIdentity::identity()
 {
     return {
@@ -13,5 +17,10 @@ core::AppIdentity KalvoriaIdentity::identity()
 
 void KalvoriaIdentity::install()
 {
-    core::AppIdentity::set(identity());
+    auto kalvoria = identity();
+    core::AppIdentity::set(kalvoria);
+    // Helpers are found by the folder name just given: beside the program, or installed in
+    // libexec/kalvoria/.
+    kalvoria.pageHelper = core::Locations::helperProgram("kalvoria-pdf-page");
+    core::AppIdentity::set(std::move(kalvoria));
 }

@@ -3,8 +3,8 @@
 #include <optional>
 #include <string>
 
-// The envelope of every decoded reply. status, detail and message stay absent for a reply that
-// was not a JSON object with a "results" array.
+// The envelope of every decoded reply. status and detail stay absent for a reply that was not a
+// JSON object with a "results" array; its message is then the text of an unexpected reply.
 class NetBaseRst {
 public:
     virtual ~NetBaseRst() = default;

@@ -56,9 +56,10 @@ std::shared_ptr<NetBaseRst> RequestInterfaceBase::RequestDecode(const std::strin
 
 std::optional<std::string> RequestInterfaceBase::messageKey(const NetBaseRst& reply) const
 {
-    if (!reply.status)
-        return std::nullopt;
-    return Language::hasString(*reply.status) ? *reply.status : std::string("115");
+    // A reply that could not be read says that the server's reply was unexpected.
+    if (!reply.status || !Language::hasString(*reply.status))
+        return std::string("115");
+    return *reply.status;
 }
 
 void RequestInterfaceBase::fillMessage(NetBaseRst& reply) const

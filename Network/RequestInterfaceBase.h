@@ -46,7 +46,8 @@ public:
     [[nodiscard]] std::shared_ptr<NetBaseRst> RequestDecode(const std::string& text) const;
 
     // The language key of the text shown for a reply: its status where the tables hold that key,
-    // else "115"; none for a reply without a status.
+    // else "115", the unexpected reply's (a reply without a status too, one that was no JSON
+    // object with "results": its status stays absent).
     virtual std::optional<std::string> messageKey(const NetBaseRst& reply) const;
     // Sets the reply's message to the language text of messageKey, if any. The dispatcher calls it
     // on the main loop before the receiver sees the reply.

@@ -2,29 +2,60 @@
 # libraries on one-way floors.
 set(KV_WARNINGS -Wall -Wextra -Werror=return-type -Werror=unused-result)
 
-# The floors, lowest first. A library may link libraries of its own floor and of the floors below
-# it, never one above; kv_check_floors() fails the configure otherwise, and on any cycle.
-set(KV_FLOORS platform services store config link widgets features shell tools)
+# The floors, lowest first. A target may link libraries of its own floor and of the floors below
+# it, never one above, and compiles no source of a folder above it; kv_check_floors() fails the
+# configure otherwise, and on any cycle. Programs stand on the floor of their folder.
+set(KV_FLOORS platform services store config link widgets features shell tools tests bench)
+# The floor of each folder, the most specific first; paths are relative to KV_FLOOR_ROOT.
+set(KV_FLOOR_FOLDERS Platform=platform Core=services Database=store Config=config Network=link
+  Classes/Common=widgets Classes/Shell=shell Classes=features tools=tools tests=tests bench=bench)
+if(NOT DEFINED KV_FLOOR_ROOT)
+  set(KV_FLOOR_ROOT ${CMAKE_SOURCE_DIR})
+endif()
+
+# The floor of the folder that holds PATH (a file or folder), or empty when it lies in none.
+function(kv_floor_of_path path out)
+  file(RELATIVE_PATH relative ${KV_FLOOR_ROOT} ${path})
+  set(${out} "" PARENT_SCOPE)
+  foreach(entry IN LISTS KV_FLOOR_FOLDERS)
+    string(REPLACE "=" ";" pair ${entry})
+    list(GET pair 0 folder)
+    list(GET pair 1 floor)
+    if(relative STREQUAL folder OR relative MATCHES "^${folder}/")
+      set(${out} ${floor} PARENT_SCOPE)
+      return()
+    endif()
+  endforeach()
+endfunction()
+
+function(_kv_register_floor target floor)
+  if(NOT floor OR NOT floor IN_LIST KV_FLOORS)
+    message(FATAL_ERROR "${target}: FLOOR must be one of: ${KV_FLOORS}")
+  endif()
+  set_target_properties(${target} PROPERTIES KV_FLOOR ${floor})
+  set_property(GLOBAL APPEND PROPERTY KV_FLOOR_TARGETS ${target})
+endfunction()
 
 function(kv_library name)
   cmake_parse_arguments(ARG "" "FLOOR" "SOURCES;LIBS" ${ARGN})
-  if(NOT ARG_FLOOR OR NOT ARG_FLOOR IN_LIST KV_FLOORS)
-    message(FATAL_ERROR "kv_library(${name}): FLOOR must be one of: ${KV_FLOORS}")
-  endif()
   add_library(${name} STATIC ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_compile_options(${name} PRIVATE ${KV_WARNINGS})
   target_link_libraries(${name} PUBLIC ${ARG_LIBS})
-  set_target_properties(${name} PROPERTIES KV_FLOOR ${ARG_FLOOR})
-  set_property(GLOBAL APPEND PROPERTY KV_FLOOR_TARGETS ${name})
+  _kv_register_floor(${name} "${ARG_FLOOR}")
 endfunction()
 
+# A program; FLOOR defaults to that of the folder it is made in.
 function(kv_executable name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "FLOOR" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_compile_options(${name} PRIVATE ${KV_WARNINGS})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  if(NOT ARG_FLOOR)
+    kv_floor_of_path(${CMAKE_CURRENT_SOURCE_DIR} ARG_FLOOR)
+  endif()
+  _kv_register_floor(${name} "${ARG_FLOOR}")
 endfunction()
 
 # A GoogleTest suite run by ctest; every test gets its own fresh folders (tests/support), whether
@@ -38,6 +69,7 @@ function(kv_test name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_compile_options(${name} PRIVATE ${KV_WARNINGS})
   target_link_libraries(${name} PRIVATE kv_test_support ${ARG_LIBS})
+  _kv_register_floor(${name} tests)
   set(labels)
   if(ARG_THREAD_CHECKED)
     add_dependencies(kv_thread_checked ${name})
@@ -86,12 +118,35 @@ function(_kv_visit target path)
   set_property(GLOBAL APPEND PROPERTY KV_FLOOR_VISITED ${target})
 endfunction()
 
+# The sources of TARGET that lie in the folder of a floor above its own.
+function(_kv_check_sources target level)
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(folder ${target} SOURCE_DIR)
+  foreach(source IN LISTS sources)
+    if(source MATCHES "^\\$<")
+      continue()
+    endif()
+    get_filename_component(source ${source} ABSOLUTE BASE_DIR ${folder})
+    kv_floor_of_path(${source} sourceFloor)
+    if(sourceFloor)
+      list(FIND KV_FLOORS ${sourceFloor} sourceLevel)
+      if(sourceLevel GREATER level)
+        file(RELATIVE_PATH shown ${KV_FLOOR_ROOT} ${source})
+        get_target_property(floor ${target} KV_FLOOR)
+        set_property(GLOBAL APPEND PROPERTY KV_FLOOR_ERRORS
+          "upward source: ${target} (${floor}) compiles ${shown} (${sourceFloor})")
+      endif()
+    endif()
+  endforeach()
+endfunction()
+
 # Run once at the end of the configure (deferred below).
 function(kv_check_floors)
   get_property(targets GLOBAL PROPERTY KV_FLOOR_TARGETS)
   foreach(target IN LISTS targets)
     get_target_property(floor ${target} KV_FLOOR)
     list(FIND KV_FLOORS ${floor} level)
+    _kv_check_sources(${target} ${level})
     _kv_floor_links(${target} links)
     foreach(lib IN LISTS links)
       get_target_property(libFloor ${lib} KV_FLOOR)

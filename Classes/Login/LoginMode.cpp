@@ -39,6 +39,7 @@
 #include <algorithm>
 #include <charconv>
 #include <filesystem>
+#include <utility>
 
 namespace {
 
@@ -91,6 +92,12 @@ std::shared_ptr<LoginMode> LoginMode::sharedInstance()
         center.addObserver(weak, "netUnconnect", [weak](const core::Notification&) {
             if (auto self = weak.lock())
                 self->netUnconnect();
+        });
+        NetworkModel::setSessionRenewer([weak](std::function<void(bool)> done) {
+            if (auto self = weak.lock())
+                self->renewSession(std::move(done));
+            else
+                done(false);
         });
         return session;
     });
@@ -205,12 +212,7 @@ void LoginMode::login(const std::shared_ptr<LoginInfo>& info, bool isFromInput, 
     publishSession();
     // The box the caller opened for this login is the one this login may close.
     m_waitBoxTag = MessageBox::sharedInstance()->waitMsgBoxtag();
-    auto request = std::make_shared<RequestLogin>();
-    request->userName = m_acountID;
-    request->passWord = m_password;
-    request->clientID = m_clientID;
-    request->deviceID = m_deviceID;
-    send(request);
+    send(sessionLoginRequest());
 }
 
 void LoginMode::ReciveHttpRespondInfo(const std::shared_ptr<NetBaseRst>& reply)
@@ -219,7 +221,9 @@ void LoginMode::ReciveHttpRespondInfo(const std::shared_ptr<NetBaseRst>& reply)
         return;
     switch (reply->cmdCode) {
     case 258:
-        if (auto login = std::dynamic_pointer_cast<LoginRst>(reply))
+        if (m_renewalTag != 0 && reply->requestCode == m_renewalTag)
+            renewalRespond(*reply);
+        else if (auto login = std::dynamic_pointer_cast<LoginRst>(reply))
             loginRespond(*login);
         break;
     case 260:
@@ -265,6 +269,12 @@ void LoginMode::ReplyWithheld(const std::shared_ptr<NetBaseRst>& reply)
     // The locked-user notice has told the user; a login waiting for this reply is over.
     if (!reply || (reply->cmdCode != 258 && reply->cmdCode != 260 && reply->cmdCode != 769))
         return;
+    if (reply->cmdCode == 258 && m_renewalTag != 0 && reply->requestCode == m_renewalTag) {
+        m_renewalTag = 0;
+        if (auto done = std::exchange(m_renewalDone, {}))
+            done(false);
+        return;
+    }
     closeOwnWaitBox();
     if (auto delegate = m_delegate.lock())
         delegate->changeLoginButState();
@@ -574,17 +584,51 @@ void LoginMode::netConnected()
     if (std::dynamic_pointer_cast<WeclomeViewController>(application->window()->rootViewController()))
         return;
     m_waitBoxTag = 0;
+    send(sessionLoginRequest());
+}
+
+std::shared_ptr<RequestLogin> LoginMode::sessionLoginRequest() const
+{
     auto request = std::make_shared<RequestLogin>();
     request->userName = m_acountID;
     request->passWord = m_password;
     request->clientID = m_clientID;
     request->deviceID = m_deviceID;
-    send(request);
+    return request;
 }
 
 void LoginMode::netUnconnect()
 {
     setLoginType(2);
+}
+
+void LoginMode::renewSession(std::function<void(bool renewed)> done)
+{
+    // Signed out, or without the password that a sign-in took: only the user can sign in.
+    if (m_loginType == -1 || m_acountID.empty() || m_password.empty()) {
+        done(false);
+        return;
+    }
+    auto request = sessionLoginRequest();
+    request->setReceiveDelegete(shared_from_this());
+    m_renewalDone = std::move(done);
+    m_renewalTag = NetworkModel::sharedInstance()->sendRequest(request);
+}
+
+void LoginMode::renewalRespond(const NetBaseRst& reply)
+{
+    m_renewalTag = 0;
+    bool renewed = reply.isSuccess();
+    if (renewed) {
+        setLoginType(1);
+        auto login = dynamic_cast<const LoginRst*>(&reply);
+        if (login && login->clientId && !login->clientId->empty() && CurrentSession::clientFolderName(*login->clientId))
+            setClientID(*login->clientId);
+    } else {
+        setLoginType(reply.status == "999" ? 2 : -1);
+    }
+    if (auto done = std::exchange(m_renewalDone, {}))
+        done(renewed);
 }
 
 void LoginMode::ReciveDownloadPercent(const DownLoadRequestInfo& info)

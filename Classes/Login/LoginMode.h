@@ -8,6 +8,7 @@
 #include "Platform/Foundation/TimerHandle.h"
 #include "Platform/UI/AlertView.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -16,6 +17,7 @@ class ConfigRst;
 class DownloadRst;
 class GetUserinfoRst;
 class LoginRst;
+class RequestLogin;
 
 // The session of the signed-in representative and everything around signing in: the online
 // login and, when the server cannot be reached, the offline one against the local user table;
@@ -36,6 +38,10 @@ class LoginRst;
 // - A client id, typed or the server's form, names a folder only when it is one plain path
 //   component; a server form that is not is ignored and the typed id stays.
 // - The password, its digest and the session id never reach a log line.
+// - It is the dispatcher's session renewer: a request that the server refused for want of a
+//   session makes it log in again in the background, as the sync's and the uploads' own
+//   background logins do (login type 1, 2 or -1 and the server's form of the client id from the
+//   reply), before the request goes again.
 class LoginMode final : public NetworkRecDelegate, public DownloadProgressDelegate, public ui::AlertViewDelegate,
                         public std::enable_shared_from_this<LoginMode> {
     struct Key { };
@@ -105,6 +111,9 @@ public:
     void syncFinishedtype(const std::string& tableType);
     void netConnected();
     void netUnconnect();
+    // Logs in again in the background with the session's credentials; done(YES) once online,
+    // done(NO) at once without a session to renew. A later call supersedes an earlier one.
+    void renewSession(std::function<void(bool renewed)> done);
     void clickedButtonAtIndex(ui::AlertView& alert, int buttonIndex) override;
     void ReciveDownloadPercent(const DownLoadRequestInfo& info) override;
 
@@ -115,6 +124,7 @@ private:
     void publishSession() const;
     void offlineLogin();
     void refusedLogin(const NetBaseRst& reply);
+    void renewalRespond(const NetBaseRst& reply);
     void configRespond(const ConfigRst& reply);
     void downloadSkinRespond(const DownloadRst& reply);
     // The stored configuration is usable; else the wait box closes and the delegate is told.
@@ -127,6 +137,8 @@ private:
     void closeOwnWaitBox();
     void showOwnWaitBox(const std::string& key);
     void send(const std::shared_ptr<class RequestInterfaceBase>& request);
+    // A login with the session's account, password, client id and device id.
+    std::shared_ptr<RequestLogin> sessionLoginRequest() const;
     void wipePassword();
 
     std::weak_ptr<LoginModelDelegate> m_delegate;
@@ -150,6 +162,9 @@ private:
     bool m_checkLocalVersion = false;
     // The wait box of the login under way; 0 for none.
     int m_waitBoxTag = 0;
+    // The renewal login under way: its tag (0 for none) and whom to tell.
+    int m_renewalTag = 0;
+    std::function<void(bool)> m_renewalDone;
     core::TimerHandle m_configTitleTimer;
     core::TimerHandle m_configTimer;
 };

@@ -85,7 +85,7 @@ bool parsePoint(const std::string& text, gfx::Point& point)
 bool waitForWork(ui::TestDriver& driver, double limit)
 {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(limit);
-    auto idle = [] { return media::MediaActivity::count() == 0 && core::WorkQueue::shared()->isIdle(); };
+    auto idle = [] { return media::MediaActivity::count() == 0 && !core::WorkQueue::sharedHasWork(); };
     for (;;) {
         // A task posts its completion before the queue counts it done: idle before a pass means
         // that the pass runs every completion, and idle after it that none of them started more.
@@ -99,30 +99,39 @@ bool waitForWork(ui::TestDriver& driver, double limit)
     }
 }
 
-// Moves the application's clock by `seconds`. While a transfer is under way the clock follows
-// real time, so that the network's time-outs, and the waits for its replies, mean what they say
-// whatever the server's pace; otherwise it jumps, and a script never waits for a timer.
+// Work whose results come to the main loop in real time: a transfer, a task of the shared work
+// queue, a conversion or a video loading to its first frame.
+bool workUnderWay()
+{
+    return net::HttpClient::activeInProcess() > 0 || core::WorkQueue::sharedHasWork() || media::MediaActivity::count() > 0;
+}
+
+// Moves the application's clock by `seconds`. While work is under way the clock follows real
+// time, so that the network's time-outs, and the waits for replies and reads, mean what they say
+// whatever the pace of the server and of the machine; otherwise it jumps, and a script never
+// waits for a timer. The driver's settle then lets what the queue still reads land.
 void pace(ui::TestDriver& driver, double seconds)
 {
     using Steady = std::chrono::steady_clock;
+    auto& loop = driver.loop();
+    // Times on the clock, not sums of steps, so that the step ends exactly where a timer set for
+    // `seconds` from now is due.
+    const double from = loop.now();
+    const double end = from + seconds;
     auto start = Steady::now();
-    double moved = 0;
-    while (moved < seconds) {
-        if (net::HttpClient::activeInProcess() == 0) {
-            driver.advance(seconds - moved);
+    while (loop.now() < end) {
+        if (!workUnderWay()) {
+            driver.advance(end - loop.now());
             return;
         }
-        // Reports from the transfer thread end the wait early.
-        (void)driver.loop().runOnePass(0.01);
+        // Reports from the transfer thread and the workers end the wait early.
+        (void)loop.runOnePass(0.01);
         double real = std::chrono::duration<double>(Steady::now() - start).count();
-        double step = std::min(real, seconds) - moved;
-        if (step > 0) {
-            driver.advance(step);
-            moved += step;
-        } else {
-            driver.settle();
-        }
+        double next = std::min(from + real, end);
+        if (next > loop.now())
+            loop.advance(next - loop.now());
     }
+    driver.settle();
 }
 
 std::string argument(double seconds)
@@ -320,8 +329,6 @@ bool HeadlessScript::run(ui::TestDriver& driver, std::string* error) const
             while (shown(step.argument).empty() == (step.kind == Kind::Await)) {
                 if (waited >= step.seconds)
                     return fail(step, "\"" + step.argument + (step.kind == Kind::Await ? "\" did not show" : "\" did not go"));
-                // Replies come from the transfer thread in real time; timers follow the clock.
-                (void)core::RunLoop::main().runOnePass(0.01);
                 pace(driver, 0.1);
                 waited += 0.1;
             }

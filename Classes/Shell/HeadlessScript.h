@@ -34,8 +34,11 @@ class TestDriver;
 //   expect-field #TAG | PLACEHOLDER TEXT
 //                                    the text field holds the text ("" for none)
 // The expect steps check what a user would see, so that a script fails when a screen is wrong.
-// While a request to a server is under way, advance, wait and await move the clock no faster
-// than real time passes, so that a slow server is not taken for a silent one.
+// While work is under way (a request to a server, a task of the shared work queue such as a list
+// read or a page drawn, a conversion, a video loading), advance, wait and await move the clock no
+// faster than real time passes, so that a slow server or machine is not taken for a silent one;
+// and every step ends once the queue's tasks have ended and their results have landed (the test
+// driver's settle), so that the next step sees what a user would.
 class HeadlessScript {
 public:
     struct Step {

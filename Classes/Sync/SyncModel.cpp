@@ -1,7 +1,5 @@
 #include "Classes/Sync/SyncModel.h"
 
-#include "Classes/Sync/StoreSlices.h"
-
 #include "Classes/Common/PublicFunction.h"
 #include "Config/ConfigManager.h"
 #include "Classes/Customers/CustomerDataModel.h"
@@ -9,18 +7,9 @@
 #include "Core/CurrentSession.h"
 #include "Core/KalvoriaApplication.h"
 #include "Core/Language.h"
-#include "Core/UpdatedProducts.h"
-#include "Database/DataManager/DataAccessManager.h"
-#include "Database/DataManager/DataBaseConnection.h"
-#include "Database/DataManager/IconModel.h"
-#include "Database/DataManager/ImageModel.h"
-#include "Database/DataManager/LibraryFilesModel.h"
-#include "Database/DataManager/ProductModel.h"
-#include "Database/DataManager/StoreReader.h"
 #include "Network/DownloadRst.h"
 #include "Network/LoginRst.h"
 #include "Network/NetworkModel.h"
-#include "Network/RequestDownload.h"
 #include "Network/RequestLogin.h"
 #include "Network/RequestSyncAllTable.h"
 #include "Network/RequestSyncCustomerTable.h"
@@ -31,55 +20,23 @@
 #include "Network/SyncDataFinishRst.h"
 #include "Network/SyncFileTableRst.h"
 #include "Platform/Foundation/DateFormatter.h"
-#include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/PathComponent.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/SharedInstance.h"
 #include "Platform/Foundation/UserDefaults.h"
-#include "Platform/Foundation/WorkQueue.h"
-
-#include <algorithm>
-#include <climits>
-#include <cmath>
-#include <iterator>
-#include <unordered_map>
-#include <utility>
-#include <unordered_set>
 
 namespace {
 
 constinit core::SharedInstance<SyncModel> g_shared;
 
-constexpr double kStepDelay = 0.1;
 constexpr const char* kFileFolders[] = {"ProductImages", "CatalogImages", "ConfigImages", "LibraryImages", "Pdf",
                                         "Video", "Keynote"};
 
 std::string text(const std::optional<std::string>& value)
 {
     return value.value_or(std::string());
-}
-
-void removeFile(const std::optional<std::filesystem::path>& path)
-{
-    if (!path || !core::FileManager::exists(*path))
-        return;
-    std::error_code error;
-    std::filesystem::remove(*path, error);
-}
-
-void logSave(bool saved, const char* failure)
-{
-    if (!saved)
-        core::Log::write(failure);
-}
-
-// The names of the entries of the folder, to look names up in; none when it is missing.
-std::unordered_set<std::string> filesIn(const std::filesystem::path& folder)
-{
-    auto names = core::FileManager::list(folder);
-    return {std::make_move_iterator(names.begin()), std::make_move_iterator(names.end())};
 }
 
 }
@@ -100,7 +57,7 @@ std::shared_ptr<SyncModel> SyncModel::sharedInstance()
 void SyncModel::freeInstance()
 {
     if (auto engine = g_shared.take()) {
-        engine->m_thumbnails.cancel();
+        engine->m_files.cancelThumbnails();
         engine->endRun();
         core::NotificationCenter::defaultCenter().removeObserver(engine.get());
     }
@@ -120,10 +77,7 @@ void SyncModel::createFileFolders()
         PublicFunction::createDirectoryifNeed(folder + "/" + files);
 }
 
-SyncModel::~SyncModel()
-{
-    m_thumbnails.cancel();
-}
+SyncModel::~SyncModel() = default;
 
 bool SyncModel::tryHoldDownloading(Holder holder)
 {
@@ -154,13 +108,10 @@ void SyncModel::endRun()
 {
     ++m_generation;
     // A store still in slices stops here: what it has committed stays, the rest is fetched again.
-    dropStore();
+    m_storeStep.drop();
     m_running = false;
-    m_stepTimer.cancel();
-    m_imageListRead.cancel();
+    m_files.endRun();
     m_runTags.clear();
-    m_outstanding.clear();
-    m_endedTypes.clear();
 }
 
 bool SyncModel::isCurrent(const NetBaseRst& reply) const
@@ -169,10 +120,7 @@ bool SyncModel::isCurrent(const NetBaseRst& reply) const
         return false;
     if (reply.cmdCode == 769) {
         const auto* download = dynamic_cast<const DownloadRst*>(&reply);
-        if (!download)
-            return false;
-        auto type = m_outstanding.find(download->type);
-        return type != m_outstanding.end() && type->second.count(download->downloadId);
+        return download && m_files.expects(*download);
     }
     return m_runTags.count(reply.requestCode) > 0;
 }
@@ -216,12 +164,11 @@ void SyncModel::requestLogin()
 void SyncModel::requestSync()
 {
     // A run whose store is still in slices gives way to the new one rather than interleave.
-    if (!m_running || m_store)
+    if (!m_running || m_storeStep.isStoring())
         beginRun();
     // The engine may have been made before the client was known (a full resync renews the folder).
     createFileFolders();
-    m_retryImageArry.clear();
-    m_unstoredFiles.clear();
+    m_files.beginRun();
     LoginMode::sharedInstance()->getUserinfo();
     loadByConfig();
     if (!m_isCatalogOnshow && !m_isSalesLibraryOnShow && !m_isCustomerOnShow) {
@@ -239,7 +186,6 @@ void SyncModel::requestSync()
         getCustomerSync();
     }
     (void)tryHoldDownloading(Holder::Sync);
-    m_existFilesRat = 0;
 }
 
 void SyncModel::loadByConfig()
@@ -320,7 +266,7 @@ void SyncModel::ReciveHttpRespondInfo(const std::shared_ptr<NetBaseRst>& reply)
         break;
     case 769:
         if (auto download = std::dynamic_pointer_cast<DownloadRst>(reply))
-            downloadRespond(*download);
+            m_files.downloadRespond(*this, *download);
         break;
     default:
         break;
@@ -341,227 +287,13 @@ void SyncModel::catalogueRespond(const std::shared_ptr<const SyncAllTableRst>& r
         breakSync(text(reply->message));
         return;
     }
-    auto store = std::make_shared<StoreSlices>();
-    store->keep(reply);
-    const auto& products = reply->productTable;
-    store->add(rangeSlices(products.size(), [&products](std::size_t begin, std::size_t end) {
-        auto updated = UpdatedProducts::sharedInstance();
-        for (std::size_t i = begin; i < end; ++i)
-            updated->add(products[i]->product_id);
-        return true;
-    }));
-    auto images = addCatalogueTables(*store, *reply);
-    addImgThumbDeletion(*store, *reply, images);
-    store->add([this] {
+    m_storeStep.storeCatalogue(*this, reply, [this] {
         // Marked only once everything is stored: a store that stops on the way is fetched whole again.
         auto& defaults = core::UserDefaults::standard();
         defaults.set(clientKey("ProductSynced"), "synced");
         ConfigManager::sharedInstance()->flagDic()["Needreloadcatelog"] = "YES";
         (void)defaults.synchronize();
         getProgressProduct();
-        return false;
-    });
-    storeInSlices(store);
-}
-
-namespace {
-
-// One table's save as slices, its failure logged once; `saved` answers for the table.
-template <class Record>
-void addTable(StoreSlices& store, const RecordList<Record>& records,
-              bool (DataAccessManager::*save)(const std::optional<RecordList<Record>>&), const char* failure,
-              std::shared_ptr<bool> saved = nullptr)
-{
-    auto call = [save](const std::optional<RecordList<Record>>& slice) { return (DataAccessManager::sharedDataModel().get()->*save)(slice); };
-    store.add(tableSlices(records, call, [failure, saved](bool ok) {
-        logSave(ok, failure);
-        if (saved)
-            *saved = ok;
-    }));
-}
-
-// The products, whose search indexes would now and then merge a whole level of segments inside
-// one slice's write: their own merges are held for the store, a bounded merge takes its turn
-// after each slice, what is left merges in slices after the last, and then the
-// indexes merge by themselves again (also when the store is dropped on the way).
-void addProducts(StoreSlices& store, const RecordList<kalvoria_product_Entity>& products)
-{
-    auto connection = [] { return DataBaseConnection::sharedDataBase(); };
-    auto mergeSeconds = [] { return StoreSlices::limits().sliceSeconds; };
-    store.add([connection] {
-        (void)ProductModel::holdIndexMerges(connection());
-        return false;
-    });
-    store.onDrop([connection] { (void)ProductModel::releaseIndexMerges(connection()); });
-    auto save = [](const std::optional<RecordList<kalvoria_product_Entity>>& slice) { return DataAccessManager::sharedDataModel()->saveToDatabaseProduct(slice); };
-    auto saved = [](bool ok) { logSave(ok, "Error on product sync!"); };
-    store.add([slices = tableSlices(products, save, saved), connection, mergeSeconds, mergeNext = false]() mutable {
-        // The save and the merge are slices of their own, so that a pass holds one of them; the
-        // slice's rows follow from its save alone.
-        if (std::exchange(mergeNext, false)) {
-            (void)ProductModel::mergeIndexes(connection(), mergeSeconds());
-            return true;
-        }
-        mergeNext = slices();
-        return mergeNext;
-    });
-    store.add([connection, mergeSeconds] { return ProductModel::mergeIndexes(connection(), mergeSeconds()); });
-    store.add([connection] {
-        (void)ProductModel::releaseIndexMerges(connection());
-        return false;
-    });
-}
-
-// A save that deletes the whole table before writing it goes in one slice, so that a store
-// that stops on the way leaves the old rows or all the new ones, never a part.
-template <class Record>
-void addWholeTable(StoreSlices& store, const RecordList<Record>& records,
-                   bool (DataAccessManager::*save)(const std::optional<RecordList<Record>>&), const char* failure)
-{
-    store.add([&records, save, failure] {
-        logSave((DataAccessManager::sharedDataModel().get()->*save)(records), failure);
-        return false;
-    });
-}
-
-// The category links: the save replaces each product's links as a whole, so a product's links
-// must share a slice (a later slice would delete what an earlier one wrote). They are grouped by
-// product, in the order products first appear, and the groups saved a slice of groups at a time.
-void addProductLinks(StoreSlices& store, const RecordList<kalvoria_product_category_xref_Entity>& links, const char* failure)
-{
-    using Links = RecordList<kalvoria_product_category_xref_Entity>;
-    struct Groups {
-        std::unordered_map<int, std::size_t> index;
-        std::vector<Links> groups;
-    };
-    auto grouped = std::make_shared<Groups>();
-    store.add(rangeSlices(links.size(), [&links, grouped](std::size_t begin, std::size_t end) {
-        for (std::size_t i = begin; i < end; ++i) {
-            // The save skips an empty entry too.
-            if (!links[i])
-                continue;
-            auto [found, added] = grouped->index.try_emplace(links[i]->product_id, grouped->groups.size());
-            if (added)
-                grouped->groups.emplace_back();
-            grouped->groups[found->second].push_back(links[i]);
-        }
-        return true;
-    }));
-    store.add([grouped, failure, step = StoreSlices::Step()]() mutable {
-        if (!step) {
-            step = rangeSlices(grouped->groups.size(), [grouped, failure](std::size_t begin, std::size_t end) {
-                Links slice;
-                for (std::size_t i = begin; i < end; ++i)
-                    slice.insert(slice.end(), grouped->groups[i].begin(), grouped->groups[i].end());
-                bool saved = DataAccessManager::sharedDataModel()->saveToDatabasePxrefC(std::move(slice));
-                if (!saved || end == grouped->groups.size())
-                    logSave(saved, failure);
-                return saved;
-            });
-        }
-        return step();
-    });
-}
-
-
-// The tag links replace the whole table, one link a product on a large catalogue: they are
-// staged a slice at a time and put in place in one last unit of work.
-void addProductTagLinks(StoreSlices& store, const RecordList<kalvoria_product_related_tag_Entity>& links, const char* failure)
-{
-    auto failed = std::make_shared<bool>(false);
-    store.add([failed] {
-        *failed = !ProductModel().beginRelatedTagStage();
-        return false;
-    });
-    store.onDrop([] { ProductModel().dropRelatedTagStage(); });
-    store.add(rangeSlices(links.size(), [&links, failed](std::size_t begin, std::size_t end) {
-        if (!*failed)
-            *failed = !ProductModel().stageRelatedTags(RecordList<kalvoria_product_related_tag_Entity>(
-                links.begin() + std::ptrdiff_t(begin), links.begin() + std::ptrdiff_t(end)));
-        return !*failed;
-    }));
-    store.add([failed, failure] {
-        logSave(!*failed && ProductModel().replaceRelatedTagsWithStage(), failure);
-        return false;
-    });
-}
-
-}
-
-std::shared_ptr<bool> SyncModel::addCatalogueTables(StoreSlices& store, const SyncAllTableRst& reply)
-{
-    auto images = std::make_shared<bool>(false);
-    addProducts(store, reply.productTable);
-    addTable(store, reply.productAttributeTable, &DataAccessManager::saveToDatabaseProductAttribute, "Error on ProductAttribute sync!");
-    addTable(store, reply.fieldsAttributeTable, &DataAccessManager::saveToDatabaseFieldsProductAttribute, "Error on fieldsProductAttribute sync!");
-    addProductLinks(store, reply.productCategoryXrefTable, "Error on productAndcategoryTable sync!");
-    addTable(store, reply.productPriceTable, &DataAccessManager::saveToDatabasePrice, "Error on Price sync!");
-    addTable(store, reply.productRelatedTable, &DataAccessManager::saveToDatabaseProductrelated, "Error on productrelated sync!");
-    addTable(store, reply.imagesTable, &DataAccessManager::saveToDatabaseImage, "Error on imageTable sync!", images);
-    addTable(store, reply.categoryTable, &DataAccessManager::saveToDatabaseCategory, "Error on category sync!");
-    addWholeTable(store, reply.productRelatedFilesTable, &DataAccessManager::saveToDatabaseProductRelatedFile, "Error on productRelatedFilesTable sync!");
-    addWholeTable(store, reply.productTagTable, &DataAccessManager::saveToDatabaseProductTag, "Error on productTagTable sync!");
-    addProductTagLinks(store, reply.productRelateTagTable, "Error on productRelateTagTable sync!");
-    return images;
-}
-
-bool SyncModel::saveCatalogueTables(const SyncAllTableRst& reply)
-{
-    StoreSlices store;
-    auto images = addCatalogueTables(store, reply);
-    store.runAll();
-    return *images;
-}
-
-void SyncModel::addImgThumbDeletion(StoreSlices& store, const SyncAllTableRst& reply, const std::shared_ptr<bool>& imagesSaved)
-{
-    // A full catalogue names hundreds of thousands of files, of which the device holds few: the
-    // folder is read once rather than each name looked up, a slice of its entries at a time.
-    struct Listing {
-        std::filesystem::path folder;
-        std::filesystem::directory_iterator next;
-        std::unordered_set<std::string> present;
-    };
-    auto listing = std::make_shared<Listing>();
-    store.add([imagesSaved, listing, started = false]() mutable {
-        if (!*imagesSaved)
-            return false;
-        if (!started) {
-            started = true;
-            auto folder = PublicFunction::clientFolder();
-            if (!folder)
-                return false;
-            listing->folder = *folder / PublicFunction::localFolderOfType(PublicFunction::ProductImage);
-            std::error_code error;
-            listing->next = std::filesystem::directory_iterator(listing->folder, error);
-            if (error)
-                return false;
-        }
-        std::error_code error;
-        for (std::size_t n = 0; n < 2048 && listing->next != std::filesystem::directory_iterator(); ++n) {
-            listing->present.insert(listing->next->path().filename().string());
-            listing->next.increment(error);
-            if (error)
-                return false;
-        }
-        return listing->next != std::filesystem::directory_iterator();
-    });
-    const auto& images = reply.imagesTable;
-    store.add([imagesSaved, listing, &images, step = StoreSlices::Step()]() mutable {
-        if (!*imagesSaved || listing->present.empty())
-            return false;
-        if (!step) {
-            step = rangeSlices(images.size(), [listing, &images](std::size_t begin, std::size_t end) {
-                for (std::size_t i = begin; i < end; ++i) {
-                    for (const auto* name : {&images[i]->image_thumb_address, &images[i]->image_full_address}) {
-                        if (*name && !(*name)->empty() && isUsableName(**name) && listing->present.erase(**name))
-                            removeFile(listing->folder / **name);
-                    }
-                }
-                return true;
-            });
-        }
-        return step();
     });
 }
 
@@ -571,67 +303,10 @@ void SyncModel::libraryRespond(const std::shared_ptr<const SyncFileTableRst>& re
         breakSync(text(reply->message));
         return;
     }
-    auto store = DataAccessManager::sharedDataModel();
-    // The documents on disk before the save, by id: a changed name makes the old file outdated.
-    std::map<int, std::pair<std::string, int>> present;
-    for (const auto& file : store->getAllLibFiles()) {
-        std::string name = text(file->file_name);
-        int type = PublicFunction::getFileType(text(file->type));
-        if (name.empty() || !core::isPlainPathComponent(name))
-            continue;
-        auto path = PublicFunction::filePathWithName(name, type);
-        if (path && core::FileManager::exists(*path))
-            present[file->id] = {name, type};
-    }
-    auto slices = std::make_shared<StoreSlices>();
-    slices->keep(reply);
-    auto files = addLibraryTables(*slices, *reply);
-    slices->add([this, reply = reply.get(), files, present = std::move(present)] {
-        if (*files)
-            deleteCoverImages(*reply);
-        auto store = DataAccessManager::sharedDataModel();
-        if (!reply->libFileUpdateTable.empty() && m_libraryIsFull == "false") {
-            for (const auto& idText : reply->libFileUpdateTable) {
-                int id = std::atoi(idText.c_str());
-                auto old = present.find(id);
-                if (old == present.end())
-                    continue;
-                auto current = store->getFilesByFileId(id);
-                if (current && text(current->file_name) != old->second.first) {
-                    removeFile(PublicFunction::filePathWithName(old->second.first, old->second.second));
-                    logSave(store->saveToDatabaseLibraryFileId(id), "Error on outdated library file!");
-                }
-            }
-        }
+    m_storeStep.storeLibrary(*this, reply, m_libraryIsFull == "false", [this] {
         ConfigManager::sharedInstance()->flagDic()["Needreloadlibrary"] = "YES";
         getProgressFile();
-        return false;
     });
-    storeInSlices(slices);
-}
-
-std::shared_ptr<bool> SyncModel::addLibraryTables(StoreSlices& store, const SyncFileTableRst& reply)
-{
-    auto files = std::make_shared<bool>(false);
-    addTable(store, reply.libFileTable, &DataAccessManager::saveToDatabaseLibraryFiles, "Error on Files sync!", files);
-    addTable(store, reply.libCategoryTable, &DataAccessManager::saveToDatabaseLibraryCategory, "Error on libraryCategory sync!");
-    return files;
-}
-
-bool SyncModel::saveLibraryTables(const SyncFileTableRst& reply)
-{
-    StoreSlices store;
-    auto files = addLibraryTables(store, reply);
-    store.runAll();
-    return *files;
-}
-
-void SyncModel::deleteCoverImages(const SyncFileTableRst& reply)
-{
-    for (const auto& file : reply.libFileTable) {
-        if (file->cover_image && !file->cover_image->empty() && isUsableName(*file->cover_image))
-            removeFile(PublicFunction::filePathWithName(*file->cover_image, PublicFunction::LibraryCover));
-    }
 }
 
 bool SyncModel::isUsableName(const std::string& name)
@@ -642,248 +317,30 @@ bool SyncModel::isUsableName(const std::string& name)
     return false;
 }
 
-std::vector<std::string>& SyncModel::list(int fileType)
-{
-    return fileType == ProductImages ? m_downloadRemotingPImgList
-        : fileType == Icons          ? m_downloadRemotingPImgListIcon
-                                     : m_downloadRemotingPImgListLibimg;
-}
-
-int SyncModel::unstoredFileCount(int fileType) const
-{
-    auto found = m_unstoredFiles.find(fileType);
-    return found == m_unstoredFiles.end() ? 0 : int(found->second.size());
-}
-
-const std::vector<std::string>& SyncModel::downloadList(int fileType) const
-{
-    return const_cast<SyncModel*>(this)->list(fileType);
-}
-
-float& SyncModel::progressOf(int fileType)
-{
-    return fileType == ProductImages ? m_productProgress : fileType == Icons ? m_iconProgress : m_libProgress;
-}
-
 void SyncModel::getProgressFile()
 {
-    // A large catalogue names hundreds of thousands of images: they are read, and their folders
-    // listed, on a worker, and the downloads start when that lands.
-    m_imageListRead.cancel();
-    std::weak_ptr<SyncModel> weak = weak_from_this();
-    m_imageListRead = core::WorkQueue::shared()->submit(
-        [path = DataAccessManager::dataFilePath(), client = PublicFunction::clientFolder()]() -> std::optional<ImageLists> {
-            ImageLists lists;
-            if (!StoreReader::read(path, [&] { lists = readImageLists(client); }))
-                return std::nullopt;
-            return lists;
-        },
-        [weak, generation = m_generation](std::optional<ImageLists> lists) {
-            auto self = weak.lock();
-            if (!self || self->m_generation != generation)
-                return;
-            // No reader could open the store: it is read here, as the writer sees it.
-            self->setImageLists(lists ? std::move(*lists) : readImageLists(PublicFunction::clientFolder()));
-            self->startDownloadProductImage(ProductImages);
-        });
-}
-
-SyncModel::ImageLists SyncModel::readImageLists(const std::optional<std::filesystem::path>& client)
-{
-    ImageLists lists;
-    // Each folder is read once, not each name looked up, as a large catalogue names hundreds of
-    // thousands of files; a name listed joins its folder's names, so that it is listed once.
-    std::map<int, std::unordered_set<std::string>> known;
-    auto missing = [&](std::vector<std::string>& into, const std::string& name, int fileType) {
-        if (!client || name.empty() || !isUsableName(name))
-            return;
-        auto folder = known.find(fileType);
-        if (folder == known.end())
-            folder = known.emplace(fileType, filesIn(*client / PublicFunction::localFolderOfType(fileType))).first;
-        if (folder->second.insert(name).second)
-            into.push_back(name);
-    };
-    auto images = ImageModel().getPublishImages(true);
-    lists.imageCount = int(images.size() * 2);
-    for (auto& image : images) {
-        missing(lists.images, image["imageFull"], ProductImages);
-        missing(lists.images, image["imageThumb"], ProductImages);
-    }
-    auto icons = IconModel().getAllIconAddress();
-    lists.iconCount = int(icons.size());
-    for (const auto& icon : icons)
-        missing(lists.icons, icon, Icons);
-    auto covers = LibraryFilesModel().getAllFilesImg();
-    lists.coverCount = int(covers.size());
-    for (const auto& cover : covers)
-        missing(lists.covers, cover, Covers);
-    return lists;
-}
-
-void SyncModel::setImageLists(ImageLists lists)
-{
-    m_downloadRemotingPImgList = std::move(lists.images);
-    m_downloadRemotingPImgListIcon = std::move(lists.icons);
-    m_downloadRemotingPImgListLibimg = std::move(lists.covers);
-    m_productImgCount = lists.imageCount;
-    m_iconImgCount = lists.iconCount;
-    m_libImgCount = lists.coverCount;
+    m_files.start(*this);
 }
 
 void SyncModel::startDownloadProductImage(int fileType)
 {
-    if (!m_running)
-        return;
-    m_imageType = fileType;
-    continueDownloadImages();
-    auto& names = list(fileType);
-    if (names.empty()) {
-        m_endedTypes.insert(fileType);
-        if (auto delegate = m_delegate.lock())
-            delegate->downloadimageFinished(fileType);
-        if (!m_running)
-            return;
-        if (fileType == ProductImages)
-            startDownloadProductImage(Icons);
-        else if (fileType == Icons)
-            startDownloadProductImage(Covers);
-        else
-            afterFiles();
-        return;
-    }
-    auto request = std::make_shared<RequestDownload>();
-    request->imgType = fileType;
-    request->progressType = 2;
-    request->fileNameList = names;
-    m_outstanding[fileType][request->downloadId] = std::set<std::string>(names.begin(), names.end());
-    send(request);
+    m_files.startType(*this, fileType);
 }
 
 void SyncModel::continueDownloadImages()
 {
-    int count = m_imageType == ProductImages ? m_productImgCount : m_imageType == Icons ? m_iconImgCount : m_libImgCount;
-    const auto& names = list(m_imageType);
-    if (!names.empty() && count >= 1)
-        m_existFilesRat = float(1.0 - double(names.size()) / double(count));
-}
-
-void SyncModel::downloadRespond(const DownloadRst& reply)
-{
-    int fileType = reply.type;
-    std::string name = text(reply.fileName);
-    auto& transfers = m_outstanding[fileType];
-    auto transfer = transfers.find(reply.downloadId);
-    if (transfer != transfers.end()) {
-        transfer->second.erase(name);
-        if (transfer->second.empty())
-            transfers.erase(transfer);
-    }
-    if (reply.isSuccess()) {
-        core::Log::printf("the file %s was downloaded", name.c_str());
-    } else if (!m_retryImageArry.count(name) && !name.empty()) {
-        // One more attempt per file and run; a second failure leaves the file out of this run.
-        m_retryImageArry.insert(name);
-        core::Log::printf("the the file %s can't be down!", name.c_str());
-        auto retry = std::make_shared<RequestDownload>();
-        retry->imgType = fileType;
-        retry->progressType = 2;
-        retry->fileNameList = std::vector<std::string>{name};
-        transfers[retry->downloadId] = {name};
-        send(retry);
-    } else if (!name.empty() && m_unstoredFiles[fileType].insert(name).second) {
-        core::Log::printf("the file %s could not be stored; the next sync fetches it", name.c_str());
-    }
-    if (transfers.empty() && fileType == m_imageType && !m_endedTypes.count(fileType))
-        fileTypeEnded(fileType);
+    m_files.continueDownloadImages();
 }
 
 void SyncModel::setProgress(float fraction)
 {
-    if (!m_running || m_endedTypes.count(m_imageType) || !m_outstanding.count(m_imageType))
-        return;
-    if (fraction == 0)
-        return;
-    fraction = std::min(fraction, 1.0f);
-    double now = core::RunLoop::main().now();
-    double elapsed = 0;
-    if (!m_lastTime)
-        m_lastTime = now;
-    else
-        elapsed = now - *m_lastTime;
-    float& stored = progressOf(m_imageType);
-    if (fraction == stored)
-        return;
-    stored = fraction;
-    int remain = remainingSeconds(elapsed, {{m_downloadRemotingPImgList.size(), m_productProgress},
-                                            {m_downloadRemotingPImgListIcon.size(), m_iconProgress},
-                                            {m_downloadRemotingPImgListLibimg.size(), m_libProgress}});
-    progressRespond(m_existFilesRat + (1 - m_existFilesRat) * fraction, m_imageType, remain);
-}
-
-int SyncModel::remainingSeconds(double elapsed, const std::vector<std::pair<std::size_t, float>>& listsAndProgress)
-{
-    double files = 0;
-    float done = 0;
-    for (const auto& [count, progress] : listsAndProgress) {
-        files += double(count);
-        done += float(count) * progress;
-    }
-    double whole = std::trunc(double(done));
-    if (whole == 0)
-        return elapsed * files == 0 ? 0 : INT_MAX;
-    double remain = std::trunc(elapsed * files / whole - elapsed);
-    return int(std::clamp(remain, double(INT_MIN), double(INT_MAX)));
+    m_files.setProgress(*this, fraction);
 }
 
 void SyncModel::progressRespond(double fraction, int fileType, int remainSeconds)
 {
     if (auto delegate = m_delegate.lock())
         delegate->setProgress(fraction, fileType, remainSeconds);
-}
-
-void SyncModel::fileTypeEnded(int fileType)
-{
-    m_endedTypes.insert(fileType);
-    m_outstanding.erase(fileType);
-    if (progressOf(fileType) != 1) {
-        progressOf(fileType) = 1;
-        progressRespond(1.0, fileType, 0);
-    }
-    list(fileType).clear();
-    std::weak_ptr<SyncModel> weak = weak_from_this();
-    if (fileType == ProductImages) {
-        std::vector<std::pair<std::string, std::string>> images;
-        for (auto& image : DataAccessManager::sharedDataModel()->getPublishImages(true))
-            images.emplace_back(image["imageFull"], image["imageThumb"]);
-        if (auto folder = PublicFunction::clientFolder())
-            makeThumbnails(*folder / PublicFunction::localFolderOfType(PublicFunction::ProductImage), images);
-        m_stepTimer = core::RunLoop::main().after(kStepDelay, weak, [this, generation = m_generation] {
-            if (generation == m_generation)
-                startDownloadProductImage(Icons);
-        });
-    } else if (fileType == Icons) {
-        m_stepTimer = core::RunLoop::main().after(kStepDelay, weak, [this, generation = m_generation] {
-            if (generation == m_generation)
-                startDownloadProductImage(Covers);
-        });
-    } else {
-        afterFiles();
-    }
-}
-
-void SyncModel::makeThumbnails(const std::filesystem::path& folder, const std::vector<std::pair<std::string, std::string>>& images)
-{
-    auto engine = g_shared.existing();
-    core::CancelToken group = engine ? engine->m_thumbnails : core::CancelToken();
-    core::WorkQueue::shared()->submit(
-        [folder, images](const core::CancelToken& token) {
-            for (const auto& [full, thumb] : images) {
-                if (token.isCancelled())
-                    return;
-                PublicFunction::createImgThumb(folder, full, thumb);
-            }
-        },
-        [] { }, group);
 }
 
 void SyncModel::afterFiles()
@@ -900,10 +357,7 @@ void SyncModel::customerRespond(const std::shared_ptr<const SyncCustomerTableRst
         breakSync(text(reply->message));
         return;
     }
-    auto store = std::make_shared<StoreSlices>();
-    store->keep(reply);
-    addCustomerTables(*store, *reply);
-    store->add([this, changed = reply->resultCount() != 0] {
+    m_storeStep.storeCustomers(*this, reply, [this, changed = reply->resultCount() != 0] {
         if (changed) {
             ConfigManager::sharedInstance()->flagDic()["Needreloadcustomer"] = "YES";
             // Read on a worker; the customer screen refreshes when it lands.
@@ -913,61 +367,7 @@ void SyncModel::customerRespond(const std::shared_ptr<const SyncCustomerTableRst
             delegate->getCustomerFinished();
         if (m_running)
             syncFinishedtype("product");
-        return false;
     });
-    storeInSlices(store);
-}
-
-void SyncModel::addCustomerTables(StoreSlices& store, const SyncCustomerTableRst& reply)
-{
-    addTable(store, reply.customerTable, &DataAccessManager::saveToDatabaseCustomer, "Error on Customer sync!");
-    addTable(store, reply.customerAttributeTable, &DataAccessManager::saveToDatabaseCustomerAttribute, "Error on CustomerAttribute sync!");
-    addWholeTable(store, reply.fieldsAttributeTable, &DataAccessManager::saveToDatabaseFieldsCustomerAttribute, "Error on fieldsCustomerAttribute sync!");
-    addTable(store, reply.customerAddressTable, &DataAccessManager::saveToDatabaseCustomerAddress, "Error on customerAddressTable sync!");
-    addTable(store, reply.customerContactTable, &DataAccessManager::saveToDatabaseCustomerContact, "Error on saveToDatabaseCustomerContact sync!");
-}
-
-void SyncModel::saveCustomerTables(const SyncCustomerTableRst& reply)
-{
-    StoreSlices store;
-    addCustomerTables(store, reply);
-    store.runAll();
-}
-
-void SyncModel::storeInSlices(const std::shared_ptr<StoreSlices>& store)
-{
-    dropStore();
-    m_store = store;
-    continueStore();
-}
-
-void SyncModel::continueStore()
-{
-    auto store = m_store;
-    if (!store)
-        return;
-    auto state = store->runPass();
-    if (state == StoreSlices::State::More) {
-        // The rest waits for the next pass, so that the window draws and answers in between.
-        core::RunLoop::main().post([weak = weak_from_this(), generation = m_generation] {
-            auto self = weak.lock();
-            if (self && self->m_generation == generation)
-                self->continueStore();
-        });
-        return;
-    }
-    if (m_store == store)
-        m_store.reset();
-    // The store's database was closed or replaced under it: the run cannot go on, and the next
-    // one fetches what was not stored.
-    if (state == StoreSlices::State::Dropped && m_running)
-        breakSync(std::string());
-}
-
-void SyncModel::dropStore()
-{
-    if (auto store = std::exchange(m_store, nullptr))
-        store->drop();
 }
 
 void SyncModel::syncFinishedtype(const std::string& tableType)
@@ -1023,14 +423,8 @@ void SyncModel::breakSync(const std::string& message)
 void SyncModel::resetDownloadProgress()
 {
     endRun();
-    m_productProgress = 0;
-    m_iconProgress = 0;
-    m_libProgress = 0;
-    m_lastTime.reset();
+    m_files.resetProgress();
     releaseDownloading(Holder::Sync);
-    m_downloadRemotingPImgList.clear();
-    m_downloadRemotingPImgListIcon.clear();
-    m_downloadRemotingPImgListLibimg.clear();
 }
 
 void SyncModel::netUnconnect()

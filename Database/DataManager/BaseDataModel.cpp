@@ -48,6 +48,16 @@ bool BaseDataModel::hasColumns(DataBaseConnection& db, const std::string& table,
     return true;
 }
 
+bool BaseDataModel::endsBatch(const DataBaseConnection& db, std::size_t rows)
+{
+    int failure = db.lastFailure();
+    // A write that the model itself declined reached no statement: that row alone is left out.
+    if (failure == 0 || DataBaseConnection::refusesRowOnly(failure))
+        return false;
+    core::Log::printf("a batch of %zu rows was not stored: %s (%d)", rows, DataBaseConnection::describe(failure).c_str(), failure);
+    return true;
+}
+
 std::optional<std::int64_t> BaseDataModel::readInteger(const std::shared_ptr<DataBaseResultSet>& rows, std::string_view column)
 {
     std::int64_t value = 0;

@@ -16,7 +16,9 @@
 
 // The base of the table models. A model holds no state: every operation works on the shared
 // connection alone (or the connection of the thread's ConnectionScope), so models may be made and
-// dropped at will, on a worker too.
+// dropped at will, on a worker too. Off the main thread and outside a ConnectionScope (a
+// StoreReader read) there is no connection: the shared one is refused there, and the operations
+// answer their empty values.
 class BaseDataModel {
 public:
     virtual ~BaseDataModel() = default;
@@ -99,6 +101,10 @@ protected:
     // nothing while answering YES.
     static bool hasColumns(DataBaseConnection& db, const std::string& table, std::initializer_list<const char*> columns);
 
+    // Whether the failure of a batch's write stops the batch (anything but a refused row); when
+    // it does, the cause is logged.
+    static bool endsBatch(const DataBaseConnection& db, std::size_t rows);
+
     // The single integer that a query such as "select max(id) as value" answers (0 for NULL);
     // none when the read failed.
     static std::optional<std::int64_t> readInteger(const std::shared_ptr<DataBaseResultSet>& rows, std::string_view column);
@@ -106,11 +112,11 @@ protected:
     // The shape of every batch save: NO for no list; otherwise one unit of work (an exclusive
     // transaction, or a savepoint inside the caller's open one) in which write(db, record)
     // writes each record in order, answering the commit's result. On its own, a record that
-    // write() answers NO for (its statement is logged by the connection) leaves the others
+    // SQLite refuses (a constraint: its statement is logged by the connection) leaves the others
     // written; inside a caller's unit it fails the save, so that the caller's unit can be all or
-    // nothing. An error after which SQLite has ended the transaction itself (a full disk, an I/O
-    // error, no memory) ends the save with NO: what the batch wrote is undone, and the records
-    // after it must not be stored one by one outside any unit.
+    // nothing. Any other failure (a read-only or full disk, an I/O error, no memory, a busy file)
+    // ends the save with NO and a log line naming the cause: what the batch wrote is undone, and
+    // the records after it are not tried, as none of them could be stored either.
     template <class Record, class Write>
     static bool saveBatch(const std::optional<RecordList<Record>>& records, Write write)
     {
@@ -130,7 +136,7 @@ protected:
         for (const auto& record : records) {
             // One row that the server sent and SQLite refuses must not keep the rest of its
             // batch from the device.
-            if (record && !write(*db, *record) && (transaction.isNested() || !db->inTransaction()))
+            if (record && !write(*db, *record) && (transaction.isNested() || !db->inTransaction() || endsBatch(*db, records.size())))
                 return false;
         }
         return transaction.commit();

@@ -26,6 +26,7 @@
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/Locations.h"
 #include "Platform/Foundation/Log.h"
+#include "Platform/Foundation/MainThread.h"
 #include "Platform/Foundation/PathComponent.h"
 #include "Platform/Foundation/SharedInstance.h"
 #include "Platform/Foundation/WorkQueue.h"
@@ -63,6 +64,14 @@ constinit core::SharedInstance<DataAccessManager> g_manager;
 
 std::shared_ptr<DataAccessManager> DataAccessManager::sharedDataModel()
 {
+    // A worker inside a StoreReader read may use the facade; only the main thread makes it, with
+    // the writer. Elsewhere a facade without models stands in, kept by nobody.
+    if (!core::MainThread::isCurrent()) {
+        if (auto manager = g_manager.existing())
+            return manager;
+        (void)core::MainThread::check("the store's facade");
+        return std::make_shared<DataAccessManager>(Key {});
+    }
     return g_manager.get([] {
         auto manager = std::make_shared<DataAccessManager>(Key {});
         fs::path path = dataFilePath();
@@ -104,6 +113,8 @@ std::shared_ptr<DataBaseConnection> DataAccessManager::openDatabase(const fs::pa
     if (lacksDatabaseHeader(path) && (!moveAside(path) || !createEditableDatabaseOfDataCacheStoreIfNeeded(path, copied)))
         return nullptr;
     auto db = DataBaseConnection::databaseWithPath(path);
+    if (!db)
+        return nullptr;
     bool opened = db->open();
     if (!db->holdsNoDatabase())
         return opened ? db : nullptr;
@@ -111,16 +122,21 @@ std::shared_ptr<DataBaseConnection> DataAccessManager::openDatabase(const fs::pa
     if (!moveAside(path) || !createEditableDatabaseOfDataCacheStoreIfNeeded(path, copied))
         return nullptr;
     db = DataBaseConnection::databaseWithPath(path);
-    return db->open() ? db : nullptr;
+    return db && db->open() ? db : nullptr;
 }
 
 bool DataAccessManager::lacksDatabaseHeader(const fs::path& file)
 {
+    // SQLite takes an empty file for a new database without tables; the store could then do
+    // nothing with it, sign-in after sign-in.
     static constexpr char kHeader[] = "SQLite format 3";
-    char start[sizeof(kHeader)] = {};
+    static constexpr std::streamsize kHeaderSize = 100;
+    char start[kHeaderSize] = {};
     std::ifstream in(file, std::ios::binary);
-    if (!in.read(start, sizeof start))
-        return in.gcount() > 0;
+    if (!in)
+        return false;
+    if (!in.read(start, kHeaderSize))
+        return true;
     return std::memcmp(start, kHeader, sizeof kHeader) != 0;
 }
 

@@ -261,7 +261,7 @@ private:
     // The open connection on the client's file, copying the ready-made one when there is none
     // and setting aside a file that is no database for a fresh copy; none when that fails.
     static std::shared_ptr<DataBaseConnection> openDatabase(const std::filesystem::path& path, bool& copied);
-    // A file that has bytes but does not start with SQLite's header.
+    // A file that is shorter than SQLite's file header (empty included) or does not start with it.
     static bool lacksDatabaseHeader(const std::filesystem::path& file);
     // Renames a file that is no database to a dated name beside it (with its journal); nothing is
     // deleted.

@@ -5,6 +5,7 @@
 #include "Database/DataManager/SearchPattern.h"
 #include "Database/DataManager/ShortTextTokenizer.h"
 #include "Platform/Foundation/Log.h"
+#include "Platform/Foundation/MainThread.h"
 #include "Platform/Foundation/SharedInstance.h"
 
 #include <sqlite3.h>
@@ -36,11 +37,15 @@ int keepFirstValue(void* into, int columns, char** values, char**)
 
 std::shared_ptr<DataBaseConnection> DataBaseConnection::databaseWithPath(const std::filesystem::path& path)
 {
+    if (!core::MainThread::check("the store's shared connection"))
+        return nullptr;
     return g_connection.get([&] { return std::make_shared<DataBaseConnection>(Key {}, path); });
 }
 
 std::shared_ptr<DataBaseConnection> DataBaseConnection::sharedDataBase()
 {
+    if (!core::MainThread::check("the store's shared connection"))
+        return nullptr;
     return g_connection.existing();
 }
 
@@ -132,8 +137,9 @@ void DataBaseConnection::setShouldCacheStatements(bool cache)
     }
 }
 
-void DataBaseConnection::logError(int code, const std::string& sql) const
+void DataBaseConnection::logError(int code, const std::string& sql)
 {
+    m_lastFailure = code;
     core::Log::printf("SQLite error %d (%s): %s", code, m_db ? sqlite3_errmsg(m_db) : "not open", sql.c_str());
 }
 
@@ -176,6 +182,7 @@ bool DataBaseConnection::bind(DataBaseStatement& statement, const DataBaseValue*
     if (std::size_t(sqlite3_bind_parameter_count(handle)) != count) {
         core::Log::printf("SQLite statement takes %d values, %zu given: %s", sqlite3_bind_parameter_count(handle), count,
             statement.sql().c_str());
+        m_lastFailure = SQLITE_MISMATCH;
         return false;
     }
     for (std::size_t i = 0; i < count; ++i) {
@@ -183,6 +190,7 @@ bool DataBaseConnection::bind(DataBaseStatement& statement, const DataBaseValue*
         // SQLite would store a NaN as NULL and an infinity as a number that JSON cannot carry.
         if (auto* number = std::get_if<double>(&values[i].storage()); number && !std::isfinite(*number)) {
             core::Log::printf("SQLite statement refused: value %d is not a finite number: %s", index, statement.sql().c_str());
+            m_lastFailure = SQLITE_MISMATCH;
             return false;
         }
         int result = std::visit(
@@ -225,6 +233,7 @@ std::shared_ptr<DataBaseResultSet> DataBaseConnection::query(std::string_view sq
 
 bool DataBaseConnection::update(std::string_view sql, const DataBaseValue* values, std::size_t count)
 {
+    m_lastFailure = SQLITE_OK;
     auto statement = statementFor(sql);
     if (!statement)
         return false;
@@ -268,6 +277,7 @@ bool DataBaseConnection::executePlain(const char* sql)
 {
     if (!m_db)
         return false;
+    m_lastFailure = SQLITE_OK;
     int result = sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr);
     if (result != SQLITE_OK) {
         logError(result, sql);
@@ -464,6 +474,17 @@ bool DataBaseConnection::columnExists(std::string_view table, std::string_view c
 {
     auto resultSet = executeQuery("select name from pragma_table_info(?) where name = ?", {table, column});
     return resultSet && resultSet->next();
+}
+
+bool DataBaseConnection::refusesRowOnly(int failure)
+{
+    int primary = failure & 0xff;
+    return primary == SQLITE_CONSTRAINT || primary == SQLITE_MISMATCH || primary == SQLITE_TOOBIG;
+}
+
+std::string DataBaseConnection::describe(int failure)
+{
+    return sqlite3_errstr(failure);
 }
 
 std::int64_t DataBaseConnection::lastInsertRowId() const

@@ -23,7 +23,9 @@ class DataBaseStatement;
 //
 // Rules:
 // - At most one exists: databaseWithPath() creates it (without opening), sharedDataBase() finds
-//   it, releaseDataBase() closes and forgets it. It is used on the main thread only.
+//   it, releaseDataBase() closes and forgets it. It is used on the main thread only: on another
+//   thread both refuse (core::MainThread::check) and answer none. Workers read through
+//   StoreReader's connections of their own.
 // - Every value reaches SQLite as a bound "?" parameter; only fixed SQL text and integers that
 //   the program chose are ever part of a statement's text. A number that is not finite (NaN,
 //   infinity) is refused: the statement fails.
@@ -91,6 +93,16 @@ public:
     [[nodiscard]] bool holdsNoDatabase();
     [[nodiscard]] bool tableExists(std::string_view table);
     [[nodiscard]] bool columnExists(std::string_view table, std::string_view column);
+    // SQLite's result code of the last statement that failed, from its preparing to its last
+    // step, or SQLITE_OK when the last one ran; a value refused before SQLite saw it counts as a
+    // mismatch.
+    int lastFailure() const { return m_lastFailure; }
+    // A failure of the row itself (a constraint, a value of the wrong kind or too big): the
+    // store can still write other rows, which a read-only or full disk, an I/O error, no memory
+    // or a busy file does not let it.
+    static bool refusesRowOnly(int failure);
+    // SQLite's English text of a result code.
+    static std::string describe(int failure);
     std::int64_t lastInsertRowId() const;
     int changes() const;
     std::int64_t totalChanges() const;
@@ -152,7 +164,7 @@ private:
     std::shared_ptr<DataBaseResultSet> query(std::string_view sql, const DataBaseValue* values, std::size_t count);
     bool update(std::string_view sql, const DataBaseValue* values, std::size_t count);
     bool executePlain(const char* sql);
-    void logError(int code, const std::string& sql) const;
+    void logError(int code, const std::string& sql);
 
     static int logCommitted(void* connection, sqlite3* db, const char* schema, int pages);
     static void rowChanged(void* connection, int operation, const char* schema, const char* table, long long rowid);
@@ -182,4 +194,5 @@ private:
     // table).
     std::vector<std::pair<std::string, std::uint64_t>> m_rowChanges;
     std::size_t m_lastChangedTable = 0;
+    int m_lastFailure = 0;
 };

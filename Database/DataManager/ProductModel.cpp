@@ -4,10 +4,10 @@
 #include "Database/DataManager/DataBaseResultSet.h"
 #include "Database/DataManager/ProductSearchTexts.h"
 #include "Database/Records/CommaList.h"
+#include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/TextCase.h"
 
 #include <algorithm>
-#include <chrono>
 #include <map>
 #include <set>
 #include <vector>
@@ -272,9 +272,10 @@ bool ProductModel::mergeIndexes(const std::shared_ptr<DataBaseConnection>& db, d
 {
     if (!db || !db->tableExists(kSearchTable) || !db->tableExists(kShortTable))
         return false;
-    using Clock = std::chrono::steady_clock;
-    auto since = [](Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); };
-    auto start = Clock::now();
+    // The main loop's work time, as the slices of a store read it.
+    auto clock = core::RunLoop::main().clock();
+    auto since = [&clock](double from) { return clock->workNow() - from; };
+    double start = clock->workNow();
     // The longest call so far: a next call starts only while one as long still fits.
     double longest = 0;
     for (const char* table : kIndexTables) {
@@ -283,7 +284,7 @@ bool ProductModel::mergeIndexes(const std::shared_ptr<DataBaseConnection>& db, d
             if (longest > 0 && since(start) + longest > seconds)
                 return true;
             auto before = db->totalChanges();
-            auto callStart = Clock::now();
+            double callStart = clock->workNow();
             bool merged = db->executeUpdate(merge);
             longest = std::max(longest, since(callStart));
             if (!merged)

@@ -99,7 +99,8 @@ public:
     static bool releaseIndexMerges(const std::shared_ptr<DataBaseConnection>& db);
     // Releases the merges that a stopped store left held; the file's opening calls it.
     static void putBackHeldIndexMerges(const std::shared_ptr<DataBaseConnection>& db);
-    // Merges the indexes' segments for about `seconds`; YES while merging is left to do.
+    // Merges the indexes' segments for about `seconds` of the main loop's work time; YES while
+    // merging is left to do.
     static bool mergeIndexes(const std::shared_ptr<DataBaseConnection>& db, double seconds);
 
     // Reads a product row; an SKU that is the client id, "_" and the product id reads as empty.

@@ -8,6 +8,7 @@
 #include "Platform/Foundation/Date.h"
 #include "Platform/Foundation/DateFormatter.h"
 #include "Platform/Foundation/TextCase.h"
+#include "Platform/Foundation/ValueConversion.h"
 
 #include <algorithm>
 #include <limits>
@@ -457,6 +458,7 @@ std::optional<nlohmann::ordered_json> QuoteOrderModel::fetchQuoteOrderItemsDicWi
     auto items = nlohmann::ordered_json::array();
     bool readAll = forEachRow(query("select * from kalvoria_quote_order_item where order_id = ? order by order_item_id", {orderId}), [&](DataBaseResultSet& row) {
         auto text = [&](const char* column) { return row.stringForColumn(column).value_or(""); };
+        auto amount = [&](const char* column) { return core::ValueConversion::decimalOf(row.doubleForColumn(column)); };
         nlohmann::ordered_json item;
         item["order_item_id"] = row.longForColumn("order_item_id");
         item["order_id"] = row.longForColumn("order_id");
@@ -466,15 +468,16 @@ std::optional<nlohmann::ordered_json> QuoteOrderModel::fetchQuoteOrderItemsDicWi
         item["order_item_sku"] = text("order_item_sku");
         item["order_item_name"] = text("order_item_name");
         item["product_quantity"] = row.intForColumn("product_quantity");
-        item["product_item_price"] = row.doubleForColumn("product_item_price");
-        item["product_final_price"] = row.doubleForColumn("product_final_price");
+        item["product_item_price"] = amount("product_item_price");
+        item["product_final_price"] = amount("product_final_price");
         item["order_item_currency"] = text("order_item_currency");
-        item["order_item_subtotal"] = row.doubleForColumn("order_item_subtotal");
+        item["order_item_subtotal"] = amount("order_item_subtotal");
         item["order_status"] = row.intForColumn("order_status");
         item["cdate"] = text("cdate");
         item["mdate"] = text("mdate");
         item["product_attribute"] = text("product_attribute");
-        item["discount_rat"] = row.doubleForColumn("discount_rat");
+        // The line's rate is worked out at single precision.
+        item["discount_rat"] = core::ValueConversion::decimalOf(float(row.doubleForColumn("discount_rat")));
         items.push_back(std::move(item));
     });
     if (!readAll)
@@ -490,6 +493,10 @@ std::optional<nlohmann::ordered_json> QuoteOrderModel::fetchUnsubmittedQuoteOrde
     int vendorId = CurrentSession::snapshot()->vendorId;
     bool readAll = forEachRow(rows, [&](DataBaseResultSet& row) {
         auto text = [&](const char* column) { return row.stringForColumn(column).value_or(""); };
+        // Amounts go as the decimals they are; those stored at single precision as the decimals
+        // of that precision.
+        auto amount = [&](const char* column) { return core::ValueConversion::decimalOf(row.doubleForColumn(column)); };
+        auto single = [&](const char* column) { return core::ValueConversion::decimalOf(float(row.doubleForColumn(column))); };
         std::int64_t id = row.longForColumn("order_id");
         auto items = fetchQuoteOrderItemsDicWithQuoteOrder(id);
         if (!items)
@@ -502,15 +509,15 @@ std::optional<nlohmann::ordered_json> QuoteOrderModel::fetchUnsubmittedQuoteOrde
         order["customer_name"] = text("customer_name");
         order["vendor_id"] = vendorId;
         order["order_number"] = text("order_number");
-        order["order_total"] = row.doubleForColumn("order_total");
-        order["order_subtotal"] = row.doubleForColumn("order_subtotal");
-        order["order_tax"] = row.doubleForColumn("order_tax");
+        order["order_total"] = amount("order_total");
+        order["order_subtotal"] = amount("order_subtotal");
+        order["order_tax"] = single("order_tax");
         order["order_tax_details"] = text("order_tax_details");
-        order["order_shipping"] = double(float(row.doubleForColumn("order_shipping")));
-        order["order_shipping_tax"] = double(float(row.doubleForColumn("order_shipping_tax")));
-        order["coupon_discount"] = row.doubleForColumn("coupon_discount");
+        order["order_shipping"] = single("order_shipping");
+        order["order_shipping_tax"] = single("order_shipping_tax");
+        order["coupon_discount"] = amount("coupon_discount");
         order["coupon_code"] = text("coupon_code");
-        order["order_discount"] = row.doubleForColumn("order_discount");
+        order["order_discount"] = amount("order_discount");
         order["order_currency"] = text("order_currency");
         order["order_status"] = row.intForColumn("order_status");
         order["cdate"] = text("cdate");
@@ -519,7 +526,7 @@ std::optional<nlohmann::ordered_json> QuoteOrderModel::fetchUnsubmittedQuoteOrde
         order["customer_note"] = text("customer_note");
         order["ip_address"] = text("ip_address");
         order["uploaded"] = row.boolForColumn("uploaded");
-        order["discount_rats"] = row.doubleForColumn("discount_rat");
+        order["discount_rats"] = amount("discount_rat");
         order["order_item"] = {{"order_items", std::move(*items)}};
         orders.push_back(std::move(order));
         return true;

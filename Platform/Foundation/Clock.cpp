@@ -4,10 +4,24 @@
 
 namespace core {
 
-double SystemClock::monotonicNow() const
+namespace {
+
+double steadySeconds()
 {
     using namespace std::chrono;
     return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+}
+
+double Clock::workNow() const
+{
+    return steadySeconds();
+}
+
+double SystemClock::monotonicNow() const
+{
+    return steadySeconds();
 }
 
 Date SystemClock::wallNow() const
@@ -41,6 +55,25 @@ void ManualClock::advanceTo(double monotonicTime)
 void ManualClock::setWallTime(Date date)
 {
     m_wallOffset.store(date.secondsSince1970() - m_monotonic.load());
+}
+
+double ManualClock::workNow() const
+{
+    return m_workHeld.load() ? m_work.load() : steadySeconds();
+}
+
+void ManualClock::holdWorkTime()
+{
+    if (!m_workHeld.load()) {
+        m_work.store(steadySeconds());
+        m_workHeld.store(true);
+    }
+}
+
+void ManualClock::advanceWork(double seconds)
+{
+    if (seconds > 0)
+        m_work.store(m_work.load() + seconds);
 }
 
 }

@@ -54,6 +54,11 @@ Date RunLoop::wallNow() const
     return clock()->wallNow();
 }
 
+double RunLoop::passSeconds() const
+{
+    return m_passStart ? std::max(0.0, clock()->workNow() - *m_passStart) : 0.0;
+}
+
 void RunLoop::post(Task task)
 {
     if (!task)
@@ -163,8 +168,11 @@ size_t RunLoop::runPass()
 {
     std::vector<Task> posted;
     std::vector<std::pair<TimerKey, Timer>> due;
+    bool outermost = !m_passStart;
     {
         std::lock_guard lock(m_mutex);
+        if (outermost)
+            m_passStart = m_clock->workNow();
         posted.swap(m_posted);
         double now = m_clock->monotonicNow();
         while (!m_timers.empty() && m_timers.begin()->first.first <= now) {
@@ -200,6 +208,8 @@ size_t RunLoop::runPass()
             next += timer.interval * std::ceil((now - next) / timer.interval + 1e-9);
         m_timers.emplace(TimerKey{next, ++m_sequence}, std::move(timer));
     }
+    if (outermost)
+        m_passStart.reset();
     return ran;
 }
 

@@ -32,6 +32,9 @@ namespace core {
 //   guard), or keep its TimerHandle and cancel it in the target's destructor.
 // - The clock is injectable. With a ManualClock nothing happens until a test calls advance(),
 //   which fires timers in due order at their due times; tests never sleep.
+// - How long a pass has run is measured on the clock's work time, which is real time unless a
+//   test holds it (ManualClock::holdWorkTime()): no pass may run past a frame, whatever the
+//   timers' clock says.
 class RunLoop {
 public:
     using Task = std::function<void()>;
@@ -47,6 +50,10 @@ public:
     std::shared_ptr<Clock> clock() const;
     double now() const;
     Date wallNow() const;
+    // The work seconds that the pass running now on the loop's thread has taken so far (of the
+    // outermost pass, when a task runs passes of its own); 0 outside a pass. Work done in steps
+    // reads it to leave the rest of itself to the next pass before this one runs past a frame.
+    double passSeconds() const;
 
     void post(Task task);
 
@@ -119,6 +126,8 @@ private:
     bool m_woken = false;
     bool m_quit = false;
     std::function<void()> m_wakeHandler;
+    // The work time at which the pass running now began; on the loop's thread only.
+    std::optional<double> m_passStart;
 };
 
 }

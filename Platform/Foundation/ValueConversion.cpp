@@ -316,4 +316,28 @@ std::string ValueConversion::describe(double value)
     return std::string(buffer, end);
 }
 
+double ValueConversion::decimalOf(double value)
+{
+    if (!std::isfinite(value))
+        return value;
+    char buffer[64];
+    auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, std::numeric_limits<double>::digits10);
+    double decimal = value;
+    if (error == std::errc())
+        (void)std::from_chars(buffer, end, decimal);
+    return decimal;
+}
+
+double ValueConversion::decimalOf(float value)
+{
+    if (!std::isfinite(value))
+        return value;
+    char buffer[64];
+    auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    double decimal = value;
+    if (error == std::errc())
+        (void)std::from_chars(buffer, end, decimal);
+    return decimal;
+}
+
 }

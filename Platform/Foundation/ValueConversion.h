@@ -45,6 +45,13 @@ public:
     static const nlohmann::json* member(const nlohmann::json& object, const std::string& key);
     // The shortest text that reads back as the same double ("0.1", "3", "1.5").
     static std::string describe(double value);
+    // The double nearest the value's decimal of 15 significant digits, all that a double holds
+    // for sure: an amount summed or multiplied from decimal amounts without the noise of binary
+    // fractions (18.9 * 3 gives 56.7, not 56.699999999999996), which JSON then writes as that
+    // decimal. Not finite: the value as it is.
+    static double decimalOf(double value);
+    // The double nearest a single-precision value's shortest decimal (0.1f gives 0.1).
+    static double decimalOf(float value);
 };
 
 }

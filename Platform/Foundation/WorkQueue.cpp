@@ -79,6 +79,12 @@ void WorkQueue::setShared(std::shared_ptr<WorkQueue> queue)
     g_shared.set(std::move(queue));
 }
 
+bool WorkQueue::sharedHasWork()
+{
+    auto queue = g_shared.existing();
+    return queue && queue->mode() == Mode::Threads && !queue->isIdle();
+}
+
 void WorkQueue::enqueue(Job job)
 {
     {

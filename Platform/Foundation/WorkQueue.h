@@ -55,6 +55,9 @@ public:
     // tests) or, with none, drops it so that the next use makes a fresh one.
     static std::shared_ptr<WorkQueue> shared();
     static void setShared(std::shared_ptr<WorkQueue> queue);
+    // The process's queue, when there is one, has tasks queued or running on its threads: results
+    // still to come to the result loop. A manual queue, which runs only when drained, never has.
+    static bool sharedHasWork();
 
     // Held by a program's main: when it ends, the process's queue stops (its running tasks
     // finish, the others are dropped) while every other object of the process still stands, and

@@ -1,6 +1,6 @@
 #include "Platform/Media/PageRenderer.h"
 
-#include "Platform/Foundation/Locations.h"
+#include "Platform/Foundation/AppIdentity.h"
 #include "Platform/Foundation/Log.h"
 #include "Platform/Graphics/FontLibrary.h"
 #include "Platform/Graphics/Image.h"
@@ -73,10 +73,14 @@ bool hasEnded(const Helper& helper)
 
 std::optional<Helper> spawnHelper(std::uint64_t memoryBytes, const std::string& fonts)
 {
+    std::string program = PageRenderer::helperPath().string();
+    if (program.empty()) {
+        core::Log::write("PageRenderer: the application names no page helper");
+        return std::nullopt;
+    }
     int ends[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
         return std::nullopt;
-    std::string program = PageRenderer::helperPath().string();
     std::string memory = std::to_string(memoryBytes);
     std::string fontsFile = fonts;
     std::vector<char*> argv = {program.data(), const_cast<char*>("--memory"), memory.data()};
@@ -213,7 +217,7 @@ void PageRenderer::setLimits(const Limits& limits)
 
 std::filesystem::path PageRenderer::helperPath()
 {
-    return core::Locations::helperProgram("kalvoria-pdf-page");
+    return core::AppIdentity::current()->pageHelper;
 }
 
 void PageRenderer::closeIdleHelpers()

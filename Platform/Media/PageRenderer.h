@@ -23,7 +23,7 @@ struct PageRendering {
     bool drawn() const { return outcome == Outcome::Drawn && image; }
 };
 
-// Draws PDF pages in the helper program kalvoria-pdf-page, beside the application's own program.
+// Draws PDF pages in the helper program that the application names at start (AppIdentity).
 // A page that runs past the deadline or the memory limit, or whose request is cancelled, ends with
 // its helper process: poppler cannot stop a page it has begun.
 //
@@ -43,7 +43,7 @@ public:
     static Limits limits();
     static void setLimits(const Limits& limits);
 
-    // The helper program: beside the running program.
+    // The helper program, as the application's identity gives it; empty when it gives none.
     static std::filesystem::path helperPath();
 
     // The page (from 1) drawn on white into an image of size points at scale.

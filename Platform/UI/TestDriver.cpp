@@ -2,7 +2,9 @@
 
 #include <optional>
 
+#include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/RunLoop.h"
+#include "Platform/Foundation/WorkQueue.h"
 #include "Platform/Graphics/Image.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/Label.h"
@@ -16,12 +18,19 @@
 #include <cxxabi.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <iterator>
 #include <sstream>
 
 namespace ui {
+
+namespace {
+
+constexpr double kWorkPollSeconds = 0.002;
+
+}
 
 TestDriver::TestDriver(std::shared_ptr<Window> window) : m_window(window), m_presenter(window)
 {
@@ -395,8 +404,29 @@ void TestDriver::advance(double seconds)
 
 void TestDriver::settle()
 {
-    loop().runUntilIdle();
-    m_window->layoutIfNeeded();
+    auto& mainLoop = loop();
+    if (!m_waitsForWorkers) {
+        mainLoop.runUntilIdle();
+        m_window->layoutIfNeeded();
+        return;
+    }
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(kWorkLimitSeconds);
+    for (;;) {
+        // A task posts its result before the queue counts it done: a queue without work before
+        // the pass has had every result run by it, and one without work after it got no new task
+        // from them.
+        bool idleBefore = !core::WorkQueue::sharedHasWork();
+        mainLoop.runUntilIdle();
+        m_window->layoutIfNeeded();
+        if (idleBefore && !core::WorkQueue::sharedHasWork())
+            return;
+        if (std::chrono::steady_clock::now() >= deadline) {
+            core::Log::printf("TestDriver: background work still runs after %.0f s; the driver goes on", kWorkLimitSeconds);
+            return;
+        }
+        // A worker's result ends the wait early.
+        (void)mainLoop.runOnePass(kWorkPollSeconds);
+    }
 }
 
 std::shared_ptr<gfx::Image> TestDriver::render()

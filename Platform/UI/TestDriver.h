@@ -28,6 +28,15 @@ class Window;
 // types; moves the main run loop's manual clock; reads what views show; renders to PNG.
 // It puts a manual clock into the main run loop when that loop still has a real one.
 //
+// Rules:
+// - Every action ends with settle(): what became due on the main loop has run, the window is laid
+//   out, and the results of the shared work queue's tasks (a list read, a sort, a page drawn)
+//   have landed, as a user would see them. A test needs no waiting loop of its own for them;
+//   a benchmark of the main loop turns the waiting off.
+// - The clock moves only in advance() (and in the actions that take time, such as a long press);
+//   settle() waits for the queue's threads in real time without moving it. A manual work queue
+//   runs only when the test drains it.
+//
 // Paths are steps separated by "/": "tag:12", "text:OK", "type:Button" (the class name without its
 // namespace), each found among the descendants of the previous step's view, with an optional
 // "#n" to take the n-th match (from 0), e.g. "tag:3/type:Button#1".
@@ -94,8 +103,17 @@ public:
     bool typeOnPhysicalKeyboard(const std::string& keys);
     static bool isValidKeySequence(const std::string& keys);
 
+    // Moves the clock on, firing the timers due on the way at their times, then settles.
     void advance(double seconds);
+    // Runs what is due and lays the window out, again and again while the shared work queue has
+    // tasks queued or running on its threads, until none is left and their results have run:
+    // every such task ends on its own. A task still running after kWorkLimitSeconds (a print job
+    // that a printer never takes, say) is logged and left to land later.
     void settle();
+    static constexpr double kWorkLimitSeconds = 30;
+    // A benchmark that times the main loop's passes settles without waiting for the workers, as
+    // a window's presenter never waits for them.
+    void setWaitsForWorkers(bool wait) { m_waitsForWorkers = wait; }
 
     // Rendering
     std::shared_ptr<gfx::Image> render();
@@ -113,6 +131,7 @@ private:
     HeadlessPresenter m_presenter;
     std::shared_ptr<gfx::Image> m_lastImage;
     int m_nextTouch = 1;
+    bool m_waitsForWorkers = true;
 };
 
 }

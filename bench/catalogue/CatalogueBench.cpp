@@ -30,6 +30,7 @@
 #include "Platform/UI/TabBarController.h"
 #include "Platform/UI/TestDriver.h"
 #include "Platform/UI/Window.h"
+#include "tools/samples/LargeClient.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -37,6 +38,7 @@
 #include <vector>
 
 using namespace bench_support;
+using namespace samples;
 
 namespace {
 
@@ -104,6 +106,7 @@ int main()
 
     auto window = std::make_shared<ui::Window>();
     ui::TestDriver driver(window);
+    driver.setWaitsForWorkers(false);
     auto shell = std::make_shared<Shell>();
     auto catalog = std::make_shared<CatalogViewController>();
     auto navigation = std::make_shared<ui::NavigationController>(catalog);

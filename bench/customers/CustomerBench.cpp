@@ -12,6 +12,7 @@
 #include "Platform/UI/TestDriver.h"
 #include "Platform/UI/Window.h"
 #include "Database/DataManager/DataAccessManager.h"
+#include "tools/samples/LargeClient.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -20,6 +21,7 @@
 #include <vector>
 
 using namespace bench_support;
+using namespace samples;
 
 namespace {
 
@@ -65,6 +67,7 @@ int main()
     LanguageManager::sharedInstance()->setCurrentLanguage(1);
     auto window = std::make_shared<ui::Window>();
     ui::TestDriver driver(window);
+    driver.setWaitsForWorkers(false);
     auto panel = CustomerListView::create({0, 0, 360, 682});
     window->setRootView(panel);
     window->makeKeyAndVisible();

@@ -6,6 +6,7 @@
 #include "Database/DataManager/ProductModel.h"
 #include "Database/DataManager/ShortTextTokenizer.h"
 #include "Platform/Foundation/Locations.h"
+#include "tools/samples/LargeClient.h"
 
 #include <sqlite3.h>
 
@@ -13,6 +14,7 @@
 #include <cstdlib>
 
 using namespace bench_support;
+using namespace samples;
 
 namespace {
 

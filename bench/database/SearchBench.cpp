@@ -4,10 +4,12 @@
 #include "Database/DataManager/DataAccessManager.h"
 #include "Database/Records/kalvoria_category_Entity.h"
 #include "Database/Records/kalvoria_product_category_xref_Entity.h"
+#include "tools/samples/LargeClient.h"
 
 #include <cstdio>
 
 using namespace bench_support;
+using namespace samples;
 
 int main()
 {

@@ -14,6 +14,7 @@
 
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/WorkQueue.h"
+#include "tools/samples/LargeClient.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -22,6 +23,7 @@
 #include <vector>
 
 using namespace bench_support;
+using namespace samples;
 
 namespace {
 

@@ -61,6 +61,7 @@
 #include "Platform/UI/TextField.h"
 #include "Platform/UI/Window.h"
 #include "tests/support/FakeApplication.h"
+#include "tools/samples/LargeClient.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -79,6 +80,7 @@
 #include <vector>
 
 using namespace bench_support;
+using namespace samples;
 namespace fs = std::filesystem;
 
 namespace {

@@ -107,6 +107,7 @@ int main()
     application->m_window = window;
     KalvoriaApplication::setShared(application);
     ui::TestDriver driver(window);
+    driver.setWaitsForWorkers(false);
     auto grid = std::make_shared<LibraryDetailController>();
     window->setRootViewController(grid);
     window->makeKeyAndVisible();

@@ -3,6 +3,7 @@
 // 16.7 ms frame, then the same pages drawn by poppler alone, with the image filters it asks for, onto a
 // surface made and filled beforehand:
 //   kv_bench_pdf_pages [rounds]
+#include "Core/KalvoriaIdentity.h"
 #include "Platform/Graphics/Context.h"
 #include "Platform/Graphics/Font.h"
 #include "Platform/Graphics/Image.h"
@@ -116,6 +117,7 @@ void writeDocument(const std::filesystem::path& file)
 
 int main(int argc, char** argv)
 {
+    KalvoriaIdentity::install();
     int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     auto file = std::filesystem::temp_directory_path() / "kalvoria-bench-pages.pdf";
     writeDocument(file);

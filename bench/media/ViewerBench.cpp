@@ -9,6 +9,7 @@
 // while the page shown was still being drawn.
 //   build/bin/kv_bench_pdf_viewer [seconds per document]
 #include "Classes/Library/PagedPDFViewController.h"
+#include "Core/KalvoriaIdentity.h"
 #include "Core/LanguageManager.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/WorkQueue.h"
@@ -19,7 +20,7 @@
 #include "Platform/UI/NavigationController.h"
 #include "Platform/UI/TestDriver.h"
 #include "Platform/UI/Window.h"
-#include "tests/Media/RawPdf.h"
+#include "tools/samples/RawPdf.h"
 
 #include <stdlib.h>
 
@@ -56,9 +57,9 @@ void writeDocument(const fs::path& file, const std::string& content, const std::
     for (int page = 0; page < kPages; ++page)
         objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents " + std::to_string(3 + kPages)
                           + " 0 R /Resources << " + resources + " >> >>");
-    objects.push_back(media_testing::streamObject("", content));
+    objects.push_back(sample::streamObject("", content));
     objects.push_back("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
-    std::ofstream(file, std::ios::binary) << media_testing::rawPdf(objects);
+    std::ofstream(file, std::ios::binary) << sample::rawPdf(objects);
 }
 
 // A heading, a band and rows of text.
@@ -91,6 +92,7 @@ void measure(const char* name, const fs::path& file, double seconds)
 {
     auto window = std::make_shared<ui::Window>();
     ui::TestDriver driver(window);
+    driver.setWaitsForWorkers(false);
     auto navigation = std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>());
     navigation->setNavigationBarHidden(true);
     window->setRootViewController(navigation);
@@ -148,6 +150,7 @@ void measure(const char* name, const fs::path& file, double seconds)
 
 int main(int argc, char** argv)
 {
+    KalvoriaIdentity::install();
     double seconds = argc > 1 ? std::max(1.0, std::atof(argv[1])) : 6;
     char pattern[] = "/tmp/kalvoria-bench-viewer-XXXXXX";
     if (!::mkdtemp(pattern))

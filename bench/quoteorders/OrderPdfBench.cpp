@@ -42,6 +42,7 @@ int main(int argc, char** argv)
 
     auto window = std::make_shared<ui::Window>();
     ui::TestDriver driver(window);
+    driver.setWaitsForWorkers(false);
     auto form = std::make_shared<QuoteOrderPDFViewController>();
     form->setOrder(samples::sampleOrder("Harbour Office Supplies", 10));
     window->setRootViewController(form);

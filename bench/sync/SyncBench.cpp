@@ -481,6 +481,7 @@ int main(int argc, char** argv)
     KalvoriaAppDelegate::setShared(delegate);
     core::UrlOpener::setShared(std::make_shared<HeadlessUrlOpener>());
     ui::TestDriver driver(delegate->window());
+    driver.setWaitsForWorkers(false);
     KalvoriaAppDelegate::LaunchOptions options;
     options.server = "http://127.0.0.1:" + std::to_string(server.messagePort()) + "/KalvoriaSaas/";
     options.fileServer = "http://127.0.0.1:" + std::to_string(server.filePort()) + "/kalvoria_saas/";
@@ -598,9 +599,9 @@ int main(int argc, char** argv)
         return std::fprintf(stderr, "a reply did not decode\n"), 1;
 
     at = Clock::now();
-    (void)SyncModel::saveCatalogueTables(*catalogue);
-    (void)SyncModel::saveLibraryTables(*library);
-    SyncModel::saveCustomerTables(*customerTables);
+    (void)SyncStoreStep::saveCatalogueTables(*catalogue);
+    (void)SyncStoreStep::saveLibraryTables(*library);
+    SyncStoreStep::saveCustomerTables(*customerTables);
     double save = since(at);
 
     // The bare cost of the same bodies and rows.

@@ -173,6 +173,7 @@ Scene makeScene(const std::function<std::shared_ptr<ScrollView>(gfx::Rect)>& mak
     scene.window = std::make_shared<Window>();
     scene.window->setScale(scale);
     scene.driver = std::make_unique<TestDriver>(scene.window);
+    scene.driver->setWaitsForWorkers(false);
     scene.screen = std::make_shared<Screen>();
     scene.screen->make = make;
     scene.screen->setTitle("Customers");
@@ -308,6 +309,7 @@ int launchOnce(Clock::time_point processStart)
         auto delegate = std::make_shared<KalvoriaAppDelegate>();
         KalvoriaAppDelegate::setShared(delegate);
         TestDriver driver(delegate->window());
+        driver.setWaitsForWorkers(false);
         delegate->didFinishLaunchingWithOptions({});
         driver.settle();
         delegate->window()->render();

@@ -1,6 +1,5 @@
 #include "tests/Customers/CustomerScreenFixture.h"
 
-#include "Platform/Foundation/WorkQueue.h"
 
 #include "Classes/Customers/CustomerListCell.h"
 #include "Classes/Customers/SearchResultTableView.h"
@@ -65,8 +64,6 @@ protected:
         m_driver->tap(panel()->searchBar()->textField());
         advance(0.3);
         m_driver->typeText(text);
-        // The search runs on a worker.
-        core::WorkQueue::shared()->drain();
         advance(0.5);
     }
 
@@ -284,7 +281,6 @@ TEST_F(CustomerListTests, SwipeDeletesOnlyCustomersMadeOnTheDevice)
     advance(0.5);
     EXPECT_EQ(rows("select count(*) from kalvoria_customer where customer_id = -1"), std::vector<std::string> {"0"});
     EXPECT_EQ(rows("select count(*) from kalvoria_customer_contact where customer_id = -1"), std::vector<std::string> {"0"});
-    landReads();
     EXPECT_EQ(sectionOf("L"), -1);
     // Its orders keep its id.
     EXPECT_EQ(rows("select customer_id from kalvoria_quote_order"), std::vector<std::string> {"-1"});
@@ -336,8 +332,6 @@ TEST_F(CustomerListTests, FullSearchShowsTheMatchesUntilTheTextIsCleared)
     choose(4);
     typeSearch("wisc");
     m_driver->pressReturn();
-    // The full search runs on a worker.
-    core::WorkQueue::shared()->drain();
     advance(0.5);
     // Nothing matches: the alert, and the list as it was.
     ASSERT_TRUE(shownAlert());
@@ -350,7 +344,6 @@ TEST_F(CustomerListTests, FullSearchShowsTheMatchesUntilTheTextIsCleared)
     // Found by a city value (Miami), an alternate address (Milwaukee, Mill Street) and a name.
     typeSearch("mi");
     m_driver->pressReturn();
-    core::WorkQueue::shared()->drain();
     advance(0.5);
     EXPECT_EQ(groups(), (std::vector<std::string> {"#: 7 Seas Trading", "A: Atlas Hardware", "L: Lakeside Outfitters", "É: Émile & Fils"}));
     tapSegment(CustomerTable::ByState);

@@ -4,7 +4,6 @@
 #include "Classes/Customers/CustomerAttributeCell.h"
 #include "Classes/Customers/SectionHeaderView.h"
 #include "Platform/Foundation/RunLoop.h"
-#include "Platform/Foundation/WorkQueue.h"
 #include "Platform/UI/AlertView.h"
 #include "Platform/UI/NavigationController.h"
 #include "Platform/UI/TextField.h"
@@ -43,18 +42,6 @@ void CustomerScreenFixture::showTab()
     m_window->setRootViewController(m_navigation);
     m_window->makeKeyAndVisible();
     m_driver->advance(1);
-    // The customers are read on a worker the first time; the list fills when they land: a
-    // screenful first, then every row, then the rest.
-    for (int read = 0; read < 3; ++read) {
-        core::WorkQueue::shared()->drain();
-        m_driver->advance(0.1);
-    }
-}
-
-void CustomerScreenFixture::landReads()
-{
-    core::WorkQueue::shared()->drain();
-    m_driver->advance(0.1);
 }
 
 std::shared_ptr<ui::TableView> CustomerScreenFixture::listTable() const

@@ -49,8 +49,6 @@ protected:
     bool showsText(const std::string& text) const;
     static std::shared_ptr<ui::AlertView> shownAlert();
     void advance(double seconds) { m_driver->advance(seconds); }
-    // The model's reads on the work queue done, and landed on the main loop.
-    void landReads();
 
     std::shared_ptr<ui::Window> m_window;
     std::unique_ptr<ui::TestDriver> m_driver;

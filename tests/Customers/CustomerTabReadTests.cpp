@@ -30,6 +30,10 @@ protected:
     {
         core::WorkQueue::setShared(m_queue);
         CustomerScreenFixture::SetUp();
+        // The tab's first reads, run by hand: a screenful, every row, then the rest.
+        do {
+            land();
+        } while (m_queue->pendingCount() > 0);
     }
     void TearDown() override
     {

@@ -105,7 +105,6 @@ TEST_F(CustomerTabTests, ANewCustomerTakesTheNextDeviceIdsOfEachKind)
     EXPECT_EQ(form()->customerType(), CustomerInfoView::ViewMode);
     EXPECT_EQ(form()->personInfo()->name, "Fresh Start");
     EXPECT_EQ(form()->personInfo()->pid, -3);
-    landReads();
     EXPECT_EQ(list()->selectedPID(), -3);
     EXPECT_TRUE(listTable()->indexPathForSelectedRow());
     EXPECT_EQ(form()->customerType(), CustomerInfoView::ViewMode);
@@ -234,7 +233,6 @@ TEST_F(CustomerTabTests, HideWithHiddenCustomersShownAndNot)
     advance(0.3);
     EXPECT_EQ(rows("select hidden from kalvoria_customer where customer_id = 10"), std::vector<std::string> {"1"});
     EXPECT_FALSE(form()->personInfo());
-    landReads();
     auto ids = listedIds();
     EXPECT_EQ(std::find(ids.begin(), ids.end(), 10), ids.end());
     EXPECT_FALSE(form()->personInfo());
@@ -248,7 +246,6 @@ TEST_F(CustomerTabTests, TheSettingsSwitchReloadsTheList)
     core::NotificationCenter::defaultCenter().post(ConfigManager::kShowAllCustomerChangeNotification);
     advance(0.3);
     EXPECT_FALSE(form()->personInfo());
-    landReads();
     auto ids = listedIds();
     EXPECT_EQ(std::find(ids.begin(), ids.end(), sample_customers::kHiddenServerCustomer), ids.end());
     EXPECT_EQ(std::find(ids.begin(), ids.end(), sample_customers::kHiddenLocalCustomer), ids.end());
@@ -256,7 +253,6 @@ TEST_F(CustomerTabTests, TheSettingsSwitchReloadsTheList)
     setShowAll(true);
     core::NotificationCenter::defaultCenter().post(ConfigManager::kShowAllCustomerChangeNotification);
     advance(0.3);
-    landReads();
     EXPECT_EQ(listedIds().size(), 12u);
 }
 
@@ -325,8 +321,6 @@ TEST_F(CustomerTabTests, EndToEndACustomerIsMadeEditedHiddenAndUploaded)
     typeInto(4, 1, "Chen");
     m_driver->tap(form()->doneButton());
     advance(0.5);
-    // Each store reloads the list on a worker; what follows acts on what it shows.
-    landReads();
     ASSERT_EQ(form()->personInfo()->pid, -3);
 
     m_driver->tap(form()->editButton());
@@ -334,7 +328,6 @@ TEST_F(CustomerTabTests, EndToEndACustomerIsMadeEditedHiddenAndUploaded)
     typeInto(1, 2, "555-3030");
     m_driver->tap(form()->doneButton());
     advance(0.5);
-    landReads();
     ASSERT_EQ(form()->personInfo()->pid, -3);
     ASSERT_TRUE(m_driver->tap(topHeader()->switchView()));
     advance(0.3);
@@ -357,7 +350,6 @@ TEST_F(CustomerTabTests, EndToEndACustomerIsMadeEditedHiddenAndUploaded)
     EXPECT_EQ(rows("select count(*) from kalvoria_customer_attribute where customer_id = 700 and attribute_id > 0"), std::vector<std::string> {"8"});
     EXPECT_EQ(rows("select first_name from kalvoria_customer_contact where customer_id = 700 and contact_id > 0"), std::vector<std::string> {"Ivy"});
     EXPECT_EQ(rows("select customer_id from kalvoria_quote_order where order_id = 11"), std::vector<std::string> {"700"});
-    landReads();
     auto ids = listedIds();
     EXPECT_NE(std::find(ids.begin(), ids.end(), 700), ids.end());
     EXPECT_EQ(std::find(ids.begin(), ids.end(), -3), ids.end());

@@ -243,8 +243,9 @@ TEST_F(CustomerUploadTests, EveryFailedReplyPostsOneNoAndChangesNothing)
     const Case cases[] = {
         {"no connection", sample::Fault::drop(), "999", {}},
         {"another status", sample::Fault::withStatus("201"), "201", {}},
-        // A reply that says nothing of itself shows a failure all the same.
-        {"no reply envelope", sample::Fault::nonJson(), "FAILED", {}},
+        // A reply that cannot be read says that the server's reply was unexpected.
+        {"no reply envelope", sample::Fault::nonJson(), "115", {}},
+        {"a reply cut short", sample::Fault::truncated(), "115", {}},
         {"a locked device", sample::Fault::withStatus("207"), std::nullopt, {"207: " + Language::stringWithName("207")}},
         // Withheld by the link and handed to its locked-user handler; the wait ends all the same.
         {"a withheld reply", sample::Fault::withStatus("114"), std::nullopt, {}},

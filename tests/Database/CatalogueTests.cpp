@@ -6,6 +6,7 @@
 #include "Platform/Foundation/Date.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/WorkQueue.h"
+#include "Platform/Foundation/Log.h"
 #include "tests/Database/StoreTestSupport.h"
 #include "tests/support/MountNamespace.h"
 
@@ -526,6 +527,34 @@ TEST_F(CatalogueTests, ABatchThatFillsTheDiskKeepsNothingOfItself)
     fs::remove(file.parent_path() / "filler");
     EXPECT_TRUE(m_store->saveToDatabaseProduct(batch));
     EXPECT_EQ(count("product_id >= 100"), 300);
+}
+
+TEST_F(CatalogueTests, ABatchOnAReadOnlyDiskAnswersNoAndSaysWhy)
+{
+    if (!testing_support::inOwnMountNamespace())
+        return;
+    m_store.reset();
+    DataAccessManager::releaseDataModel();
+    fs::path file = DataAccessManager::dataFilePath();
+    // With its rollback journal, a read-only file still opens and begins its transactions; only
+    // the writes fail, and SQLite leaves the transaction open.
+    runSql(file, "pragma journal_mode = delete");
+    testing_support::mountReadOnly(file.parent_path());
+    m_store = DataAccessManager::sharedDataModel();
+    ASSERT_EQ(idsOf(m_store->getAllProducts()), (std::vector<int> {1, 2, 5, 6}));
+
+    std::vector<std::string> lines;
+    core::Log::setCapture([&](const std::string& line) { lines.push_back(line); });
+    bool saved = m_store->saveToDatabaseProduct(RecordList<kalvoria_product_Entity> {product(7, "NEW-7", "New", 1), product(8, "NEW-8", "Newer", 1)});
+    core::Log::setCapture({});
+    EXPECT_FALSE(saved);
+    EXPECT_FALSE(DataBaseConnection::sharedDataBase()->inTransaction());
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.find("not stored: attempt to write a readonly database") != std::string::npos;
+    }));
+    // The batch stops at its first row: the others would fail alike.
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& line) { return line.starts_with("SQLite error"); }), 1);
+    EXPECT_EQ(idsOf(m_store->getAllProducts()), (std::vector<int> {1, 2, 5, 6}));
 }
 
 TEST_F(CatalogueTests, APriceThatIsNotANumberIsNeverStored)

@@ -196,7 +196,10 @@ TEST_F(DataAccessManagerTests, AFileThatIsNoDatabaseIsMovedAsideAndReplaced)
 {
     struct Case { const char* client; std::string content; };
     std::string header("SQLite format 3\0", 16);
-    for (const auto& c : std::vector<Case> {{"Garbled", std::string(8192, 'x')}, {"Damaged", header + std::string(8192, '\xff')}}) {
+    // An empty file, and one cut short inside SQLite's header, would open as a database without
+    // tables.
+    for (const auto& c : std::vector<Case> {{"Garbled", std::string(8192, 'x')}, {"Damaged", header + std::string(8192, '\xff')},
+             {"Empty", ""}, {"Cut", header + std::string(20, '\0')}}) {
         useClient(c.client);
         fs::path file = DataAccessManager::dataFilePath();
         fs::create_directories(file.parent_path());

@@ -186,6 +186,27 @@ TEST_F(QuoteOrderStoreTests, RemovingOrdersAndLines)
     EXPECT_TRUE(m_store->fetchQuoteOrders(0, std::nullopt).empty());
 }
 
+TEST_F(QuoteOrderStoreTests, AmountsGoOnTheWireAsTheDecimalsTheyAre)
+{
+    // 3 x 18.90 is 56.699999999999996 in binary; 0.7 at single precision is 0.699999988079071.
+    auto sold = order(12, "Server", "01/06/2026 09:00:00", {line(1, 3, 21, 18.9), line(2, 1, 0.3, 0.1)});
+    sold->tax = 0.7;
+    sold->shipping = 0.1;
+    sold->shippingTax = 0.3;
+    sold->couponDiscount = 0.1 + 0.2;
+    sold->setDiscount(56.8 - 0.1);
+    ASSERT_EQ(m_store->saveQuoteOrder(sold), 1);
+    std::string text = m_store->fetchQuoteOrdersDicString(0).value();
+    for (const char* member : {R"("order_total":56.8,)", R"("order_subtotal":63.3,)", R"("order_tax":0.7,)", R"("order_shipping":0.1,)",
+             R"("order_shipping_tax":0.3,)", R"("coupon_discount":0.3,)", R"("order_discount":56.7,)", R"("product_final_price":18.9,)",
+             R"("order_item_subtotal":56.7,)", R"("product_item_price":0.3,)", R"("discount_rat":33.333332})"})
+        EXPECT_NE(text.find(member), std::string::npos) << member << " in " << text;
+    // Nothing lost that the amounts hold: a price of a tenth of a cent stays.
+    auto fine = order(12, "Server", "01/07/2026 09:00:00", {line(3, 7, 0.125, 0.125)});
+    ASSERT_EQ(m_store->saveQuoteOrder(fine), 2);
+    EXPECT_NE(m_store->fetchQuoteOrdersDicString(2).value().find(R"("order_total":0.875,)"), std::string::npos);
+}
+
 TEST_F(QuoteOrderStoreTests, TheUploadPayloadNamesAndKinds)
 {
     EXPECT_EQ(m_store->fetchQuoteOrdersDicString(0), "{\"order\":[]}");
@@ -210,7 +231,7 @@ TEST_F(QuoteOrderStoreTests, TheUploadPayloadNamesAndKinds)
     EXPECT_EQ(first["customer_id"], 0);
     EXPECT_EQ(first["vendor_id"], 42);
     EXPECT_EQ(first["order_status"], 1);
-    EXPECT_EQ(first["order_shipping"].get<double>(), double(0.1f));
+    EXPECT_EQ(first["order_shipping"].get<double>(), 0.1) << "stored at single precision, sent as its decimal";
     EXPECT_EQ(first["discount_rats"].get<double>(), 100.0);
     EXPECT_EQ(payload["order"][1]["customer_name"], "");
     const auto& items = first["order_item"]["order_items"];

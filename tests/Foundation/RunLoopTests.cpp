@@ -141,6 +141,54 @@ TEST_F(RunLoopTest, SwappingTheClockKeepsTheTimeLeftAndCancelAllDropsEverything)
     EXPECT_EQ(calls, (std::vector<std::string>{"timer"}));
 }
 
+TEST_F(RunLoopTest, APassSaysHowLongItHasRunInWorkTime)
+{
+    std::vector<double> seen;
+    clock->holdWorkTime();
+    loop.post([&] {
+        clock->advanceWork(0.003);
+        seen.push_back(loop.passSeconds());
+        // A pass run from inside a task is part of the outer one.
+        loop.post([&] { clock->advanceWork(0.001); });
+        loop.runOnePass();
+        seen.push_back(loop.passSeconds());
+    });
+    loop.post([&] {
+        clock->advanceWork(0.002);
+        seen.push_back(loop.passSeconds());
+    });
+    loop.runOnePass();
+    clock->advanceWork(1);
+    EXPECT_EQ(loop.passSeconds(), 0);
+    loop.post([&] {
+        // The timers' clock plays no part.
+        clock->advance(100);
+        seen.push_back(loop.passSeconds());
+    });
+    loop.runOnePass();
+    ASSERT_EQ(seen.size(), 4u);
+    EXPECT_NEAR(seen[0], 0.003, 1e-9);
+    EXPECT_NEAR(seen[1], 0.004, 1e-9);
+    EXPECT_NEAR(seen[2], 0.006, 1e-9);
+    EXPECT_EQ(seen[3], 0);
+}
+
+TEST(RunLoopClock, AManualClocksWorkTimeIsRealUntilHeld)
+{
+    core::ManualClock clock;
+    double standing = clock.monotonicNow();
+    double start = clock.workNow();
+    while (clock.workNow() == start) { }
+    EXPECT_GT(clock.workNow(), start);
+    EXPECT_EQ(clock.monotonicNow(), standing);
+    clock.holdWorkTime();
+    double held = clock.workNow();
+    clock.advance(10);
+    EXPECT_EQ(clock.workNow(), held);
+    clock.advanceWork(0.5);
+    EXPECT_EQ(clock.workNow(), held + 0.5);
+}
+
 TEST(RunLoopClock, WallClockIsInjectableAndMovesWithTheManualClock)
 {
     auto clock = std::make_shared<core::ManualClock>(core::Date::fromSecondsSince1970(1000000));

@@ -276,6 +276,47 @@ TEST_F(LoginTest, ARefusedLoginWithTheDelegateShowsTheServersMessage)
     EXPECT_FALSE(signedIn());
 }
 
+TEST_F(LoginTest, ALoginOrConfigurationReplyThatCannotBeReadSaysItWasUnexpected)
+{
+    struct Case {
+        const char* what;
+        const char* command;
+        sample::Fault fault;
+    };
+    const Case cases[] = {
+        {"a proxy's page for the login", "login", sample::Fault::httpError(502, "<html><body>502 Bad Gateway</body></html>")},
+        {"a login reply cut short", "login", sample::Fault::truncated()},
+        {"a configuration that is no JSON", "loadConfigurationData", sample::Fault::nonJson()},
+        {"a configuration cut short", "loadConfigurationData", sample::Fault::truncated()},
+    };
+    launch();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_server.setCommandFault(c.command, c.fault.firstTimes(1));
+        typeLogin("rep1", "secret", "demo");
+        ASSERT_TRUE(runUntil([this] { return !alertMessages().empty(); }));
+        EXPECT_THAT(alertMessages(), ElementsAre(text("115")));
+        EXPECT_EQ(MessageBox::sharedInstance()->waitMsgBoxtag(), 0);
+        EXPECT_FALSE(signedIn());
+        dismissAlerts();
+    }
+}
+
+TEST_F(LoginTest, AnEmptyDatabaseFileGivesWayToAFreshOne)
+{
+    launch();
+    signInTyped();
+    signOut();
+    DataAccessManager::releaseDataModel();
+    fs::path file = documents() / "demo" / "kalvoria_lite.sqlite";
+    std::ofstream(file, std::ios::trunc).close();
+    ASSERT_EQ(fs::file_size(file), 0u);
+    typeLogin("rep1", "secret", "demo");
+    ASSERT_TRUE(runUntilSignedIn());
+    EXPECT_TRUE(alertMessages().empty());
+    EXPECT_EQ(ConfigManager::sharedInstance()->queryConfig()->desc, "1,1,1,1,1,1,1");
+}
+
 TEST_F(LoginTest, ARefusedBackgroundLoginAsksWhetherToStayOffline)
 {
     launch();
@@ -485,7 +526,8 @@ TEST_F(LoginTest, LogoutForgetsThePasswordAndTheCookies)
     EXPECT_TRUE(session.expired());
     EXPECT_EQ(LoginMode::sharedInstance()->password(), "");
     CurrentSession::publish({.accountID = "rep1", .clientID = "Demo", .deviceID = Formatting::getDeviceUDID()});
-    EXPECT_EQ(acknowledge(), "400");
+    // Signed out, the refusal for want of a session is not renewed: the server's answer stands.
+    EXPECT_EQ(acknowledge(), "401");
 }
 
 TEST_F(LoginTest, RemovingABlockedAccountMatchesItsAccountAndClient)

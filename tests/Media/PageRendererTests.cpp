@@ -1,3 +1,4 @@
+#include "Platform/Foundation/AppIdentity.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/WorkQueue.h"
 #include "Platform/Graphics/Image.h"
@@ -7,8 +8,8 @@
 #include "Platform/Media/PagedPDFThumbCache.h"
 #include "Platform/Graphics/FontLibrary.h"
 #include "tests/Media/MediaFixtures.h"
-#include "tests/Media/RawPdf.h"
 #include "tests/support/TempFolder.h"
+#include "tools/samples/RawPdf.h"
 
 #include <cairo.h>
 #include <gtest/gtest.h>
@@ -64,7 +65,7 @@ protected:
     {
         PageRenderer::closeIdleHelpers();
         media_testing::writePdf(normal, 2);
-        media_testing::writeEndlessPdf(endless);
+        sample::writeEndlessPdf(endless);
     }
     void TearDown() override
     {
@@ -90,7 +91,7 @@ protected:
 TEST_F(PageRendererTest, APagePastItsDeadlineOrMemoryLimitEndsWithItsHelper)
 {
     fs::path deep = folder.path() / "deep.pdf";
-    media_testing::writeDeepStatePdf(deep);
+    sample::writeDeepStatePdf(deep);
     struct Case {
         const char* name;
         fs::path file;
@@ -122,6 +123,26 @@ TEST_F(PageRendererTest, APagePastItsDeadlineOrMemoryLimitEndsWithItsHelper)
     ASSERT_TRUE(again.drawn());
     EXPECT_EQ(again.image->encodePNG(), page.image->encodePNG());
     EXPECT_EQ(helperChildren().size(), 1u) << "one helper served them all";
+}
+
+TEST_F(PageRendererTest, TheHelperIsTheProgramTheApplicationNames)
+{
+    const core::AppIdentity started = *core::AppIdentity::current();
+    struct Restore {
+        const core::AppIdentity& identity;
+        ~Restore() { core::AppIdentity::set(identity); }
+    } restore{started};
+    EXPECT_EQ(PageRenderer::helperPath().filename(), "kalvoria-pdf-page");
+    auto named = started;
+    named.pageHelper = folder.path() / "page-helper";
+    fs::copy_file(started.pageHelper, named.pageHelper);
+    core::AppIdentity::set(named);
+    EXPECT_TRUE(PageRenderer::render(normal, {}, 1, {100, 100}, 1).drawn()) << "drawn by the program named";
+    EXPECT_TRUE(helperChildren().empty()) << "not by one the platform chose";
+    PageRenderer::closeIdleHelpers();
+    named.pageHelper.clear();
+    core::AppIdentity::set(named);
+    EXPECT_EQ(PageRenderer::render(normal, {}, 1, {100, 100}, 1).outcome, Outcome::Failed) << "none named, none drawn";
 }
 
 TEST_F(PageRendererTest, CancellingARenderKillsItsHelper)
@@ -206,10 +227,10 @@ TEST_F(PageRendererTest, FontsAPageDoesNotEmbedAreTheApplicationsOwn)
 {
     ASSERT_TRUE(gfx::FontLibrary::isUsingOwnConfiguration());
     fs::path file = folder.path() / "helvetica.pdf";
-    std::ofstream(file, std::ios::binary) << media_testing::rawPdf(
+    std::ofstream(file, std::ios::binary) << sample::rawPdf(
         {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
          "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 100] /Contents 4 0 R /Resources << /Font << /F1 5 0 R >> >> >>",
-         media_testing::streamObject("", "BT /F1 36 Tf 10 40 Td (Quarterly Rg) Tj ET"),
+         sample::streamObject("", "BT /F1 36 Tf 10 40 Td (Quarterly Rg) Tj ET"),
          "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"});
     auto helper = PageRenderer::render(file, {}, 1, {300, 100}, 1);
     ASSERT_TRUE(helper.drawn());

@@ -17,6 +17,7 @@
 #include "Platform/Net/Json.h"
 #include "tests/Network/NetworkFixture.h"
 
+#include <map>
 #include <set>
 
 namespace {
@@ -208,6 +209,122 @@ TEST_F(DispatcherTest, TheReceiverOfAWithheldReplyHearsThatItsWaitIsOverAfterThe
     EXPECT_TRUE(events.empty());
 }
 
+// A session renewer as the session installs one: it logs in again and says whether that worked.
+class Renewer : public NetworkRecDelegate {
+public:
+    enum class Answer { LogIn, SayYes, SayNo, Never };
+
+    explicit Renewer(Answer answer)
+        : m_answer(answer)
+    {
+    }
+    void install()
+    {
+        NetworkModel::setSessionRenewer([this](std::function<void(bool)> done) {
+            ++renewals;
+            if (m_answer == Answer::SayYes || m_answer == Answer::SayNo)
+                done(m_answer == Answer::SayYes);
+            if (m_answer != Answer::LogIn)
+                return;
+            m_done = std::move(done);
+            auto login = std::make_shared<RequestLogin>();
+            login->passWord = "secret";
+            login->setReceiveDelegete(m_self);
+            (void)NetworkModel::sharedInstance()->sendRequest(login);
+        });
+    }
+    void ReciveHttpRespondInfo(const std::shared_ptr<NetBaseRst>& reply) override { m_done(reply->isSuccess()); }
+
+    int renewals = 0;
+    std::shared_ptr<Renewer> m_self;
+
+private:
+    Answer m_answer;
+    std::function<void(bool)> m_done;
+};
+
+std::shared_ptr<Renewer> renewer(Renewer::Answer answer)
+{
+    auto made = std::make_shared<Renewer>(answer);
+    made->m_self = made;
+    made->install();
+    return made;
+}
+
+TEST_F(DispatcherTest, RequestsRefusedForWantOfASessionGoAgainUnderTheirTagsOnceItIsRenewed)
+{
+    signIn();
+    ASSERT_TRUE(m_server.restart());
+    auto renewing = renewer(Renewer::Answer::LogIn);
+    // The login takes its time, so that the second refusal surely comes while it runs.
+    m_server.setCommandFault("login", Fault::stall(0.3));
+    auto tables = std::make_shared<RequestSyncAllTable>();
+    auto upload = std::make_shared<RequestUploadQuoteOrder>();
+    upload->syncData = R"({"order":[]})";
+    int tablesTag = send(tables);
+    int uploadTag = send(upload);
+    ASSERT_TRUE(awaitReplies(2));
+    EXPECT_EQ(renewing->renewals, 1) << "one renewal for the requests refused together";
+    std::map<int, std::string> statusOfTag;
+    for (const auto& reply : m_receiver->replies)
+        statusOfTag[reply->requestCode] = reply->status.value_or("");
+    EXPECT_EQ(statusOfTag, (std::map<int, std::string> { { tablesTag, "200" }, { uploadTag, "200" } }));
+    std::multiset<std::string> sent;
+    for (const auto& entry : m_server.requestLog())
+        sent.insert(entry.methodName + (entry.refusal.empty() ? "" : " refused"));
+    EXPECT_EQ(sent, (std::multiset<std::string> { "syncData refused", "syncData refused", "login", "syncData", "syncData" }));
+    EXPECT_EQ(m_server.requestLog().back().methodName, "syncData");
+    EXPECT_EQ(m_server.uploads(), std::vector<std::string> { R"({"order":[]})" });
+    EXPECT_EQ(NetworkModel::sharedInstance()->pendingCount(), 0u);
+}
+
+TEST_F(DispatcherTest, ARefusalForWantOfASessionStandsWhenItCannotBeRenewed)
+{
+    struct Case {
+        const char* what;
+        std::optional<Renewer::Answer> answer;
+        int sendings;
+    };
+    const Case cases[] = {
+        { "no renewer", std::nullopt, 1 },
+        { "the renewal fails", Renewer::Answer::SayNo, 1 },
+        // Still refused after a renewal: the request goes again only once.
+        { "refused again", Renewer::Answer::SayYes, 2 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_server.clearLog();
+        m_receiver->replies.clear();
+        NetworkModel::setSessionRenewer({});
+        std::shared_ptr<Renewer> renewing = c.answer ? renewer(*c.answer) : nullptr;
+        auto acknowledgement = std::make_shared<RequestSyncDataFinish>();
+        acknowledgement->tableType = "product";
+        int tag = send(acknowledgement);
+        ASSERT_TRUE(awaitReplies(1));
+        pumpUntil([] { return false; }, 0.2);
+        ASSERT_EQ(m_receiver->replies.size(), 1u);
+        const auto& reply = m_receiver->replies[0];
+        EXPECT_EQ(reply->status, "401");
+        EXPECT_EQ(reply->requestCode, tag);
+        EXPECT_EQ(reply->message, Language::stringWithName("401"));
+        EXPECT_EQ(m_server.requestLog().size(), std::size_t(c.sendings));
+        if (renewing)
+            EXPECT_EQ(renewing->renewals, 1);
+    }
+
+    // A cancel drops the requests that wait for a renewal, and the next refusal starts another.
+    auto stuck = renewer(Renewer::Answer::Never);
+    send(std::make_shared<RequestSyncDataFinish>());
+    ASSERT_TRUE(pumpUntil([&] { return stuck->renewals == 1; }));
+    NetworkModel::sharedInstance()->cancelAllRequests();
+    auto answering = renewer(Renewer::Answer::SayNo);
+    m_receiver->replies.clear();
+    send(std::make_shared<RequestSyncDataFinish>());
+    ASSERT_TRUE(awaitReplies(1));
+    EXPECT_EQ(answering->renewals, 1);
+    EXPECT_EQ(m_receiver->replies[0]->status, "401");
+}
+
 TEST_F(DispatcherTest, RepliesForGoneReceiversAndCancelledRequestsAreDropped)
 {
     auto gone = std::make_shared<testing_support::Receiver>();
@@ -253,15 +370,16 @@ TEST_F(DispatcherTest, RepliesAreDecodedOffTheMainLoopAndDroppedWhenTheSessionEn
     EXPECT_EQ(NetworkModel::sharedInstance()->pendingCount(), 0u);
 }
 
-TEST_F(DispatcherTest, MalformedRepliesDecodeWithoutStatus)
+TEST_F(DispatcherTest, MalformedRepliesDecodeWithoutStatusAndSayTheReplyWasUnexpected)
 {
-    const Fault faults[] = { Fault::nonJson(), Fault::missingResults(), Fault::httpError(500, "<html>oops</html>") };
+    const Fault faults[] = { Fault::nonJson(), Fault::missingResults(), Fault::httpError(500, "<html>oops</html>"), Fault::truncated() };
     std::size_t count = 0;
     for (const auto& fault : faults) {
         m_server.setCommandFault("checkAppVersion", fault);
         send(std::make_shared<RequestCheckVersion>());
         ASSERT_TRUE(awaitReplies(++count));
         EXPECT_FALSE(m_receiver->replies.back()->status);
+        EXPECT_EQ(m_receiver->replies.back()->message, Language::stringWithName("115"));
         EXPECT_EQ(m_receiver->replies.back()->cmdCode, 262);
     }
     m_server.setCommandFault("checkAppVersion", Fault::withStatus("207"));

@@ -11,6 +11,7 @@ namespace {
             {"114", chinese ? "设备已锁定" : "Device locked"},
             {"115", chinese ? "无结果" : "No result"},
             {"200", chinese ? "成功" : "Success"},
+            {"401", chinese ? "请重新登录" : "Sign in again"},
             {"999", chinese ? "网络错误" : "Network error"},
             {"DOWNLOADERROR", chinese ? "下载失败" : "Download failed"},
         };

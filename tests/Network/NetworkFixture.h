@@ -79,6 +79,7 @@ protected:
         m_server.stop();
         core::RunLoop::main().cancelAll();
         NetworkModel::setLockedUserHandler({});
+        NetworkModel::setSessionRenewer({});
         CurrentSession::clear();
     }
 

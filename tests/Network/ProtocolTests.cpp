@@ -51,14 +51,15 @@ TEST(DecodeResultsTest, StatusDetailAndMessageFollowTheLastResultEntry)
         RequestInterfaceBase().fillMessage(result);
         EXPECT_EQ(result.status, c.status);
         EXPECT_EQ(result.detail, c.detail);
-        if (c.status)
-            EXPECT_EQ(result.message, Language::hasString(*c.status) ? Language::stringWithName(*c.status) : Language::stringWithName("115"));
-        else
-            EXPECT_FALSE(result.message);
+        // Without a status the reply was unexpected, and says so.
+        bool known = c.status && Language::hasString(*c.status);
+        EXPECT_EQ(result.message, Language::stringWithName(known ? *c.status : "115"));
     }
     NetBaseRst notJson;
     RequestInterfaceBase::DecodeResults(notJson, "<html>not JSON</html>");
+    RequestInterfaceBase().fillMessage(notJson);
     EXPECT_FALSE(notJson.status);
+    EXPECT_EQ(notJson.message, Language::stringWithName("115"));
 }
 
 TEST(DecodeResultsTest, UnknownStatusShowsTheTextOf115)

@@ -126,7 +126,6 @@ TEST_F(SampleServerTest, RefusesWhatTheProtocolRulesOutWithItsReason)
         { "/KalvoriaSaas/Vendor?", body(extra), kType, "", "parameter sessionId is not one of the command's" },
         { "/KalvoriaSaas/Vendor?", body(wrongMethod), kType, "", "does not go with the head" },
         { "/KalvoriaSaas/Vendor?", body(login("5EBE2294ECD0E0F08EAB7690D2A6EE69")), kType, "", "lower-case MD5" },
-        { "/KalvoriaSaas/SyncServer;", body(sync()), kType, "", "no cookie of a login" },
         { "/KalvoriaSaas/SyncServer;", body(sync("rep2")), kType, cookie, "accountId differs" },
         { "/KalvoriaSaas/SyncServer;", body(sync("rep1", "demo")), kType, cookie, "clientId differs" },
         { "/KalvoriaSaas/SyncServer;", body(noType), kType, cookie, "parameter syncType is missing" },
@@ -187,6 +186,40 @@ TEST_F(SampleServerTest, AnswersAsTheHostedServerDoes)
     EXPECT_EQ(data.tableContent("file", true)[0][1]["info"], "195.3 KB,02:15");
 }
 
+TEST_F(SampleServerTest, ARequestOfNoKnownSessionIsRefusedApartAndARestartForgetsTheSessions)
+{
+    auto refusedForWantOfSession = [&](const Answer& answer) {
+        EXPECT_EQ(answer.http, 401);
+        EXPECT_EQ(answer.status, "401");
+        EXPECT_EQ(json::parse(answer.body)["results"][0]["detail"], "no session");
+        EXPECT_EQ(answer.refusal, "no session of a login");
+    };
+    for (const json& parameters : { sync(), acknowledge("product"), upload(R"({"order":[]})") }) {
+        SCOPED_TRACE(parameters.dump());
+        std::string head = parameters["methodName"] == "syncDataFinished" || !parameters.contains("syncData") ? "SyncServer;" : "SyncClient;";
+        refusedForWantOfSession(message("/KalvoriaSaas/" + head, body(parameters)));
+    }
+
+    std::string cookie = signIn();
+    int port = m_server.messagePort();
+    ASSERT_EQ(message("/KalvoriaSaas/SyncServer;", body(sync()), kType, cookie).status, "200");
+    ASSERT_TRUE(m_server.restart());
+    EXPECT_EQ(m_server.messagePort(), port);
+    refusedForWantOfSession(message("/KalvoriaSaas/SyncServer;", body(sync()), kType, cookie));
+    EXPECT_EQ(message("/KalvoriaSaas/SyncServer;", body(sync()), kType, signIn()).status, "200");
+}
+
+TEST_F(SampleServerTest, ATruncatedReplyIsTheRepliesFirstHalfUnderItsOwnLength)
+{
+    m_server.setCommandFault("login", sample::Fault::truncated().firstTimes(1));
+    Answer cut = message("/KalvoriaSaas/Vendor?", body(login()));
+    Answer whole = message("/KalvoriaSaas/Vendor?", body(login()));
+    EXPECT_EQ(cut.http, 200);
+    EXPECT_TRUE(json::parse(cut.body, nullptr, false).is_discarded());
+    ASSERT_EQ(json::parse(whole.body)["results"][0]["status"], "200");
+    EXPECT_EQ(cut.body.size(), whole.body.size() / 2);
+    EXPECT_EQ(cut.body.substr(0, 20), whole.body.substr(0, 20));
+}
 
 TEST_F(SampleServerTest, TableRepliesFollowTheDataChangedBetweenRequests)
 {

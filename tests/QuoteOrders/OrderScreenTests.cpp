@@ -511,8 +511,6 @@ TEST_F(OrderScreens, APickedCustomerStaysTheOrdersAmongNamesakes)
     auto screen = open(order, QuoteOrderViewController::kStateNew);
     ASSERT_TRUE(screen->txtCustomer()->becomeFirstResponder());
     m_driver->typeText("Lakes");
-    // The search runs on a worker.
-    core::WorkQueue::shared()->drain();
     advance(0.5);
     EXPECT_TRUE(screen->popResult()->isPopoverVisible());
     std::shared_ptr<PersonInfo> local;

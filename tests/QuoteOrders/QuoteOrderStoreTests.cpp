@@ -391,8 +391,9 @@ TEST_F(QuoteOrderUploadTest, ARefusedOrFailedUploadMarksNothingAndSaysWhy)
     const Case cases[] = {
         {"no connection", sample::Fault::withStatus("999"), "999: " + text("999")},
         {"another status", sample::Fault::withStatus("115"), "115: " + text("115")},
-        {"no results", sample::Fault::missingResults(), "115: " + text("FAILED")},
-        {"not JSON", sample::Fault::nonJson(), "115: " + text("FAILED")},
+        {"no results", sample::Fault::missingResults(), "115: " + text("115")},
+        {"not JSON", sample::Fault::nonJson(), "115: " + text("115")},
+        {"cut short", sample::Fault::truncated(), "115: " + text("115")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -474,6 +475,32 @@ TEST_F(QuoteOrderUploadTest, AFailedBackgroundLoginReportsAndSetsTheSession)
         EXPECT_EQ(store->needWork(), 0);
     }
     EXPECT_EQ(uploadedFlags(), std::vector<std::string>{std::to_string(id) + ":0"});
+}
+
+TEST_F(QuoteOrderUploadTest, AfterTheServerForgotTheSessionTheUploadSignsInAgainOnce)
+{
+    auto id = storedOrder(1);
+    auto session = LoginMode::sharedInstance();
+    ASSERT_TRUE(m_server.restart());
+    upload(id);
+    const std::string refused = "syncData refused: no session of a login";
+    EXPECT_EQ(methods(), (std::vector<std::string>{refused, "login", "syncData"}));
+    EXPECT_EQ(listener->reports, std::vector<std::string>{"200: " + text("200")});
+    EXPECT_EQ(uploadedFlags(), std::vector<std::string>{std::to_string(id) + ":1"});
+    EXPECT_EQ(session->loginType(), 1);
+
+    // When the new sign-in is refused (the password changed meanwhile) the user is asked to sign in.
+    auto next = storedOrder(9);
+    ASSERT_TRUE(m_server.restart());
+    m_server.clearLog();
+    listener->reports.clear();
+    session->setPassword("changed");
+    upload(next);
+    EXPECT_EQ(methods(), (std::vector<std::string>{refused, "login"}));
+    EXPECT_EQ(listener->reports, std::vector<std::string>{"401: " + text("401")});
+    EXPECT_EQ(session->loginType(), -1);
+    EXPECT_FALSE(store->submitting());
+    EXPECT_EQ(uploadedFlags(), (std::vector<std::string>{std::to_string(id) + ":1", std::to_string(next) + ":0"}));
 }
 
 TEST_F(QuoteOrderUploadTest, UploadsInFlightTogetherMarkOnlyTheirOwnOrders)

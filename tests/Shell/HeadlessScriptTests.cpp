@@ -16,6 +16,7 @@
 
 #include <fstream>
 #include <future>
+#include <thread>
 #include <utility>
 
 using Kind = HeadlessScript::Step::Kind;
@@ -106,6 +107,35 @@ TEST(HeadlessScript, WaitWorkWaitsForTheSharedWorkQueueAndItsCompletions)
     core::RunLoop::main().post([go] { go->set_value(); });
     EXPECT_TRUE(script->run(driver));
     EXPECT_TRUE(*delivered) << "the task's completion has run";
+    core::WorkQueue::setShared(nullptr);
+}
+
+TEST(HeadlessScript, TheClockFollowsRealTimeWhileATaskRunsAndTheStepEndsWithItsResult)
+{
+    auto queue = std::make_shared<core::WorkQueue>(core::WorkQueue::Mode::Threads, 1);
+    core::WorkQueue::setShared(queue);
+    auto window = std::make_shared<ui::Window>();
+    window->setRootView(std::make_shared<ui::View>(window->bounds()));
+    ui::TestDriver driver(window);
+    auto& loop = core::RunLoop::main();
+    auto clock = loop.clock();
+    double start = loop.now();
+    // The task ends once the application's clock has moved on a twentieth of a second: at once
+    // on a clock that jumps, after as much real time on one that follows it.
+    std::vector<std::string> events;
+    (void)queue->submit(
+        [clock, start] {
+            while (clock->monotonicNow() < start + 0.05)
+                std::this_thread::yield();
+            return 0;
+        },
+        [&events](int) { events.push_back("landed"); });
+    auto timer = loop.after(5, [&events] { events.push_back("timer at 5 s"); });
+    auto script = HeadlessScript::parse("advance 5\n");
+    ASSERT_TRUE(script);
+    EXPECT_TRUE(script->run(driver));
+    EXPECT_EQ(events, (std::vector<std::string> {"landed", "timer at 5 s"}));
+    timer.cancel();
     core::WorkQueue::setShared(nullptr);
 }
 

@@ -237,7 +237,7 @@ TEST_F(SyncTest, TheRemainingTimeFollowsTheFilesDone)
         {1e9, {{100, 0.01f}, {0, 0}, {0, 0}}, INT_MAX},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(SyncModel::remainingSeconds(c.elapsed, c.lists), c.remain) << c.elapsed;
+        EXPECT_EQ(SyncFileStep::remainingSeconds(c.elapsed, c.lists), c.remain) << c.elapsed;
 }
 
 TEST_F(SyncTest, ARefusedTableBreaksTheRunWithTheServersMessage)

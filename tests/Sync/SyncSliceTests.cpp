@@ -3,17 +3,15 @@
 // leaves what was committed and writes nothing more.
 #include "tests/Sync/SyncFixture.h"
 
-#include "Classes/Sync/StoreSlices.h"
 #include "Config/ConfigManager.h"
 #include "Core/UpdatedProducts.h"
 #include "Database/DataManager/DataAccessManager.h"
 #include "Database/DataManager/DataBaseConnection.h"
 #include "Database/DataManager/DataBaseResultSet.h"
-#include "Database/DataManager/DataBaseTransaction.h"
+#include "Database/DataManager/StoreSlices.h"
 #include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/UserDefaults.h"
-#include "tests/support/LogSyncs.h"
 
 #include <gmock/gmock.h>
 #include <sqlite3.h>
@@ -23,7 +21,6 @@
 #include <map>
 #include <optional>
 #include <string_view>
-#include <thread>
 #include <utility>
 
 using testing::Contains;
@@ -235,114 +232,6 @@ TEST_F(SyncSlices, TheLoopRunsBetweenSlicesAndTheRunGoesOnAfterTheLast)
     EXPECT_EQ(productRows(), served());
     EXPECT_EQ(defaults.string(m_engine->clientKey("ProductSynced")), "synced");
     resetAfterRun();
-}
-
-TEST_F(SyncSlices, APassStartsNoSliceThatWouldRunPastItsBudget)
-{
-    signInForSync();
-    StoreSlices::limits().passSeconds = 0.006;
-    StoreSlices store;
-    int ran = 0;
-    store.add([&] {
-        ++ran;
-        std::this_thread::sleep_for(std::chrono::milliseconds(4));
-        return ran < 3;
-    });
-    // A second slice as long as the first would end the pass at 8 ms.
-    EXPECT_EQ(store.runPass(), StoreSlices::State::More);
-    EXPECT_EQ(ran, 1);
-    EXPECT_EQ(store.runPass(), StoreSlices::State::More);
-    EXPECT_EQ(ran, 2);
-    EXPECT_EQ(store.runPass(), StoreSlices::State::Done);
-    EXPECT_EQ(ran, 3);
-}
-
-TEST_F(SyncSlices, SlicesLeaveTheLogUnsyncedUntilWhatFollowsTheStore)
-{
-    testing_support::LogSyncs syncs;
-    signInForSync();
-    StoreSlices::limits().passSeconds = 0;
-    auto db = DataBaseConnection::sharedDataBase();
-    ASSERT_TRUE(db->executeUpdate("create table slice_rows (id integer primary key)"));
-    auto commit = [&] {
-        DataBaseTransaction unit(db);
-        return unit.isActive() && db->executeUpdate("insert into slice_rows default values") && unit.commit();
-    };
-    ASSERT_TRUE(commit());
-    int start = testing_support::LogSyncs::count();
-    ASSERT_TRUE(commit());
-    int each = testing_support::LogSyncs::count() - start;
-    ASSERT_GE(each, 1);
-
-    StoreSlices store;
-    int slices = 0;
-    std::optional<int> syncsAtTheLast;
-    store.add([&] {
-        EXPECT_TRUE(commit());
-        return ++slices < 3;
-    });
-    store.add([&] {
-        syncsAtTheLast = testing_support::LogSyncs::count();
-        return false;
-    });
-    start = testing_support::LogSyncs::count();
-    EXPECT_EQ(store.runPass(), StoreSlices::State::More);
-    EXPECT_EQ(testing_support::LogSyncs::count(), start);
-    // A commit of the user's between two slices waits for the disk as ever.
-    ASSERT_TRUE(commit());
-    EXPECT_EQ(testing_support::LogSyncs::count(), start + each);
-    EXPECT_EQ(store.runPass(), StoreSlices::State::More);
-    EXPECT_EQ(store.runPass(), StoreSlices::State::More);
-    EXPECT_EQ(testing_support::LogSyncs::count(), start + each);
-    // The last step (the marks, the next request) runs once the slices' rows are on the disk.
-    EXPECT_EQ(store.runPass(), StoreSlices::State::Done);
-    EXPECT_EQ(syncsAtTheLast, start + each + 1);
-    auto rows = db->executeQuery("select count(*) as n from slice_rows");
-    ASSERT_TRUE(rows && rows->next());
-    EXPECT_EQ(rows->intForColumn("n"), 6);
-}
-
-TEST_F(SyncSlices, NoSliceRunsWhileTheLogPastItsLimitIsCopiedBackForABoundedTime)
-{
-    signInForSync();
-    StoreSlices::limits().passSeconds = 0;
-    StoreSlices::limits().copyBackWaitSeconds = 0.05;
-    auto db = DataBaseConnection::sharedDataBase();
-    // Hand-overs that end only when the test says.
-    std::function<void()> pending;
-    db->checkpointAside([&](std::function<void()> done) { pending = std::move(done); });
-    ASSERT_TRUE(db->executeUpdate("create table slice_blobs (id integer primary key, data blob)"));
-    constexpr int kPagesACommit = 50;
-    auto write = [&] { return db->executeUpdate("insert into slice_blobs (data) values (zeroblob(?))", {kPagesACommit * 4096}); };
-    for (int i = 0; i < DataBaseConnection::kCheckpointPages * DataBaseConnection::kCheckpointBehind / kPagesACommit + 2 && !db->logAwaitsCopyBack(); ++i)
-        ASSERT_TRUE(write());
-    ASSERT_TRUE(db->logAwaitsCopyBack());
-
-    int ran = 0;
-    auto slice = [&] {
-        ++ran;
-        return false;
-    };
-    StoreSlices waits;
-    waits.add(slice);
-    EXPECT_EQ(waits.runPass(), StoreSlices::State::More);
-    EXPECT_EQ(ran, 0);
-    // The hand-over ends: the slice goes.
-    ASSERT_TRUE(pending);
-    std::exchange(pending, nullptr)();
-    EXPECT_FALSE(db->logAwaitsCopyBack());
-    EXPECT_EQ(waits.runPass(), StoreSlices::State::Done);
-    EXPECT_EQ(ran, 1);
-
-    // Past the limit every commit hands over; one that does not end is waited for only so long.
-    ASSERT_TRUE(write());
-    ASSERT_TRUE(db->logAwaitsCopyBack());
-    StoreSlices givesUp;
-    givesUp.add(slice);
-    EXPECT_EQ(givesUp.runPass(), StoreSlices::State::More);
-    std::this_thread::sleep_for(std::chrono::milliseconds(60));
-    EXPECT_EQ(givesUp.runPass(), StoreSlices::State::Done);
-    EXPECT_EQ(ran, 2);
 }
 
 TEST_F(SyncSlices, AStopOnTheWayWritesNothingMore)

@@ -1,5 +1,6 @@
 #include "UITestSupport.h"
 
+#include "Platform/Foundation/WorkQueue.h"
 #include "Platform/Graphics/Image.h"
 #include "Platform/UI/ActivityIndicatorView.h"
 #include "Platform/UI/Button.h"
@@ -12,6 +13,8 @@
 #include "Platform/UI/SegmentedControl.h"
 #include "Platform/UI/Switch.h"
 #include "Platform/UI/TextField.h"
+
+#include <future>
 
 using namespace ui;
 
@@ -235,6 +238,36 @@ TEST(TestDriverPaths, FindByTagTextTypeAndPath)
     EXPECT_EQ(TestDriver::textOf(*second), "Two");
     auto texts = driver.visibleTexts();
     EXPECT_EQ(texts, (std::vector<std::string>{"One", "Two"}));
+}
+
+TEST(TestDriverSettle, TheSharedQueuesResultsLandWithWhatTheyStartWhileTheClockStands)
+{
+    auto window = std::make_shared<Window>();
+    window->setRootView(std::make_shared<View>(window->bounds()));
+    TestDriver driver(window);
+    auto queue = std::make_shared<core::WorkQueue>(core::WorkQueue::Mode::Threads, 1);
+    core::WorkQueue::setShared(queue);
+    // The first task runs only once a pass of the main loop lets it go; its result starts a second.
+    auto go = std::make_shared<std::promise<void>>();
+    std::vector<int> landed;
+    core::WorkQueue* workers = queue.get();
+    (void)queue->submit([started = go->get_future().share()] { started.wait(); return 1; },
+                        [&landed, workers](int first) {
+                            landed.push_back(first);
+                            (void)workers->submit([] { return 2; }, [&landed](int second) { landed.push_back(second); });
+                        });
+    core::RunLoop::main().post([go] { go->set_value(); });
+    double before = core::RunLoop::main().now();
+    driver.settle();
+    EXPECT_EQ(landed, (std::vector<int> {1, 2}));
+    EXPECT_EQ(core::RunLoop::main().now(), before);
+
+    auto manual = std::make_shared<core::WorkQueue>(core::WorkQueue::Mode::Manual);
+    core::WorkQueue::setShared(manual);
+    (void)manual->submit([] { return 3; }, [&landed](int third) { landed.push_back(third); });
+    driver.settle();
+    EXPECT_EQ(manual->pendingCount(), 1u) << "a manual queue runs when the test drains it";
+    core::WorkQueue::setShared(nullptr);
 }
 
 TEST_F(ControlTest, TheDriverTapsAViewOnlyWhereAFingerWouldReachIt)

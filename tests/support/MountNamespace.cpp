@@ -12,6 +12,7 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace testing_support {
@@ -44,6 +45,22 @@ void mountSmallFileSystem(const std::filesystem::path& folder, std::uint64_t byt
     std::filesystem::create_directories(folder);
     std::string options = "size=" + std::to_string(bytes) + ",mode=0700";
     ASSERT_EQ(::mount("tmpfs", folder.c_str(), "tmpfs", 0, options.c_str()), 0) << "mount: " << std::strerror(errno);
+}
+
+void mountReadOnly(const std::filesystem::path& folder)
+{
+    ASSERT_EQ(::mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr), 0) << "bind mount: " << std::strerror(errno);
+    // The flags that the namespace inherited locked must be given again with the remount.
+    struct statvfs info {};
+    ASSERT_EQ(::statvfs(folder.c_str(), &info), 0);
+    unsigned long flags = MS_REMOUNT | MS_BIND | MS_RDONLY;
+    static constexpr std::pair<unsigned long, unsigned long> kLocked[] = {{ST_NOSUID, MS_NOSUID}, {ST_NODEV, MS_NODEV},
+        {ST_NOEXEC, MS_NOEXEC}, {ST_NOATIME, MS_NOATIME}, {ST_NODIRATIME, MS_NODIRATIME}, {ST_RELATIME, MS_RELATIME}};
+    for (auto [kept, flag] : kLocked) {
+        if (info.f_flag & kept)
+            flags |= flag;
+    }
+    ASSERT_EQ(::mount(nullptr, folder.c_str(), nullptr, flags, nullptr), 0) << "read-only remount: " << std::strerror(errno);
 }
 
 void fillFileSystem(const std::filesystem::path& folder, std::uint64_t spare)

@@ -22,6 +22,9 @@ namespace testing_support {
 bool inOwnMountNamespace();
 // A tmpfs of the given size on the folder (made when missing); a failure of the test otherwise.
 void mountSmallFileSystem(const std::filesystem::path& folder, std::uint64_t bytes);
+// The folder as it is, mounted again over itself read-only (what it holds stays readable); a
+// failure of the test otherwise.
+void mountReadOnly(const std::filesystem::path& folder);
 // Fills the file system of the folder up to `spare` bytes left, with one file in it.
 void fillFileSystem(const std::filesystem::path& folder, std::uint64_t spare);
 

@@ -2,6 +2,7 @@
 // Documents, user defaults and the private cache point into a fresh folder made before the test
 // starts and removed after it ends, below a temporary folder that goes with the process.
 #include "Core/KalvoriaIdentity.h"
+#include "Platform/Foundation/MainThread.h"
 #include "Platform/Foundation/UserDefaults.h"
 #include "Platform/Foundation/WorkQueue.h"
 #include "tests/support/TempFolder.h"
@@ -9,6 +10,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -59,6 +61,11 @@ const std::filesystem::path& processHome()
 int main(int argc, char** argv)
 {
     KalvoriaIdentity::install();
+    // As a debug build's assertion would: a call refused off the main thread ends the test program.
+    core::MainThread::setRefusalHandler([](const std::string& what) {
+        std::fprintf(stderr, "%s was refused off the main thread; the test program stops\n", what.c_str());
+        std::abort();
+    });
     using namespace testing_support;
     g_process = std::make_unique<TempFolder>();
     // Listing and discovery touch no folder, but keep the variables pointing somewhere private.

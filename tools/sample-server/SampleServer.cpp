@@ -22,6 +22,8 @@ using nlohmann::json;
 namespace {
 
 constexpr const char* kContentType = "applicatioin/bin;charset=UTF-8";
+// A request of a session that the server does not know.
+constexpr const char* kNoSessionStatus = "401";
 // The transport's batch queue runs three transfers at a time; a single file is tried four times.
 constexpr int kBatchWidth = 3;
 constexpr int kMostFileAttempts = 4;
@@ -601,8 +603,12 @@ SampleServer::Reply SampleServer::handleMessage(LoggedRequest& entry, const std:
         if (it != m_sessions.end())
             session = it->second;
     }
-    if (command->needsSession && !session)
-        return refuse("no cookie of a login");
+    if (command->needsSession && !session) {
+        entry.refusal = "no session of a login";
+        reply.httpStatus = 401;
+        reply.body = envelope(kNoSessionStatus, "No session", "", "no session").dump();
+        return reply;
+    }
     if (session) {
         if (p.count("accountId") && p["accountId"] != session->accountId)
             return refuse("accountId differs from the login's");
@@ -990,6 +996,9 @@ bool SampleServer::start()
         LoggedRequest entry = describe(req, "message", *m_messageServer);
         std::optional<Fault> fault;
         Reply reply = handleMessage(entry, req.body, fault);
+        // The reply the request has earned, cut short: a JSON text that ends part-way.
+        if (fault && fault->kind == Fault::Kind::Truncated)
+            reply.body.resize(reply.body.size() / 2);
         log(entry);
         wait(replyDelay());
         if (fault && fault->kind == Fault::Kind::Stall)
@@ -1099,6 +1108,21 @@ bool SampleServer::start()
     while (!(m_messageServer->is_running() && m_fileServer->is_running()) && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return true;
+}
+
+bool SampleServer::restart()
+{
+    stop();
+    {
+        std::lock_guard lock(m_mutex);
+        m_sessions.clear();
+        m_fileRound = FileRound {};
+    }
+    m_options.messagePort = m_messagePort;
+    m_options.filePort = m_filePort;
+    m_messageServer.reset();
+    m_fileServer.reset();
+    return start();
 }
 
 void SampleServer::stop()

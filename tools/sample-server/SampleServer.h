@@ -8,9 +8,11 @@
 //   than POST; a target other than the site path and the command's head with nothing after it;
 //   a Content-Type other than "applicatioin/bin;charset=UTF-8"; a download with a body; a body
 //   that is not compact JSON of the command's shape (the upload payloads included), or a
-//   parameter that the command does not carry; an account or client id other than the login's;
-//   a table request or upload (513-520) without the cookie of a login. Absent parameters are
-//   valid: the server answers them as the hosted one would.
+//   parameter that the command does not carry; an account or client id other than the login's.
+//   Absent parameters are valid: the server answers them as the hosted one would.
+// - a table request, acknowledgement or upload (513-520) without the cookie of a session that
+//   the server knows (none sent, or one of before a restart) is refused with "401" (an HTTP 401
+//   whose envelope carries status "401" and "no session" as "detail"): a new login opens one.
 // - the client id is the server's spelling ("Demo"); a login typed in another case is accepted
 //   and answered with the server's form, which every later request must then carry.
 // - the order of a session's requests is checked as well: an order or customer row for a
@@ -50,6 +52,7 @@ struct Fault {
         Status,           // a reply with this status code
         HttpStatus,       // this HTTP status with body
         NonJson,          // a body that is not JSON
+        Truncated,        // the reply's body cut in half, sent whole under its own length
         MissingResults,   // a JSON object without "results"
         Stall,            // say nothing for `seconds`, then answer normally
         Drop,             // send the headers and part of the body, then close the connection
@@ -82,6 +85,7 @@ struct Fault {
     }
     static Fault httpError(int code, std::string body = {}) { Fault f; f.kind = Kind::HttpStatus; f.httpStatus = code; f.body = std::move(body); return f; }
     static Fault nonJson() { Fault f; f.kind = Kind::NonJson; return f; }
+    static Fault truncated() { Fault f; f.kind = Kind::Truncated; return f; }
     static Fault missingResults() { Fault f; f.kind = Kind::MissingResults; return f; }
     static Fault stall(double seconds) { Fault f; f.kind = Kind::Stall; f.seconds = seconds; return f; }
     static Fault drop() { Fault f; f.kind = Kind::Drop; return f; }
@@ -133,6 +137,9 @@ public:
 
     bool start();
     void stop();
+    // Stops and starts again on the same ports, having forgotten every session, as a restarted
+    // server does; the data, faults and logs stay.
+    bool restart();
     int messagePort() const { return m_messagePort; }
     int filePort() const { return m_filePort; }
     const Options& options() const { return m_options; }

@@ -5,7 +5,8 @@
 // locked-device refusal); KEY is a method name ("login", "syncDataFinished"), a table request
 // "syncData:product" / "syncData:file" / "syncData:customer" or an upload "syncData:orders" /
 // "syncData:customers"; it may be given more than once. --reply-delay SECONDS holds every reply
-// back that long (a slow server). --data-updated, --skin-updated and --sync-all set the login
+// back that long (a slow server). --non-json KEY and --truncated KEY answer every request of KEY
+// with a body that is no JSON (a proxy's page) or with its reply cut in half. --data-updated, --skin-updated and --sync-all set the login
 // reply's "dataUpdated", "skinUpdated" and "syncAll" flags (1 and 1 and 0 by default). Prints the
 // two addresses it listens on, then one line per request ("message HEAD METHOD [TYPE]", "file
 // PATH") and one per refused request. --help prints the usage; an unknown argument is refused.
@@ -26,7 +27,8 @@ constexpr const char* kLockedMessage = "This device is locked for the account";
 
 const char* const kUsage =
     "usage: %s [--message-port N] [--file-port N] [--host H] [--products N] [--customers N] [--images N]\n"
-    "       [--status-207 KEY[=MESSAGE]]... [--reply-delay SECONDS] [--data-updated 0|1]\n"
+    "       [--status-207 KEY[=MESSAGE]]... [--non-json KEY]... [--truncated KEY]...\n"
+    "       [--reply-delay SECONDS] [--data-updated 0|1]\n"
     "       [--skin-updated 0|1] [--sync-all 0|1]\n"
     "  --message-port N  port of the message server (0 or none: a free one)\n"
     "  --file-port N     port of the file server (0 or none: a free one)\n"
@@ -38,6 +40,8 @@ const char* const kUsage =
     "                    answer every request of KEY with status 207 and MESSAGE; KEY is a method\n"
     "                    (login, syncDataFinished), a table request (syncData:product, syncData:file,\n"
     "                    syncData:customer) or an upload (syncData:orders, syncData:customers)\n"
+    "  --non-json KEY    answer every request of KEY with a page that is not JSON\n"
+    "  --truncated KEY   answer every request of KEY with its reply cut in half\n"
     "  --reply-delay SECONDS\n"
     "                    hold every reply back that long (a slow server)\n"
     "  --data-updated 0|1, --skin-updated 0|1, --sync-all 0|1\n"
@@ -57,7 +61,7 @@ int main(int argc, char** argv)
 {
     sample::SampleServer::Options options;
     int products = 0, customers = 0, images = 40;
-    std::vector<std::pair<std::string, sample::Fault>> refusals;
+    std::vector<std::pair<std::string, sample::Fault>> faults;
     double replyDelay = 0;
     const sample::Client flags;
     bool dataUpdated = flags.dataUpdated, skinUpdated = flags.skinUpdated, syncAll = flags.syncAll;
@@ -72,7 +76,7 @@ int main(int argc, char** argv)
             || !std::strcmp(name, "--customers") || !std::strcmp(name, "--images")
             || !std::strcmp(name, "--status-207") || !std::strcmp(name, "--reply-delay")
             || !std::strcmp(name, "--data-updated") || !std::strcmp(name, "--skin-updated")
-            || !std::strcmp(name, "--sync-all");
+            || !std::strcmp(name, "--sync-all") || !std::strcmp(name, "--non-json") || !std::strcmp(name, "--truncated");
         if (!known)
             return refuse(argv[0], "unknown argument", name);
         if (i + 1 >= argc)
@@ -98,11 +102,15 @@ int main(int argc, char** argv)
             skinUpdated = std::atoi(value) != 0;
         else if (!std::strcmp(name, "--sync-all"))
             syncAll = std::atoi(value) != 0;
+        else if (!std::strcmp(name, "--non-json"))
+            faults.emplace_back(value, sample::Fault::nonJson());
+        else if (!std::strcmp(name, "--truncated"))
+            faults.emplace_back(value, sample::Fault::truncated());
         else {
             std::string text = value;
             auto equals = text.find('=');
             std::string message = equals == std::string::npos ? kLockedMessage : text.substr(equals + 1);
-            refusals.emplace_back(text.substr(0, equals), sample::Fault::withStatus("207", message));
+            faults.emplace_back(text.substr(0, equals), sample::Fault::withStatus("207", message));
         }
     }
     options.logLine = [](const std::string& line) {
@@ -113,7 +121,7 @@ int main(int argc, char** argv)
     sample::SampleServer server(options);
     server.setReplyDelay(replyDelay);
     server.setLoginFlags(dataUpdated, skinUpdated, syncAll);
-    for (const auto& [key, fault] : refusals)
+    for (const auto& [key, fault] : faults)
         server.setCommandFault(key, fault);
     if (products > 0 || customers > 0)
         server.data().grow(products, customers, images);

@@ -28,7 +28,6 @@
 
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/RunLoop.h"
-#include "Platform/Foundation/WorkQueue.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/NavigationController.h"
 #include "Platform/UI/PopoverController.h"
@@ -97,9 +96,7 @@ std::shared_ptr<InventoryViewController> showInventory(ui::TestDriver& driver)
     if (!shell)
         return nullptr;
     shell->selectTab(UITabBarControllerExt::kTabInventory);
-    driver.advance(1);
-    core::WorkQueue::shared()->drain();
-    driver.advance(0.5);
+    driver.advance(1.5);
     return std::dynamic_pointer_cast<InventoryViewController>(shell->rootOfTab(UITabBarControllerExt::kTabInventory));
 }
 

@@ -3,8 +3,6 @@
 // screen shows. A scene checks what a user must see (the counts, a filled first screenful) and
 // fails when it is not there, so that the tests that render it catch a screen that lost its
 // content at scale.
-#include "bench/database/BenchSupport.h"
-
 #include "Classes/Catalogue/CatalogViewController.h"
 #include "Classes/Catalogue/DetailViewController.h"
 #include "Classes/Catalogue/InventoryViewController.h"
@@ -24,12 +22,12 @@
 #include "Database/Records/QuoteOrderEntity.h"
 #include "tools/sample-catalogue/SampleCatalogue.h"
 #include "tools/sample-server/SampleData.h"
+#include "tools/samples/LargeClient.h"
 #include "tools/screenshot/SceneSupport.h"
 #include "tools/screenshot/Scenes.h"
 
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/RunLoop.h"
-#include "Platform/Foundation/WorkQueue.h"
 #include "Platform/UI/GridView.h"
 #include "Platform/UI/Label.h"
 #include "Platform/UI/NavigationController.h"
@@ -43,7 +41,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -55,9 +52,9 @@ namespace {
 constexpr int kRecords = 100000;
 constexpr int kOrders = 10000;
 constexpr int kDocuments = 5000;
-using bench_support::categoryOf;
-using bench_support::kCategories;
-using bench_support::kCategoryNames;
+using samples::categoryOf;
+using samples::kCategories;
+using samples::kCategoryNames;
 constexpr int kThumbnails = 12;
 
 const char* const kProductWords[] = {"Oak", "Walnut", "Steel", "Mesh", "Linen", "Slate", "Cedar", "Amber", "Nordic", "Harbor"};
@@ -106,18 +103,6 @@ void expectShown(ui::TestDriver& driver, const std::string& text, const std::str
         fail(where + " does not show \"" + text + "\"");
 }
 
-// The work queue drained and the main loop run until done() holds (a background read landed and
-// was posted), a bounded number of rounds.
-void settleUntil(ui::TestDriver& driver, const std::function<bool()>& done)
-{
-    for (int round = 0; round < 50 && !done(); ++round) {
-        core::WorkQueue::shared()->drain();
-        driver.advance(0.1);
-    }
-    core::WorkQueue::shared()->drain();
-    driver.settle();
-}
-
 // The list scrolled to the middle of its content, with its scroll indicators flashed just before
 // the picture, as a user who has just scrolled sees them; fails when the content is not that of
 // a long list.
@@ -145,7 +130,7 @@ void prepareClient()
 
 void fillCatalogue(DataAccessManager& store)
 {
-    auto catalogue = bench_support::makeCatalogue(kRecords);
+    auto catalogue = samples::makeCatalogue(kRecords);
     for (const auto& product : catalogue.products) {
         product->product_name = productName(product->product_id);
         product->product_publish = isPublished(product->product_id) ? 1 : -1;
@@ -153,7 +138,7 @@ void fillCatalogue(DataAccessManager& store)
     for (const auto& image : catalogue.images)
         image->image_thumb_address = "p" + std::to_string(1 + image->key_id % kThumbnails) + "-thumb.png";
     bool saved = store.saveToDatabaseProduct(catalogue.products) && store.saveToDatabasePrice(catalogue.prices)
-        && store.saveToDatabaseImage(catalogue.images) && bench_support::fillCategories(store, catalogue.products);
+        && store.saveToDatabaseImage(catalogue.images) && samples::fillCategories(store, catalogue.products);
     if (!saved)
         fail("the catalogue could not be saved");
     if (auto file = PublicFunction::filePathWithName("x.png", PublicFunction::ProductImage))
@@ -290,7 +275,7 @@ std::shared_ptr<CatalogViewController> showCatalogue(ui::Window& window, ui::Tes
         fail("the catalogue tab did not open");
         return nullptr;
     }
-    settleUntil(driver, [&] { return !catalog->grid()->isReadingProducts(); });
+    driver.advance(1);
     return catalog;
 }
 
@@ -328,7 +313,6 @@ void largeCatalogCategory(ui::Window& window, ui::TestDriver& driver)
     if (!catalog)
         return;
     catalog->pane()->didSelectRowAtIndexPath(*catalog->pane()->myTable(), {0, 3});
-    settleUntil(driver, [&] { return !catalog->grid()->isReadingProducts(); });
     driver.advance(1);
     // The grid holds the chosen category's products only, a screenful of them.
     std::string category = catalog->lblTitle() ? catalog->lblTitle()->text() : std::string();
@@ -347,7 +331,7 @@ void largeCatalogSearch(ui::Window& window, ui::TestDriver& driver, const std::s
         return;
     catalog->searchBar()->setText(text);
     catalog->textDidChange(*catalog->searchBar(), text);
-    settleUntil(driver, [] { return false; });
+    driver.advance(1);
     int matching = 0;
     for (const auto& shown : driver.visibleTexts())
         matching += shown.rfind(kRareWord, 0) == 0;
@@ -366,7 +350,7 @@ void largeInventory(ui::Window& window, ui::TestDriver& driver)
         fail("the inventory tab did not open");
         return;
     }
-    settleUntil(driver, [] { return false; });
+    driver.advance(1);
     int rows = 0;
     for (const auto& text : driver.visibleTexts())
         rows += text.rfind("SKU-", 0) == 0;
@@ -386,7 +370,7 @@ std::shared_ptr<CustomerViewController> showCustomers(ui::Window& window, ui::Te
         fail("the customers tab did not open");
         return nullptr;
     }
-    settleUntil(driver, [] { return !CustomerDataModel::sharedInstance()->isReloading(); });
+    driver.advance(1);
     return customers;
 }
 
@@ -414,7 +398,7 @@ void largeCustomersByState(ui::Window& window, ui::TestDriver& driver)
     auto list = customers->customerList();
     list->sortSegmentedCtrl()->setSelectedSegmentIndex(2);
     list->sortSegmentedCtrl()->sendActionsForControlEvents(ui::ValueChanged);
-    settleUntil(driver, [] { return !CustomerDataModel::sharedInstance()->isReloading(); });
+    driver.advance(1);
     expectShown(driver, "CA", "the customer list's first state");
 }
 
@@ -429,7 +413,7 @@ void largeOrders(ui::Window& window, ui::TestDriver& driver)
         fail("the order list did not open");
         return;
     }
-    settleUntil(driver, [&] { return !list->isReadingOrders(); });
+    driver.advance(1);
     int rows = 0;
     for (const auto& text : driver.visibleTexts())
         rows += text.rfind("rep1_2603", 0) == 0;
@@ -442,7 +426,7 @@ void largeLibrary(ui::Window& window, ui::TestDriver& driver)
     prepareClient();
     fillLibrary(*DataAccessManager::sharedDataModel());
     auto shell = showShell(window, driver, UITabBarControllerExt::kTabSalesLibrary);
-    settleUntil(driver, [] { return false; });
+    driver.advance(1);
     expectShown(driver, "(" + std::to_string(kDocuments) + ")", "the library pane's row All");
     expectShown(driver, "(" + std::to_string(kDocuments / 2) + ")", "the library pane's row Documents");
     int tiles = 0;

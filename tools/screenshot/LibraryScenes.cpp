@@ -22,7 +22,6 @@
 
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/NotificationCenter.h"
-#include "Platform/Foundation/WorkQueue.h"
 #include "Platform/Graphics/Context.h"
 #include "Platform/Graphics/Font.h"
 #include "Platform/Graphics/PdfContext.h"
@@ -111,15 +110,12 @@ std::shared_ptr<LibraryDetailController> showGrid(ui::Window& window, ui::TestDr
         grid->productShowView()->setFrame({0, 0, 1024, LibraryDetailController::kGridHeight});
         core::NotificationCenter::defaultCenter().post(library::kDisplayTwoColumn, -1);
     }
-    // The grid reads its list on a worker.
-    core::WorkQueue::shared()->drain();
     driver.settle();
     // The assembly video is coming in.
     if (auto tile = grid->materialsCellCache().count(6) ? grid->materialsCellCache().at(6) : nullptr) {
         tile->showFetching();
         tile->downprogressview()->setProgress(0.45);
     }
-    core::WorkQueue::shared()->drain();
     driver.advance(1);
     return grid;
 }
@@ -150,8 +146,6 @@ std::shared_ptr<SaleslibraryController> showTab(ui::Window& window, ui::TestDriv
     shell->view();
     shell->selectTab(UITabBarControllerExt::kTabSalesLibrary);
     driver.advance(1);
-    core::WorkQueue::shared()->drain();
-    driver.settle();
     auto tab = std::dynamic_pointer_cast<SaleslibraryController>(shell->rootOfTab(UITabBarControllerExt::kTabSalesLibrary));
     if (tab && tab->grid()) {
         if (auto tile = tab->grid()->materialsCellCache().count(6) ? tab->grid()->materialsCellCache().at(6) : nullptr) {
@@ -159,7 +153,6 @@ std::shared_ptr<SaleslibraryController> showTab(ui::Window& window, ui::TestDriv
             tile->downprogressview()->setProgress(0.45);
         }
     }
-    core::WorkQueue::shared()->drain();
     driver.advance(1);
     return tab;
 }
@@ -171,8 +164,6 @@ void addTab(const std::string& name, std::function<void(SaleslibraryController&,
             auto tab = showTab(window, driver, language);
             if (tab && step)
                 step(*tab, driver);
-            // Searches and my materials' counts are read on workers.
-            core::WorkQueue::shared()->drain();
             driver.advance(1);
         });
     }
@@ -216,9 +207,7 @@ const bool registered = [] {
         write("guide.pdf", PublicFunction::PdfDocument, std::string(bytes.begin(), bytes.end()));
         if (auto tile = tab.grid()->tileAt(2)) {
             tile->fileviewBtnClicked();
-            core::WorkQueue::shared()->drain();
             driver.advance(1);
-            core::WorkQueue::shared()->drain();
         }
     });
     addTab("library-open-presentation", [](SaleslibraryController& tab, ui::TestDriver& driver) {
@@ -231,10 +220,7 @@ const bool registered = [] {
 )");
         if (auto tile = tab.grid()->tileAt(3)) {
             tile->fileviewBtnClicked();
-            for (int round = 0; round < 5; ++round) {
-                core::WorkQueue::shared()->drain();
-                driver.settle();
-            }
+            driver.settle();
         }
     });
     addTab("library-related", [](SaleslibraryController&, ui::TestDriver& driver) {

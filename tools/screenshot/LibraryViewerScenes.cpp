@@ -5,7 +5,6 @@
 #include "Classes/Library/PagedPDFViewController.h"
 #include "Classes/Library/VideoViewController.h"
 #include "Platform/Foundation/RunLoop.h"
-#include "Platform/Foundation/WorkQueue.h"
 #include "Platform/Graphics/Context.h"
 #include "Platform/Graphics/Font.h"
 #include "Platform/Graphics/PdfContext.h"
@@ -17,9 +16,9 @@
 #include "Platform/UI/NavigationController.h"
 #include "Platform/UI/TestDriver.h"
 #include "Platform/UI/Window.h"
+#include "tools/samples/RawPdf.h"
 #include "tools/screenshot/SceneSupport.h"
 #include "tools/screenshot/Scenes.h"
-#include "tests/Media/RawPdf.h"
 
 #include <chrono>
 #include <fstream>
@@ -62,18 +61,8 @@ fs::path writeCatalogue(const fs::path& file, int pages)
     return file;
 }
 
-// Runs queued work and the main loop until nothing more comes.
-void settleWork(ui::TestDriver& driver, const std::shared_ptr<core::WorkQueue>& queue)
-{
-    for (int round = 0; round < 5; ++round) {
-        queue->drain();
-        driver.settle();
-    }
-}
-
 struct ViewerScene {
     std::shared_ptr<ui::NavigationController> navigation;
-    std::shared_ptr<core::WorkQueue> queue;
 };
 
 ViewerScene startViewerScene(ui::Window& window, ui::TestDriver& driver, int language)
@@ -81,8 +70,6 @@ ViewerScene startViewerScene(ui::Window& window, ui::TestDriver& driver, int lan
     useLanguage(language);
     media::PagedPDFDocument::setStorageFolder(sceneFolder() / "PDFthumbimages");
     ViewerScene scene;
-    scene.queue = std::make_shared<core::WorkQueue>(core::WorkQueue::Mode::Manual);
-    core::WorkQueue::setShared(scene.queue);
     scene.navigation = std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>());
     scene.navigation->setNavigationBarHidden(true);
     window.setRootViewController(scene.navigation);
@@ -107,7 +94,6 @@ std::shared_ptr<PagedPDFViewController> showPdf(ui::Window& window, ui::TestDriv
     viewer->setDelegate(opener);
     scene.navigation->pushViewController(viewer, false);
     driver.advance(0.1);
-    settleWork(driver, scene.queue);
     return viewer;
 }
 
@@ -131,7 +117,6 @@ void pdfViewerZoomed(ui::Window& window, ui::TestDriver& driver, int language)
     auto page = viewer->contentViews().at(viewer->currentPage());
     page->zoomIncrement();
     driver.advance(1);
-    settleWork(driver, core::WorkQueue::shared());
 }
 
 // A page too heavy to draw: a form drawn twenty times over, eight levels deep. Its helper is
@@ -141,7 +126,7 @@ void pdfViewerHeavyPage(ui::Window& window, ui::TestDriver& driver, int language
     useShowcaseServices();
     auto scene = startViewerScene(window, driver, language);
     fs::path file = sceneFolder() / "Heavy Drawing.pdf";
-    media_testing::writeEndlessPdf(file);
+    sample::writeEndlessPdf(file);
     media::PageRenderer::Limits limits;
     limits.seconds = 0.2;
     media::PageRenderer::setLimits(limits);
@@ -150,7 +135,6 @@ void pdfViewerHeavyPage(ui::Window& window, ui::TestDriver& driver, int language
     viewer->setDelegate(opener);
     scene.navigation->pushViewController(viewer, false);
     driver.advance(0.1);
-    settleWork(driver, scene.queue);
 }
 
 void videoViewer(ui::Window& window, ui::TestDriver& driver, int language)
@@ -213,7 +197,6 @@ std::shared_ptr<PPTLoadingViewController> showPresentation(ui::Window& window, u
     viewer->setFilePath(deck);
     scene.navigation->pushViewController(viewer, false);
     driver.settle();
-    settleWork(driver, scene.queue);
     return viewer;
 }
 
@@ -232,7 +215,6 @@ void documentPreview(ui::Window& window, ui::TestDriver& driver, int language)
     document = services::DocumentInteractionController::interactionControllerWithURL(file);
     media::DocumentPreviewController::presentPreview(document, *scene.navigation, false);
     driver.settle();
-    settleWork(driver, scene.queue);
 }
 
 struct Registrar {

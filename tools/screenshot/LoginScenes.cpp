@@ -113,6 +113,10 @@ const bool registered = [] {
     add("welcome-error-config", true, [](WeclomeViewController& welcome, LoginCheckBox&, ui::TestDriver&) {
         showMessage(welcome, "CONFIGRATIONINFOERROR");
     });
+    // A login or configuration reply that could not be read (a proxy's page, a reply cut short).
+    add("welcome-error-unexpected", true, [](WeclomeViewController& welcome, LoginCheckBox&, ui::TestDriver&) {
+        showMessage(welcome, "115");
+    });
     return true;
 }();
 

@@ -1,12 +1,12 @@
-// Scenes of the order form, the signature pad, the print options and the open-in menu, in English
-// and Chinese, over a sample order in a store of their own.
+// Scenes of the order form, the signature pad, the print options, the open-in menu and the order
+// list, in English and Chinese, over a sample order in a store of their own.
 #include "Config/ConfigManager.h"
 #include "Classes/QuoteOrders/PainterViewController.h"
 #include "Classes/QuoteOrders/QuoteOrderHistoryController.h"
 #include "Classes/QuoteOrders/QuoteOrderPDFViewController.h"
 #include "Core/CurrentSession.h"
+#include "Core/Language.h"
 #include "Database/DataManager/DataAccessManager.h"
-#include "Platform/Foundation/WorkQueue.h"
 #include "Platform/Graphics/Image.h"
 #include "Platform/Services/DocumentInteractionController.h"
 #include "Platform/Services/PrintInteractionController.h"
@@ -128,7 +128,21 @@ void orderList(ui::Window& window, ui::TestDriver& driver, int language)
     window.setRootViewController(std::make_shared<ui::NavigationController>(list));
     driver.settle();
     list->refreshData();
-    core::WorkQueue::shared()->drain();
+    driver.settle();
+}
+
+// The order list after an upload that the server refused for want of a session, when signing in
+// again failed too: the user is asked to sign in.
+void orderListSessionEnded(ui::Window& window, ui::TestDriver& driver, int language)
+{
+    orderList(window, driver, language);
+    auto list = std::dynamic_pointer_cast<QuoteOrderHistoryController>(
+        std::static_pointer_cast<ui::NavigationController>(window.rootViewController())->topViewController());
+    if (!list) {
+        sceneFailed("the order list is not on screen");
+        return;
+    }
+    list->finishedUploadQuoteOrders("401", Language::stringWithName("401"));
     driver.settle();
 }
 
@@ -141,6 +155,7 @@ struct Registrar {
         registerInBothLanguages("print-options", printOptions);
         registerInBothLanguages("open-in-menu", openInMenu);
         registerInBothLanguages("order-list", orderList);
+        registerInBothLanguages("order-list-session-ended", orderListSessionEnded);
     }
 } g_registrar;
 

@@ -1,6 +1,6 @@
 // Scenes of the Sync tab, in English ("-en") and Chinese ("-cn"): the rows of each combination of
-// shown modules while idle, and a run in progress, finished, broken and ended by a refused login
-// with every row shown.
+// shown modules while idle, and a run in progress, finished, broken, ended by a refused login and
+// by a session that could not be renewed, with every row shown.
 #include "Config/ConfigManager.h"
 #include "Classes/Login/LoginMode.h"
 #include "Core/CurrentSession.h"
@@ -101,6 +101,16 @@ void refused(SyncViewController& screen, ui::TestDriver& driver)
     driver.advance(0.5);
 }
 
+// A table request that the server refused for want of a session, and signing in again refused
+// as well: the alert asks the user to sign in.
+void sessionEnded(SyncViewController& screen, ui::TestDriver& driver)
+{
+    LoginMode::sharedInstance()->setLoginType(-1);
+    screen.startIndictorView();
+    screen.breakSync(Language::stringWithName("401"));
+    driver.advance(0.5);
+}
+
 // Every shown module of the catalogue (1), customers (2) and library (4) in the switch list.
 std::string modulesOf(bool catalogue, bool library, bool customers)
 {
@@ -125,6 +135,7 @@ struct Registrar {
         add("sync-finished", modulesOf(true, true, true), false, finished);
         add("sync-broken", modulesOf(true, true, true), true, broken);
         add("sync-refused", modulesOf(true, true, true), true, refused);
+        add("sync-session-ended", modulesOf(true, true, true), true, sessionEnded);
     }
 };
 

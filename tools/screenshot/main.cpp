@@ -42,11 +42,8 @@ int main(int argc, char** argv)
     window->setScale(scale);
     ui::TestDriver driver(window);
     it->second(*window, driver);
+    // What the scene's screens read on the workers has landed by the end of the advance.
     driver.advance(2);
-    // What the scene's screens read on the workers lands before the picture, whatever the scene
-    // waited for itself.
-    core::WorkQueue::shared()->drain();
-    driver.settle();
     for (const auto& step : screenshot::renderSteps())
         step();
     std::string error;

@@ -1,6 +1,8 @@
-#include "Classes/Sync/StoreSlices.h"
+#include "Database/DataManager/StoreSlices.h"
 
 #include "Database/DataManager/DataBaseConnection.h"
+#include "Database/DataManager/ProductModel.h"
+#include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/WorkQueue.h"
 
 #include <utility>
@@ -11,9 +13,40 @@ StoreSlices::Limits& StoreSlices::limits()
     return shared;
 }
 
+double StoreSlices::workNow()
+{
+    return core::RunLoop::main().clock()->workNow();
+}
+
 StoreSlices::StoreSlices()
     : m_connection(DataBaseConnection::sharedDataBase())
 {
+}
+
+void StoreSlices::addHoldingIndexMerges(Step rows)
+{
+    auto connection = [] { return DataBaseConnection::sharedDataBase(); };
+    add([connection] {
+        (void)ProductModel::holdIndexMerges(connection());
+        return false;
+    });
+    // Also when the store is dropped on the way, the indexes merge by themselves again.
+    onDrop([connection] { (void)ProductModel::releaseIndexMerges(connection()); });
+    add([rows = std::move(rows), connection, mergeNext = false]() mutable {
+        // The save and the merge are slices of their own, so that a pass holds one of them; the
+        // slice's rows follow from its save alone.
+        if (std::exchange(mergeNext, false)) {
+            (void)ProductModel::mergeIndexes(connection(), limits().sliceSeconds);
+            return true;
+        }
+        mergeNext = rows();
+        return mergeNext;
+    });
+    add([connection] { return ProductModel::mergeIndexes(connection(), limits().sliceSeconds); });
+    add([connection] {
+        (void)ProductModel::releaseIndexMerges(connection());
+        return false;
+    });
 }
 
 bool StoreSlices::connectionStands() const
@@ -24,9 +57,7 @@ bool StoreSlices::connectionStands() const
 
 StoreSlices::State StoreSlices::runPass()
 {
-    using Clock = std::chrono::steady_clock;
-    auto seconds = [](Clock::time_point from, Clock::time_point to) { return std::chrono::duration<double>(to - from).count(); };
-    auto start = Clock::now();
+    auto& loop = core::RunLoop::main();
     while (!m_steps.empty()) {
         if (!connectionStands()) {
             drop();
@@ -34,11 +65,11 @@ StoreSlices::State StoreSlices::runPass()
         }
         if (awaitsCopyBack())
             return State::More;
-        auto sliceStart = Clock::now();
+        double sliceStart = workNow();
         runStep();
-        auto end = Clock::now();
+        double slice = workNow() - sliceStart;
         // Another slice starts only while one as long as the last still fits the pass.
-        if (seconds(start, end) + seconds(sliceStart, end) > limits().passSeconds)
+        if (limits().passSeconds <= 0 || loop.passSeconds() + slice > limits().passSeconds)
             break;
     }
     if (!m_steps.empty())
@@ -61,10 +92,10 @@ bool StoreSlices::awaitsCopyBack()
         m_awaitingSince.reset();
         return false;
     }
-    auto now = std::chrono::steady_clock::now();
+    double now = workNow();
     if (!m_awaitingSince)
         m_awaitingSince = now;
-    return std::chrono::duration<double>(now - *m_awaitingSince).count() < limits().copyBackWaitSeconds;
+    return now - *m_awaitingSince < limits().copyBackWaitSeconds;
 }
 
 void StoreSlices::runStep()

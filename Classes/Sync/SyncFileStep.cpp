@@ -1,0 +1,311 @@
+#include "Classes/Sync/SyncFileStep.h"
+
+#include "Classes/Common/PublicFunction.h"
+#include "Classes/Sync/SyncModel.h"
+#include "Database/DataManager/DataAccessManager.h"
+#include "Database/DataManager/IconModel.h"
+#include "Database/DataManager/ImageModel.h"
+#include "Database/DataManager/LibraryFilesModel.h"
+#include "Database/DataManager/StoreReader.h"
+#include "Network/DownloadRst.h"
+#include "Network/RequestDownload.h"
+#include "Platform/Foundation/FileManager.h"
+#include "Platform/Foundation/Log.h"
+#include "Platform/Foundation/RunLoop.h"
+#include "Platform/Foundation/WorkQueue.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <iterator>
+#include <unordered_set>
+
+namespace {
+
+constexpr double kStepDelay = 0.1;
+
+// The names of the entries of the folder, to look names up in; none when it is missing.
+std::unordered_set<std::string> filesIn(const std::filesystem::path& folder)
+{
+    auto names = core::FileManager::list(folder);
+    return {std::make_move_iterator(names.begin()), std::make_move_iterator(names.end())};
+}
+
+}
+
+SyncFileStep::~SyncFileStep()
+{
+    m_thumbnails.cancel();
+}
+
+void SyncFileStep::beginRun()
+{
+    m_retryImageArry.clear();
+    m_unstoredFiles.clear();
+    m_existFilesRat = 0;
+}
+
+void SyncFileStep::endRun()
+{
+    m_stepTimer.cancel();
+    m_imageListRead.cancel();
+    m_outstanding.clear();
+    m_endedTypes.clear();
+}
+
+void SyncFileStep::resetProgress()
+{
+    m_productProgress = 0;
+    m_iconProgress = 0;
+    m_libProgress = 0;
+    m_lastTime.reset();
+    m_downloadRemotingPImgList.clear();
+    m_downloadRemotingPImgListIcon.clear();
+    m_downloadRemotingPImgListLibimg.clear();
+}
+
+std::vector<std::string>& SyncFileStep::listOf(int fileType)
+{
+    return fileType == SyncModel::ProductImages ? m_downloadRemotingPImgList
+        : fileType == SyncModel::Icons          ? m_downloadRemotingPImgListIcon
+                                                : m_downloadRemotingPImgListLibimg;
+}
+
+const std::vector<std::string>& SyncFileStep::list(int fileType) const
+{
+    return const_cast<SyncFileStep*>(this)->listOf(fileType);
+}
+
+int SyncFileStep::unstoredFileCount(int fileType) const
+{
+    auto found = m_unstoredFiles.find(fileType);
+    return found == m_unstoredFiles.end() ? 0 : int(found->second.size());
+}
+
+float& SyncFileStep::progressOf(int fileType)
+{
+    return fileType == SyncModel::ProductImages ? m_productProgress : fileType == SyncModel::Icons ? m_iconProgress : m_libProgress;
+}
+
+bool SyncFileStep::expects(const DownloadRst& reply) const
+{
+    auto type = m_outstanding.find(reply.type);
+    return type != m_outstanding.end() && type->second.count(reply.downloadId);
+}
+
+void SyncFileStep::start(SyncModel& run)
+{
+    // A large catalogue names hundreds of thousands of images: they are read, and their folders
+    // listed, on a worker, and the downloads start when that lands.
+    m_imageListRead.cancel();
+    m_imageListRead = core::WorkQueue::shared()->submit(
+        [path = DataAccessManager::dataFilePath(), client = PublicFunction::clientFolder()]() -> std::optional<ImageLists> {
+            ImageLists lists;
+            if (!StoreReader::read(path, [&] { lists = readImageLists(client); }))
+                return std::nullopt;
+            return lists;
+        },
+        // The step lives as long as its run.
+        [this, weak = run.weak_from_this(), generation = run.generation()](std::optional<ImageLists> lists) {
+            auto self = weak.lock();
+            if (!self || self->generation() != generation)
+                return;
+            // No reader could open the store: it is read here, as the writer sees it.
+            setImageLists(lists ? std::move(*lists) : readImageLists(PublicFunction::clientFolder()));
+            startType(*self, SyncModel::ProductImages);
+        });
+}
+
+SyncFileStep::ImageLists SyncFileStep::readImageLists(const std::optional<std::filesystem::path>& client)
+{
+    ImageLists lists;
+    // Each folder is read once, not each name looked up, as a large catalogue names hundreds of
+    // thousands of files; a name listed joins its folder's names, so that it is listed once.
+    std::map<int, std::unordered_set<std::string>> known;
+    auto missing = [&](std::vector<std::string>& into, const std::string& name, int fileType) {
+        if (!client || name.empty() || !SyncModel::isUsableName(name))
+            return;
+        auto folder = known.find(fileType);
+        if (folder == known.end())
+            folder = known.emplace(fileType, filesIn(*client / PublicFunction::localFolderOfType(fileType))).first;
+        if (folder->second.insert(name).second)
+            into.push_back(name);
+    };
+    auto images = ImageModel().getPublishImages(true);
+    lists.imageCount = int(images.size() * 2);
+    for (auto& image : images) {
+        missing(lists.images, image["imageFull"], SyncModel::ProductImages);
+        missing(lists.images, image["imageThumb"], SyncModel::ProductImages);
+    }
+    auto icons = IconModel().getAllIconAddress();
+    lists.iconCount = int(icons.size());
+    for (const auto& icon : icons)
+        missing(lists.icons, icon, SyncModel::Icons);
+    auto covers = LibraryFilesModel().getAllFilesImg();
+    lists.coverCount = int(covers.size());
+    for (const auto& cover : covers)
+        missing(lists.covers, cover, SyncModel::Covers);
+    return lists;
+}
+
+void SyncFileStep::setImageLists(ImageLists lists)
+{
+    m_downloadRemotingPImgList = std::move(lists.images);
+    m_downloadRemotingPImgListIcon = std::move(lists.icons);
+    m_downloadRemotingPImgListLibimg = std::move(lists.covers);
+    m_productImgCount = lists.imageCount;
+    m_iconImgCount = lists.iconCount;
+    m_libImgCount = lists.coverCount;
+}
+
+void SyncFileStep::startType(SyncModel& run, int fileType)
+{
+    if (!run.isRunning())
+        return;
+    m_imageType = fileType;
+    continueDownloadImages();
+    auto& names = listOf(fileType);
+    if (names.empty()) {
+        m_endedTypes.insert(fileType);
+        if (auto delegate = run.delegate())
+            delegate->downloadimageFinished(fileType);
+        if (!run.isRunning())
+            return;
+        if (fileType == SyncModel::ProductImages)
+            startType(run, SyncModel::Icons);
+        else if (fileType == SyncModel::Icons)
+            startType(run, SyncModel::Covers);
+        else
+            run.afterFiles();
+        return;
+    }
+    auto request = std::make_shared<RequestDownload>();
+    request->imgType = fileType;
+    request->progressType = 2;
+    request->fileNameList = names;
+    m_outstanding[fileType][request->downloadId] = std::set<std::string>(names.begin(), names.end());
+    run.send(request);
+}
+
+void SyncFileStep::continueDownloadImages()
+{
+    int count = m_imageType == SyncModel::ProductImages ? m_productImgCount : m_imageType == SyncModel::Icons ? m_iconImgCount : m_libImgCount;
+    const auto& names = listOf(m_imageType);
+    if (!names.empty() && count >= 1)
+        m_existFilesRat = float(1.0 - double(names.size()) / double(count));
+}
+
+void SyncFileStep::downloadRespond(SyncModel& run, const DownloadRst& reply)
+{
+    int fileType = reply.type;
+    std::string name = reply.fileName.value_or(std::string());
+    auto& transfers = m_outstanding[fileType];
+    auto transfer = transfers.find(reply.downloadId);
+    if (transfer != transfers.end()) {
+        transfer->second.erase(name);
+        if (transfer->second.empty())
+            transfers.erase(transfer);
+    }
+    if (reply.isSuccess()) {
+        core::Log::printf("the file %s was downloaded", name.c_str());
+    } else if (!m_retryImageArry.count(name) && !name.empty()) {
+        // One more attempt per file and run; a second failure leaves the file out of this run.
+        m_retryImageArry.insert(name);
+        core::Log::printf("the the file %s can't be down!", name.c_str());
+        auto retry = std::make_shared<RequestDownload>();
+        retry->imgType = fileType;
+        retry->progressType = 2;
+        retry->fileNameList = std::vector<std::string>{name};
+        transfers[retry->downloadId] = {name};
+        run.send(retry);
+    } else if (!name.empty() && m_unstoredFiles[fileType].insert(name).second) {
+        core::Log::printf("the file %s could not be stored; the next sync fetches it", name.c_str());
+    }
+    if (transfers.empty() && fileType == m_imageType && !m_endedTypes.count(fileType))
+        typeEnded(run, fileType);
+}
+
+void SyncFileStep::setProgress(SyncModel& run, float fraction)
+{
+    if (!run.isRunning() || m_endedTypes.count(m_imageType) || !m_outstanding.count(m_imageType))
+        return;
+    if (fraction == 0)
+        return;
+    fraction = std::min(fraction, 1.0f);
+    double now = core::RunLoop::main().now();
+    double elapsed = 0;
+    if (!m_lastTime)
+        m_lastTime = now;
+    else
+        elapsed = now - *m_lastTime;
+    float& stored = progressOf(m_imageType);
+    if (fraction == stored)
+        return;
+    stored = fraction;
+    int remain = remainingSeconds(elapsed, {{m_downloadRemotingPImgList.size(), m_productProgress},
+                                            {m_downloadRemotingPImgListIcon.size(), m_iconProgress},
+                                            {m_downloadRemotingPImgListLibimg.size(), m_libProgress}});
+    run.progressRespond(m_existFilesRat + (1 - m_existFilesRat) * fraction, m_imageType, remain);
+}
+
+int SyncFileStep::remainingSeconds(double elapsed, const std::vector<std::pair<std::size_t, float>>& listsAndProgress)
+{
+    double files = 0;
+    float done = 0;
+    for (const auto& [count, progress] : listsAndProgress) {
+        files += double(count);
+        done += float(count) * progress;
+    }
+    double whole = std::trunc(double(done));
+    if (whole == 0)
+        return elapsed * files == 0 ? 0 : INT_MAX;
+    double remain = std::trunc(elapsed * files / whole - elapsed);
+    return int(std::clamp(remain, double(INT_MIN), double(INT_MAX)));
+}
+
+void SyncFileStep::typeEnded(SyncModel& run, int fileType)
+{
+    m_endedTypes.insert(fileType);
+    m_outstanding.erase(fileType);
+    if (progressOf(fileType) != 1) {
+        progressOf(fileType) = 1;
+        run.progressRespond(1.0, fileType, 0);
+    }
+    listOf(fileType).clear();
+    if (fileType == SyncModel::ProductImages) {
+        std::vector<std::pair<std::string, std::string>> images;
+        for (auto& image : DataAccessManager::sharedDataModel()->getPublishImages(true))
+            images.emplace_back(image["imageFull"], image["imageThumb"]);
+        if (auto folder = PublicFunction::clientFolder())
+            makeThumbnails(*folder / PublicFunction::localFolderOfType(PublicFunction::ProductImage), images);
+        startTypeLater(run, SyncModel::Icons);
+    } else if (fileType == SyncModel::Icons) {
+        startTypeLater(run, SyncModel::Covers);
+    } else {
+        run.afterFiles();
+    }
+}
+
+void SyncFileStep::startTypeLater(SyncModel& run, int fileType)
+{
+    std::weak_ptr<SyncModel> weak = run.weak_from_this();
+    // The step lives as long as its run.
+    m_stepTimer = core::RunLoop::main().after(kStepDelay, weak, [this, weak, fileType, generation = run.generation()] {
+        auto self = weak.lock();
+        if (self && self->generation() == generation)
+            startType(*self, fileType);
+    });
+}
+
+void SyncFileStep::makeThumbnails(const std::filesystem::path& folder, const std::vector<std::pair<std::string, std::string>>& images)
+{
+    core::WorkQueue::shared()->submit(
+        [folder, images](const core::CancelToken& token) {
+            for (const auto& [full, thumb] : images) {
+                if (token.isCancelled())
+                    return;
+                PublicFunction::createImgThumb(folder, full, thumb);
+            }
+        },
+        [] { }, m_thumbnails);
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+class StoreSlices;
+class SyncAllTableRst;
+class SyncCustomerTableRst;
+class SyncFileTableRst;
+class SyncModel;
+
+// The store step of a synchronisation run: a table reply's tables handed to the store, which
+// stores them in slices across main-loop passes (StoreSlices), with the local files that the new
+// rows replace deleted; then what follows in the run.
+//
+// Rules:
+// - Owned by its run (SyncModel), which hands itself to every call; main thread only. The next
+//   pass reaches the run through a weak reference and does nothing once the run has ended.
+// - One store at a time: a newer one, or drop() (the run's end), drops the slices left. What they
+//   committed stays; the next run fetches the rest.
+// - then() is the store's last step: it runs after the last slice, once the slices' rows are on
+//   the disk, and never after a drop. When the store's database is closed or replaced under it,
+//   the run breaks off instead.
+// - Names from the server name a file only when they are one plain path component.
+class SyncStoreStep {
+public:
+    using Then = std::function<void()>;
+
+    SyncStoreStep() = default;
+    SyncStoreStep(const SyncStoreStep&) = delete;
+    SyncStoreStep& operator=(const SyncStoreStep&) = delete;
+
+    // Notes the products for the catalogue grid, stores the catalogue tables and deletes the
+    // product images that the saved image rows name.
+    void storeCatalogue(SyncModel& run, const std::shared_ptr<const SyncAllTableRst>& reply, Then then);
+    // Stores the library tables and deletes the covers that the saved rows name; after an
+    // incremental request, also each document whose file changed its name, which is listed as
+    // an outdated download.
+    void storeLibrary(SyncModel& run, const std::shared_ptr<const SyncFileTableRst>& reply, bool incremental, Then then);
+    void storeCustomers(SyncModel& run, const std::shared_ptr<const SyncCustomerTableRst>& reply, Then then);
+    bool isStoring() const { return m_slices != nullptr; }
+    void drop();
+
+    // The same saves, all in one pass; a failed table is logged and the next one saved. Answer
+    // whether the image rows (the library files) were saved.
+    static bool saveCatalogueTables(const SyncAllTableRst& reply);
+    static bool saveLibraryTables(const SyncFileTableRst& reply);
+    static void saveCustomerTables(const SyncCustomerTableRst& reply);
+
+private:
+    static std::shared_ptr<bool> addCatalogueTables(StoreSlices& store, const SyncAllTableRst& reply);
+    static std::shared_ptr<bool> addLibraryTables(StoreSlices& store, const SyncFileTableRst& reply);
+    static void addCustomerTables(StoreSlices& store, const SyncCustomerTableRst& reply);
+    static void addImgThumbDeletion(StoreSlices& store, const SyncAllTableRst& reply, const std::shared_ptr<bool>& imagesSaved);
+    static void deleteCoverImages(const SyncFileTableRst& reply);
+    // Drops the store before and stores this one, a slice per pass.
+    void start(SyncModel& run, const std::shared_ptr<StoreSlices>& slices);
+    void continueStore(SyncModel& run);
+
+    std::shared_ptr<StoreSlices> m_slices;
+};
