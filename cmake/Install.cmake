@@ -1,7 +1,9 @@
 # `cmake --install` lays the application out as a desktop program: the program in bin/, its
 # bundle in share/kalvoria/bundle (found relative to the program, Locations.h), helper programs
-# in libexec/kalvoria/, the menu entry and the icon in the hicolor theme. `cpack -G DEB` packs the
-# same into a Debian package.
+# in libexec/kalvoria/, the menu entry and the icon in the hicolor theme, the copyright file and
+# the changelog in share/doc/kalvoria (`--strip` strips the programs). `cpack -G DEB` packs the
+# same, stripped, into a Debian package, and the programs' debug symbols into its -dbgsym
+# package beside it.
 include(GNUInstallDirs)
 
 # A helper program of the application's own, which it finds with Locations::helperProgram.
@@ -19,6 +21,7 @@ foreach(size 16 24 32 48 64 128)
           RENAME kalvoria.png)
 endforeach()
 install(FILES ${KV_ICON_DIR}/128@2x.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps RENAME kalvoria.png)
+install(FILES ${KV_PACKAGE_DOC_DIR}/copyright ${KV_PACKAGE_DOC_DIR}/changelog.gz DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/kalvoria)
 
 set(CPACK_PACKAGE_NAME kalvoria)
 set(CPACK_PACKAGE_VENDOR "Kalvoria")
@@ -28,6 +31,9 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Kalvoria <dev@kalvoria.invalid>")
 set(CPACK_DEBIAN_PACKAGE_SECTION office)
+# The build keeps its debug information; the package's programs are stripped of it, and it goes
+# into the -dbgsym package (by build id, as the debuggers look it up).
+set(CPACK_DEBIAN_DEBUGINFO_PACKAGE ON)
 # The shared libraries come from dpkg-shlibdeps; what the program runs or loads without linking
 # is named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

@@ -409,6 +409,7 @@ void CatalogViewController::didselectSearchResult(const std::shared_ptr<kalvoria
     index = int(found - products.begin());
     m_dropDownView->setHidden(true);
     (void)m_searchBar->resignFirstResponder();
+    m_searchBar->setText("");
     if (m_serchController && m_serchController->isPopoverVisible())
         m_serchController->dismissPopoverAnimated(true);
     auto detail = std::make_shared<ProductDetailController>(product->product_id);
@@ -500,6 +501,14 @@ void CatalogViewController::search(const std::string& text)
     m_search = std::make_shared<ProductSearch>(core::trimmedWhitespaceAndNewlines(text));
     results->setSearch(m_search);
     m_serchController->presentPopoverFromRect(anchor, view(), ui::PopoverArrowAny, true);
+}
+
+void CatalogViewController::popoverControllerDidDismissPopover(ui::PopoverController& popover)
+{
+    if (&popover != m_serchController.get())
+        return;
+    (void)m_searchBar->resignFirstResponder();
+    m_searchBar->setText("");
 }
 
 void CatalogViewController::showBgView(DropdownView& dropdown)

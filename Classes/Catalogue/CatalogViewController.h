@@ -87,7 +87,8 @@ public:
     void changeAddCompareButtonState() override;
     void textDidChange(ui::SearchBar& bar, const std::string& text) override;
     void searchButtonClicked(ui::SearchBar& bar) override;
-    void popoverControllerDidDismissPopover(ui::PopoverController&) override { }
+    // The results closed by a tap outside: the field no longer names what the grid shows.
+    void popoverControllerDidDismissPopover(ui::PopoverController&) override;
 
     void showMasterViewWithDetailViewChanging();
     void hiddenMasterViewWithDetailViewChanging();

@@ -44,12 +44,12 @@ DetailCell::DetailCell()
     m_productImageView->addGestureRecognizer(tap);
     addSubview(m_productImageView);
 
-    m_catalogNameLabel = makeLabel({10, 125, 173, 30}, gfx::Font::named("Arial-BoldMT", 14), gfx::Color::black());
+    m_catalogNameLabel = makeLabel({kTextInset, 125, 183 - kTextInset, 30}, gfx::Font::named("Arial-BoldMT", 14), gfx::Color::black());
     m_catalogNameLabel->setNumberOfLines(0);
     addSubview(m_catalogNameLabel);
-    m_skuContentLabel = makeLabel({10, 156, 130, 20}, gfx::Font::named("Arial", 13), gfx::Color::gray());
+    m_skuContentLabel = makeLabel({kTextInset, 156, 140 - kTextInset, 20}, gfx::Font::named("Arial", 13), gfx::Color::gray());
     addSubview(m_skuContentLabel);
-    m_priceContentLabel = makeLabel({10, 175, 120, 20}, gfx::Font::named("Arial", 14), std::nullopt);
+    m_priceContentLabel = makeLabel({kTextInset, 175, 130 - kTextInset, 20}, gfx::Font::named("Arial", 14), std::nullopt);
     addSubview(m_priceContentLabel);
 
     m_addOrderBtn = std::make_shared<IconButton>(gfx::Rect{149, 158, 34, 34});
@@ -94,9 +94,9 @@ void DetailCell::setDiscountprice(const std::optional<std::string>& text)
     double priceWidth = textWidth(m_priceContentLabel->text(), font);
     double discountWidth = textWidth(*text, font);
     if (priceWidth + discountWidth <= kPriceLineMaxWidth)
-        m_discountpriceLabel->setFrame({priceWidth + 20, 175, 120, 20});
+        m_discountpriceLabel->setFrame({kTextInset + priceWidth + 10, 175, 120, 20});
     else
-        m_discountpriceLabel->setFrame({10, 190, 120, 20});
+        m_discountpriceLabel->setFrame({kTextInset, 190, 120, 20});
     m_discountpriceLabel->setText(*text);
     PublicFunction::addDeletionLineToLabel(*m_priceContentLabel);
 }

@@ -19,7 +19,11 @@ class Label;
 // until its owner gives one.
 class DetailCell : public ui::View {
 public:
-    static constexpr double kPriceLineMaxWidth = 130;
+    // The texts start where the thumbnail does, clear of the tile's edge and of a neighbour's
+    // divider or the category pane beside it.
+    static constexpr double kTextInset = 17;
+    // The price and its discount share a line when they end left of the cart button.
+    static constexpr double kPriceLineMaxWidth = 123;
 
     DetailCell();
 

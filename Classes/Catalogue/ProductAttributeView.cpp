@@ -12,6 +12,8 @@
 #include "Platform/UI/TableView.h"
 #include "Platform/UI/TableViewCell.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr gfx::Rect kParked{1024, 0, 1024, 786};
@@ -165,11 +167,13 @@ void ProductAttributeView::cellClick(ui::Control& sender)
     gfx::Rect list0{button.origin.x + frame().origin.x, button.origin.y + m_btnHeight + frame().origin.y - 1 - contentOffset().y,
                     m_btnWidth, 0};
     m_attributeListView->setFrame(list0);
+    // A short list ends under its last choice: no empty framed box below it.
+    double height = std::min(m_tabheight, double(m_currentArry.size()) * kChoiceHeight);
     if (auto background = m_attributeListView->backgroundView())
-        background->setFrame({-5, 0, m_btnWidth, m_tabheight});
+        background->setFrame({-5, 0, m_btnWidth, height});
     ui::Animation::beginAnimations("move");
     ui::Animation::setAnimationCurve(ui::AnimationCurve::Linear);
-    list0.size.height = m_tabheight;
+    list0.size.height = height;
     m_attributeListView->setFrame(list0);
     ui::Animation::commitAnimations();
 }

@@ -570,9 +570,20 @@ bool CustomerDataModel::applyServerIds(const SubmitCustomerRst& reply)
     bool stored = unit.isActive() && store->updateCustomerTable(reply.customerArry) && store->updateCustomerAddressTable(reply.customerAddress)
         && store->updateCustomerAttributeTable(reply.customerAttributes) && store->updateContactIdAfterUpload(reply.customerContacts)
         && store->updateCustomerRowsAfterUpload(reply.customerArry) && orders->updateOrderTable(reply.customerArry) && unit.commit();
-    if (stored)
+    if (stored) {
         orders->updateOpenOrders(reply.customerArry);
+        for (const auto& customer : reply.customerArry) {
+            if (customer)
+                m_serverIds[customer->pid] = customer->customer_id;
+        }
+    }
     return stored;
+}
+
+std::optional<int> CustomerDataModel::serverIdOf(int deviceId) const
+{
+    auto found = m_serverIds.find(deviceId);
+    return found == m_serverIds.end() ? std::nullopt : std::optional<int>(found->second);
 }
 
 void CustomerDataModel::endWaitFor(const NetBaseRst& reply)

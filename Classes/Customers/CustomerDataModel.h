@@ -116,6 +116,10 @@ public:
     std::string getCustomerInfoById(const std::vector<int>& customerIds) const;
     void submitCustomerInfo(const std::string& payload);
 
+    // The server's id of a customer made on the device, once an upload reply put it in place;
+    // none for a customer no upload renumbered.
+    std::optional<int> serverIdOf(int deviceId) const;
+
     void ReciveHttpRespondInfo(const std::shared_ptr<NetBaseRst>& reply) override;
     // A "114" reply went to the locked-user handler: the upload ends with NO.
     void ReplyWithheld(const std::shared_ptr<NetBaseRst>& reply) override;
@@ -164,6 +168,8 @@ private:
     RecordList<customer_attribute_cell_Entity> m_allAttributes;
     // Request tag -> the wait box that was open when the upload was sent (0: none).
     std::map<int, int> m_waitBoxOfUpload;
+    // Device id -> server id of every customer the uploads of this session renumbered.
+    std::map<int, int> m_serverIds;
     std::optional<core::CancelToken> m_reload;
     bool m_reloading = false;
 };

@@ -23,6 +23,9 @@
 #include "Platform/UI/Switch.h"
 #include "Platform/UI/TextField.h"
 
+#include <algorithm>
+#include <any>
+
 namespace {
 
 constexpr const char* kCellIdentifier = "Cell";
@@ -456,21 +459,35 @@ void CustomerInfoView::focusRowLater(ui::IndexPath indexPath)
     });
 }
 
-void CustomerInfoView::keyboardWasShown(const core::Notification&)
+gfx::Rect CustomerInfoView::tableFrameOverKeyboard(gfx::Rect keyboard) const
+{
+    gfx::Rect table = convertRectTo(kTableFrame, nullptr);
+    double covered = keyboard.size.height > 0 && keyboard.intersects(table) ? table.maxY() - std::max(keyboard.minY(), table.minY()) : 0;
+    double given = std::min(covered, kTableFrame.height() - kTableFrameOverKeyboard.height());
+    return {kTableFrame.x(), kTableFrame.y(), kTableFrame.width(), kTableFrame.height() - given};
+}
+
+void CustomerInfoView::keyboardWasShown(const core::Notification& notification)
 {
     if (!m_tableInputViewFocus)
         return;
+    const auto* info = std::any_cast<ui::KeyboardInfo>(&notification.object);
+    gfx::Rect frame = tableFrameOverKeyboard(info ? info->frameEnd : gfx::Rect {});
     auto table = m_tableCustomerInfo;
+    auto cell = m_curCell.lock();
+    m_curCell.reset();
+    // A physical keyboard covers nothing: the table keeps its size and its rows stay where they are.
+    if (frame == kTableFrame)
+        return;
     ui::Animation::beginAnimations("move");
     ui::Animation::setAnimationCurve(ui::AnimationCurve::EaseOut);
     ui::Animation::setAnimationDuration(0.3);
-    table->setFrame(kTableFrameOverKeyboard);
+    table->setFrame(frame);
     ui::Animation::commitAnimations();
-    if (auto cell = m_curCell.lock()) {
+    if (cell) {
         if (auto path = table->indexPathForCell(*cell))
             table->scrollToRowAtIndexPath(*path, ui::TableViewScrollPosition::Top, false);
     }
-    m_curCell.reset();
 }
 
 void CustomerInfoView::keyboardWasHidden(const core::Notification&)
@@ -575,6 +592,16 @@ void CustomerInfoView::uploadCustomerFinish(const core::Notification& notificati
     const bool* applied = std::any_cast<bool>(&notification.object);
     if (!applied || !*applied)
         return;
+    // The customer just uploaded stays shown, now under the server's id and as the server has it.
+    if (m_personInfo && m_personInfo->pid) {
+        if (auto serverId = CustomerDataModel::sharedInstance()->serverIdOf(*m_personInfo->pid)) {
+            if (auto uploaded = CustomerDataModel::storedPerson(*serverId)) {
+                setPersonInfo(uploaded);
+                customerHiddenNewCustomerViews();
+                return;
+            }
+        }
+    }
     m_customerInfoGroupData.removeAllObjects();
     m_customerType = ViewMode;
     m_editButton->setHidden(true);

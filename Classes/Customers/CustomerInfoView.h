@@ -30,7 +30,9 @@ class Label;
 // Rules:
 // - Rows are read and written by their kind and their position, never by their label text.
 // - Follows the interface language (rebuilding the sections, dropping unsaved values), the
-//   keyboard and "UPLOADCUSTOMERRESPOND" from creation until it is destroyed.
+//   keyboard and "UPLOADCUSTOMERRESPOND" from creation until it is destroyed. After an upload
+//   that applied the server's ids it shows the customer it showed under its new id, when that
+//   customer was among those uploaded, and nothing otherwise.
 // - Main thread only.
 class CustomerInfoView : public ui::View,
                          public ui::TableViewDataSource,
@@ -42,6 +44,8 @@ class CustomerInfoView : public ui::View,
 public:
     enum CustomerType { ViewMode = 0, EditMode = 1 };
     static constexpr gfx::Rect kTableFrame{0, 44, 663, 638};
+    // The table over the on-screen keyboard; over another keyboard it gives up the part that the
+    // keyboard covers, never more than here: nothing for a physical keyboard.
     static constexpr gfx::Rect kTableFrameOverKeyboard{0, 44, 663, 370};
     // The wait before the next row takes the keyboard after Return.
     static constexpr double kNextFieldDelay = 0.3;
@@ -110,6 +114,8 @@ private:
     void focusRowLater(ui::IndexPath indexPath);
     void uploadCustomerFinish(const core::Notification& notification);
     void keyboardWasShown(const core::Notification& notification);
+    // The table's frame over a keyboard of that frame (window coordinates).
+    gfx::Rect tableFrameOverKeyboard(gfx::Rect keyboard) const;
     void keyboardWasHidden(const core::Notification& notification);
     std::shared_ptr<ui::View> addSectionHeader(const char* titleKey, void (CustomerInfoView::*action)());
 

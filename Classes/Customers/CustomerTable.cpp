@@ -155,6 +155,8 @@ void CustomerTable::groupPersonsBy(int grouping)
     }
     for (const auto& [key, made] : m_customerdic)
         m_customerlist.push_back(made);
+    // The row highlighted before may hold another customer now: only refreshFocus highlights.
+    tableView()->selectRowAtIndexPath(std::nullopt, false, ui::TableViewScrollPosition::None);
     tableView()->reloadData();
     refreshFocus();
 }

@@ -448,6 +448,20 @@ void CustomerViewController::clickedButtonAtIndex(ui::AlertView& alert, int butt
 void CustomerViewController::uploadCustomerFinish(const core::Notification& notification)
 {
     const bool* applied = std::any_cast<bool>(&notification.object);
-    if (applied && *applied)
-        reloadList();
+    if (!applied || !*applied)
+        return;
+    // The customer chosen stays chosen under the id the server gave it: the list selects that id
+    // once the reload brings it in (the form shows it at once, as it does itself).
+    if (m_curPersonInfo && m_curPersonInfo->pid) {
+        if (auto serverId = CustomerDataModel::sharedInstance()->serverIdOf(*m_curPersonInfo->pid)) {
+            if (auto uploaded = CustomerDataModel::storedPerson(*serverId)) {
+                m_curPersonInfo = uploaded;
+                m_listPerson.reset();
+                reloadList();
+                m_selectOnReload = *serverId;
+                return;
+            }
+        }
+    }
+    reloadList();
 }

@@ -31,7 +31,8 @@ class SearchResultTableView;
 // - "Needreloadcustomer" is consumed each time the screen is about to appear.
 // - After a store, deletion, hidden or default change, upload or show-all change the model reloads
 //   on a worker and the list keeps what it shows until the new customers land; a customer just
-//   stored shows in the form at once and is selected in the list when they land.
+//   stored, or just uploaded under the id the server gave it, shows in the form at once and is
+//   selected in the list when they land.
 // - A typed search runs on a worker and shows its results when they land; a newer keystroke,
 //   the search key or the screen's end drops it. When the customer model reloads, a search
 //   shown or awaited is run again on the new customers.

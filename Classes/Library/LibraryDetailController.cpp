@@ -480,6 +480,8 @@ void LibraryDetailController::openDocument(LibraryDetailCell& cell, const std::f
     switch (decision.action) {
     case library::OpenAction::Video: {
         auto navigation = LibraryDocumentOpener::rootNavigation();
+        // One viewer at a time: one still shown would be left over the shell for good.
+        stopViewVideo({});
         m_videoviewcontroller = std::make_shared<VideoViewController>();
         m_videoviewcontroller->createWithFilename(cell.filename(), path);
         if (navigation)
@@ -503,6 +505,7 @@ void LibraryDetailController::stopViewVideo(const core::Notification&)
 {
     if (!m_videoviewcontroller)
         return;
+    m_videoviewcontroller->releaseScreen();
     if (m_videoviewcontroller->isViewLoaded())
         m_videoviewcontroller->view()->removeFromSuperview();
     m_videoviewcontroller.reset();

@@ -284,9 +284,15 @@ std::vector<std::shared_ptr<gfx::Image>> PPTLoadingViewController::capturePages(
 void PPTLoadingViewController::printAction()
 {
     dismissSharePopover();
-    auto pages = capturePages();
-    if (pages.empty() || !services::PrintInteractionController::isPrintingAvailable())
+    if (!services::PrintInteractionController::isPrintingAvailable()) {
+        PrintFeedback::showUnavailable();
         return;
+    }
+    auto pages = capturePages();
+    if (pages.empty()) {
+        core::Log::write("Print: the presentation gave no page; nothing was sent");
+        return;
+    }
     auto controller = services::PrintInteractionController::sharedPrintController();
     services::PrintInfo info;
     info.outputType = services::PrintInfo::OutputType::General;
@@ -295,8 +301,9 @@ void PPTLoadingViewController::printAction()
     controller->setShowsPageRange(false);
     controller->setDelegate(std::static_pointer_cast<PPTLoadingViewController>(sharedFromThis()));
     controller->setPrintingItems(std::move(pages));
-    (void)controller->presentFromRect(kPrintOptionsRect, view(), true,
-        PrintFeedback::completion());
+    // The options point at the share button, from whose panel Print was chosen.
+    if (!controller->presentFromRect(kShareRect, view(), true, PrintFeedback::completion()))
+        PrintFeedback::showUnavailable();
 }
 
 void PPTLoadingViewController::printInteractionControllerDidFinishJob(services::PrintInteractionController&)

@@ -35,7 +35,6 @@ class PPTLoadingViewController : public BaseViewController,
                                  public services::PrintInteractionControllerDelegate,
                                  public services::DocumentInteractionControllerDelegate {
 public:
-    static constexpr gfx::Rect kPrintOptionsRect{850, 40, 200, 400};
     static constexpr gfx::Rect kOpenInRect{1000, 70, 100, 100};
     static constexpr gfx::Rect kShareRect{1000, 0, 10, 10};
 

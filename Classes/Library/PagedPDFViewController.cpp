@@ -487,8 +487,11 @@ void PagedPDFViewController::mailComposeControllerDidFinish(services::MailCompos
 
 void PagedPDFViewController::tappedInToolbarPrintButton(PagedPDFToolbar&, ui::Button& button)
 {
-    if (!services::PrintInteractionController::isPrintingAvailable())
+    // The button was offered while a printer was there; it may have gone since.
+    if (!services::PrintInteractionController::isPrintingAvailable()) {
+        PrintFeedback::showUnavailable();
         return;
+    }
     m_printInteraction = services::PrintInteractionController::sharedPrintController();
     if (!services::PrintInteractionController::canPrintURL(m_document->fileURL()))
         return;
@@ -500,8 +503,9 @@ void PagedPDFViewController::tappedInToolbarPrintButton(PagedPDFToolbar&, ui::Bu
     m_printInteraction->setPrintingItem(m_document->fileURL());
     m_printInteraction->setShowsPageRange(true);
     m_printInteraction->setDelegate({});
-    (void)m_printInteraction->presentFromRect(button.convertRectTo(button.bounds(), view().get()), view(), true,
-                                              PrintFeedback::completion());
+    if (!m_printInteraction->presentFromRect(button.convertRectTo(button.bounds(), view().get()), view(), true,
+                                             PrintFeedback::completion()))
+        PrintFeedback::showUnavailable();
 }
 
 void PagedPDFViewController::tappedInToolbarShareButton(PagedPDFToolbar&, ui::Button& button)

@@ -483,6 +483,8 @@ void SaleslibraryController::searchButtonClicked(ui::SearchBar& bar)
 
 void SaleslibraryController::popoverControllerDidDismissPopover(ui::PopoverController&)
 {
+    // A search still under way would bring the results back that the user has just closed.
+    cancelSearch();
     if (m_searchBar)
         (void)m_searchBar->resignFirstResponder();
 }

@@ -11,6 +11,7 @@
 #include "Platform/UI/Button.h"
 #include "Platform/UI/ImageView.h"
 #include "Platform/UI/Label.h"
+#include "Platform/UI/Window.h"
 
 VideoViewController::VideoViewController() = default;
 
@@ -56,12 +57,24 @@ void VideoViewController::createWithFilename(const std::string& name, const std:
 
 void VideoViewController::btnbackClicked()
 {
+    releaseScreen();
+    core::NotificationCenter::defaultCenter().post(kStopViewVideo);
+}
+
+void VideoViewController::releaseScreen()
+{
+    // Nothing of the viewer outlives it on screen: a finger still on its slider or player lets go,
+    // and the player stops before its view goes.
+    if (isViewLoaded()) {
+        if (auto* window = view()->window())
+            window->cancelTouchesIn(*view());
+        (void)view()->endEditing();
+    }
     if (m_moviePlayer) {
         m_moviePlayer->stop();
         m_moviePlayer->view()->removeFromSuperview();
         m_moviePlayer.reset();
     }
-    core::NotificationCenter::defaultCenter().post(kStopViewVideo);
 }
 
 void VideoViewController::updateLanguage(BaseViewController&)

@@ -16,8 +16,9 @@ class Label;
 }
 
 // Plays one library video over the whole screen: a whitened backdrop, a bar with the back button
-// "VIDEOS" and the document's name, and the movie player in a framed area. Back stops and drops the
-// player and posts "stopViewVideo", on which the opener takes the viewer away.
+// "VIDEOS" and the document's name, and the movie player in a framed area. Back releases the screen
+// (the touches its views hold, the player) and posts "stopViewVideo", on which the opener takes the
+// viewer away; an opener that takes it away otherwise releases it first.
 class VideoViewController : public BaseViewController {
 public:
     static constexpr const char* kStopViewVideo = "stopViewVideo";
@@ -28,6 +29,8 @@ public:
     // Builds the screen and starts playback at once.
     void createWithFilename(const std::string& name, const std::filesystem::path& path);
     void btnbackClicked();
+    // Lets go of the touches its views hold and stops and drops the player.
+    void releaseScreen();
     void updateLanguage(BaseViewController& sender) override;
 
     std::shared_ptr<media::MoviePlayerController> moviePlayer() const { return m_moviePlayer; }

@@ -27,6 +27,7 @@
 #include "Platform/UI/TextDrawing.h"
 #include "Platform/UI/TextRange.h"
 #include "Platform/UI/Touch.h"
+#include "Platform/UI/Window.h"
 
 #include <algorithm>
 #include <sstream>
@@ -458,8 +459,17 @@ bool LoginCheckBox::gestureRecognizerShouldReceiveTouch(ui::GestureRecognizer&, 
              || std::dynamic_pointer_cast<ui::TableViewCell>(view));
 }
 
+bool LoginCheckBox::keyboardCoversPanel()
+{
+    // Only a keyboard of some height (the on-screen one) covers the panel; a physical one leaves
+    // it as it is.
+    return window() && window()->coveredKeyboardFrame().height() > 0;
+}
+
 void LoginCheckBox::growForActiveField()
 {
+    if (!keyboardCoversPanel())
+        return;
     auto frame = m_scrollView->frame();
     m_scrollView->setContentSize({frame.size.width, frame.size.height + kFieldX});
     auto active = m_activeField.lock();
@@ -469,7 +479,7 @@ void LoginCheckBox::growForActiveField()
 
 void LoginCheckBox::keyboardWasShown()
 {
-    if (m_keyboardShown)
+    if (m_keyboardShown || !keyboardCoversPanel())
         return;
     m_keyboardShown = true;
     growForActiveField();
@@ -483,4 +493,7 @@ void LoginCheckBox::keyboardWasHidden()
         if (auto view = scroll.lock())
             view->setContentSize(view->frame().size);
     });
+    // Content of the frame's size has no room to scroll: a scroll still under way towards a field
+    // (a physical key put the keyboard away right after it came) ends at the top instead.
+    m_scrollView->setContentOffset({0, 0}, true);
 }

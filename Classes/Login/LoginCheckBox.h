@@ -89,6 +89,7 @@ private:
     void addCandidate(const std::string& value);
     void removeCandidate(const std::string& value);
     void sendLogin(const std::shared_ptr<LoginInfo>& info, bool isFromInput, bool isAutoLogin);
+    bool keyboardCoversPanel();
     void growForActiveField();
     AutoInputTextField* completingField(ui::TextField& field);
 

@@ -19,6 +19,7 @@
 #include "Platform/UI/TextField.h"
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 
 namespace {
@@ -69,8 +70,8 @@ void AddToOrderController::viewDidLoad()
     m_countTextField->setBorderStyle(ui::TextBorderStyle::RoundedRect);
     m_countTextField->setBackground(SkinManager::skinFromImageName("input.png"));
     m_countTextField->setText("1");
-    // Only the two buttons change the quantity.
-    m_countTextField->setUserInteractionEnabled(false);
+    m_countTextField->setKeyboardType(ui::KeyboardType::NumberPad);
+    m_countTextField->setDelegate(std::static_pointer_cast<ui::TextFieldDelegate>(me));
     m_countTextField->setAutoresizingMask(ui::FlexibleTopMargin);
     root->addSubview(m_countTextField);
 
@@ -133,8 +134,28 @@ void AddToOrderController::addCount()
     m_countTextField->setText(std::to_string(quantity));
 }
 
+bool AddToOrderController::shouldChangeCharactersInRange(ui::TextField& field, ui::TextRange, const std::string& replacement)
+{
+    auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    if (std::all_of(replacement.begin(), replacement.end(), isDigit))
+        return true;
+    // Typed or pasted text keeps its digits only.
+    std::string digits;
+    std::copy_if(replacement.begin(), replacement.end(), std::back_inserter(digits), isDigit);
+    if (!digits.empty())
+        field.insertText(digits);
+    return false;
+}
+
+bool AddToOrderController::textFieldShouldReturn(ui::TextField& field)
+{
+    (void)field.resignFirstResponder();
+    return true;
+}
+
 void AddToOrderController::addToOrderOKButtonClicked()
 {
+    (void)m_countTextField->resignFirstResponder();
     const auto& attributes = m_attributeView->attributeAry();
     for (size_t i = 0; i < attributes.size(); ++i) {
         const auto& attribute = attributes[i];
@@ -152,6 +173,11 @@ void AddToOrderController::addToOrderOKButtonClicked()
         return;
     }
     int quantity = quantityOf(*m_countTextField);
+    // A typed 0 passes the numeric rule but orders nothing.
+    if (quantity < 1) {
+        alert(Language::stringWithName("PLEASEINPUTAPOSITIVENUMBER"));
+        return;
+    }
     if (quantity > kMaxQuantity) {
         m_countTextField->setText(std::to_string(kMaxQuantity));
         alert(Language::stringWithName("ORDEROVERMAX"));

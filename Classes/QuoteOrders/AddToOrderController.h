@@ -5,6 +5,7 @@
 #include "Database/Records/kalvoria_product_Entity.h"
 
 #include "Platform/Graphics/Size.h"
+#include "Platform/UI/TextFieldDelegate.h"
 
 #include <memory>
 
@@ -27,9 +28,10 @@ class TextField;
 //   products' 509 x 582): the chooser takes the room above the quantity row, which keeps to the
 //   bottom, its add button to the right.
 // - Every attribute that offers choices needs one; a missing one gets a toast and a flashing frame.
-// - Quantities run from 1 to 1000000; more is refused with the field set to the cap.
+// - Quantities run from 1 to 1000000; more is refused with the field set to the cap. The field
+//   takes digits typed on either keyboard besides the two buttons.
 // - Main thread only; the delegate is held weakly.
-class AddToOrderController : public BaseViewController {
+class AddToOrderController : public BaseViewController, public ui::TextFieldDelegate {
 public:
     static constexpr gfx::Size kPopoverSize{400, 250};
     static constexpr gfx::Size kLargePopoverSize{509, 582};
@@ -48,6 +50,9 @@ public:
     void addToOrderOKButtonClicked();
     void deleteCount();
     void addCount();
+
+    bool shouldChangeCharactersInRange(ui::TextField& field, ui::TextRange range, const std::string& replacement) override;
+    bool textFieldShouldReturn(ui::TextField& field) override;
 
     const std::shared_ptr<ProductAttributeView>& attributeView() const { return m_attributeView; }
     const std::shared_ptr<ui::Button>& deleteBtn() const { return m_deleteBtn; }

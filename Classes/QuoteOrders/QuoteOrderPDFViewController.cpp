@@ -40,6 +40,7 @@ struct Column {
 };
 constexpr Column kColumns[] = {{"NUMBER", 1}, {"IMAGE", 3},   {"NAME", 2},           {"SKU", 1},           {"DETAILS", 3},
                                {"QTY", 1},    {"PRICE", 2},   {"DISCOUNT", 1},       {"DISCOUNTEDPRICE", 2}, {"ITEMIZEDTOTAL", 2}};
+constexpr int kSkuColumn = 3;
 
 double round2(double value)
 {
@@ -65,13 +66,24 @@ std::string keyText(const char* key)
     return Language::stringWithName(key);
 }
 
+// The system font or its bold face at a size, made once.
+const gfx::Font& systemFont(double size, bool boldFace)
+{
+    static std::map<std::pair<double, bool>, gfx::Font> fonts;
+    auto it = fonts.find({size, boldFace});
+    if (it == fonts.end())
+        it = fonts.emplace(std::pair{size, boldFace}, boldFace ? gfx::Font::boldSystemFont(size) : gfx::Font::systemFont(size)).first;
+    return it->second;
+}
+
 const gfx::Font& bold(double size)
 {
-    static std::map<double, gfx::Font> fonts;
-    auto it = fonts.find(size);
-    if (it == fonts.end())
-        it = fonts.emplace(size, gfx::Font::boldSystemFont(size)).first;
-    return it->second;
+    return systemFont(size, true);
+}
+
+const gfx::Font& plain(double size)
+{
+    return systemFont(size, false);
 }
 
 // A column header keeps the column's width: a text too wide for one line shrinks its font first,
@@ -119,8 +131,59 @@ void fitHeader(ui::Label& label)
 
 const gfx::Font& plain15()
 {
-    static const gfx::Font font = gfx::Font::systemFont(15);
-    return font;
+    return plain(15);
+}
+
+// A SKU is one code, not words: it shrinks, down to the headers' floor, to stay on one line. Only
+// a code too long even then is broken, between characters and as late as the cell allows; a last
+// line of one character takes the one before it along.
+struct FittedSku {
+    std::string text;
+    double size;
+};
+
+FittedSku fittedSku(const std::string& sku, double width)
+{
+    auto widthAt = [](const std::string& text, double size) {
+        gfx::TextLayout layout(text, plain(size));
+        layout.setNumberOfLines(1);
+        return layout.measure().width;
+    };
+    double size = 15;
+    while (size > kHeaderFloor && widthAt(sku, size) > width)
+        size -= 0.5;
+    if (widthAt(sku, size) <= width)
+        return {sku, size};
+    // Where each character begins, and the text's end.
+    std::vector<size_t> starts;
+    for (size_t at = 0; at < sku.size(); ++at) {
+        if ((static_cast<unsigned char>(sku[at]) & 0xC0) != 0x80)
+            starts.push_back(at);
+    }
+    starts.push_back(sku.size());
+    std::vector<size_t> breaks; // the character each line after the first begins with
+    size_t first = 0;
+    while (first + 1 < starts.size()) {
+        size_t last = first + 1;
+        while (last + 1 < starts.size() && widthAt(sku.substr(starts[first], starts[last + 1] - starts[first]), size) <= width)
+            ++last;
+        if (last + 1 < starts.size())
+            breaks.push_back(last);
+        first = last;
+    }
+    if (!breaks.empty() && starts.size() - 1 - breaks.back() == 1) {
+        size_t before = breaks.size() > 1 ? breaks[breaks.size() - 2] : 0;
+        if (breaks.back() - before >= 2)
+            --breaks.back();
+    }
+    std::string text;
+    size_t from = 0;
+    for (size_t at : breaks) {
+        text += sku.substr(starts[from], starts[at] - starts[from]) + "\n";
+        from = at;
+    }
+    text += sku.substr(starts[from]);
+    return {text, size};
 }
 
 }
@@ -401,6 +464,12 @@ void QuoteOrderPDFViewController::addOrderItemLabels(const QuoteOrderItemEntity&
         if (i == 1)
             continue;
         auto [x, width] = columnSpan(i);
+        if (i == kSkuColumn) {
+            auto sku = fittedSku(cells[i], width);
+            addLabel(sku.text, plain(sku.size), {x, H + 10, width, 80}, ui::TextAlignment::Center)
+                ->setLineBreakMode(gfx::LineBreakMode::CharWrap);
+            continue;
+        }
         addLabel(cells[i], plain15(), {x, H + 10, width, 80}, ui::TextAlignment::Center);
     }
 
@@ -560,8 +629,14 @@ void QuoteOrderPDFViewController::btnPrintPdfClick()
     std::vector<std::uint8_t> data;
     createPDFData(data);
     auto controller = services::PrintInteractionController::sharedPrintController();
-    if (!controller || !services::PrintInteractionController::canPrintData(data))
+    if (!controller || !services::PrintInteractionController::isPrintingAvailable()) {
+        PrintFeedback::showUnavailable();
         return;
+    }
+    if (!services::PrintInteractionController::isPdf(data)) {
+        core::Log::write("Print: the order form gave no PDF; nothing was sent");
+        return;
+    }
     services::PrintInfo info;
     info.outputType = services::PrintInfo::OutputType::General;
     info.jobName = orderTitle();
@@ -569,8 +644,9 @@ void QuoteOrderPDFViewController::btnPrintPdfClick()
     controller->setShowsPageRange(false);
     controller->setDelegate(std::static_pointer_cast<QuoteOrderPDFViewController>(sharedFromThis()));
     controller->setPrintingItem(std::move(data));
-    (void)controller->presentFromRect(kPrintOptionsRect, view(), true,
-        PrintFeedback::completion());
+    // The options point at the button that asked for them.
+    if (!controller->presentFromRect(m_btnPrintPdf->frame(), view(), true, PrintFeedback::completion()))
+        PrintFeedback::showUnavailable();
 }
 
 void QuoteOrderPDFViewController::printInteractionControllerDidFinishJob(services::PrintInteractionController&)

@@ -83,7 +83,6 @@ public:
     std::shared_ptr<ui::Button> btnEmail() const { return m_btnEmail; }
     std::shared_ptr<services::MailComposer> mailComposer() const { return m_composer; }
 
-    static constexpr gfx::Rect kPrintOptionsRect{850, 40, 200, 400};
 
 private:
     void addLogoImageView();

@@ -429,10 +429,15 @@ std::string QuoteOrderViewController::getAddressValue() const
         auto found = m_customerAddress.find(key);
         return found == m_customerAddress.end() ? std::string() : found->second;
     };
+    // Only the parts present are joined, each by the separator that follows the one before it,
+    // so that a missing street or zip code leaves no stray comma or blank.
     std::string line;
-    auto append = [&line](const std::string& value, const char* separator) {
-        if (!value.empty())
-            line += value + separator;
+    const char* pending = "";
+    auto append = [&](const std::string& value, const char* separator) {
+        if (value.find_first_not_of(" \t") == std::string::npos)
+            return;
+        line += (line.empty() ? "" : pending) + value;
+        pending = separator;
     };
     if (LanguageManager::sharedInstance()->currentLanguage() == 2) {
         append(part("State/Province/Region"), " ");
@@ -466,11 +471,11 @@ std::shared_ptr<kalvoria_customer_Entity> QuoteOrderViewController::customerOfFi
 }
 
 void QuoteOrderViewController::alert(const std::string& message, int tag, bool answered, const std::string& cancelKey,
-                                     const std::string& otherKey)
+                                     const std::vector<std::string>& otherKeys)
 {
     std::vector<std::string> others;
-    if (!otherKey.empty())
-        others.push_back(text(otherKey.c_str()));
+    for (const auto& key : otherKeys)
+        others.push_back(text(key.c_str()));
     auto box = std::make_shared<ui::AlertView>(text("NOTIFICATION"), message,
                                                answered ? std::weak_ptr<ui::AlertViewDelegate>(self()) : std::weak_ptr<ui::AlertViewDelegate>(),
                                                text(cancelKey.c_str()), others);
@@ -512,6 +517,12 @@ void QuoteOrderViewController::clickedButtonAtIndex(ui::AlertView& box, int butt
         else
             popSelf();
         break;
+    case kEndChangesAlertTag: {
+        auto end = std::move(m_end);
+        if (end && (buttonIndex == 2 || (buttonIndex == 1 && saveEditedOrder())))
+            end();
+        break;
+    }
     case kCustomerFirstAlertTag:
         if (buttonIndex == 1 && m_quoteOrder && m_quoteOrder->customer) {
             m_isNeedSubmit = true;
@@ -560,18 +571,24 @@ void QuoteOrderViewController::btnSaveClick(ui::Button& sender)
         m_tblItems->reloadData();
         return;
     }
-    if (!closeEditing())
-        return;
+    if (saveEditedOrder())
+        alert(text("SAVEDSUCCESS"), kSavedAlertTag, true);
+}
+
+bool QuoteOrderViewController::saveEditedOrder()
+{
+    if (!m_quoteOrder || !closeEditing())
+        return false;
     auto customer = customerOfField();
     if (m_isCustomerOnShow && !customer && !m_txtCustomer->text().empty()) {
         alert(text("CUSTOMERNOTEXIST"), 0, true);
-        return;
+        return false;
     }
     if (m_isCustomerOnShow && customer)
         m_quoteOrder->customer = customer;
     if (storeOrder() < 1) {
         alert(text("FAILED"), 0, false);
-        return;
+        return false;
     }
     m_quoteOrder->items.clear();
     m_tblItems->reloadData();
@@ -579,7 +596,7 @@ void QuoteOrderViewController::btnSaveClick(ui::Button& sender)
     clearValues();
     m_quoteOrder->isInEdit = false;
     m_isOrderChanged = false;
-    alert(text("SAVEDSUCCESS"), kSavedAlertTag, true);
+    return true;
 }
 
 bool QuoteOrderViewController::fillCurrentQuoteOrder()
@@ -617,7 +634,7 @@ void QuoteOrderViewController::btnSubmitClick()
     if (m_isCustomerOnShow)
         m_quoteOrder->customer = customer;
     if (customer && customer->customer_id < 0) {
-        alert(text("SUBMITORDERALERT"), kCustomerFirstAlertTag, true, "CANCEL", "SUBMIT");
+        alert(text("SUBMITORDERALERT"), kCustomerFirstAlertTag, true, "CANCEL", {"SUBMIT"});
         return;
     }
     storeAndUpload();
@@ -660,14 +677,31 @@ void QuoteOrderViewController::finishedUploadQuoteOrders(const std::string& stat
     alert(shown, kSubmittedAlertTag, true);
 }
 
-void QuoteOrderViewController::btnHistoryClick()
+bool QuoteOrderViewController::hasUnsavedChanges() const
 {
     bool unsavedLines = m_state == kStateNew && m_quoteOrder && m_quoteOrder->hasItems();
-    if (unsavedLines || m_isOrderChanged) {
-        alert(text("SAVECHANGES"), kSaveChangesAlertTag, true, "NOTSAVE", "SAVE");
+    return unsavedLines || m_isOrderChanged;
+}
+
+void QuoteOrderViewController::btnHistoryClick()
+{
+    if (hasUnsavedChanges()) {
+        alert(text("SAVECHANGES"), kSaveChangesAlertTag, true, "NOTSAVE", {"SAVE"});
         return;
     }
     popSelf();
+}
+
+void QuoteOrderViewController::askBeforeEnding(std::function<void()> end)
+{
+    if (auto asked = m_endQuestion.lock(); asked && asked->isVisible())
+        return;
+    m_end = std::move(end);
+    auto box = std::make_shared<ui::AlertView>(text("NOTIFICATION"), text("SAVECHANGES"), std::weak_ptr<ui::AlertViewDelegate>(self()),
+                                               text("CANCEL"), std::vector<std::string>{text("SAVE"), text("NOTSAVE")});
+    box->setTag(kEndChangesAlertTag);
+    m_endQuestion = box;
+    box->show();
 }
 
 void QuoteOrderViewController::popSelfView()
@@ -853,10 +887,19 @@ void QuoteOrderViewController::moveFooter(double y, double tableHeight, ui::Anim
     ui::Animation::commitAnimations();
 }
 
+bool QuoteOrderViewController::keyboardCoversScreen()
+{
+    auto* window = view()->window();
+    return window && window->coveredKeyboardFrame().height() > 0;
+}
+
 void QuoteOrderViewController::checkKeyboardLanguage()
 {
-    bool chinese = view()->window() && view()->window()->inputLanguage() == "zh-Hans";
-    moveFooter(chinese ? kFooterHighY : kFooterLowY, chinese ? kTableHeightHigh : kTableHeightLow, ui::AnimationCurve::EaseOut);
+    auto* window = view()->window();
+    bool chinese = window && window->inputLanguage() == "zh-Hans";
+    // A physical keyboard covers nothing: the footer stays where it is.
+    if (keyboardCoversScreen())
+        moveFooter(chinese ? kFooterHighY : kFooterLowY, chinese ? kTableHeightHigh : kTableHeightLow, ui::AnimationCurve::EaseOut);
     view()->bringSubviewToFront(m_footer);
     stopTimer();
 }
@@ -868,12 +911,22 @@ void QuoteOrderViewController::changekeyBoardFrame(const core::Notification&)
     bool chinese = view()->window()->inputLanguage() == "zh-Hans";
     gfx::Rect footer = m_footer->frame();
     gfx::Rect table = m_tblItems->frame();
-    if (chinese && footer.y() == kFooterLowY) {
-        m_footer->setFrame({footer.x(), kFooterHighY, footer.width(), footer.height()});
-        m_tblItems->setFrame({table.x(), table.y(), table.width(), kTableHeightHigh});
+    auto place = [&](double y, double tableHeight) {
+        m_footer->setFrame({footer.x(), y, footer.width(), footer.height()});
+        m_tblItems->setFrame({table.x(), table.y(), table.width(), tableHeight});
+    };
+    bool riding = footer.y() == kFooterLowY || footer.y() == kFooterHighY;
+    bool editingAmount = m_txtDiscount->isFirstResponder() && !m_timer.isActive();
+    if (riding && !keyboardCoversScreen()) {
+        // The on-screen keyboard gave way to a physical one.
+        place(kFooterFrame.y(), kTableFrame.height());
+    } else if (chinese && footer.y() == kFooterLowY) {
+        place(kFooterHighY, kTableHeightHigh);
     } else if (!chinese && footer.y() == kFooterHighY) {
-        m_footer->setFrame({footer.x(), kFooterLowY, footer.width(), footer.height()});
-        m_tblItems->setFrame({table.x(), table.y(), table.width(), kTableHeightLow});
+        place(kFooterLowY, kTableHeightLow);
+    } else if (!riding && editingAmount && keyboardCoversScreen()) {
+        // The on-screen keyboard came back while the amount is typed.
+        place(chinese ? kFooterHighY : kFooterLowY, chinese ? kTableHeightHigh : kTableHeightLow);
     }
 }
 
@@ -939,7 +992,7 @@ void QuoteOrderViewController::commitEditingStyle(ui::TableView&, ui::TableViewC
 
 void QuoteOrderViewController::askLineDeletion(int tag)
 {
-    alert(text("DELETE_PRODUCT_FROM_ORDER"), tag, true, "CANCEL", "OK");
+    alert(text("DELETE_PRODUCT_FROM_ORDER"), tag, true, "CANCEL", {"OK"});
 }
 
 void QuoteOrderViewController::deleteLine(int row)
@@ -970,7 +1023,8 @@ void QuoteOrderViewController::deleteLine(int row)
 
 void QuoteOrderViewController::QuoteOrderItemCellBeginEdit(QuoteOrderItemsTableViewCell& cell)
 {
-    if (!isLineTag(cell.tag()))
+    // The table makes room for the on-screen keyboard; a physical one covers nothing.
+    if (!isLineTag(cell.tag()) || !view()->window() || view()->window()->usesPhysicalKeyboard())
         return;
     int row = cell.tag() - kLineTagBase;
     auto table = m_tblItems;

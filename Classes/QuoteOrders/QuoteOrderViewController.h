@@ -16,10 +16,12 @@
 #include "Platform/UI/TableViewDelegate.h"
 #include "Platform/UI/TextFieldDelegate.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class DiscountPopController;
 class QVTextField;
@@ -76,6 +78,7 @@ public:
     static constexpr int kSaveTag = 1008;
     static constexpr int kSaveChangesAlertTag = 1010;
     static constexpr int kCustomerFirstAlertTag = 1011;
+    static constexpr int kEndChangesAlertTag = 1012;
     static constexpr int kAddressFieldTag = 1020;
     static constexpr int kLineTagBase = 6500;
     static constexpr double kSubmitWaitSeconds = 20;
@@ -118,6 +121,13 @@ public:
     void btnBackClick();
     bool fillCurrentQuoteOrder();
     void popSelf();
+
+    // Whether leaving now drops work: a new order with lines, or changes not saved.
+    bool hasUnsavedChanges() const;
+    // Asked when the application is to end while the screen holds unsaved changes, as the back
+    // button asks: Save (stores the order, then ends), Don't Save (ends) or Cancel (stays).
+    // `end` ends the application; asking again while the question is up does nothing.
+    void askBeforeEnding(std::function<void()> end);
 
     // Keyboard.
     void startTimer();
@@ -191,14 +201,19 @@ private:
     void showCustomer(int customerId);
     // Stores the order with exactly its lines; its id, 0 when nothing was stored.
     std::int64_t storeOrder();
+    // Save's checks and store (the field being edited ended first); on success the screen is
+    // emptied. False, with the alert that says why, when nothing was stored.
+    bool saveEditedOrder();
     void storeAndUpload();
     void btnSaveTapped(ui::Control& sender);
     // An alert titled "NOTIFICATION" with that text; answered by the screen when asked to be.
     void alert(const std::string& message, int tag, bool answered, const std::string& cancelKey = "OK",
-               const std::string& otherKey = {});
+               const std::vector<std::string>& otherKeys = {});
     void askLineDeletion(int tag);
     void deleteLine(int row);
     void moveFooter(double y, double tableHeight, ui::AnimationCurve curve);
+    // Whether a keyboard of some height (the on-screen one) covers the window's foot.
+    bool keyboardCoversScreen();
     bool isLineTag(int tag) const { return tag >= kLineTagBase; }
     bool linesEditable() const;
     void refreshSubmitEnabled();
@@ -212,6 +227,9 @@ private:
     bool m_couldModifyPrice = false;
     std::weak_ptr<ui::TextField> m_currentEditingField;
     core::TimerHandle m_timer;
+    // The question before the application ends, while it is up, and what ends the application.
+    std::weak_ptr<ui::AlertView> m_endQuestion;
+    std::function<void()> m_end;
 
     std::shared_ptr<ui::ImageView> m_imgTitleBar;
     std::shared_ptr<ui::ImageView> m_imgHeader;

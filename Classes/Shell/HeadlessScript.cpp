@@ -304,9 +304,9 @@ bool HeadlessScript::run(ui::TestDriver& driver, std::string* error) const
             break;
         }
         case Kind::Type:
-            // Keys typed with nothing focused would go nowhere, and the script would go on as if
-            // they had been typed.
-            if (!dynamic_cast<ui::TextInput*>(ui::Responder::currentFirstResponder().get()))
+            // Keys typed with nothing focused (or under an alert) would go nowhere, and the
+            // script would go on as if they had been typed.
+            if (!driver.window().keyResponder())
                 return fail(step, "no field has the focus to type \"" + step.argument + "\" into");
             driver.typeText(step.argument);
             break;

@@ -18,7 +18,9 @@ class TestDriver;
 //   longpress TEXT | #TAG | X,Y      hold for one second, the same way
 //   drag X,Y X,Y                     move a finger from the one point to the other in 0.3 s
 //   type TEXT                        type into the focused field; fails when none has the focus
-//   return                           press the return key
+//                                    or an alert lies over it
+//   return                           press the return key (an alert's default button when one
+//                                    is up)
 //   advance SECONDS | wait SECONDS   move the clock on
 //   wait-work SECONDS                wait, in real time and at most that long, until background
 //                                    work has ended (a presentation's conversion, a video loading,

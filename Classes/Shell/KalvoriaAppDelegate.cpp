@@ -9,6 +9,7 @@
 #include "Classes/Login/RememberedLogins.h"
 #include "Classes/Login/WeclomeViewController.h"
 #include "Classes/QuoteOrders/QuoteOrderStore.h"
+#include "Classes/QuoteOrders/QuoteOrderViewController.h"
 #include "Core/UpdatedProducts.h"
 #include "Core/CurrentSession.h"
 #include "Core/Language.h"
@@ -19,6 +20,7 @@
 #include "Database/DataManager/DataAccessManager.h"
 #include "Network/CheckAppVersionRst.h"
 #include "Network/NetworkModel.h"
+#include "Platform/Foundation/AppIdentity.h"
 #include "Platform/Foundation/HostReachability.h"
 #include "Platform/Foundation/Locations.h"
 #include "Platform/Foundation/Log.h"
@@ -32,8 +34,10 @@
 #include "Platform/Services/MailComposer.h"
 #include "Platform/Services/ServiceTexts.h"
 #include "Platform/UI/AlertView.h"
+#include "Platform/UI/NavigationController.h"
 #include "Platform/UI/Window.h"
 
+#include <algorithm>
 #include <charconv>
 #include <filesystem>
 
@@ -158,12 +162,43 @@ KalvoriaAppDelegate::~KalvoriaAppDelegate()
     core::NotificationCenter::defaultCenter().removeObserver(this);
 }
 
-std::filesystem::path KalvoriaAppDelegate::dataLockFile()
+std::vector<KalvoriaAppDelegate::DataLock> KalvoriaAppDelegate::dataLocks()
 {
-    auto documents = core::Locations::documentsFolder();
+    // The folders exist by now (Locations makes them), so their real paths can be read.
+    auto realPath = [](const std::filesystem::path& folder) {
+        std::error_code error;
+        auto real = std::filesystem::canonical(folder, error);
+        return error ? std::filesystem::weakly_canonical(folder, error).lexically_normal() : real;
+    };
+    auto documents = realPath(core::Locations::documentsFolder());
     if (!documents.has_filename())
         documents = documents.parent_path();
-    return documents.parent_path() / (documents.filename().string() + ".lock");
+    std::vector<DataLock> locks {{documents, documents.parent_path() / (documents.filename().string() + ".lock")}};
+    std::string inside = core::AppIdentity::current()->name + ".lock";
+    for (const auto& folder : {core::Locations::defaultsFolder(), core::Locations::cacheFolder()}) {
+        auto real = realPath(folder);
+        auto file = real / inside;
+        bool named = std::any_of(locks.begin(), locks.end(), [&](const DataLock& lock) { return lock.file == file; });
+        if (!named)
+            locks.push_back({real, file});
+    }
+    return locks;
+}
+
+std::vector<std::unique_ptr<core::FileLock>> KalvoriaAppDelegate::takeDataLocks(DataLockRefusal* refusal)
+{
+    std::vector<std::unique_ptr<core::FileLock>> held;
+    for (const auto& lock : dataLocks()) {
+        core::FileLock::Refusal why;
+        auto taken = core::FileLock::tryLock(lock.file, &why);
+        if (!taken) {
+            if (refusal)
+                *refusal = {lock.folder, why};
+            return {};
+        }
+        held.push_back(std::move(taken));
+    }
+    return held;
 }
 
 std::string KalvoriaAppDelegate::runningVersion()
@@ -301,6 +336,29 @@ void KalvoriaAppDelegate::applicationWillResignActive()
 void KalvoriaAppDelegate::applicationWillTerminate()
 {
     core::NotificationCenter::defaultCenter().post(kWillTerminateNotification);
+}
+
+void KalvoriaAppDelegate::quitRequested(std::function<void()> end)
+{
+    std::vector<std::shared_ptr<ui::ViewController>> pending;
+    if (auto root = m_window->rootViewController())
+        pending.push_back(root);
+    while (!pending.empty()) {
+        auto controller = pending.back();
+        pending.pop_back();
+        if (auto order = std::dynamic_pointer_cast<QuoteOrderViewController>(controller);
+            order && order->isViewLoaded() && order->hasUnsavedChanges()) {
+            order->askBeforeEnding(std::move(end));
+            return;
+        }
+        // A navigation stack not yet on screen has not taken its screens as children.
+        auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(controller);
+        for (const auto& child : navigation ? navigation->viewControllers() : controller->childViewControllers())
+            pending.push_back(child);
+        if (auto presented = controller->presentedViewController())
+            pending.push_back(presented);
+    }
+    end();
 }
 
 void KalvoriaAppDelegate::showMainController()

@@ -3,6 +3,7 @@
 #include "Core/KalvoriaApplication.h"
 
 #include "Platform/Foundation/CrashHandler.h"
+#include "Platform/Foundation/FileLock.h"
 #include "Platform/Foundation/Notification.h"
 #include "Platform/Foundation/Reachability.h"
 #include "Platform/Foundation/TimerHandle.h"
@@ -83,6 +84,9 @@ public:
     void applicationDidEnterBackground() { }
     void applicationDidBecomeActive() { }
     void applicationWillTerminate();
+    // The user asks to end the application (Ctrl+Q, the window's close). `end` ends it: at once,
+    // or, while the quote order screen holds unsaved changes, once its question is answered so.
+    void quitRequested(std::function<void()> end);
 
     const std::string& currentVersion() const override { return m_currentVersion; }
     const std::string& deviceStatus() const override { return m_deviceStatus; }
@@ -106,9 +110,24 @@ public:
     static std::string installationLink();
     static std::string crashReportLink(const core::CrashReport& report);
     static void uncaughtExceptionHandler(const core::CrashReport& report);
-    // The file beside Documents that the running application holds locked: a second one on the
-    // same data would hand out the same order ids, so main() refuses to start it.
-    static std::filesystem::path dataLockFile();
+    // The files that the running application holds locked, named after the real paths of its
+    // folders (links and "." resolved): "Documents.lock" beside Documents (whose entries are all
+    // client folders) and "kalvoria.lock" inside the defaults and the cache folders. A second
+    // application on any of them would hand out the same order ids or share settings and partial
+    // downloads, so main() refuses to start it. A folder named twice is locked once.
+    struct DataLock {
+        std::filesystem::path folder;
+        std::filesystem::path file;
+    };
+    static std::vector<DataLock> dataLocks();
+    static std::filesystem::path dataLockFile() { return dataLocks().front().file; }
+    // Takes every data lock, to be held until the process ends; none when one cannot be taken,
+    // with the folder it guards and why.
+    struct DataLockRefusal {
+        std::filesystem::path folder;
+        core::FileLock::Refusal why;
+    };
+    static std::vector<std::unique_ptr<core::FileLock>> takeDataLocks(DataLockRefusal* refusal);
 
     // Shows a notice over whatever is on screen.
     void presentAlert(AlertRequest alert);

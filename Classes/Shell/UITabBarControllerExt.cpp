@@ -257,6 +257,18 @@ void UITabBarControllerExt::selectTab(int index)
     m_iCurSelectTab = index;
     for (size_t i = 0; i < m_itmeButtonArray.size(); ++i)
         m_itmeButtonArray[i]->setSelected(static_cast<int>(i) == index);
+    closePopoversLeftBehind();
+}
+
+void UITabBarControllerExt::closePopoversLeftBehind()
+{
+    // The screen left took its views off the window; a popover of one of them would stay over the
+    // next screen.
+    for (const auto& popover : ui::PopoverController::visiblePopovers()) {
+        auto from = popover->presentingView();
+        if (!from || !from->window())
+            popover->dismissPopoverAnimated(false);
+    }
 }
 
 void UITabBarControllerExt::buttonClicked(ui::Control& sender)

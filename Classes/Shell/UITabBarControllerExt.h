@@ -31,6 +31,7 @@ class GestureRecognizer;
 // bottom of its 1024 x 768 view); each tab's screen begins below the status bar.
 //
 // Tab and button indexes are the module indexes of ConfigManager (0 home ... 6 sync, 7 settings).
+// A tab change closes every popover of the screen it leaves.
 class UITabBarControllerExt : public ui::TabBarController,
                               public ConfigDelegate,
                               public LanguageManagerDelegate,
@@ -78,6 +79,8 @@ private:
     void buttonClicked(ui::Control& sender);
     void settingsBtnClicked();
     void logoOnLongClickListener(ui::GestureRecognizer& recognizer);
+    // Closes the popovers presented from views that a tab change took off screen.
+    void closePopoversLeftBehind();
 
     std::shared_ptr<TabBarItemButton> m_settingsBtn;
     std::vector<std::shared_ptr<TabBarItemButton>> m_itmeButtonArray;

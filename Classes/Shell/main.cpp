@@ -1,20 +1,23 @@
 // The application: in its window, or headless running a script of user steps.
 //   kalvoria [--server ADDRESS] [--file-server ADDRESS] [--headless --script FILE]
 // An address is HOST:PORT or SCHEME://HOST:PORT/PATH/; it is stored in the server settings. A
-// second application started on the same data is refused: it says so and exits with 1.
+// second application started on the same data is refused: it says so and exits with 1. Ctrl+Q and
+// the window's close end the window program (after the order screen's question about unsaved
+// changes), as the end of its run loop does.
 #include "Core/KalvoriaIdentity.h"
 #include "Classes/Shell/HeadlessScript.h"
 #include "Classes/Shell/HeadlessUrlOpener.h"
 #include "Classes/Shell/KalvoriaAppDelegate.h"
 
-#include "Platform/Foundation/FileLock.h"
-#include "Platform/Foundation/Locations.h"
+#include "Platform/Foundation/AppIdentity.h"
 #include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/WorkQueue.h"
 #include "Platform/Media/MoviePlayerController.h"
 #include "Platform/UI/SdlPresenter.h"
 #include "Platform/UI/TestDriver.h"
 #include "Platform/UI/Window.h"
+
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -34,18 +37,21 @@ int usage(const char* program)
     return 2;
 }
 
-int refuseSecondInstance(const core::FileLock::Refusal& refusal)
+// Said once, on standard error and in the system log; a start that no terminal shows (from the
+// desktop's menu, say) also gets a message box.
+int refuseSecondInstance(const KalvoriaAppDelegate::DataLockRefusal& refusal, bool headless)
 {
-    std::string folder = core::Locations::documentsFolder().string();
+    std::string folder = refusal.folder.string();
     std::string message;
-    if (refusal.heldElsewhere) {
-        std::string holder = refusal.holder ? " (process " + std::to_string(*refusal.holder) + ")" : "";
+    if (refusal.why.heldElsewhere) {
+        std::string holder = refusal.why.holder ? " (process " + std::to_string(*refusal.why.holder) + ")" : "";
         message = "Kalvoria is already running" + holder + " on the data in " + folder + "; this one exits. Use the window that is open.";
     } else {
-        message = "Kalvoria cannot lock its data in " + folder + " (" + refusal.reason + ")";
+        message = "Kalvoria cannot lock its data in " + folder + " (" + refusal.why.reason + ")";
     }
-    std::fprintf(stderr, "kalvoria: %s\n", message.c_str());
     core::Log::printf("kalvoria: %s", message.c_str());
+    if (!headless && !isatty(STDERR_FILENO))
+        ui::SdlPresenter::showErrorBox(core::AppIdentity::current()->displayName, message);
     return 1;
 }
 
@@ -75,10 +81,10 @@ int main(int argc, char** argv)
         return usage(argv[0]);
 
     // One application per data folder, held until the process ends.
-    core::FileLock::Refusal refusal;
-    auto dataLock = core::FileLock::tryLock(KalvoriaAppDelegate::dataLockFile(), &refusal);
-    if (!dataLock)
-        return refuseSecondInstance(refusal);
+    KalvoriaAppDelegate::DataLockRefusal refusal;
+    auto dataLocks = KalvoriaAppDelegate::takeDataLocks(&refusal);
+    if (dataLocks.empty())
+        return refuseSecondInstance(refusal, headless);
 
     std::optional<HeadlessScript> script;
     if (headless) {
@@ -125,8 +131,15 @@ int main(int argc, char** argv)
         if (auto strong = app.lock())
             strong->applicationWillEnterForeground();
     };
+    presenter.onQuitRequest = [app, &presenter] {
+        if (auto strong = app.lock())
+            strong->quitRequested([&presenter] { presenter.quit(); });
+        else
+            presenter.quit();
+    };
     delegate->didFinishLaunchingWithOptions(options);
     int result = presenter.run();
+    delegate->applicationWillTerminate();
     KalvoriaAppDelegate::setShared(nullptr);
     return result;
 }

@@ -23,7 +23,7 @@ std::vector<std::weak_ptr<AlertView>>& shown()
     return alerts;
 }
 
-// The dimmed layer under a shown alert; Escape goes to the alert.
+// The dimmed layer under a shown alert; Escape and Return go to the alert, and no key beneath it.
 class AlertOverlay : public View {
 public:
     AlertOverlay(gfx::Rect frame, std::weak_ptr<AlertView> alert) : View(frame), m_alert(std::move(alert)) {}
@@ -31,6 +31,12 @@ public:
     {
         if (auto alert = m_alert.lock(); alert && alert->isVisible())
             alert->escapePressed();
+        return true;
+    }
+    bool acceptByReturn() override
+    {
+        if (auto alert = m_alert.lock(); alert && alert->isVisible())
+            alert->returnPressed();
         return true;
     }
 
@@ -272,6 +278,19 @@ void AlertView::escapePressed()
         buttonPressed(m_cancelIndex);
     else if (numberOfButtons() == 1)
         buttonPressed(0);
+}
+
+int AlertView::defaultButtonIndex() const
+{
+    if (m_cancelIndex >= 0)
+        return numberOfButtons() > 1 ? firstOtherButtonIndex() : m_cancelIndex;
+    return numberOfButtons() == 1 ? 0 : -1;
+}
+
+void AlertView::returnPressed()
+{
+    if (int index = defaultButtonIndex(); index >= 0)
+        buttonPressed(index);
 }
 
 void AlertView::buttonPressed(int index)

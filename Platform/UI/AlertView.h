@@ -22,8 +22,8 @@ public:
 
 // A modal box in the middle of the screen: title, message and buttons (the cancel button first,
 // index 0, then the others in order). While shown it covers the screen with a dimmed layer that
-// takes every touch, so nothing beneath can be touched; of several alerts the newest is on top and
-// answers. Pressing a button tells the delegate (held weakly) clicked, then will- and
+// takes every touch and key, so nothing beneath can be touched or typed into; of several alerts
+// the newest is on top and answers. Pressing a button tells the delegate (held weakly) clicked, then will- and
 // did-dismiss with that index; dismissing in code tells only will- and did-dismiss. An alert
 // without buttons can take custom subviews in its own coordinates (it is 284 points wide).
 // A shown alert stays alive until it is dismissed, also when its creator lets go of it.
@@ -54,6 +54,10 @@ public:
     // Escape answers through the cancel button, or the one button there is; an alert with
     // other choices only (or a wait box) stays.
     void escapePressed();
+    // The button that Return presses: the first after the cancel button, or the one button
+    // there is; -1 for an alert of other choices only (or a wait box), which Return leaves up.
+    int defaultButtonIndex() const;
+    void returnPressed();
 
     // The alerts on screen now, oldest first.
     static std::vector<std::shared_ptr<AlertView>> visibleAlerts();

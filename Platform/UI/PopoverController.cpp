@@ -13,6 +13,23 @@ namespace ui {
 namespace {
 
 constexpr int kPopoverLevel = 60;
+
+// The popovers on screen, in the order they came up. Never destroyed: a popover may be dismissed
+// while the statics of the process go away.
+std::vector<std::weak_ptr<PopoverController>>& visibleList()
+{
+    static auto* list = new std::vector<std::weak_ptr<PopoverController>>();
+    return *list;
+}
+
+void forget(const PopoverController* popover)
+{
+    auto& list = visibleList();
+    std::erase_if(list, [popover](const std::weak_ptr<PopoverController>& weak) {
+        auto strong = weak.lock();
+        return !strong || strong.get() == popover;
+    });
+}
 constexpr double kFadeDuration = 0.2;
 constexpr double kCorner = 10;
 
@@ -42,6 +59,11 @@ public:
             owner->touchedOutside();
     }
     void touchesEnded(const TouchList&, const Event&) override {}
+    bool passesKeysTo(const View& focused) const override
+    {
+        auto owner = m_owner.lock();
+        return owner && owner->passesKeysTo(focused);
+    }
     // Escape is a tap outside: the delegate may keep the popover.
     bool dismissByEscape() override
     {
@@ -312,12 +334,15 @@ void PopoverController::presentPopoverFromRect(gfx::Rect rect, const std::shared
         return;
     m_anchor = view ? view->convertRectTo(rect, nullptr) : rect;
     m_directions = arrows;
+    m_presentingView = view;
     if (m_visible) {
         layoutBox();
         return;
     }
     auto self = shared_from_this();
     m_visible = true;
+    m_keyOwner = std::dynamic_pointer_cast<View>(Responder::currentFirstResponder());
+    visibleList().push_back(self);
     auto backdrop = std::make_shared<PopoverBackdrop>(window->bounds(), self);
     backdrop->keep = self;
     backdrop->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
@@ -357,6 +382,7 @@ void PopoverController::dismissPopoverAnimated(bool animated)
     if (!m_visible)
         return;
     m_visible = false;
+    forget(this);
     auto self = shared_from_this();
     // The keyboard goes with the popover at once, not when the fade is over.
     auto backdrop = std::static_pointer_cast<PopoverBackdrop>(m_backdrop.lock());
@@ -396,6 +422,26 @@ void PopoverController::touchedOutside()
     dismissPopoverAnimated(true);
     if (auto delegate = m_delegate.lock())
         delegate->popoverControllerDidDismissPopover(*this);
+}
+
+bool PopoverController::passesKeysTo(const View& focused) const
+{
+    if (auto owner = m_keyOwner.lock(); owner.get() == &focused)
+        return true;
+    return std::any_of(m_passthrough.begin(), m_passthrough.end(), [&](const std::weak_ptr<View>& weak) {
+        auto view = weak.lock();
+        return view && (view.get() == &focused || focused.isDescendantOf(view.get()));
+    });
+}
+
+std::vector<std::shared_ptr<PopoverController>> PopoverController::visiblePopovers()
+{
+    std::vector<std::shared_ptr<PopoverController>> shown;
+    for (const auto& weak : visibleList()) {
+        if (auto popover = weak.lock(); popover && popover->m_visible)
+            shown.push_back(std::move(popover));
+    }
+    return shown;
 }
 
 bool PopoverController::isPassthrough(gfx::Point windowPoint) const

@@ -32,7 +32,9 @@ public:
 // The box takes the first permitted arrow direction (up, down, left, right) for which it fits on
 // the screen next to the rect, and slides along the edge to stay on screen. While it is visible a
 // tap anywhere outside it, except on a passthrough view, asks the delegate (held weakly) whether
-// to dismiss, dismisses and tells the delegate; dismissal by code tells nobody. A visible popover
+// to dismiss, dismisses and tells the delegate; dismissal by code tells nobody. Keys go to its
+// own fields, to its passthrough views and to the field that had the focus when it was shown (a
+// search typed on while its results show), to no other view beneath it. A visible popover
 // stays alive while it is on screen, also when its owner lets go of it.
 class PopoverController : public std::enable_shared_from_this<PopoverController> {
 public:
@@ -57,6 +59,10 @@ public:
 
     void presentPopoverFromRect(gfx::Rect rect, const std::shared_ptr<View>& view, unsigned arrowDirections, bool animated);
     void dismissPopoverAnimated(bool animated);
+    // The view it was last presented from, while that view lives.
+    std::shared_ptr<View> presentingView() const { return m_presentingView.lock(); }
+    // The popovers on screen, in the order they came up.
+    static std::vector<std::shared_ptr<PopoverController>> visiblePopovers();
 
     // The popover's frame in window coordinates while visible.
     gfx::Rect popoverFrame() const;
@@ -71,6 +77,8 @@ public:
     // Called by the backdrop for a touch outside the popover.
     void touchedOutside();
     bool isPassthrough(gfx::Point windowPoint) const;
+    // Whether keys typed while it is on top reach the focused view beneath it.
+    bool passesKeysTo(const View& focused) const;
 
 private:
     void layoutBox();
@@ -86,8 +94,11 @@ private:
     // window that goes away takes a forgotten popover with it.
     std::weak_ptr<View> m_backdrop;
     std::weak_ptr<View> m_box;
+    // The view that had the focus when the popover showed; it keeps the keys.
+    std::weak_ptr<View> m_keyOwner;
     gfx::Rect m_anchor;
     unsigned m_directions = PopoverArrowAny;
+    std::weak_ptr<View> m_presentingView;
 };
 
 }

@@ -90,6 +90,11 @@ SdlPresenter::~SdlPresenter()
     close();
 }
 
+bool SdlPresenter::showErrorBox(const std::string& title, const std::string& message)
+{
+    return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), message.c_str(), nullptr) == 0;
+}
+
 bool SdlPresenter::open(std::string* error)
 {
     if (m_sdlWindow)
@@ -105,6 +110,8 @@ bool SdlPresenter::open(std::string* error)
     SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    // The window's close is a question to the application, not the end by itself.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     int w = int(m_window->bounds().size.width), h = int(m_window->bounds().size.height);
     m_sdlWindow = SDL_CreateWindow(m_title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                                    SDL_WINDOW_RESIZABLE);
@@ -200,6 +207,10 @@ void SdlPresenter::handle(const SDL_Event& event)
         m_running = false;
         break;
     case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
+            requestQuit();
+            break;
+        }
         if (event.window.event == SDL_WINDOWEVENT_MINIMIZED && !m_inBackground) {
             m_inBackground = true;
             if (onDidEnterBackground)
@@ -261,7 +272,9 @@ void SdlPresenter::handle(const SDL_Event& event)
         break;
     }
     case SDL_KEYDOWN:
-        if (auto key = keyFor(event.key.keysym.sym, event.key.keysym.mod))
+        if (event.key.keysym.sym == SDLK_q && (event.key.keysym.mod & KMOD_CTRL) && !(event.key.keysym.mod & KMOD_ALT))
+            requestQuit();
+        else if (auto key = keyFor(event.key.keysym.sym, event.key.keysym.mod))
             m_window->sendPhysicalKey(*key);
         else
             m_window->usePhysicalKeyboard();
@@ -279,6 +292,14 @@ void SdlPresenter::handle(const SDL_Event& event)
     default:
         break;
     }
+}
+
+void SdlPresenter::requestQuit()
+{
+    if (onQuitRequest)
+        onQuitRequest();
+    else
+        quit();
 }
 
 void SdlPresenter::followTextInput()

@@ -17,8 +17,10 @@ class Window;
 // Shows the window in a real desktop window through SDL2: 1024 x 768, resizable, the content
 // scaled to fit and centred. The mouse acts as one finger, touch screens give real touches, the
 // wheel scrolls what is under the pointer, keys and the input method's text and composition go to
-// the first responder as a physical keyboard's, and the desktop's clipboard serves copy and paste. It drives the main run
-// loop: between events it runs what is due, and redraws only when the window changed or animates.
+// the window as a physical keyboard's, and the desktop's clipboard serves copy and paste. Ctrl+Q
+// and the window's close ask to end (onQuitRequest); a signal (SIGINT, SIGTERM) ends at once. It
+// drives the main run loop: between events it runs what is due, and redraws only when the window
+// changed or animates.
 class SdlPresenter {
 public:
     // An empty title names the window after the application (AppIdentity).
@@ -26,6 +28,9 @@ public:
     ~SdlPresenter();
     SdlPresenter(const SdlPresenter&) = delete;
     SdlPresenter& operator=(const SdlPresenter&) = delete;
+
+    // A message box of the desktop that waits for its answer; false when no display shows it.
+    static bool showErrorBox(const std::string& title, const std::string& message);
 
     [[nodiscard]] bool open(std::string* error = nullptr);
     void close();
@@ -49,9 +54,13 @@ public:
     // window is minimised, then restored.
     std::function<void()> onDidEnterBackground;
     std::function<void()> onWillEnterForeground;
+    // The user asks to end: the handler calls quit() when the application may end. Without one
+    // the presenter ends at once.
+    std::function<void()> onQuitRequest;
 
 private:
     void handle(const SDL_Event& event);
+    void requestQuit();
     void present();
     void followTextInput();
     // Where the content lies in the desktop window: its scale and the offset of its corner.

@@ -150,9 +150,15 @@ public:
 
     // Touches
     virtual std::shared_ptr<View> hitTest(gfx::Point point);
-    // Asked of the window's top-level views, topmost first, when Escape is pressed: true when the
-    // view went away (a popover, an alert) or swallowed the key.
+    // Keys go to the window's topmost layer (an alert, a popover, a presented screen or the root).
+    // Asked of that layer when Escape is pressed: true when it went away or swallowed the key.
     virtual bool dismissByEscape() { return false; }
+    // Asked of the topmost layer when Return is pressed: true when it took the key (an alert
+    // presses its default button).
+    virtual bool acceptByReturn() { return false; }
+    // Whether the topmost layer lets keys and text reach a focused view that lies outside it (a
+    // popover the field it was shown for).
+    virtual bool passesKeysTo(const View& focused) const { (void)focused; return false; }
     virtual bool pointInside(gfx::Point point) const;
     std::shared_ptr<Responder> nextResponder() const override;
     // A view controller that owns this view as its root answers next after the view.

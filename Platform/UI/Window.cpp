@@ -309,29 +309,69 @@ void Window::cancelAllTouches()
         sendTouch(id, TouchPhase::Cancelled, touch->locationInWindow(), core::RunLoop::main().now());
 }
 
+void Window::cancelTouchesIn(const View& view)
+{
+    auto touches = m_touches;
+    for (auto& [id, touch] : touches) {
+        auto hit = touch->view();
+        if (hit && (hit.get() == &view || hit->isDescendantOf(&view)))
+            sendTouch(id, TouchPhase::Cancelled, touch->locationInWindow(), core::RunLoop::main().now());
+    }
+}
+
 TextInput* Window::textInput() const
 {
     auto responder = Responder::currentFirstResponder();
     return responder ? dynamic_cast<TextInput*>(responder.get()) : nullptr;
 }
 
+std::shared_ptr<View> Window::keyLayer() const
+{
+    const auto& tops = subviews();
+    for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
+        const auto& view = *it;
+        // A layer on its way out (an alert or popover fading) no longer takes touches or keys.
+        if (view == m_statusBar || view == m_keyboard || view->isHidden() || !view->isUserInteractionEnabled()
+            || view->windowLevel() >= kToastLevel)
+            continue;
+        return view;
+    }
+    return nullptr;
+}
+
+std::shared_ptr<View> Window::keyResponder() const
+{
+    auto focused = std::dynamic_pointer_cast<View>(Responder::currentFirstResponder());
+    if (!focused || !dynamic_cast<TextInput*>(focused.get()) || focused->window() != this)
+        return nullptr;
+    auto layer = keyLayer();
+    if (!layer || !(focused->isDescendantOf(layer.get()) || layer->passesKeysTo(*focused)))
+        return nullptr;
+    return focused;
+}
+
+TextInput* Window::keyTextInput() const
+{
+    return dynamic_cast<TextInput*>(keyResponder().get());
+}
+
 void Window::sendKey(Key key)
 {
     if (handleWindowKey(key))
         return;
-    if (TextInput* input = textInput())
+    if (TextInput* input = keyTextInput())
         input->pressKey(key);
 }
 
 void Window::sendText(const std::string& text)
 {
-    if (TextInput* input = textInput())
+    if (TextInput* input = keyTextInput())
         input->insertText(text);
 }
 
 void Window::sendMarkedText(const std::string& text)
 {
-    if (TextInput* input = textInput())
+    if (TextInput* input = keyTextInput())
         input->setMarkedText(text);
 }
 
@@ -387,6 +427,10 @@ bool Window::handleWindowKey(Key key)
     case Key::Escape:
         escape();
         return true;
+    case Key::Return: {
+        auto layer = keyLayer();
+        return layer && layer->acceptByReturn();
+    }
     default:
         return false;
     }
@@ -415,9 +459,8 @@ void collectTextInputs(const std::shared_ptr<View>& view, std::vector<std::share
 
 void Window::moveFocus(bool forward)
 {
-    auto responder = Responder::currentFirstResponder();
-    auto current = std::dynamic_pointer_cast<View>(responder);
-    if (!current || !textInput() || current->window() != this)
+    auto current = keyResponder();
+    if (!current)
         return;
     if (auto* field = dynamic_cast<TextField*>(current.get())) {
         if (auto delegate = field->delegate(); delegate && delegate->textFieldMoveFocus(*field, forward))
@@ -430,6 +473,11 @@ void Window::moveFocus(bool forward)
         screen = screen->superview();
     std::vector<std::shared_ptr<View>> fields;
     collectTextInputs(screen, fields);
+    // Under a popover only the fields that it lets keys through to take part.
+    auto layer = keyLayer();
+    std::erase_if(fields, [&](const std::shared_ptr<View>& field) {
+        return !field->isDescendantOf(layer.get()) && !layer->passesKeysTo(*field);
+    });
     if (std::find(fields.begin(), fields.end(), current) == fields.end())
         fields.push_back(current);
     // Top to bottom, and left to right along a row.
@@ -455,18 +503,10 @@ void Window::moveFocus(bool forward)
 
 void Window::escape()
 {
-    auto tops = subviews();
-    for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
-        const auto& view = *it;
-        if (view == m_statusBar || view == m_keyboard || view == m_rootView || view->isHidden())
-            continue;
-        if (view->dismissByEscape())
-            return;
-    }
-    auto responder = Responder::currentFirstResponder();
-    auto* view = dynamic_cast<View*>(responder.get());
-    if (textInput() && view && view->window() == this)
-        responder->resignFirstResponder();
+    if (auto layer = keyLayer(); layer && layer->dismissByEscape())
+        return;
+    if (auto focused = keyResponder())
+        focused->resignFirstResponder();
 }
 
 gfx::Rect Window::coveredKeyboardFrame() const

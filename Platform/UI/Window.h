@@ -29,8 +29,13 @@ class ViewController;
 // touches falling on it. The root view controller's view begins below the status
 // bar unless the controller wants full-screen layout (ViewController.h). Touches go to the view
 // hit where they began and to the gesture recognizers of that view and its ancestors, until they
-// end or are cancelled. Keys and text go to the first responder when it takes text; Tab and
-// Shift+Tab move between the text fields of the screen, Escape closes what is on top.
+// end or are cancelled.
+//
+// Keys and text go to the topmost layer: the newest alert (Return presses its default button,
+// Escape its cancel button; nothing is typed under it), else a popover (its own fields, or the
+// field it was shown for), else a presented screen, else the root; toasts take none. They reach
+// the first responder only when it takes text and lies in that layer. Tab and Shift+Tab move
+// between the text fields of the layer, Escape closes it or, when it stays, ends the editing.
 //
 // A key pressed on a physical keyboard hides the on-screen keyboard until a finger touches a text
 // field; meanwhile the keyboard notifications still come and go with the first responder, with a
@@ -91,6 +96,13 @@ public:
     // (the content offset grows). Goes to the innermost scroll view there that can move that way.
     void sendScroll(gfx::Point location, gfx::Point delta);
     void cancelAllTouches();
+    // Cancels the touches that began in the view or inside it: a screen going away lets go of
+    // what its controls and recognizers were tracking.
+    void cancelTouchesIn(const View& view);
+
+    // The focused view that keys and text reach now: the first responder when it takes text and
+    // lies in the topmost layer; none otherwise.
+    std::shared_ptr<View> keyResponder() const;
 
     // The on-screen keyboard view, shown while a text input is first responder and no physical
     // keyboard is in use.
@@ -148,6 +160,10 @@ private:
     void moveFocus(bool forward);
     void escape();
     TextInput* textInput() const;
+    // The top-level view that keys go to (see above); none when the window holds nothing.
+    std::shared_ptr<View> keyLayer() const;
+    // The first responder as a text input, when keys reach it.
+    TextInput* keyTextInput() const;
 
     std::shared_ptr<View> m_statusBar;
     std::shared_ptr<ViewController> m_rootViewController;

@@ -103,6 +103,25 @@ TEST(AttributeChooser, ChoicesGiveTheResultTextAndTheListClosesEachWay)
     EXPECT_FALSE(chooser.view->buttonAt(2)->isSelected());
 }
 
+TEST(AttributeChooser, TheOpenListIsAsTallAsItsChoicesUpToFourOfThem)
+{
+    struct Case {
+        const char* choices;
+        double height;
+    };
+    for (const auto& c : {Case{"Red", 34}, Case{"Red,Blue", 68}, Case{"Red,Blue,Grey", 102}, Case{"Red,Blue,Grey,Oak", 112},
+                          Case{"A,B,C,D,E,F", 112}}) {
+        SCOPED_TRACE(c.choices);
+        Chooser chooser;
+        chooser.view->setAttributeAry({attribute("Colour", std::string(c.choices))});
+        chooser.view->cellClick(*chooser.view->buttonAt(0));
+        auto list = chooser.view->attributeListView();
+        EXPECT_EQ(list->frame().size.height, c.height);
+        ASSERT_TRUE(list->backgroundView());
+        EXPECT_EQ(list->backgroundView()->frame().size.height, c.height) << "the framed box ends with the list";
+    }
+}
+
 TEST(AttributeChooser, GivenValuesMatchByNameAndReadOnlyLocksTheButtons)
 {
     Chooser chooser;

@@ -274,17 +274,38 @@ TEST_F(ProductGrid, MissingUnreadableOrUnsafeThumbnailsShowThePlaceholder)
         EXPECT_EQ(imageOf(i), placeholder()) << i;
 }
 
+TEST_F(ProductGrid, TileTextsStartWithTheThumbnailClearOfThePane)
+{
+    showProducts(8);
+    for (bool paneHidden : {false, true}) {
+        SCOPED_TRACE(paneHidden);
+        m_catalog->setMasterViewHidded(paneHidden);
+        advance(1);
+        double paneEdge = pane()->view()->convertRectTo(pane()->view()->bounds(), nullptr).maxX();
+        for (int index : {0, 1}) {
+            auto tile = grid()->tileAt(index);
+            ASSERT_TRUE(tile);
+            auto left = [&](const std::shared_ptr<ui::View>& view) { return view->convertRectTo(view->bounds(), nullptr).minX(); };
+            double thumbnail = left(tile->productImageView());
+            for (const auto& label : {tile->catalogNameLabel(), tile->skuContentLabel(), tile->priceContentLabel()})
+                EXPECT_EQ(left(label), thumbnail) << index;
+            if (index == 0)
+                EXPECT_GE(left(tile->catalogNameLabel()), paneEdge + 5) << "the first column's texts stand clear of the pane";
+        }
+    }
+}
+
 TEST_F(ProductGrid, TheDiscountSitsOnThePriceLineWhenBothFit)
 {
     DetailCell cell;
     cell.priceContentLabel()->setText("$1.00");
     cell.setDiscountprice(std::string("$0.80"));
     EXPECT_EQ(cell.discountpriceLabel()->frame().origin.y, 175);
-    EXPECT_GT(cell.discountpriceLabel()->frame().origin.x, 20);
+    EXPECT_GT(cell.discountpriceLabel()->frame().origin.x, DetailCell::kTextInset + 20);
     EXPECT_FALSE(cell.priceContentLabel()->subviews().empty()) << "struck through";
     cell.priceContentLabel()->setText("¥1,234,567.00");
     cell.setDiscountprice(std::string("¥987,654.00"));
-    EXPECT_EQ(cell.discountpriceLabel()->frame(), (gfx::Rect{10, 190, 120, 20}));
+    EXPECT_EQ(cell.discountpriceLabel()->frame(), (gfx::Rect{DetailCell::kTextInset, 190, 120, 20}));
     EXPECT_EQ(cell.priceContentLabel()->subviews().size(), 1u);
     cell.setDiscountprice(std::nullopt);
     EXPECT_EQ(cell.discountpriceLabel()->frame(), (gfx::Rect{0, 0, 0, 0}));

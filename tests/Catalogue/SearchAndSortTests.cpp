@@ -98,6 +98,34 @@ TEST_F(SearchAndSort, TheCatalogueHasTheSearchedTextsReadBeforeTheFirstKeystroke
     }
 }
 
+TEST_F(SearchAndSort, TheFieldEmptiesWhenItsResultsClose)
+{
+    auto bar = m_catalog->searchBar();
+    // Closed by a tap outside: the grid shows what it showed, and the field says nothing else.
+    ASSERT_TRUE(m_driver->tap(bar));
+    ASSERT_TRUE(m_driver->typeOnPhysicalKeyboard("Desk"));
+    advance(1);
+    ASSERT_TRUE(m_catalog->serchController() && m_catalog->serchController()->isPopoverVisible());
+    m_driver->tap(gfx::Point{900, 600});
+    advance(1);
+    EXPECT_FALSE(m_catalog->serchController()->isPopoverVisible());
+    EXPECT_EQ(bar->text(), "");
+    EXPECT_FALSE(bar->isFirstResponder());
+
+    // Closed by opening a result: back on the grid the field is empty as well.
+    ASSERT_TRUE(m_driver->tap(bar));
+    ASSERT_TRUE(m_driver->typeOnPhysicalKeyboard("Leather Chair 1"));
+    advance(1);
+    auto list = results();
+    ASSERT_TRUE(list);
+    list->didSelectRowAtIndexPath(*list->tableView(), {0, 0});
+    advance(1);
+    m_catalog->backButtonClicked();
+    advance(1);
+    EXPECT_FALSE(bar->isHidden());
+    EXPECT_EQ(bar->text(), "");
+}
+
 TEST_F(SearchAndSort, TheAnchorFollowsThePaneSide)
 {
     m_catalog->search("Chair");

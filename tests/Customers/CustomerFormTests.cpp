@@ -219,16 +219,34 @@ TEST_F(CustomerFormTests, ReturnOnTheLastRowFinishesTheForm)
     EXPECT_EQ(form()->personInfo()->pid, -3);
 }
 
-TEST_F(CustomerFormTests, TheTableMakesRoomForTheKeyboard)
+TEST_F(CustomerFormTests, TheTableMakesRoomForTheKeyboardThatIsThere)
 {
     editLocal();
     auto cell = formCell(3, 1);
     m_driver->tap(cell->txtAttributeValue());
     advance(0.6);
     EXPECT_EQ(formTable()->frame(), CustomerInfoView::kTableFrameOverKeyboard);
+    // A key of a physical keyboard puts the on-screen one away: the form takes its room back.
+    ASSERT_TRUE(m_driver->typeOnPhysicalKeyboard("x"));
+    advance(0.6);
+    EXPECT_EQ(formTable()->frame(), CustomerInfoView::kTableFrame);
     (void)cell->txtAttributeValue()->resignFirstResponder();
     advance(0.1);
     EXPECT_EQ(formTable()->frame(), CustomerInfoView::kTableFrame);
+
+    // New Customer with the physical keyboard in use: a click in a field leaves the form whole.
+    m_driver->tap(panel()->addNewCustomerButton());
+    advance(0.5);
+    auto name = formCell(1, 0);
+    m_driver->tap(name->txtAttributeValue());
+    advance(0.6);
+    ASSERT_TRUE(name->txtAttributeValue()->isFirstResponder());
+    EXPECT_EQ(formTable()->frame(), CustomerInfoView::kTableFrame);
+    gfx::Point offset = formTable()->contentOffset();
+    ASSERT_TRUE(m_driver->typeOnPhysicalKeyboard("Keys Ltd<Tab>"));
+    advance(0.6);
+    EXPECT_EQ(formTable()->frame(), CustomerInfoView::kTableFrame);
+    EXPECT_EQ(formTable()->contentOffset(), offset) << "no row jumps to the top for a keyboard of no height";
 }
 
 TEST_F(CustomerFormTests, SectionsAddedAndRemovedKeepDistinctIdsAndTheDefault)

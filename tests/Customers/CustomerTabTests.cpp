@@ -111,6 +111,39 @@ TEST_F(CustomerTabTests, ANewCustomerTakesTheNextDeviceIdsOfEachKind)
     EXPECT_EQ(form()->personInfo()->name, "Fresh Start");
 }
 
+// A client whose list is still empty: its model's reloads come in stages, the first of which
+// lists only names that begin with an ASCII letter. The first customer is stored, listed, chosen
+// and shown, whatever its name begins with.
+TEST_F(CustomerTabTests, TheFirstCustomerOfAnEmptyListIsStoredListedAndShown)
+{
+    for (const std::string name : {"Alder Supplies", "华东贸易"}) {
+        SCOPED_TRACE(name);
+        m_tab.reset();
+        m_window->setRootViewController(nullptr);
+        CustomerDataModel::freeInstance();
+        for (const char* table : {"kalvoria_customer", "kalvoria_customer_attribute", "kalvoria_customer_address", "kalvoria_customer_contact"})
+            runSql(std::string("delete from ") + table);
+        showTab();
+        ASSERT_TRUE(list()->customerlist().empty());
+        ASSERT_TRUE(m_driver->tap(panel()->addNewCustomerButton()));
+        advance(0.5);
+        auto cell = formCell(1, 0);
+        ASSERT_TRUE(cell);
+        ASSERT_TRUE(m_driver->tap(cell->txtAttributeValue()));
+        ASSERT_TRUE(m_driver->typeOnPhysicalKeyboard(name));
+        ASSERT_TRUE(m_driver->tap(form()->doneButton()));
+        advance(0.5);
+        EXPECT_EQ(rows("select customer_id || ' ' || customer_name from kalvoria_customer"), std::vector<std::string> {"-1 " + name});
+        EXPECT_EQ(form()->personInfo()->pid, -1);
+        EXPECT_EQ(listedIds(), std::vector<int> {-1});
+        EXPECT_EQ(list()->selectedPID(), -1);
+        EXPECT_TRUE(listTable()->indexPathForSelectedRow());
+        ASSERT_TRUE(form()->personInfo());
+        EXPECT_EQ(form()->personInfo()->name, name);
+        EXPECT_EQ(form()->customerType(), CustomerInfoView::ViewMode);
+    }
+}
+
 TEST_F(CustomerTabTests, AnEditKeepsTheIdTheHiddenFlagTheUnshownValuesAndTheOrders)
 {
     // A published field that is not displayed, whose value the form never shows.
@@ -237,6 +270,7 @@ TEST_F(CustomerTabTests, HideWithHiddenCustomersShownAndNot)
     EXPECT_EQ(std::find(ids.begin(), ids.end(), 10), ids.end());
     EXPECT_FALSE(form()->personInfo());
     EXPECT_EQ(formTable()->numberOfSections(), 0);
+    EXPECT_FALSE(listTable()->indexPathForSelectedRow()) << "no other customer's row is highlighted in its place";
 }
 
 TEST_F(CustomerTabTests, TheSettingsSwitchReloadsTheList)
@@ -250,6 +284,7 @@ TEST_F(CustomerTabTests, TheSettingsSwitchReloadsTheList)
     EXPECT_EQ(std::find(ids.begin(), ids.end(), sample_customers::kHiddenServerCustomer), ids.end());
     EXPECT_EQ(std::find(ids.begin(), ids.end(), sample_customers::kHiddenLocalCustomer), ids.end());
     EXPECT_FALSE(form()->personInfo());
+    EXPECT_FALSE(listTable()->indexPathForSelectedRow()) << "no other customer's row is highlighted in its place";
     setShowAll(true);
     core::NotificationCenter::defaultCenter().post(ConfigManager::kShowAllCustomerChangeNotification);
     advance(0.3);
@@ -311,6 +346,12 @@ TEST_F(CustomerTabTests, EndToEndACustomerIsMadeEditedHiddenAndUploaded)
     ASSERT_TRUE(link.start());
     ASSERT_TRUE(link.signIn());
     link.server().setNextCustomerId(700);
+    // A customer of the server's that comes after the new one by id now and before it once
+    // uploaded, in the same group.
+    addCustomer({650, "Ridge Supplies", {}, 60}, 5000);
+    model()->reloadCustomerData();
+    ConfigManager::sharedInstance()->flagDic()["Needreloadcustomer"] = "YES";
+    m_tab->viewWillAppear(false);
 
     m_driver->tap(panel()->addNewCustomerButton());
     advance(0.5);
@@ -350,9 +391,21 @@ TEST_F(CustomerTabTests, EndToEndACustomerIsMadeEditedHiddenAndUploaded)
     EXPECT_EQ(rows("select count(*) from kalvoria_customer_attribute where customer_id = 700 and attribute_id > 0"), std::vector<std::string> {"8"});
     EXPECT_EQ(rows("select first_name from kalvoria_customer_contact where customer_id = 700 and contact_id > 0"), std::vector<std::string> {"Ivy"});
     EXPECT_EQ(rows("select customer_id from kalvoria_quote_order where order_id = 11"), std::vector<std::string> {"700"});
+    // The submitted customer stays chosen and shown, under the server's id.
+    EXPECT_EQ(form()->personInfo()->pid, 700);
     auto ids = listedIds();
     EXPECT_NE(std::find(ids.begin(), ids.end(), 700), ids.end());
     EXPECT_EQ(std::find(ids.begin(), ids.end(), -3), ids.end());
-    EXPECT_EQ(formTable()->numberOfSections(), 0);
+    EXPECT_EQ(list()->selectedPID(), 700);
+    auto highlighted = listTable()->indexPathForSelectedRow();
+    ASSERT_TRUE(highlighted) << "its row is highlighted";
+    EXPECT_EQ(list()->customerlist()[size_t(highlighted->section)]->arrayPersons[size_t(highlighted->row)]->pid, 700)
+        << "and no other";
+    ASSERT_TRUE(form()->personInfo());
+    EXPECT_EQ(form()->personInfo()->pid, 700);
+    EXPECT_EQ(form()->personInfo()->name, "Round Trip Traders");
+    EXPECT_GT(formTable()->numberOfSections(), 0);
+    EXPECT_EQ(form()->customerType(), CustomerInfoView::ViewMode);
+    EXPECT_TRUE(form()->editButton()->isHidden()) << "a customer of the server's is not edited on the device";
     link.stop();
 }

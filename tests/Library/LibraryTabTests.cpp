@@ -17,6 +17,8 @@
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/Label.h"
+#include "Platform/UI/PopoverController.h"
+#include "Platform/UI/SearchBar.h"
 #include "Platform/UI/ScrollView.h"
 #include "Platform/UI/TableView.h"
 #include "Platform/UI/TableViewCell.h"
@@ -275,6 +277,25 @@ TEST_F(LibraryTabTests, OnlyTheLastKeystrokesSearchShowsAndNoneAfterTheTabWent)
     selectTab(4);
     m_tab->textDidChange(*m_tab->searchBar(), "season");
     dropTabAndLandReads();
+}
+
+// Escape closes the results while the search of a later keystroke is still reading: its results
+// do not come back once they land.
+TEST_F(LibraryTabTests, ResultsClosedByEscapeStayClosedWhenALaterSearchLands)
+{
+    showTab();
+    ASSERT_TRUE(m_driver->tap(m_tab->searchBar()));
+    ASSERT_TRUE(m_driver->typeOnPhysicalKeyboard("s"));
+    drainWorkers();
+    ASSERT_TRUE(m_tab->popresult() && m_tab->popresult()->isPopoverVisible());
+    ASSERT_TRUE(m_driver->typeOnPhysicalKeyboard("<Backspace><Escape>"));
+    EXPECT_TRUE(ui::PopoverController::visiblePopovers().empty());
+    ASSERT_TRUE(m_driver->typeOnPhysicalKeyboard("<Escape>"));
+    drainWorkers();
+    m_driver->settle();
+    EXPECT_TRUE(ui::PopoverController::visiblePopovers().empty());
+    EXPECT_FALSE(m_tab->isSearching());
+    EXPECT_FALSE(m_tab->searchBar()->isFirstResponder());
 }
 
 TEST_F(LibraryTabTests, ATypedTextOpensTheResultsUnderTheFieldAndAChoiceGoesToTheGrid)

@@ -334,6 +334,21 @@ TEST_F(PagedPDFViewerTest, ShareOffersTheFileOrSaysThatNothingOpensIt)
     }
 }
 
+TEST_F(PagedPDFViewerTest, PrintAfterThePrintQueueWentAwaySaysSo)
+{
+    open(makePdf(2, "Spring catalogue.pdf"));
+    ASSERT_TRUE(viewer->mainToolbar()->printButton()) << "offered while a printer was there";
+    testing_support::StoppedPrintServer server;
+    ASSERT_TRUE(server.failure().empty()) << server.failure();
+    services::PrintInteractionController::setBackend(std::make_shared<services::CupsPrintBackend>());
+    driver->tap(viewer->mainToolbar()->printButton());
+    EXPECT_FALSE(services::PrintInteractionController::sharedPrintController()->isPresented());
+    auto alerts = ui::AlertView::visibleAlerts();
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0]->message(), Language::stringWithName("PRINTUNAVAILABLE"));
+    alerts[0]->dismissWithClickedButtonIndex(0, false);
+}
+
 TEST_F(PagedPDFViewerTest, PrintSendsTheFileTwoSidedUnderItsName)
 {
     testing_support::TestPrinter printer;

@@ -177,6 +177,32 @@ TEST_F(PresentationViewerTest, PrintCapturesThePagesAsOneJobAndEndsAtTheTop)
     EXPECT_GT(joined[1]->pixel(512, joined[1]->pixelHeight() - 2).alpha, 0.9) << "the strip is drawn, not left clear";
 }
 
+TEST_F(PresentationViewerTest, PrintPointsAtTheShareButtonAndWithoutAPrintQueueSaysSo)
+{
+    auto viewer = open(deck(1), "deck.pptx");
+    drain();
+    viewer->printAction();
+    auto controller = services::PrintInteractionController::sharedPrintController();
+    ASSERT_TRUE(controller->isPresented());
+    gfx::Rect anchor = viewer->view()->convertRectTo(PPTLoadingViewController::kShareRect, nullptr);
+    gfx::Rect share = viewer->shareBarButton()->convertRectTo(viewer->shareBarButton()->bounds(), nullptr);
+    EXPECT_EQ(controller->optionsPopover()->popoverArrowDirection(), ui::PopoverArrowUp);
+    EXPECT_EQ(controller->optionsPopover()->popoverFrame().y(), anchor.maxY());
+    EXPECT_GE(anchor.minX(), share.minX() - 10) << "the share button that offered Print";
+    EXPECT_LE(anchor.maxX(), share.maxX() + 10);
+    controller->dismissAnimated(false);
+
+    testing_support::StoppedPrintServer server;
+    ASSERT_TRUE(server.failure().empty()) << server.failure();
+    services::PrintInteractionController::setBackend(std::make_shared<services::CupsPrintBackend>());
+    viewer->printAction();
+    EXPECT_FALSE(controller->isPresented());
+    auto alerts = ui::AlertView::visibleAlerts();
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0]->message(), Language::stringWithName("PRINTUNAVAILABLE"));
+    alerts[0]->dismissWithClickedButtonIndex(0, false);
+}
+
 TEST_F(PresentationViewerTest, NothingToCaptureMeansNothingPrinted)
 {
     std::ofstream(folder.path() / "empty.pptx") << "";

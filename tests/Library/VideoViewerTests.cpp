@@ -5,6 +5,9 @@
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Media/MoviePlayerController.h"
 #include "Platform/Media/MoviePlayerView.h"
+#include "Platform/Media/MovieSeekSlider.h"
+#include "Platform/UI/Touch.h"
+#include "Platform/UI/Window.h"
 #include "Platform/Media/PDFDocumentAccess.h"
 #include "Platform/Media/PresentationConverter.h"
 #include "tools/sample-server/SampleData.h"
@@ -24,17 +27,23 @@ protected:
         ViewerTest::SetUp();
         media::MoviePlayerController::setAudioDriver("null");
     }
+    // A viewer of a short clip laid over the root's view, as the library grid lays it.
+    std::shared_ptr<VideoViewController> openClip()
+    {
+        fs::path clip = folder.path() / "tour.y4m";
+        media_testing::writeY4m(clip, 50);
+        auto viewer = std::make_shared<VideoViewController>();
+        viewer->createWithFilename("tour.mp4", clip);
+        navigation->view()->addSubview(viewer->view());
+        return viewer;
+    }
 };
 
 }
 
 TEST_F(VideoViewerTest, BackStopsThePlayerAndPostsOneStopViewVideo)
 {
-    fs::path clip = folder.path() / "tour.y4m";
-    media_testing::writeY4m(clip, 50);
-    auto viewer = std::make_shared<VideoViewController>();
-    viewer->createWithFilename("tour.mp4", clip);
-    navigation->view()->addSubview(viewer->view());
+    auto viewer = openClip();
     int stops = 0;
     auto token = std::make_shared<int>(0);
     core::NotificationCenter::defaultCenter().addObserver(token, VideoViewController::kStopViewVideo,
@@ -55,6 +64,29 @@ TEST_F(VideoViewerTest, BackStopsThePlayerAndPostsOneStopViewVideo)
     EXPECT_EQ(stops, 1);
     EXPECT_FALSE(viewer->moviePlayer());
     EXPECT_EQ(media::MoviePlayerController::liveHandles(), 0) << "no mpv handle is left";
+}
+
+// Back pressed by one finger while another still holds the seek slider: the viewer lets go of
+// that finger too, so that nothing it showed keeps tracking a touch once it is gone.
+TEST_F(VideoViewerTest, LeavingLetsGoOfTheTouchesItsViewsHold)
+{
+    auto viewer = openClip();
+    driver->settle();
+    auto slider = viewer->moviePlayer()->view()->slider();
+    gfx::Point onSlider = driver->centerOf(*slider);
+    window->sendTouch(7, ui::TouchPhase::Began, onSlider);
+    ASSERT_TRUE(slider->isTracking());
+    gfx::Point back = driver->centerOf(*viewer->btnback());
+    window->sendTouch(8, ui::TouchPhase::Began, back);
+    window->sendTouch(8, ui::TouchPhase::Ended, back);
+    EXPECT_FALSE(viewer->moviePlayer());
+    EXPECT_FALSE(slider->isTracking()) << "the slider is not left holding the finger";
+    EXPECT_FALSE(slider->isHighlighted());
+    int changes = 0;
+    slider->addAction(ui::ValueChanged, [&changes](ui::Control&) { ++changes; });
+    window->sendTouch(7, ui::TouchPhase::Moved, {onSlider.x + 100, onSlider.y});
+    window->sendTouch(7, ui::TouchPhase::Ended, {onSlider.x + 100, onSlider.y});
+    EXPECT_EQ(changes, 0);
 }
 
 // The stand-in server's library documents are real: its video plays and its presentation converts.

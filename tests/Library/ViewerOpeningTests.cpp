@@ -102,6 +102,18 @@ TEST_F(ViewerOpeningTests, APresentationIsPushedAndAVideoLiesOverTheWindowUntilI
     core::NotificationCenter::defaultCenter().post(library::kStopViewVideo);
     EXPECT_EQ(video->view()->superview(), nullptr);
     EXPECT_FALSE(m_grid->videoviewcontroller());
+
+    // A viewer opened while one is shown takes the first away: none is left over the shell.
+    m_grid->tileAt(2)->fileviewBtnClicked();
+    auto first = m_grid->videoviewcontroller();
+    m_grid->tileAt(2)->fileviewBtnClicked();
+    ASSERT_TRUE(first);
+    EXPECT_NE(m_grid->videoviewcontroller(), first);
+    EXPECT_EQ(first->view()->superview(), nullptr);
+    EXPECT_FALSE(first->moviePlayer());
+    core::NotificationCenter::defaultCenter().post(library::kStopViewVideo);
+    for (const auto& view : root->view()->subviews())
+        EXPECT_FALSE(view == first->view() || view == video->view());
 }
 
 TEST_F(ViewerOpeningTests, TheRelatedFilesPresentAVideoAndDismissItOnItsBack)

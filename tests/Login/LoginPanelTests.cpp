@@ -285,6 +285,29 @@ TEST_F(LoginPanelTest, TheKeyboardGrowsTheScrollViewUntilItHides)
     panel()->passWordInputText()->resignFirstResponder();
     m_driver->advance(1);
     EXPECT_EQ(scroll->contentSize().height, 373);
+
+    // A physical keyboard covers nothing: neither a click nor Return grows the panel.
+    m_driver->tap(panel()->userNameInputText());
+    ASSERT_TRUE(m_driver->typeOnPhysicalKeyboard("rep1<Return>"));
+    m_driver->advance(1);
+    EXPECT_EQ(scroll->contentSize().height, 373);
+    m_driver->tap(panel()->clientIDInputText());
+    m_driver->advance(1);
+    EXPECT_EQ(scroll->contentSize().height, 373);
+    EXPECT_EQ(scroll->contentOffset(), gfx::Point(0, 0));
+}
+
+TEST_F(LoginPanelTest, APhysicalKeyRightAfterTheOnScreenKeyboardCameLeavesThePanelAtItsTop)
+{
+    launch();
+    auto scroll = panel()->scrollView();
+    // The on-screen keyboard comes for the click and goes for the first key, while the panel
+    // still scrolls the client id above it.
+    m_driver->tap(panel()->clientIDInputText());
+    ASSERT_TRUE(m_driver->typeOnPhysicalKeyboard("<End>"));
+    m_driver->advance(1);
+    EXPECT_EQ(scroll->contentSize().height, 373);
+    EXPECT_EQ(scroll->contentOffset(), gfx::Point(0, 0));
 }
 
 }

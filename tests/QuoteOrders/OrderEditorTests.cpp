@@ -14,6 +14,7 @@
 #include "Platform/UI/ImageView.h"
 #include "Platform/UI/Label.h"
 #include "Platform/UI/Layer.h"
+#include "Platform/UI/Pasteboard.h"
 #include "Platform/UI/PopoverController.h"
 #include "Platform/UI/TextField.h"
 
@@ -191,7 +192,6 @@ TEST_F(AddToOrderPanel, TheQuantityRunsFromOneToTheCap)
     panel->addCount();
     panel->deleteCount();
     EXPECT_EQ(panel->countTextField()->text(), "2");
-    EXPECT_FALSE(panel->countTextField()->isUserInteractionEnabled()) << "only the buttons change it";
 
     panel->countTextField()->setText("1000000");
     panel->addCount();
@@ -209,6 +209,33 @@ TEST_F(AddToOrderPanel, TheQuantityRunsFromOneToTheCap)
 
     panel->countTextField()->setText("12a");
     panel->addToOrderOKButtonClicked();
+    EXPECT_EQ(alertTexts(), std::vector<std::string>{text("NOTIFICATION") + ": " + text("PLEASEINPUTAPOSITIVENUMBER")});
+    EXPECT_EQ(adder->added.size(), 1u);
+}
+
+TEST_F(AddToOrderPanel, TheQuantityTakesTypedDigitsOnly)
+{
+    open(2);
+    auto field = panel->countTextField();
+    ASSERT_TRUE(m_driver->tap(field));
+    ASSERT_TRUE(field->isFirstResponder()) << "the box that looks editable takes the keyboard";
+    EXPECT_EQ(field->keyboardType(), ui::KeyboardType::NumberPad);
+    ui::Pasteboard::setString("3 pcs");
+    ASSERT_TRUE(m_driver->typeOnPhysicalKeyboard("<Ctrl+A>2x5-<Ctrl+V>"));
+    EXPECT_EQ(field->text(), "253") << "typed and pasted text keeps its digits only";
+    panel->addCount();
+    EXPECT_EQ(field->text(), "254");
+    ASSERT_TRUE(m_driver->typeOnPhysicalKeyboard("<Return>"));
+    EXPECT_FALSE(field->isFirstResponder());
+    panel->addToOrderOKButtonClicked();
+    ASSERT_EQ(adder->added.size(), 1u);
+    EXPECT_EQ(record->count, 254);
+
+    // Typed text ends its editing when the panel is confirmed; a typed 0 orders nothing.
+    ASSERT_TRUE(m_driver->tap(field));
+    ASSERT_TRUE(m_driver->typeOnPhysicalKeyboard("<Ctrl+A>0"));
+    panel->addToOrderOKButtonClicked();
+    EXPECT_FALSE(field->isFirstResponder());
     EXPECT_EQ(alertTexts(), std::vector<std::string>{text("NOTIFICATION") + ": " + text("PLEASEINPUTAPOSITIVENUMBER")});
     EXPECT_EQ(adder->added.size(), 1u);
 }

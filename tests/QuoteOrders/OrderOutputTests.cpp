@@ -237,13 +237,20 @@ TEST_F(OrderOutputTest, PrintOpensTheOptionsBelowTheButtonAndPrintsTheOrderPdf)
     driver->settle();
     auto controller = services::PrintInteractionController::sharedPrintController();
     ASSERT_TRUE(controller->isPresented());
+    // The box hangs from the PRINT button, its arrow up at it.
     gfx::Rect frame = controller->optionsPopover()->popoverFrame();
-    EXPECT_GE(frame.y(), 40);
-    EXPECT_LE(frame.x(), 1050);
+    gfx::Rect button = form->btnPrintPdf()->convertRectTo(form->btnPrintPdf()->bounds(), nullptr);
+    EXPECT_EQ(controller->optionsPopover()->popoverArrowDirection(), ui::PopoverArrowUp);
+    EXPECT_EQ(frame.y(), button.maxY());
+    EXPECT_LT(frame.x(), button.midX());
+    EXPECT_GT(frame.maxX(), button.midX());
     EXPECT_EQ(controller->printInfo().outputType, services::PrintInfo::OutputType::General);
 
     tapPrintInOptions();
     ASSERT_TRUE(runUntil([&] { return logged("printInteractionControllerDidFinishJob success"); }));
+    auto texts = driver->visibleTexts();
+    EXPECT_NE(std::find(texts.begin(), texts.end(), Language::stringWithName("PRINTSENT")), texts.end())
+        << "a finished print is told in a toast";
     auto jobs = backend->received();
     ASSERT_EQ(jobs.size(), 1u);
     EXPECT_EQ(jobs[0].title, Language::stringWithName("ORDER") + "-Acme") << "named after the order, not untitled";
@@ -268,16 +275,22 @@ TEST_F(OrderOutputTest, AFailedPrintJobIsLoggedAndShownWithItsReason)
     alerts[0]->dismissWithClickedButtonIndex(0, false);
 }
 
-TEST_F(OrderOutputTest, WithoutAPrinterPrintDoesNothing)
+// With the print server stopped there is no print queue at all: Print says so, and why.
+TEST_F(OrderOutputTest, WithoutAPrintQueuePrintSaysSo)
 {
-    auto backend = std::make_shared<testing_support::RecordingPrintBackend>();
-    backend->printers.clear();
-    services::PrintInteractionController::setBackend(backend);
+    testing_support::StoppedPrintServer server;
+    ASSERT_TRUE(server.failure().empty()) << server.failure();
+    services::PrintInteractionController::setBackend(std::make_shared<services::CupsPrintBackend>());
+    ASSERT_FALSE(services::PrintInteractionController::isPrintingAvailable());
     auto form = openSample(0);
     driver->tap(form->btnPrintPdf());
     driver->settle();
     EXPECT_FALSE(services::PrintInteractionController::sharedPrintController()->isPresented());
-    EXPECT_TRUE(ui::AlertView::visibleAlerts().empty());
+    auto alerts = ui::AlertView::visibleAlerts();
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0]->title(), Language::stringWithName("NOTIFICATION"));
+    EXPECT_EQ(alerts[0]->message(), Language::stringWithName("PRINTUNAVAILABLE"));
+    EXPECT_TRUE(logged("Print: no printer to print to; nothing was sent"));
 }
 
 TEST_F(OrderOutputTest, TheOrderPrintsOnARealIppPrinter)
@@ -342,4 +355,69 @@ TEST_F(OrderOutputTest, WithoutAMailHandlerEmailSaysSo)
     EXPECT_EQ(alerts[0]->message(), Language::stringWithName("NOEMAILCONFIG"));
     EXPECT_EQ(alerts[0]->buttonTitleAtIndex(0), Language::stringWithName("OK"));
     EXPECT_FALSE(form->mailComposer());
+}
+// A SKU is a code: it keeps to one line where a smaller font lets it, and a code too long even
+// then breaks between characters as late as its cell allows, never leaving one character alone.
+TEST_F(OrderOutputTest, ASkuBreaksOnlyWhereItsCellForcesItAndNeverLeavesOneCharacter)
+{
+    struct Case {
+        std::string sku;
+        std::vector<std::string> lines;
+    };
+    const std::vector<Case> cases = {
+        {"L01", {"L01"}},
+        {"SKU-10", {"SKU-10"}},
+        {"KV-1084", {"KV-10", "84"}},
+        {"ABCDEFGHIJKLMNOP", {}},
+    };
+    samples::seedOrderStore(*store, "Acme", int(cases.size()));
+    auto order = samples::sampleOrder("Acme", int(cases.size()));
+    for (size_t i = 0; i < cases.size(); ++i)
+        order->items[i]->sku = cases[i].sku;
+    auto form = open(order);
+    const double x = 20 + 6 * u;
+    std::vector<std::shared_ptr<ui::Label>> cells;
+    for (const auto& view : form->contentView()->subviews()) {
+        auto label = std::dynamic_pointer_cast<ui::Label>(view);
+        if (label && std::abs(label->frame().x() - x) < 0.01 && label->frame().height() == 80)
+            cells.push_back(label);
+    }
+    ASSERT_EQ(cells.size(), cases.size());
+    graphics_test::PdfReader reader(pdfOf(*form));
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const auto& c = cases[i];
+        SCOPED_TRACE(c.sku);
+        const auto& cell = *cells[i];
+        std::vector<std::string> lines;
+        for (size_t start = 0;;) {
+            size_t end = cell.text().find('\n', start);
+            lines.push_back(cell.text().substr(start, end == std::string::npos ? end : end - start));
+            if (end == std::string::npos)
+                break;
+            start = end + 1;
+        }
+        std::string joined;
+        for (const auto& line : lines) {
+            joined += line;
+            EXPECT_GT(line.size(), 1u) << "no line of one character";
+            gfx::TextLayout layout(line, cell.font());
+            layout.setNumberOfLines(1);
+            EXPECT_LE(layout.measure().width, cell.frame().width()) << line << " fits its cell";
+        }
+        EXPECT_EQ(joined, c.sku);
+        if (!c.lines.empty())
+            EXPECT_EQ(lines, c.lines);
+        EXPECT_GE(cell.font().size(), 11);
+        EXPECT_EQ(cell.font().size() == 15, c.sku == "L01") << "only a code that fits keeps the size of the other cells";
+        // Drawn in the PDF line by line, each under the one before, inside the cell.
+        double top = 0;
+        for (const auto& line : lines) {
+            gfx::Rect box = reader.boxOf(0, line.c_str());
+            ASSERT_GT(box.width(), 0) << line;
+            EXPECT_GE(box.x(), x - 1);
+            EXPECT_LE(box.maxX(), x + cell.frame().width() + 1);
+            EXPECT_GT(box.y(), top);
+            top = box.y();
+        }
+    }
 }

@@ -227,6 +227,33 @@ TEST_F(OrderScreens, TheAddressLineFollowsTheInterfaceLanguage)
     EXPECT_EQ(screen->btnSave()->titleForState(ui::StateNormal), text("EDIT"));
 }
 
+TEST_F(OrderScreens, TheAddressLineJoinsOnlyThePartsPresent)
+{
+    struct Case {
+        const char* street;
+        const char* state;
+        const char* zip;
+        const char* english;
+        const char* chinese;
+    };
+    for (const auto& c : {Case{"", "WI", "53202", "Milwaukee, WI 53202", "WI Milwaukee 53202"},
+                          Case{"", "", "", "Milwaukee", "Milwaukee"},
+                          Case{" ", "", "53202", "Milwaukee, 53202", "Milwaukee 53202"},
+                          Case{"77 Lake Avenue", "WI", "", "77 Lake Avenue, Milwaukee, WI", "WI Milwaukee 77 Lake Avenue"}}) {
+        SCOPED_TRACE(c.english);
+        runSql(std::string("update kalvoria_customer_address set address = '") + c.street + "', state = '" + c.state + "', zip_code = '"
+               + c.zip + "' where id = -2");
+        LanguageManager::sharedInstance()->setCurrentLanguage(1);
+        auto screen = open(storedOrder({1}, sample_customers::kLocalCustomer, "Lakeside Outfitters"), QuoteOrderViewController::kStateSaved);
+        EXPECT_EQ(screen->txtAddress()->text(), c.english);
+        LanguageManager::sharedInstance()->setCurrentLanguage(2);
+        advance(0.5);
+        EXPECT_EQ(screen->txtAddress()->text(), c.chinese);
+        m_navigation->popToRootViewController(false);
+        m_driver->settle();
+    }
+}
+
 TEST_F(OrderScreens, EveryHeaderCaptionEndsClearOfItsFieldInEitherLanguage)
 {
     auto screen = open(newOrder({1}), QuoteOrderViewController::kStateNew);
@@ -313,6 +340,38 @@ TEST_F(OrderScreens, TheFooterRidesAboveTheKeyboardOfEitherInputLanguage)
         EXPECT_EQ(screen->footer()->frame(), QuoteOrderViewController::kFooterFrame);
         EXPECT_EQ(screen->tblItems()->frame(), QuoteOrderViewController::kTableFrame);
     }
+}
+
+TEST_F(OrderScreens, APhysicalKeyboardLeavesTheFooterAndTheLinesWhereTheyAre)
+{
+    auto screen = open(newOrder({1, 2}), QuoteOrderViewController::kStateNew);
+    // The amount is typed on the on-screen keyboard, then on a physical one, then on the
+    // on-screen one again.
+    m_driver->tap(screen->txtDiscount());
+    advance(0.5);
+    ASSERT_EQ(screen->footer()->frame().y(), 346);
+    ASSERT_TRUE(m_driver->typeOnPhysicalKeyboard("1"));
+    advance(0.5);
+    EXPECT_EQ(screen->footer()->frame(), QuoteOrderViewController::kFooterFrame);
+    EXPECT_EQ(screen->tblItems()->frame(), QuoteOrderViewController::kTableFrame);
+    m_window->sendFingerTouch(9, ui::TouchPhase::Began, m_driver->centerOf(*screen->txtDiscount()));
+    m_window->sendFingerTouch(9, ui::TouchPhase::Ended, m_driver->centerOf(*screen->txtDiscount()));
+    advance(0.5);
+    EXPECT_EQ(screen->footer()->frame().y(), 346);
+    (void)screen->txtDiscount()->resignFirstResponder();
+    advance(0.5);
+
+    // With the physical keyboard in use from the start.
+    ASSERT_TRUE(m_driver->typeOnPhysicalKeyboard("<Escape>"));
+    m_driver->tap(screen->txtDiscount());
+    advance(0.5);
+    EXPECT_EQ(screen->footer()->frame(), QuoteOrderViewController::kFooterFrame);
+    EXPECT_EQ(screen->tblItems()->frame(), QuoteOrderViewController::kTableFrame);
+    (void)screen->txtDiscount()->resignFirstResponder();
+    advance(0.5);
+    ASSERT_TRUE(lineCell(1)->quantityTextField()->becomeFirstResponder());
+    advance(0.5);
+    EXPECT_EQ(screen->tblItems()->frame(), QuoteOrderViewController::kTableFrame);
 }
 
 TEST_F(OrderScreens, LineCellsAreTaggedFittedAndAChangeDropsAFixedAmount)
@@ -501,6 +560,52 @@ TEST_F(OrderScreens, TheBackButtonAsksOnlyWhenSomethingIsUnsaved)
     EXPECT_EQ(answer(0), "1005: " + text("SAVEDSUCCESS"));
     EXPECT_TRUE(onTop(m_list));
     EXPECT_EQ(rows("select count(*) from kalvoria_quote_order where customer_note = 'call first'"), std::vector<std::string>{"1"});
+}
+
+TEST_F(OrderScreens, EndingTheApplicationAsksFirstAsLeavingDoes)
+{
+    int ended = 0;
+    auto end = [&ended] { ++ended; };
+    auto question = [&] { return std::to_string(shownAlert()->tag()) + ": " + shownAlert()->message(); };
+    std::vector<std::string> buttons {text("CANCEL"), text("SAVE"), text("NOTSAVE")};
+
+    // Cancel stays; asking twice shows one question; Save stores what is being typed, then ends.
+    auto screen = open(storedOrder({1}, 4, "Atlas Hardware"), QuoteOrderViewController::kStateSaved);
+    EXPECT_FALSE(screen->hasUnsavedChanges());
+    m_driver->tap(screen->btnSave());
+    ASSERT_TRUE(screen->txtNote()->becomeFirstResponder());
+    screen->txtNote()->setText("deliver at nine");
+    ASSERT_TRUE(screen->hasUnsavedChanges());
+    screen->askBeforeEnding(end);
+    screen->askBeforeEnding(end);
+    ASSERT_EQ(ui::AlertView::visibleAlerts().size(), 1u);
+    auto asked = shownAlert();
+    EXPECT_EQ(question(), "1012: " + text("SAVECHANGES"));
+    EXPECT_EQ((std::vector<std::string>{asked->buttonTitleAtIndex(0), asked->buttonTitleAtIndex(1), asked->buttonTitleAtIndex(2)}), buttons);
+    EXPECT_EQ(asked->defaultButtonIndex(), 1) << "Return saves";
+    answer(0);
+    EXPECT_EQ(ended, 0);
+    EXPECT_TRUE(onTop(screen));
+    screen->askBeforeEnding(end);
+    answer(1);
+    EXPECT_EQ(ended, 1);
+    EXPECT_TRUE(ui::AlertView::visibleAlerts().empty()) << "no success notice holds the end";
+    EXPECT_EQ(rows("select count(*) from kalvoria_quote_order where customer_note = 'deliver at nine'"), std::vector<std::string>{"1"});
+
+    // Save with a customer that does not exist says so and does not end.
+    screen = open(newOrder({1}), QuoteOrderViewController::kStateNew);
+    edit(*screen->txtCustomer(), "Nobody");
+    screen->askBeforeEnding(end);
+    EXPECT_EQ(answer(1), "1012: " + text("SAVECHANGES"));
+    EXPECT_EQ(question(), "0: " + text("CUSTOMERNOTEXIST"));
+    answer(0);
+    EXPECT_EQ(ended, 1);
+
+    // Don't Save ends without storing.
+    screen->askBeforeEnding(end);
+    answer(2);
+    EXPECT_EQ(ended, 2);
+    EXPECT_EQ(rows("select count(*) from kalvoria_quote_order"), std::vector<std::string>{"1"});
 }
 
 TEST_F(OrderScreens, APickedCustomerStaysTheOrdersAmongNamesakes)

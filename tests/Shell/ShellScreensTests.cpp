@@ -5,9 +5,11 @@
 #include "Classes/Common/MessageBox.h"
 #include "Config/ConfigManager.h"
 #include "Classes/Library/LibraryViewDelegate.h"
+#include "Classes/Library/SaleslibraryController.h"
 #include "Classes/Login/LoginMode.h"
 #include "Classes/Login/WeclomeViewController.h"
 #include "Classes/QuoteOrders/QuoteOrderStore.h"
+#include "Classes/QuoteOrders/QuoteOrderViewController.h"
 #include "Core/Language.h"
 #include "Core/LanguageManager.h"
 #include "Classes/Shell/AboutViewController.h"
@@ -20,10 +22,12 @@
 #include "Platform/Foundation/Locations.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/UserDefaults.h"
+#include "Platform/Foundation/WorkQueue.h"
 #include "Platform/UI/AlertView.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/NavigationController.h"
 #include "Platform/UI/PopoverController.h"
+#include "Platform/UI/SearchBar.h"
 #include "Platform/UI/TestDriver.h"
 #include "Platform/UI/Window.h"
 
@@ -283,6 +287,27 @@ TEST_F(ShellScreens, SelectingATabMovesThePanelsAndTheSelection)
     panels.reset();
     shell->selectTab(UITabBarControllerExt::kTabCatalog);
     EXPECT_EQ(shell->selectedIndex(), 1);
+}
+
+TEST_F(ShellScreens, ATabChangeClosesThePopoversOfTheScreenItLeaves)
+{
+    auto shell = showShell();
+    shell->selectTab(UITabBarControllerExt::kTabSalesLibrary);
+    m_driver->settle();
+    auto library = std::dynamic_pointer_cast<SaleslibraryController>(shell->rootOfTab(UITabBarControllerExt::kTabSalesLibrary));
+    ASSERT_TRUE(library);
+    ASSERT_TRUE(m_driver->tap(library->searchBar()));
+    ASSERT_TRUE(m_driver->typeOnPhysicalKeyboard("s"));
+    core::WorkQueue::shared()->drain();
+    m_driver->settle();
+    auto results = library->popresult();
+    ASSERT_TRUE(results && results->isPopoverVisible());
+
+    // The home's Sync Now changes tabs by code, with nothing in the way.
+    shell->selectTab(UITabBarControllerExt::kTabQuoteOrder);
+    m_driver->settle();
+    EXPECT_FALSE(results->isPopoverVisible()) << "the library's results do not stay over the order list";
+    EXPECT_TRUE(ui::PopoverController::visiblePopovers().empty());
 }
 
 TEST_F(ShellScreens, ConfigurableTabRootsReloadWhenTheShellAppears)
@@ -609,4 +634,34 @@ TEST_F(ShellScreens, BlockedAccountNoticeDuringALoginClosesTheWaitBoxAndStays)
     EXPECT_FALSE(std::filesystem::exists(core::Locations::documentsFolder() / "acme"));
     EXPECT_FALSE(m_delegate->isSignedIn());
     EXPECT_EQ(LoginMode::sharedInstance(), login);
+}
+
+TEST_F(ShellScreens, QuittingAsksFirstWhileTheOrderScreenHoldsUnsavedChanges)
+{
+    auto shell = showShell();
+    int ended = 0;
+    m_delegate->quitRequested([&ended] { ++ended; });
+    EXPECT_EQ(ended, 1) << "nothing unsaved: it ends at once";
+
+    auto screen = std::make_shared<QuoteOrderViewController>();
+    screen->setQuoteOrder(std::make_shared<QuoteOrderEntity>());
+    shell->selectTab(UITabBarControllerExt::kTabQuoteOrder);
+    m_driver->settle();
+    auto orders = std::dynamic_pointer_cast<ui::NavigationController>(shell->viewControllers()[UITabBarControllerExt::kTabQuoteOrder]);
+    ASSERT_TRUE(orders);
+    orders->pushViewController(screen, false);
+    m_driver->settle();
+    m_delegate->quitRequested([&ended] { ++ended; });
+    EXPECT_EQ(ended, 2) << "an untouched new order without lines holds nothing";
+
+    screen->setIsOrderChanged(true);
+    shell->selectTab(UITabBarControllerExt::kTabHome);
+    m_driver->settle();
+    m_delegate->quitRequested([&ended] { ++ended; });
+    auto question = onlyAlert();
+    ASSERT_TRUE(question) << "asked from any tab";
+    EXPECT_EQ(question->tag(), QuoteOrderViewController::kEndChangesAlertTag);
+    EXPECT_EQ(ended, 2);
+    answer(question, 2);
+    EXPECT_EQ(ended, 3);
 }

@@ -1,5 +1,4 @@
 #include "Classes/Shell/KalvoriaAppDelegate.h"
-#include "Platform/Foundation/FileLock.h"
 #include "Platform/Foundation/Locations.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempFolder.h"
@@ -8,27 +7,118 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
-TEST(SingleInstance, ASecondApplicationOnTheSameDataSaysSoAndExits)
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Folders {
+    fs::path documents;
+    fs::path defaults;
+    fs::path cache;
+};
+
+// Points this process, and the programs it starts, at the folders.
+void use(const Folders& folders)
 {
-    EXPECT_EQ(KalvoriaAppDelegate::dataLockFile(), core::Locations::documentsFolder().parent_path() / "documents.lock");
-    testing_support::TempFolder folder;
-    auto script = folder.path() / "idle.txt";
-    std::ofstream(script) << "advance 0\n";
+    setenv("KALVORIA_DOCUMENTS_DIR", folders.documents.c_str(), 1);
+    setenv("KALVORIA_DEFAULTS_DIR", folders.defaults.c_str(), 1);
+    setenv("KALVORIA_CACHE_DIR", folders.cache.c_str(), 1);
+}
+
+size_t occurrences(const std::string& text, const std::string& part)
+{
+    size_t count = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+class SingleInstance : public ::testing::Test {
+protected:
+    void SetUp() override { std::ofstream(m_script) << "advance 0\n"; }
+
+    // The application started headless on the folders: its exit status and what it wrote.
+    std::pair<int, std::string> start(const Folders& folders)
+    {
+        use(folders);
+        testing_support::ChildProcess child(KV_KALVORIA, {"--headless", "--script", m_script.string()});
+        EXPECT_TRUE(child.started());
+        int status = child.finish();
+        return {status, child.output()};
+    }
+
+    testing_support::TempFolder m_folder;
+    fs::path m_script = m_folder.path() / "idle.txt";
+};
+
+}
+
+TEST_F(SingleInstance, ASecondApplicationOnTheSameDataSaysSoOnceAndExits)
+{
+    EXPECT_EQ(KalvoriaAppDelegate::dataLockFile(), fs::canonical(core::Locations::documentsFolder()).parent_path() / "documents.lock");
+    Folders folders {core::Locations::documentsFolder(), core::Locations::defaultsFolder(), core::Locations::cacheFolder()};
     {
         // This test holds the data as a running application would.
-        auto running = core::FileLock::tryLock(KalvoriaAppDelegate::dataLockFile());
-        ASSERT_TRUE(running);
-        testing_support::ChildProcess second(KV_KALVORIA, {"--headless", "--script", script.string()});
-        ASSERT_TRUE(second.started());
-        EXPECT_EQ(second.finish(), 1);
-        EXPECT_NE(second.output().find("Kalvoria is already running (process " + std::to_string(getpid()) + ") on the data in "
-                      + core::Locations::documentsFolder().string()),
-            std::string::npos)
-            << second.output();
+        auto running = KalvoriaAppDelegate::takeDataLocks(nullptr);
+        ASSERT_FALSE(running.empty());
+        auto [status, output] = start(folders);
+        EXPECT_EQ(status, 1);
+        std::string said = "Kalvoria is already running (process " + std::to_string(getpid()) + ") on the data in "
+            + fs::canonical(folders.documents).string();
+        EXPECT_EQ(occurrences(output, said), 1u) << output;
     }
-    testing_support::ChildProcess alone(KV_KALVORIA, {"--headless", "--script", script.string()});
-    EXPECT_EQ(alone.finish(), 0) << alone.output();
+    EXPECT_EQ(start(folders).first, 0);
+}
+
+// The second application names the folders in another way, or shares only some of them; it is
+// refused whenever one folder is the same, and names that folder.
+TEST_F(SingleInstance, TheLocksFollowTheFoldersRealPaths)
+{
+    fs::path home = fs::canonical(m_folder.path());
+    Folders first {home / "docs", home / "config", home / "cache"};
+    for (const auto& folder : {first.documents, first.defaults, first.cache})
+        fs::create_directories(folder);
+    fs::create_symlink(home / "docs", home / "docs-link");
+    struct Case {
+        const char* name;
+        Folders second;
+        fs::path shared;
+    };
+    const Case cases[] = {
+        {"a link to the documents", {home / "docs-link", home / "config2", home / "cache2"}, first.documents},
+        {"the documents with a dot", {home / "docs/.", home / "config2", home / "cache2"}, first.documents},
+        {"the same defaults", {home / "docs2", first.defaults, home / "cache2"}, first.defaults},
+        {"the same cache", {home / "docs2", home / "config2", home / "cache/./"}, first.cache},
+        {"nothing shared", {home / "docs2", home / "config2", home / "cache2"}, {}},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        use(first);
+        auto running = KalvoriaAppDelegate::takeDataLocks(nullptr);
+        ASSERT_FALSE(running.empty());
+        auto [status, output] = start(test.second);
+        if (test.shared.empty()) {
+            EXPECT_EQ(status, 0) << output;
+            continue;
+        }
+        EXPECT_EQ(status, 1);
+        EXPECT_NE(output.find("already running (process " + std::to_string(getpid()) + ") on the data in " + test.shared.string() + ";"),
+            std::string::npos)
+            << output;
+    }
+}
+
+TEST_F(SingleInstance, OneFolderServingTwoPurposesIsLockedOnce)
+{
+    fs::path home = fs::canonical(m_folder.path());
+    use({home / "docs", home / "settings", home / "settings"});
+    auto locks = KalvoriaAppDelegate::dataLocks();
+    ASSERT_EQ(locks.size(), 2u);
+    EXPECT_EQ(locks[0].file, home / "docs.lock");
+    EXPECT_EQ(locks[1].file, home / "settings" / "kalvoria.lock");
+    EXPECT_EQ(KalvoriaAppDelegate::takeDataLocks(nullptr).size(), 2u);
 }

@@ -139,7 +139,6 @@ TEST_F(DesktopInputTest, TabMovesThroughTheFieldsOfTheScreenInReadingOrder)
     // A field of another top-level view (a popover, an alert) is not part of the screen.
     auto other = std::make_shared<View>(gfx::Rect{0, 600, 1024, 100});
     auto elsewhere = addField(*other, {100, 10, 200, 31});
-    window->addOverlay(other, 60);
 
     left->becomeFirstResponder();
     std::vector<Responder*> order;
@@ -153,6 +152,7 @@ TEST_F(DesktopInputTest, TabMovesThroughTheFieldsOfTheScreenInReadingOrder)
     window->sendPhysicalKey(Key::BackTab);
     EXPECT_TRUE(text->isFirstResponder());
 
+    window->addOverlay(other, 60);
     elsewhere->becomeFirstResponder();
     window->sendPhysicalKey(Key::Tab);
     EXPECT_TRUE(elsewhere->isFirstResponder()) << "alone on its screen";
@@ -252,6 +252,117 @@ TEST_F(DesktopInputTest, EscapeClosesTheAlertThenThePopoverThenTheKeyboard)
     field->becomeFirstResponder();
     window->sendPhysicalKey(Key::Escape);
     EXPECT_FALSE(field->isFirstResponder());
+}
+
+TEST_F(DesktopInputTest, KeysGoToTheTopmostAlertAndNothingBeneathIt)
+{
+    class Recorder : public AlertViewDelegate {
+    public:
+        std::vector<int> pressed;
+        void clickedButtonAtIndex(AlertView&, int index) override { pressed.push_back(index); }
+    };
+    auto recorder = std::make_shared<Recorder>();
+    auto field = addField(*root, {100, 100, 300, 31}, "Demo");
+    field->setBackgroundColor(gfx::Color{1, 1, 1, 1});
+    auto other = addField(*root, {100, 200, 300, 31});
+    driver->tap(field);
+    ASSERT_TRUE(driver->typeOnPhysicalKeyboard("<End>"));
+    auto alert = std::make_shared<AlertView>("The password is incorrect.", "", recorder, "OK");
+    alert->show();
+    driver->advance(0.5);
+
+    ASSERT_TRUE(driver->typeOnPhysicalKeyboard("xyz<Backspace><Tab>"));
+    window->sendMarkedText("zh");
+    EXPECT_EQ(field->text(), "Demo");
+    EXPECT_EQ(field->markedText(), "");
+    EXPECT_TRUE(field->isFirstResponder());
+    EXPECT_FALSE(window->keyResponder());
+    // The focused field is dimmed with the rest of the screen.
+    driver->render();
+    EXPECT_NEAR(driver->pixel({300, 115}).red, 0.6, 0.02);
+    EXPECT_NEAR(driver->pixel({300, 115}).red, driver->pixel({700, 600}).red, 0.01);
+
+    ASSERT_TRUE(driver->typeOnPhysicalKeyboard("<Return>"));
+    driver->advance(0.5);
+    EXPECT_EQ(recorder->pressed, std::vector<int>{0});
+    EXPECT_FALSE(alert->isVisible());
+    ASSERT_TRUE(driver->typeOnPhysicalKeyboard("!<Tab>"));
+    EXPECT_EQ(field->text(), "Demo!");
+    EXPECT_TRUE(other->isFirstResponder());
+
+    // Which button Return presses: the first after cancel, or the only one; an open choice and a
+    // wait box stay up.
+    struct Case {
+        const char* cancel;
+        std::vector<std::string> others;
+        int pressed;
+    };
+    const Case cases[] = {
+        {"Don't Save", {"Save"}, 1},
+        {"Cancel", {"Save", "Don't Save"}, 1},
+        {"", {"OK"}, 0},
+        {"", {"Yes", "No"}, -1},
+        {"", {}, -1},
+    };
+    for (const auto& test : cases) {
+        recorder->pressed.clear();
+        auto box = std::make_shared<AlertView>("question", "", recorder, test.cancel, test.others);
+        box->show();
+        driver->advance(0.5);
+        EXPECT_EQ(box->defaultButtonIndex(), test.pressed);
+        window->sendPhysicalKey(Key::Return);
+        driver->advance(0.5);
+        EXPECT_EQ(recorder->pressed, test.pressed < 0 ? std::vector<int>{} : std::vector<int>{test.pressed}) << box->buttonTitleAtIndex(test.pressed);
+        EXPECT_EQ(box->isVisible(), test.pressed < 0);
+        box->dismissWithClickedButtonIndex(0, false);
+        EXPECT_EQ(other->text(), "") << "nothing reached the field beneath";
+    }
+}
+
+TEST_F(DesktopInputTest, KeysUnderAPopoverGoToItsFieldsAndTheFieldItServes)
+{
+    auto search = addField(*root, {100, 100, 300, 31});
+    auto beneath = addField(*root, {100, 200, 300, 31});
+    auto passthrough = addField(*root, {100, 300, 300, 31});
+    auto content = std::make_shared<ViewController>();
+    content->view()->setFrame({0, 0, 300, 200});
+    auto inPopover = addField(*content->view(), {10, 10, 200, 31});
+    auto popover = std::make_shared<PopoverController>(content);
+    popover->setPopoverContentSize({300, 200});
+    popover->setPassthroughViews({passthrough});
+
+    // Results shown while the search is typed: typing goes on in the search field.
+    driver->tap(search);
+    ASSERT_TRUE(driver->typeOnPhysicalKeyboard("ab"));
+    popover->presentPopoverFromRect({500, 100, 20, 20}, root, PopoverArrowUp, false);
+    ASSERT_TRUE(driver->typeOnPhysicalKeyboard("c<Tab>p"));
+    EXPECT_EQ(search->text(), "abc");
+    EXPECT_EQ(passthrough->text(), "p") << "Tab passes over the field that the popover keeps keys from";
+
+    driver->tap(inPopover);
+    ASSERT_TRUE(driver->typeOnPhysicalKeyboard("10"));
+    EXPECT_EQ(inPopover->text(), "10");
+    beneath->becomeFirstResponder();
+    ASSERT_TRUE(driver->typeOnPhysicalKeyboard("x"));
+    EXPECT_EQ(beneath->text(), "");
+    popover->dismissPopoverAnimated(false);
+    ASSERT_TRUE(driver->typeOnPhysicalKeyboard("x"));
+    EXPECT_EQ(beneath->text(), "x");
+
+    // A presented screen keeps the keys from the one under it.
+    auto presenter = std::make_shared<ViewController>();
+    window->setRootViewController(presenter);
+    auto under = addField(*presenter->view(), {100, 100, 300, 31});
+    under->becomeFirstResponder();
+    auto sheet = std::make_shared<ViewController>();
+    auto onSheet = addField(*sheet->view(), {100, 100, 300, 31});
+    presenter->presentViewController(sheet, false);
+    ASSERT_TRUE(driver->typeOnPhysicalKeyboard("u"));
+    EXPECT_EQ(under->text(), "");
+    onSheet->becomeFirstResponder();
+    ASSERT_TRUE(driver->typeOnPhysicalKeyboard("s"));
+    EXPECT_EQ(onSheet->text(), "s");
+    presenter->dismissViewController(false);
 }
 
 TEST_F(DesktopInputTest, ClipboardShortcutsAndCaretKeysInAField)

@@ -1,5 +1,7 @@
 #include "tests/support/DesktopServices.h"
 
+#include <cups/cups.h>
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -147,6 +149,26 @@ TestPrinter::TestPrinter()
         return;
     }
     m_uri = "ipp://127.0.0.1:" + std::to_string(port) + "/ipp/print";
+}
+
+StoppedPrintServer::StoppedPrintServer()
+{
+    std::string address;
+    {
+        TestPrinter printer;
+        m_failure = printer.failure();
+        const std::string prefix = "ipp://";
+        if (printer.uri().rfind(prefix, 0) == 0)
+            address = printer.uri().substr(prefix.size(), printer.uri().find('/', prefix.size()) - prefix.size());
+    }
+    if (address.empty() && m_failure.empty())
+        m_failure = "the test printer gave no address";
+    cupsSetServer(address.empty() ? nullptr : address.c_str());
+}
+
+StoppedPrintServer::~StoppedPrintServer()
+{
+    cupsSetServer(nullptr);
 }
 
 TestSecretService::TestSecretService(bool withKeyring)

@@ -43,6 +43,23 @@ private:
     std::string m_failure;
 };
 
+// The desktop's print server stopped: the CUPS client of this thread is pointed at the address a
+// test printer answered on before it was stopped, so that it finds no print queue at all. The
+// client's own server comes back on destruction.
+class StoppedPrintServer {
+public:
+    StoppedPrintServer();
+    ~StoppedPrintServer();
+    StoppedPrintServer(const StoppedPrintServer&) = delete;
+    StoppedPrintServer& operator=(const StoppedPrintServer&) = delete;
+
+    // Empty when the printer did not come up before it was stopped.
+    const std::string& failure() const { return m_failure; }
+
+private:
+    std::string m_failure;
+};
+
 // Printers for tests that need no real one: the destinations it is given, and every job it takes
 // kept (from the worker that sends it) with the outcome it is told to answer.
 class RecordingPrintBackend : public services::PrintBackend {

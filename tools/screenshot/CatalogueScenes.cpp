@@ -31,8 +31,10 @@
 #include "Platform/UI/Button.h"
 #include "Platform/UI/NavigationController.h"
 #include "Platform/UI/PopoverController.h"
+#include "Platform/UI/SearchBar.h"
 #include "Platform/UI/TableView.h"
 #include "Platform/UI/TestDriver.h"
+#include "Platform/UI/TextField.h"
 #include "Platform/UI/Window.h"
 
 #include <algorithm>
@@ -159,6 +161,13 @@ const bool registered = [] {
     });
     add("catalog-search", [](CatalogViewController& catalog, ui::TestDriver&) { catalog.search("Desk"); });
     add("catalog-noresult", [](CatalogViewController& catalog, ui::TestDriver&) { catalog.search("zzz"); });
+    // Results typed for and closed by a tap beside them: the field is empty over the whole grid.
+    add("catalog-search-closed", [](CatalogViewController& catalog, ui::TestDriver& driver) {
+        if (!driver.tap(catalog.searchBar()) || !driver.typeOnPhysicalKeyboard("Desk"))
+            return;
+        driver.advance(1);
+        driver.tap(gfx::Point{900, 600});
+    });
     add("catalog-product", [](CatalogViewController& catalog, ui::TestDriver& driver) {
         if (auto tile = catalog.grid()->tileAt(1))
             tile->onClickImage();
@@ -185,6 +194,11 @@ const bool registered = [] {
         detail->attributeView()->selectChoice(1);
         // Added a moment before the picture, so that the box stands in it.
         core::RunLoop::main().after(1.4, std::weak_ptr<ProductDetailController>(detail), &ProductDetailController::addToOrder);
+    });
+    // A drop-down of few choices open: the list ends under its last one.
+    add("product-attribute-list", [](CatalogViewController&, ui::TestDriver& driver) {
+        if (auto detail = openProduct(3, driver))
+            detail->attributeView()->cellClick(*detail->attributeView()->buttonAt(0));
     });
     add("product-compare", [](CatalogViewController& catalog, ui::TestDriver& driver) {
         auto store = DataAccessManager::sharedDataModel();
@@ -236,6 +250,21 @@ const bool registered = [] {
     // the frame flashes round the first attribute.
     add("add-to-order", [](CatalogViewController& catalog, ui::TestDriver& driver) {
         openPanel(catalog.grid()->orderAdder(), catalog.grid()->tileAt(1), driver);
+    });
+    // A quantity typed on the physical keyboard, the field still being edited.
+    add("add-to-order-typed", [](CatalogViewController& catalog, ui::TestDriver& driver) {
+        auto adder = catalog.grid()->orderAdder();
+        auto tile = catalog.grid()->tileAt(1);
+        auto product = DataAccessManager::sharedDataModel()->getProductByProductId(3);
+        if (!adder || !tile || !product)
+            return;
+        adder->addProductToOrder(product, [tile] { return std::pair{tile->bounds(), std::static_pointer_cast<ui::View>(tile)}; });
+        driver.advance(0.5);
+        auto popover = adder->addToOrderPopController();
+        if (auto panel = popover ? std::dynamic_pointer_cast<AddToOrderController>(popover->contentViewController()) : nullptr) {
+            if (driver.tap(panel->countTextField()))
+                (void)driver.typeOnPhysicalKeyboard("<Ctrl+A>24");
+        }
     });
     add("add-to-order-large", [](CatalogViewController&, ui::TestDriver& driver) {
         auto detail = openProduct(3, driver);

@@ -3,6 +3,7 @@
 // the desktop's preview of a document. The documents are made here.
 #include "Classes/Library/PPTLoadingViewController.h"
 #include "Classes/Library/PagedPDFViewController.h"
+#include "Classes/Library/PagedPDFToolbar.h"
 #include "Classes/Library/VideoViewController.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Graphics/Context.h"
@@ -13,6 +14,7 @@
 #include "Platform/Media/PageRenderer.h"
 #include "Platform/Media/PagedPDFDocument.h"
 #include "Platform/Services/DocumentInteractionController.h"
+#include "Platform/UI/Button.h"
 #include "Platform/UI/NavigationController.h"
 #include "Platform/UI/TestDriver.h"
 #include "Platform/UI/Window.h"
@@ -207,6 +209,24 @@ void presentationShare(ui::Window& window, ui::TestDriver& driver, int language)
     driver.advance(1);
 }
 
+void presentationPrintUnavailable(ui::Window& window, ui::TestDriver& driver, int language)
+{
+    auto viewer = showPresentation(window, driver, language);
+    usePrintersGone();
+    viewer->printAction();
+    driver.advance(1);
+}
+
+// The print button was offered while a printer was there; the queue has gone since.
+void pdfViewerPrintUnavailable(ui::Window& window, ui::TestDriver& driver, int language)
+{
+    auto viewer = showPdf(window, driver, language);
+    usePrintersGone();
+    if (auto print = viewer->mainToolbar()->printButton())
+        driver.tap(print);
+    driver.advance(1);
+}
+
 void documentPreview(ui::Window& window, ui::TestDriver& driver, int language)
 {
     auto scene = startViewerScene(window, driver, language);
@@ -226,6 +246,8 @@ struct Registrar {
         registerInBothLanguages("pdf-viewer-heavy", pdfViewerHeavyPage);
         registerInBothLanguages("video-viewer", videoViewer);
         registerInBothLanguages("presentation-share", presentationShare);
+        registerInBothLanguages("presentation-print-unavailable", presentationPrintUnavailable);
+        registerInBothLanguages("pdf-viewer-print-unavailable", pdfViewerPrintUnavailable);
         registerInBothLanguages("document-preview", documentPreview);
     }
 } g_registrar;

@@ -1,5 +1,6 @@
 // Scenes of the welcome screen and its login panel, in English and Chinese ("-cn"): empty,
-// prefilled from a remembered login, with a completion showing, and with each message it shows.
+// prefilled from a remembered login, with a completion showing, with each message it shows, and
+// with keys typed while one shows.
 #include "Classes/Login/AutoInputTextField.h"
 #include "Classes/Login/LoginCheckBox.h"
 #include "Classes/Login/LoginItem.h"
@@ -116,6 +117,16 @@ const bool registered = [] {
     // A login or configuration reply that could not be read (a proxy's page, a reply cut short).
     add("welcome-error-unexpected", true, [](WeclomeViewController& welcome, LoginCheckBox&, ui::TestDriver&) {
         showMessage(welcome, "115");
+    });
+    // Keys typed while the refusal is up go to it, not to the focused client id under it.
+    add("welcome-keys-alert", true, [](WeclomeViewController& welcome, LoginCheckBox& panel, ui::TestDriver& driver) {
+        driver.tap(panel.clientIDInputText());
+        (void)driver.typeOnPhysicalKeyboard("<End>");
+        showMessage(welcome, "206");
+        driver.advance(0.5);
+        (void)driver.typeOnPhysicalKeyboard("xyz");
+        if (panel.clientIDInputText()->text() != "Demo")
+            sceneFailed("the keys reached the field under the alert: \"" + panel.clientIDInputText()->text() + "\"");
     });
     return true;
 }();

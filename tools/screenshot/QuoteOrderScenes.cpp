@@ -10,6 +10,8 @@
 #include "Platform/Graphics/Image.h"
 #include "Platform/Services/DocumentInteractionController.h"
 #include "Platform/Services/PrintInteractionController.h"
+#include "Platform/Services/PrintOptionsViewController.h"
+#include "Platform/UI/PopoverController.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/ImageView.h"
 #include "Platform/UI/NavigationController.h"
@@ -22,6 +24,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 namespace screenshot {
 
@@ -29,7 +33,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::shared_ptr<QuoteOrderPDFViewController> showForm(ui::Window& window, ui::TestDriver& driver, int language, int lines)
+std::shared_ptr<QuoteOrderPDFViewController> showForm(ui::Window& window, ui::TestDriver& driver, int language, int lines,
+                                                      const std::vector<std::string>& skus = {})
 {
     useLanguage(language);
     CurrentSession::publish({.accountID = "rep1", .clientID = "scene"});
@@ -37,7 +42,10 @@ std::shared_ptr<QuoteOrderPDFViewController> showForm(ui::Window& window, ui::Te
     std::string customer = language == 2 ? "华东贸易有限公司" : "Harbour Office Supplies";
     samples::seedOrderStore(*DataAccessManager::sharedDataModel(), customer, lines);
     auto form = std::make_shared<QuoteOrderPDFViewController>();
-    form->setOrder(samples::sampleOrder(customer, lines));
+    auto order = samples::sampleOrder(customer, lines);
+    for (size_t i = 0; i < skus.size() && i < order->items.size(); ++i)
+        order->items[i]->sku = skus[i];
+    form->setOrder(order);
     window.setRootViewController(form);
     driver.settle();
     return form;
@@ -54,6 +62,13 @@ void signedOrderForm(ui::Window& window, ui::TestDriver& driver, int language)
     form->signatureValue()->setImage(samples::sampleSignature());
     auto scroller = form->containerView();
     scroller->setContentOffset({0, scroller->contentSize().height - scroller->bounds().height()});
+}
+
+// SKUs as the stand-in server makes them, and one too long for its cell even in a smaller font.
+void orderFormSkus(ui::Window& window, ui::TestDriver& driver, int language)
+{
+    auto form = showForm(window, driver, language, 3, {"SKU-10", "KV-1084", "SKU-1000042"});
+    form->containerView()->setContentOffset({0, 420});
 }
 
 void signaturePad(ui::Window& window, ui::TestDriver& driver, int language)
@@ -77,6 +92,31 @@ void printOptions(ui::Window& window, ui::TestDriver& driver, int language)
     useShowcaseServices();
     auto form = showForm(window, driver, language, 1);
     driver.tap(form->btnPrintPdf());
+}
+
+// The job taken by the printer: a toast says so.
+void printSent(ui::Window& window, ui::TestDriver& driver, int language)
+{
+    printOptions(window, driver, language);
+    window.makeKeyAndVisible();
+    // The toast lasts under two seconds: the job is sent once the scene has settled.
+    beforeRender([&driver] {
+        auto popover = services::PrintInteractionController::sharedPrintController()->optionsPopover();
+        auto panel = popover ? std::dynamic_pointer_cast<services::PrintOptionsViewController>(popover->contentViewController()) : nullptr;
+        if (!panel)
+            return;
+        driver.tap(panel->printButton());
+        driver.advance(0.4);
+    });
+}
+
+void printUnavailable(ui::Window& window, ui::TestDriver& driver, int language)
+{
+    useShowcaseServices();
+    usePrintersGone();
+    auto form = showForm(window, driver, language, 1);
+    driver.tap(form->btnPrintPdf());
+    driver.advance(1);
 }
 
 void openInMenu(ui::Window& window, ui::TestDriver& driver, int language)
@@ -151,8 +191,11 @@ struct Registrar {
     {
         registerInBothLanguages("order-form", orderForm);
         registerInBothLanguages("order-form-signed", signedOrderForm);
+        registerInBothLanguages("order-form-skus", orderFormSkus);
         registerInBothLanguages("signature-pad", signaturePad);
         registerInBothLanguages("print-options", printOptions);
+        registerInBothLanguages("print-sent", printSent);
+        registerInBothLanguages("print-unavailable", printUnavailable);
         registerInBothLanguages("open-in-menu", openInMenu);
         registerInBothLanguages("order-list", orderList);
         registerInBothLanguages("order-list-session-ended", orderListSessionEnded);

@@ -56,6 +56,12 @@ public:
     services::PrintOutcome submit(const services::PrintJobRequest&) override { return {true, std::nullopt}; }
 };
 
+class NoPrinters : public services::PrintBackend {
+public:
+    std::vector<services::PrintDestination> destinations() override { return {}; }
+    services::PrintOutcome submit(const services::PrintJobRequest&) override { return {false, std::nullopt}; }
+};
+
 }
 
 const std::filesystem::path& sceneFolder()
@@ -88,6 +94,11 @@ void useShowcaseServices()
 {
     services::PrintInteractionController::setBackend(std::make_shared<ShowcasePrinters>());
     ::setenv("MAILER", "/bin/true", 1);
+}
+
+void usePrintersGone()
+{
+    services::PrintInteractionController::setBackend(std::make_shared<NoPrinters>());
 }
 
 void useLanguage(int language)

@@ -23,6 +23,8 @@ void useLanguage(int language);
 // A print queue and a mail handler as the desktop would offer them, so that the panels and buttons
 // that need them show; nothing is printed or sent.
 void useShowcaseServices();
+// The showcase's services with the print queue gone, as when the desktop's print server stopped.
+void usePrintersGone();
 // The application as a scene on WINDOW sees it: the interface flags kept as they are set, no screen
 // switching.
 std::shared_ptr<KalvoriaApplication> sceneApplication(ui::Window& window);
