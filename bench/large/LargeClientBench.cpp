@@ -139,7 +139,8 @@ bool fillOrders(DataAccessManager& store, int count)
 // the time of the work the main loop did before, or a size in bytes.
 void printFrames(const std::string& what, const Frames& frames)
 {
-    std::printf("F\t%s\t%.6f\t%.6f\t%d\n", what.c_str(), frames.longest, frames.complete, frames.frames);
+    std::printf("F\t%s\t%.6f\t%.6f\t%d\t%.6f\t%.6f\t%.6f\n", what.c_str(), frames.longest, frames.complete, frames.frames, frames.event,
+        frames.pass, frames.draw);
 }
 
 void printBefore(const std::string& what, double seconds)
@@ -216,7 +217,7 @@ struct Screens {
     {
         Frames first = measure(action, [&] { return firstShown() || done(); });
         Frames rest = measure([] { }, done);
-        add(what, {std::max(first.longest, rest.longest), first.complete + rest.complete, first.frames + rest.frames});
+        add(what, Frames::joined(first, rest));
         add(what + ": first screenful", first);
     }
 };
@@ -351,7 +352,7 @@ void measureCustomers(Screens& screens)
     Frames screenful = screens.measure([&] { screens.select(Screens::customersTab); }, listed);
     Frames rest = screens.measure([] { }, landed);
     screens.add("customers tab first screenful", screenful);
-    screens.add("customers tab first open", {std::max(screenful.longest, rest.longest), screenful.complete + rest.complete, screenful.frames + rest.frames});
+    screens.add("customers tab first open", Frames::joined(screenful, rest));
 
     auto panel = tab->customerList();
     auto drawn = [] { return true; };
@@ -736,10 +737,14 @@ bool runChild(const std::string& group, const fs::path& base, Collected& collect
         if (fields.size() < 3)
             continue;
         const std::string& what = fields[1];
-        if (fields[0] == "F" && fields.size() == 5) {
+        if (fields[0] == "F" && fields.size() == 8) {
             if (!collected.frames.count(what) && !collected.before.count(what))
                 collected.order.push_back(what);
-            collected.frames[what].push_back({std::atof(fields[2].c_str()), std::atof(fields[3].c_str()), std::atoi(fields[4].c_str())});
+            Frames frames {std::atof(fields[2].c_str()), std::atof(fields[3].c_str()), std::atoi(fields[4].c_str())};
+            frames.event = std::atof(fields[5].c_str());
+            frames.pass = std::atof(fields[6].c_str());
+            frames.draw = std::atof(fields[7].c_str());
+            collected.frames[what].push_back(frames);
         } else if (fields[0] == "B") {
             if (!collected.frames.count(what) && !collected.before.count(what))
                 collected.order.push_back(what);
@@ -760,7 +765,7 @@ double medianOf(std::vector<double> values)
 
 void print(const Collected& collected)
 {
-    std::printf("\n%-52s %29s %13s %7s\n", "", "longest frame: median (spread)", "complete", "frames");
+    std::printf("\n%-52s %29s %13s %7s %9s %s\n", "", "longest frame: median (spread)", "complete", "frames", "", "the median run's longest frame");
     int unmet = 0;
     double databaseBytes = collected.bytes.count("database file") ? collected.bytes.at("database file") : 0;
     for (const auto& what : collected.order) {
@@ -790,8 +795,13 @@ void print(const Collected& collected)
         double slowest = *std::max_element(longest.begin(), longest.end());
         bool met = median <= kFrame && slowest <= 2 * kFrame;
         unmet += !met;
-        std::printf("%-52s %7.2f ms (%5.2f-%6.2f) %4.2f fr %9.1f ms %6.0f  %s\n", what.c_str(), median * 1000, fastest * 1000, slowest * 1000,
-            median / kFrame, medianOf(complete) * 1000, medianOf(counts), met ? "met" : "NOT MET");
+        // The parts of the median run's longest frame.
+        std::vector<Frames> sorted = runs;
+        std::sort(sorted.begin(), sorted.end(), [](const Frames& a, const Frames& b) { return a.longest < b.longest; });
+        const Frames& middle = sorted[sorted.size() / 2];
+        std::printf("%-52s %7.2f ms (%5.2f-%6.2f) %4.2f fr %9.1f ms %6.0f  %-7s  event %5.1f, pass %5.1f, drawing %5.1f ms\n", what.c_str(),
+            median * 1000, fastest * 1000, slowest * 1000, median / kFrame, medianOf(complete) * 1000, medianOf(counts), met ? "met" : "NOT MET",
+            middle.event * 1000, middle.pass * 1000, middle.draw * 1000);
     }
     std::printf("\ngoal: each action's longest frame at most one 16.7 ms frame (median of the runs) and no run over two;"
                 " %d actions miss it\n", unmet);

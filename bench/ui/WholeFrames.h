@@ -21,6 +21,17 @@ public:
         double longest = 0;
         double complete = 0;
         int frames = 0;
+        // The longest frame's parts: the event, the main loop's pass, layout and drawing.
+        double event = 0, pass = 0, draw = 0;
+
+        // The frames of both, one after the other.
+        static Figures joined(const Figures& first, const Figures& second)
+        {
+            Figures both = first.longest >= second.longest ? first : second;
+            both.complete = first.complete + second.complete;
+            both.frames = first.frames + second.frames;
+            return both;
+        }
     };
 
     explicit WholeFrames(std::shared_ptr<ui::Window> window)
@@ -74,7 +85,9 @@ private:
         auto& loop = core::RunLoop::main();
         auto start = Clock::now();
         event();
+        auto evented = Clock::now();
         bool ran = loop.runOnePass(0);
+        auto passed = Clock::now();
         double interval = m_window->animationFrameInterval();
         bool drawn = m_window->hasPendingChanges() || (interval > 0 && loop.now() - m_lastDrawn >= interval * 0.9);
         if (drawn) {
@@ -83,7 +96,12 @@ private:
         }
         double seconds = secondsSince(start);
         if (ran || drawn || figures.frames == 0) {
-            figures.longest = std::max(figures.longest, seconds);
+            if (seconds > figures.longest) {
+                figures.longest = seconds;
+                figures.event = std::chrono::duration<double>(evented - start).count();
+                figures.pass = std::chrono::duration<double>(passed - evented).count();
+                figures.draw = secondsSince(passed);
+            }
             ++figures.frames;
         }
     }
