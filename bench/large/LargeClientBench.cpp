@@ -39,6 +39,7 @@
 #include "Classes/Library/LibraryDetailController.h"
 #include "Classes/Library/SaleslibraryController.h"
 #include "Classes/Library/SaleslibraryModel.h"
+#include "Classes/Login/LoginMode.h"
 #include "Classes/QuoteOrders/QuoteOrderHistoryController.h"
 #include "Classes/QuoteOrders/QuoteOrderStore.h"
 #include "Config/ConfigManager.h"
@@ -598,6 +599,9 @@ int runGroup(const std::string& group, const fs::path& folder)
     core::WorkQueue::ProcessScope workers;
     useFolder(folder);
     LanguageManager::sharedInstance()->setCurrentLanguage(1);
+    // The session, as the login made it: the device's id is made and stored then, not in the
+    // first screen that asks for the session.
+    (void)LoginMode::sharedInstance();
     auto store = DataAccessManager::sharedDataModel();
     if (!store->hasModels()) {
         std::fprintf(stderr, "the store did not open (is the bundle folder built?)\n");
