@@ -19,4 +19,7 @@ public:
     std::weak_ptr<DownloadProgressDelegate> downloadProgressDelegate;
     // Fraction received, 0 to 1.
     float downloadPercent = 0;
+    // A failed transfer failed here, not on the way: the file could not be written or kept on
+    // this device (a full disk, a folder that refuses writes).
+    bool notStored = false;
 };

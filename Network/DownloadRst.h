@@ -12,4 +12,6 @@ public:
     int type = 0;
     int downloadId = 0;
     std::optional<std::string> fileName;
+    // The file came, but could not be stored on this device; otherwise a failure is the transfer's.
+    bool notStored = false;
 };

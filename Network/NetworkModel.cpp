@@ -132,6 +132,7 @@ void NetworkModel::handOver(const std::shared_ptr<RequestInfoBase>& record, cons
             downloadReply->type = download->imgType;
             downloadReply->fileName = info ? info->fileName : std::nullopt;
             downloadReply->downloadId = info ? info->downloadId : download->downloadId;
+            downloadReply->notStored = info && info->notStored;
         }
     }
     reply->httpRsp = record->httpRsp;

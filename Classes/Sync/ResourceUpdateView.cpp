@@ -136,6 +136,14 @@ void ResourceUpdateView::showStartCheck()
     }
 }
 
+void ResourceUpdateView::endStartCheck()
+{
+    for (const auto& row : {m_syncInfoProduc, m_syncInfoIcon, m_syncInfoCustomer}) {
+        if (row->lbprogressTxt() == Language::stringWithName("CHECKING"))
+            row->setLbprogressTxt("0%");
+    }
+}
+
 void ResourceUpdateView::setIsCatalogOnshow(bool shown)
 {
     m_isCatalogOnshow = shown;

@@ -37,6 +37,8 @@ public:
     // YES takes the pending badge off the button; NO puts it on.
     void hiddenIndicator(bool hidden);
     void showStartCheck();
+    // The run has ended: a row still checking shows no progress instead.
+    void endStartCheck();
     void setIsCatalogOnshow(bool shown);
     void setIsSalesLibraryOnShow(bool shown);
     void setIsCustomerOnShow(bool shown);

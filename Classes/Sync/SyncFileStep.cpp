@@ -42,6 +42,7 @@ void SyncFileStep::beginRun()
 {
     m_retryImageArry.clear();
     m_unstoredFiles.clear();
+    m_undownloadedFiles.clear();
     m_existFilesRat = 0;
 }
 
@@ -80,6 +81,12 @@ int SyncFileStep::unstoredFileCount(int fileType) const
 {
     auto found = m_unstoredFiles.find(fileType);
     return found == m_unstoredFiles.end() ? 0 : int(found->second.size());
+}
+
+int SyncFileStep::undownloadedFileCount(int fileType) const
+{
+    auto found = m_undownloadedFiles.find(fileType);
+    return found == m_undownloadedFiles.end() ? 0 : int(found->second.size());
 }
 
 float& SyncFileStep::progressOf(int fileType)
@@ -218,8 +225,11 @@ void SyncFileStep::downloadRespond(SyncModel& run, const DownloadRst& reply)
         retry->fileNameList = std::vector<std::string>{name};
         transfers[retry->downloadId] = {name};
         run.send(retry);
-    } else if (!name.empty() && m_unstoredFiles[fileType].insert(name).second) {
-        core::Log::printf("the file %s could not be stored; the next sync fetches it", name.c_str());
+    } else if (!name.empty() && reply.notStored) {
+        if (m_unstoredFiles[fileType].insert(name).second)
+            core::Log::printf("the file %s could not be stored; the next sync fetches it", name.c_str());
+    } else if (!name.empty() && m_undownloadedFiles[fileType].insert(name).second) {
+        core::Log::printf("the file %s could not be downloaded; the next sync fetches it", name.c_str());
     }
     if (transfers.empty() && fileType == m_imageType && !m_endedTypes.count(fileType))
         typeEnded(run, fileType);

@@ -26,7 +26,8 @@ class SyncModel;
 //   the run has ended (its generation moved on).
 // - The files to fetch are read on a worker from a reader of the store and the folders' listings.
 // - A type ends when every transfer of it (retries included) has answered; progress for a type
-//   that is not current or has ended is ignored. A file that fails twice is left out, and counted.
+//   that is not current or has ended is ignored. A file that fails twice is left out, and counted
+//   apart as not stored (it came but could not be kept here) or not downloaded.
 // - Thumbnails are made on the shared work queue from the folder path and names by value; the
 //   step's end (logout) cancels those not yet made.
 class SyncFileStep {
@@ -57,7 +58,10 @@ public:
 
     int imageType() const { return m_imageType; }
     const std::vector<std::string>& list(int fileType) const;
+    // Files of the type that failed twice: because this device could not store them, or because
+    // their transfer failed.
     int unstoredFileCount(int fileType) const;
+    int undownloadedFileCount(int fileType) const;
 
     // The remaining seconds of the step: elapsed seconds, the files still listed per type and each
     // type's progress.
@@ -93,6 +97,7 @@ private:
     std::optional<double> m_lastTime;
     std::set<std::string> m_retryImageArry;
     std::map<int, std::set<std::string>> m_unstoredFiles;
+    std::map<int, std::set<std::string>> m_undownloadedFiles;
     // Per file type: download id -> names not yet answered.
     std::map<int, std::map<int, std::set<std::string>>> m_outstanding;
     std::set<int> m_endedTypes;

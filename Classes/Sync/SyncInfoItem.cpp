@@ -39,8 +39,11 @@ SyncInfoItem::SyncInfoItem(gfx::Rect frame)
     m_progress = std::make_shared<ui::ProgressView>();
     m_progress->setFrame({0, 30, 800, 30});
     addSubview(m_progress);
-    m_lbprogressTxt = label({820, 23, 180, 20}, 14);
+    // Centred where the one line always was, with room for a second.
+    m_lbprogressTxt = label({820, 17, 180, 32}, 14);
     m_lbprogressTxt->setTextColor(gfx::Color::rgb255(36, 115, 211));
+    m_lbprogressTxt->setAdjustsFontSizeToFitWidth(true);
+    m_lbprogressTxt->setMinimumFontSize(9);
     addSubview(m_lbprogressTxt);
 }
 
@@ -74,24 +77,31 @@ void SyncInfoItem::setProgress(double progress)
 {
     m_progress->setProgress(progress);
     if (progress == 1)
-        m_lbprogressTxt->setText(completedText());
+        showProgressText(completedText());
 }
 
-void SyncInfoItem::setUnstoredFiles(int count)
+void SyncInfoItem::setMissingFiles(int notDownloaded, int notStored)
 {
-    m_unstoredFiles = count;
+    m_undownloadedFiles = notDownloaded;
+    m_unstoredFiles = notStored;
     if (m_progress->progress() == 1)
-        m_lbprogressTxt->setText(completedText());
+        showProgressText(completedText());
 }
 
 std::string SyncInfoItem::completedText() const
 {
-    if (m_unstoredFiles <= 0)
-        return Language::stringWithName("COMPLETED");
-    // The text is data, never a format: its one number placeholder is replaced.
-    std::string text = Language::stringWithName("FILESNOTSTORED");
-    auto at = text.find("%d");
-    return at == std::string::npos ? text : text.replace(at, 2, std::to_string(m_unstoredFiles));
+    // The texts are data, never formats: each one's number placeholder is replaced.
+    auto counted = [](const char* key, int count) {
+        std::string text = Language::stringWithName(key);
+        auto at = text.find("%d");
+        return at == std::string::npos ? text : text.replace(at, 2, std::to_string(count));
+    };
+    std::string text;
+    if (m_undownloadedFiles > 0)
+        text = counted("FILESNOTDOWNLOADED", m_undownloadedFiles);
+    if (m_unstoredFiles > 0)
+        text += (text.empty() ? "" : "\n") + counted("FILESNOTSTORED", m_unstoredFiles);
+    return text.empty() ? Language::stringWithName("COMPLETED") : text;
 }
 
 std::string SyncInfoItem::lbprogressTxt() const
@@ -101,6 +111,16 @@ std::string SyncInfoItem::lbprogressTxt() const
 
 void SyncInfoItem::setLbprogressTxt(const std::string& text)
 {
+    showProgressText(text);
+}
+
+void SyncInfoItem::showProgressText(const std::string& text)
+{
+    // One line shrinks to fit the width; two (files not downloaded and not stored) take a
+    // smaller font.
+    bool twoLines = text.find('\n') != std::string::npos;
+    m_lbprogressTxt->setNumberOfLines(twoLines ? 2 : 1);
+    m_lbprogressTxt->setFont(gfx::Font::named("Helvetica", twoLines ? 10 : 14));
     m_lbprogressTxt->setText(text);
 }
 
@@ -111,5 +131,5 @@ void SyncInfoItem::notifiChangelanguage()
     if (m_date.empty())
         m_lbDatevalue->setText(Language::stringWithName("NORECORD"));
     if (m_progress->progress() == 1)
-        m_lbprogressTxt->setText(completedText());
+        showProgressText(completedText());
 }

@@ -23,11 +23,12 @@ public:
     void setDateValue(const std::string& date);
     std::string dateValue() const;
     double progress() const;
-    // Exactly 1 also shows "COMPLETED", or how many files could not be stored.
+    // Exactly 1 also shows "COMPLETED", or how many files are missing.
     void setProgress(double progress);
-    // Files of the row's module that the run could not store: when there are any, the row shows
-    // their number ("FILESNOTSTORED") in place of "COMPLETED".
-    void setUnstoredFiles(int count);
+    // Files of the row's module that the run could not download, and that it could not store:
+    // when there are any, the row shows their numbers ("FILESNOTDOWNLOADED", "FILESNOTSTORED")
+    // in place of "COMPLETED".
+    void setMissingFiles(int notDownloaded, int notStored);
     std::string lbprogressTxt() const;
     void setLbprogressTxt(const std::string& text);
 
@@ -41,7 +42,9 @@ private:
     std::shared_ptr<ui::Label> m_lbprogressTxt;
     LanguageObserverToken m_language;
     std::string m_date;
+    int m_undownloadedFiles = 0;
     int m_unstoredFiles = 0;
 
     std::string completedText() const;
+    void showProgressText(const std::string& text);
 };

@@ -27,6 +27,8 @@
 #include "Platform/Foundation/SharedInstance.h"
 #include "Platform/Foundation/UserDefaults.h"
 
+#include <utility>
+
 namespace {
 
 constinit core::SharedInstance<SyncModel> g_shared;
@@ -110,6 +112,7 @@ void SyncModel::endRun()
     // A store still in slices stops here: what it has committed stays, the rest is fetched again.
     m_storeStep.drop();
     m_running = false;
+    m_breakAfterStore.reset();
     m_files.endRun();
     m_runTags.clear();
 }
@@ -370,6 +373,25 @@ void SyncModel::customerRespond(const std::shared_ptr<const SyncCustomerTableRst
     });
 }
 
+void SyncModel::storeEnded(bool stored, const std::function<void()>& then)
+{
+    if (!m_running)
+        return;
+    if (!stored) {
+        core::Log::write("SyncModel: a table could not be stored; the run stops unacknowledged");
+        breakSync(Language::stringWithName("DATANOTSTORED"));
+        return;
+    }
+    if (m_breakAfterStore) {
+        // The store has finished what it started; the run ends now for what broke it meanwhile.
+        auto message = *std::exchange(m_breakAfterStore, std::nullopt);
+        breakSync(message);
+        return;
+    }
+    if (then)
+        then();
+}
+
 void SyncModel::syncFinishedtype(const std::string& tableType)
 {
     auto request = std::make_shared<RequestSyncDataFinish>();
@@ -429,6 +451,13 @@ void SyncModel::resetDownloadProgress()
 
 void SyncModel::netUnconnect()
 {
-    if (m_running)
-        breakSync(Language::stringWithName("NETWORKPOOR"));
+    if (!m_running)
+        return;
+    // Storing needs no network: a table whose store has started is stored whole, then the run ends.
+    if (m_storeStep.isStoring()) {
+        core::Log::write("SyncModel: the network was lost while storing; the run ends once the store has finished");
+        m_breakAfterStore = Language::stringWithName("NETWORKPOOR");
+        return;
+    }
+    breakSync(Language::stringWithName("NETWORKPOOR"));
 }

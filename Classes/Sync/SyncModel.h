@@ -7,7 +7,9 @@
 #include "Network/DownloadProgressDelegate.h"
 #include "Network/NetworkRecDelegate.h"
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -33,7 +35,11 @@ class SyncFileTableRst;
 //   timers are cancelled, the slices of a reply still being stored are dropped, and a delayed
 //   step or a reply of an ended run does nothing.
 // - Every run ends: with nothing to synchronise, on a refused table or login, "netUnconnect",
-//   a "207" (after the application delegate hears it) or a withheld "114".
+//   a "207" (after the application delegate hears it) or a withheld "114". A "netUnconnect"
+//   while a table reply is being stored ends the run once that store has finished: storing needs
+//   no network, and a catalogue stored in part would wait for a later run.
+// - Nothing is acknowledged that was not stored: a table that the store could not take ends the
+//   run, with its message, before anything of it is acknowledged.
 // - The busy flag is one: the engine holds it while it runs, the library's file-table refresh
 //   may hold it otherwise (tryHoldDownloading); each holder releases only what it holds.
 // - Names from the server name a file only when they are one plain path component; others are
@@ -98,6 +104,8 @@ public:
     // The files of the type that this run (or the last one) could not store even on their second
     // attempt; the next run fetches them, as every file missing on disk.
     int unstoredFileCount(int fileType) const { return m_files.unstoredFileCount(fileType); }
+    // The files of the type whose transfer failed twice in this run (or the last one).
+    int undownloadedFileCount(int fileType) const { return m_files.undownloadedFileCount(fileType); }
     std::string clientKey(const std::string& suffix) const;
 
 private:
@@ -113,6 +121,9 @@ private:
     void libraryRespond(const std::shared_ptr<const SyncFileTableRst>& reply);
     void customerRespond(const std::shared_ptr<const SyncCustomerTableRst>& reply);
     void acknowledgementRespond(const std::string& tableType);
+    // A table reply's store has ended: then() goes on with the run when every table was stored;
+    // otherwise the run ends, saying that the data could not be stored.
+    void storeEnded(bool stored, const std::function<void()>& then);
     // What follows the file step: the customer tables when they show, else the acknowledgements.
     void afterFiles();
     // A name from the server that can name a file; logs the ones that cannot.
@@ -133,6 +144,8 @@ private:
     bool m_running = false;
     // Tags of the run's message requests still unanswered.
     std::set<int> m_runTags;
+    // The message of a break that came while a store ran ("netUnconnect"): told once it ends.
+    std::optional<std::string> m_breakAfterStore;
     SyncStoreStep m_storeStep;
     SyncFileStep m_files;
 };

@@ -35,20 +35,30 @@ void removeFile(const std::optional<std::filesystem::path>& path)
     std::filesystem::remove(*path, error);
 }
 
-void logSave(bool saved, const char* failure)
+void logSave(bool saved, const char* failure, bool& failed)
 {
-    if (!saved)
-        core::Log::write(failure);
+    if (saved)
+        return;
+    core::Log::write(failure);
+    failed = true;
 }
 
-// What follows a table's store: its failure logged, and told to `saved` when given.
-StoreSlices::Saved logged(const char* failure, std::shared_ptr<bool> saved = nullptr)
+// Adds the save of a table's rows: a failure is logged and, when the table had rows, noted in
+// `failed` (some saves refuse an empty list, which leaves nothing unstored); `saved`, when given,
+// hears whether the save went through.
+template <class Record>
+void saveTable(StoreSlices& store, const RecordList<Record>& rows, const char* failure, const std::shared_ptr<bool>& failed,
+               std::shared_ptr<bool> saved = nullptr)
 {
-    return [failure, saved = std::move(saved)](bool ok) {
-        logSave(ok, failure);
+    store.save(rows, [failure, failed, saved = std::move(saved), given = !rows.empty()](bool ok) {
         if (saved)
             *saved = ok;
-    };
+        if (ok)
+            return;
+        core::Log::write(failure);
+        if (given)
+            *failed = true;
+    });
 }
 
 }
@@ -64,36 +74,33 @@ void SyncStoreStep::storeCatalogue(SyncModel& run, const std::shared_ptr<const S
             updated->add(products[i]->product_id);
         return true;
     }));
-    auto images = addCatalogueTables(*slices, *reply);
+    auto failed = std::make_shared<bool>(false);
+    auto images = addCatalogueTables(*slices, *reply, failed);
     addImgThumbDeletion(*slices, *reply, images);
-    slices->add([then = std::move(then)] {
-        then();
-        return false;
-    });
-    start(run, slices);
+    start(run, slices, failed, std::move(then));
 }
 
-std::shared_ptr<bool> SyncStoreStep::addCatalogueTables(StoreSlices& store, const SyncAllTableRst& reply)
+std::shared_ptr<bool> SyncStoreStep::addCatalogueTables(StoreSlices& store, const SyncAllTableRst& reply, const std::shared_ptr<bool>& failed)
 {
     auto images = std::make_shared<bool>(false);
-    store.save(reply.productTable, logged("Error on product sync!"));
-    store.save(reply.productAttributeTable, logged("Error on ProductAttribute sync!"));
-    store.save(reply.fieldsAttributeTable, logged("Error on fieldsProductAttribute sync!"));
-    store.save(reply.productCategoryXrefTable, logged("Error on productAndcategoryTable sync!"));
-    store.save(reply.productPriceTable, logged("Error on Price sync!"));
-    store.save(reply.productRelatedTable, logged("Error on productrelated sync!"));
-    store.save(reply.imagesTable, logged("Error on imageTable sync!", images));
-    store.save(reply.categoryTable, logged("Error on category sync!"));
-    store.save(reply.productRelatedFilesTable, logged("Error on productRelatedFilesTable sync!"));
-    store.save(reply.productTagTable, logged("Error on productTagTable sync!"));
-    store.save(reply.productRelateTagTable, logged("Error on productRelateTagTable sync!"));
+    saveTable(store, reply.productTable, "Error on product sync!", failed);
+    saveTable(store, reply.productAttributeTable, "Error on ProductAttribute sync!", failed);
+    saveTable(store, reply.fieldsAttributeTable, "Error on fieldsProductAttribute sync!", failed);
+    saveTable(store, reply.productCategoryXrefTable, "Error on productAndcategoryTable sync!", failed);
+    saveTable(store, reply.productPriceTable, "Error on Price sync!", failed);
+    saveTable(store, reply.productRelatedTable, "Error on productrelated sync!", failed);
+    saveTable(store, reply.imagesTable, "Error on imageTable sync!", failed, images);
+    saveTable(store, reply.categoryTable, "Error on category sync!", failed);
+    saveTable(store, reply.productRelatedFilesTable, "Error on productRelatedFilesTable sync!", failed);
+    saveTable(store, reply.productTagTable, "Error on productTagTable sync!", failed);
+    saveTable(store, reply.productRelateTagTable, "Error on productRelateTagTable sync!", failed);
     return images;
 }
 
 bool SyncStoreStep::saveCatalogueTables(const SyncAllTableRst& reply)
 {
     StoreSlices store;
-    auto images = addCatalogueTables(store, reply);
+    auto images = addCatalogueTables(store, reply, std::make_shared<bool>(false));
     store.runAll();
     return *images;
 }
@@ -167,8 +174,9 @@ void SyncStoreStep::storeLibrary(SyncModel& run, const std::shared_ptr<const Syn
     }
     auto slices = std::make_shared<StoreSlices>();
     slices->keep(reply);
-    auto files = addLibraryTables(*slices, *reply);
-    slices->add([reply = reply.get(), files, incremental, present = std::move(present), then = std::move(then)] {
+    auto failed = std::make_shared<bool>(false);
+    auto files = addLibraryTables(*slices, *reply, failed);
+    slices->add([reply = reply.get(), files, failed, incremental, present = std::move(present)] {
         if (*files)
             deleteCoverImages(*reply);
         auto store = DataAccessManager::sharedDataModel();
@@ -181,28 +189,27 @@ void SyncStoreStep::storeLibrary(SyncModel& run, const std::shared_ptr<const Syn
                 auto current = store->getFilesByFileId(id);
                 if (current && text(current->file_name) != old->second.first) {
                     removeFile(PublicFunction::filePathWithName(old->second.first, old->second.second));
-                    logSave(store->saveToDatabaseLibraryFileId(id), "Error on outdated library file!");
+                    logSave(store->saveToDatabaseLibraryFileId(id), "Error on outdated library file!", *failed);
                 }
             }
         }
-        then();
         return false;
     });
-    start(run, slices);
+    start(run, slices, failed, std::move(then));
 }
 
-std::shared_ptr<bool> SyncStoreStep::addLibraryTables(StoreSlices& store, const SyncFileTableRst& reply)
+std::shared_ptr<bool> SyncStoreStep::addLibraryTables(StoreSlices& store, const SyncFileTableRst& reply, const std::shared_ptr<bool>& failed)
 {
     auto files = std::make_shared<bool>(false);
-    store.save(reply.libFileTable, logged("Error on Files sync!", files));
-    store.save(reply.libCategoryTable, logged("Error on libraryCategory sync!"));
+    saveTable(store, reply.libFileTable, "Error on Files sync!", failed, files);
+    saveTable(store, reply.libCategoryTable, "Error on libraryCategory sync!", failed);
     return files;
 }
 
 bool SyncStoreStep::saveLibraryTables(const SyncFileTableRst& reply)
 {
     StoreSlices store;
-    auto files = addLibraryTables(store, reply);
+    auto files = addLibraryTables(store, reply, std::make_shared<bool>(false));
     store.runAll();
     return *files;
 }
@@ -219,34 +226,36 @@ void SyncStoreStep::storeCustomers(SyncModel& run, const std::shared_ptr<const S
 {
     auto slices = std::make_shared<StoreSlices>();
     slices->keep(reply);
-    addCustomerTables(*slices, *reply);
-    slices->add([then = std::move(then)] {
-        then();
-        return false;
-    });
-    start(run, slices);
+    auto failed = std::make_shared<bool>(false);
+    addCustomerTables(*slices, *reply, failed);
+    start(run, slices, failed, std::move(then));
 }
 
-void SyncStoreStep::addCustomerTables(StoreSlices& store, const SyncCustomerTableRst& reply)
+void SyncStoreStep::addCustomerTables(StoreSlices& store, const SyncCustomerTableRst& reply, const std::shared_ptr<bool>& failed)
 {
-    store.save(reply.customerTable, logged("Error on Customer sync!"));
-    store.save(reply.customerAttributeTable, logged("Error on CustomerAttribute sync!"));
-    store.save(reply.fieldsAttributeTable, logged("Error on fieldsCustomerAttribute sync!"));
-    store.save(reply.customerAddressTable, logged("Error on customerAddressTable sync!"));
-    store.save(reply.customerContactTable, logged("Error on saveToDatabaseCustomerContact sync!"));
+    saveTable(store, reply.customerTable, "Error on Customer sync!", failed);
+    saveTable(store, reply.customerAttributeTable, "Error on CustomerAttribute sync!", failed);
+    saveTable(store, reply.fieldsAttributeTable, "Error on fieldsCustomerAttribute sync!", failed);
+    saveTable(store, reply.customerAddressTable, "Error on customerAddressTable sync!", failed);
+    saveTable(store, reply.customerContactTable, "Error on saveToDatabaseCustomerContact sync!", failed);
 }
 
 void SyncStoreStep::saveCustomerTables(const SyncCustomerTableRst& reply)
 {
     StoreSlices store;
-    addCustomerTables(store, reply);
+    addCustomerTables(store, reply, std::make_shared<bool>(false));
     store.runAll();
 }
 
-void SyncStoreStep::start(SyncModel& run, const std::shared_ptr<StoreSlices>& slices)
+void SyncStoreStep::start(SyncModel& run, const std::shared_ptr<StoreSlices>& slices, std::shared_ptr<bool> failed, Then then)
 {
     drop();
+    // The last step stores nothing: the log is synced before it, so that what follows the store
+    // runs once every slice's rows are on the disk.
+    slices->add([] { return false; });
     m_slices = slices;
+    m_failed = std::move(failed);
+    m_then = std::move(then);
     continueStore(run);
 }
 
@@ -266,16 +275,20 @@ void SyncStoreStep::continueStore(SyncModel& run)
         });
         return;
     }
-    if (m_slices == slices)
-        m_slices.reset();
-    // The store's database was closed or replaced under it: the run cannot go on, and the next
-    // one fetches what was not stored.
-    if (state == StoreSlices::State::Dropped && run.isRunning())
-        run.breakSync(std::string());
+    if (m_slices != slices)
+        return;
+    m_slices.reset();
+    auto then = std::exchange(m_then, nullptr);
+    bool stored = state == StoreSlices::State::Done && !*std::exchange(m_failed, nullptr);
+    // A table that could not be stored, or the store's database closed or replaced under it: the
+    // run goes no further, and the next one fetches what was not stored.
+    run.storeEnded(stored, then);
 }
 
 void SyncStoreStep::drop()
 {
+    m_then = nullptr;
+    m_failed = nullptr;
     if (auto slices = std::exchange(m_slices, nullptr))
         slices->drop();
 }

@@ -18,9 +18,10 @@ class SyncModel;
 //   pass reaches the run through a weak reference and does nothing once the run has ended.
 // - One store at a time: a newer one, or drop() (the run's end), drops the slices left. What they
 //   committed stays; the next run fetches the rest.
-// - then() is the store's last step: it runs after the last slice, once the slices' rows are on
-//   the disk, and never after a drop. When the store's database is closed or replaced under it,
-//   the run breaks off instead.
+// - then() follows the store: it runs after the last slice, once the slices' rows are on the
+//   disk, and never after a drop. When a table could not be stored (its save answered NO), or
+//   the store's database was closed or replaced under it, the run ends instead
+//   (SyncModel::storeEnded): nothing of it is acknowledged.
 // - Names from the server name a file only when they are one plain path component.
 class SyncStoreStep {
 public:
@@ -48,14 +49,17 @@ public:
     static void saveCustomerTables(const SyncCustomerTableRst& reply);
 
 private:
-    static std::shared_ptr<bool> addCatalogueTables(StoreSlices& store, const SyncAllTableRst& reply);
-    static std::shared_ptr<bool> addLibraryTables(StoreSlices& store, const SyncFileTableRst& reply);
-    static void addCustomerTables(StoreSlices& store, const SyncCustomerTableRst& reply);
+    // Each adds the saves of its tables; a table that is not stored sets `failed`.
+    static std::shared_ptr<bool> addCatalogueTables(StoreSlices& store, const SyncAllTableRst& reply, const std::shared_ptr<bool>& failed);
+    static std::shared_ptr<bool> addLibraryTables(StoreSlices& store, const SyncFileTableRst& reply, const std::shared_ptr<bool>& failed);
+    static void addCustomerTables(StoreSlices& store, const SyncCustomerTableRst& reply, const std::shared_ptr<bool>& failed);
     static void addImgThumbDeletion(StoreSlices& store, const SyncAllTableRst& reply, const std::shared_ptr<bool>& imagesSaved);
     static void deleteCoverImages(const SyncFileTableRst& reply);
-    // Drops the store before and stores this one, a slice per pass.
-    void start(SyncModel& run, const std::shared_ptr<StoreSlices>& slices);
+    // Drops the store before and stores this one, a slice per pass; then() follows it.
+    void start(SyncModel& run, const std::shared_ptr<StoreSlices>& slices, std::shared_ptr<bool> failed, Then then);
     void continueStore(SyncModel& run);
 
     std::shared_ptr<StoreSlices> m_slices;
+    std::shared_ptr<bool> m_failed;
+    Then m_then;
 };

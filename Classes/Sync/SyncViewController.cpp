@@ -178,8 +178,11 @@ void SyncViewController::setProgress(double fraction, int fileType, int remainSe
 void SyncViewController::showUnstoredFiles()
 {
     auto engine = SyncModel::sharedInstance();
-    m_resourceUpdateView->syncInfoProduc()->setUnstoredFiles(engine->unstoredFileCount(SyncModel::ProductImages));
-    m_resourceUpdateView->syncInfoIcon()->setUnstoredFiles(engine->unstoredFileCount(SyncModel::Icons) + engine->unstoredFileCount(SyncModel::Covers));
+    m_resourceUpdateView->syncInfoProduc()->setMissingFiles(engine->undownloadedFileCount(SyncModel::ProductImages),
+                                                            engine->unstoredFileCount(SyncModel::ProductImages));
+    m_resourceUpdateView->syncInfoIcon()->setMissingFiles(
+        engine->undownloadedFileCount(SyncModel::Icons) + engine->undownloadedFileCount(SyncModel::Covers),
+        engine->unstoredFileCount(SyncModel::Icons) + engine->unstoredFileCount(SyncModel::Covers));
 }
 
 void SyncViewController::downloadimageFinished(int fileType)
@@ -214,6 +217,7 @@ void SyncViewController::finishedSync()
 
 void SyncViewController::breakSync(const std::string& text)
 {
+    m_resourceUpdateView->endStartCheck();
     // An empty text: the run ended on a reply whose notice the application has shown.
     if (!text.empty()) {
         bool refused = LoginMode::sharedInstance()->loginType() == -1;

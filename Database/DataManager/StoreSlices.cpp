@@ -1,5 +1,6 @@
 #include "Database/DataManager/StoreSlices.h"
 
+#include "Database/DataManager/DataAccessManager.h"
 #include "Database/DataManager/DataBaseConnection.h"
 #include "Database/DataManager/ProductModel.h"
 #include "Platform/Foundation/RunLoop.h"
@@ -18,8 +19,20 @@ double StoreSlices::workNow()
     return core::RunLoop::main().clock()->workNow();
 }
 
+namespace {
+
+// The connection of the client's database, opened through the facade when it was released (a
+// renewed folder, a logout): the connection alone is none until something opens it again.
+std::shared_ptr<DataBaseConnection> openedConnection()
+{
+    (void)DataAccessManager::sharedDataModel();
+    return DataBaseConnection::sharedDataBase();
+}
+
+}
+
 StoreSlices::StoreSlices()
-    : m_connection(DataBaseConnection::sharedDataBase())
+    : m_connection(openedConnection())
 {
 }
 

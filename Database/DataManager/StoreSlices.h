@@ -25,8 +25,9 @@ class DataBaseConnection;
 // - Time is the main loop's work time (real unless a test holds it): a pass's budget counts from
 //   the loop's pass start (RunLoop::passSeconds()), so that the store never takes a pass past a
 //   frame, whatever ran before it in the pass.
-// - A store is bound to the connection open when it was made: once that connection is closed or
-//   replaced (logout, another client, a renewed folder) no slice runs any more.
+// - A store is bound to the client's connection when it is made, which opens it when the store
+//   was released: once that connection is closed or replaced (logout, another client, a renewed
+//   folder) no slice runs any more.
 // - Every step but the last commits without waiting for the disk (a single sync of the log
 //   would otherwise end each slice); the log is synced before the last step, which holds what
 //   follows the store. Commits between slices wait for the disk as ever.

@@ -60,10 +60,10 @@ TEST(LanguageTables, FormatTextsKeepTheirOneArgumentAndGivenTextsStay)
 {
     for (int language : {1, 2}) {
         auto table = load(language);
-        for (const char* key : {"TIMEREMAININGXXMINUTES", "FILESNOTSTORED"})
+        for (const char* key : {"TIMEREMAININGXXMINUTES", "FILESNOTSTORED", "FILESNOTDOWNLOADED"})
             EXPECT_EQ(count(table[key], "%d"), 1u) << key;
         for (const auto& [key, text] : table) {
-            if (key != "TIMEREMAININGXXMINUTES" && key != "FILESNOTSTORED") {
+            if (key != "TIMEREMAININGXXMINUTES" && key != "FILESNOTSTORED" && key != "FILESNOTDOWNLOADED") {
                 EXPECT_EQ(count(text, "%"), 0u) << key;
             }
         }

@@ -147,6 +147,44 @@ TEST_F(SyncTest, TheFirstRunFillsTheStoreTheFoldersTheFlagsAndTheLastSyncTime)
     EXPECT_TRUE(fs::exists(clientFile("ProductImages", "p1-1-thumb.png")));
 }
 
+// Released as a renewed folder or a logout leaves it, the store is opened again by the run itself:
+// nothing else of the run (here not even the user details' reply) has to open it first.
+TEST_F(SyncTest, EverySyncAfterTheStoreWasReleasedStoresAndEnds)
+{
+    m_server.setCommandFault("getuserinfo", sample::Fault::withStatus("206"));
+    signInForSync();
+    for (const char* modules : {"1,1,1,1,1,1,1", "1,0,1,1,0,1,1"}) {
+        SCOPED_TRACE(modules);
+        ConfigManager::sharedInstance()->setModelDescArray(ConfigManager::splitModules(modules));
+        for (int run = 0; run < 2; ++run) {
+            DataAccessManager::releaseDataModel();
+            m_recorder->breaks.clear();
+            m_engine->setIsSyncAllData(true);
+            ASSERT_TRUE(runSync());
+            EXPECT_THAT(m_recorder->breaks, IsEmpty());
+            EXPECT_EQ(m_recorder->events.back(), "finished");
+        }
+        EXPECT_EQ(DataAccessManager::sharedDataModel()->getAllCustomers(true).size(), 10u);
+    }
+    EXPECT_EQ(DataAccessManager::sharedDataModel()->getAllProducts().size(), 44u);
+}
+
+// A row that SQLite refuses (here by a constraint of a trigger) is left out alone: its table is
+// stored all the same and the run is acknowledged to its end.
+TEST_F(SyncTest, ARefusedRowLeavesTheRestOfItsTableAndTheRunGoesOn)
+{
+    signInForSync();
+    ASSERT_TRUE(DataBaseConnection::sharedDataBase()->executeUpdate(
+        "create trigger refuse_product before insert on kalvoria_product when new.product_id = 7 begin select raise(abort, 'refused'); end"));
+    ASSERT_TRUE(runSync());
+    EXPECT_EQ(m_recorder->events.back(), "finished");
+    EXPECT_THAT(m_recorder->breaks, IsEmpty());
+    EXPECT_THAT(withoutFiles(messages()), Contains("syncDataFinished:customer"));
+    auto store = DataAccessManager::sharedDataModel();
+    EXPECT_EQ(store->getAllProducts().size(), 43u);
+    EXPECT_FALSE(store->getProductByProductId(7));
+}
+
 TEST_F(SyncTest, OnlyMissingFilesAreFetchedAndTheFilesOfChangedRowsAgain)
 {
     signInForSync();

@@ -10,6 +10,8 @@
 #include "Classes/Sync/ResourceUpdateView.h"
 #include "Classes/Sync/SyncInfoItem.h"
 #include "Classes/Sync/SyncViewController.h"
+#include "Platform/Foundation/Log.h"
+#include "Platform/Foundation/UserDefaults.h"
 #include "Platform/UI/AlertView.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/Label.h"
@@ -18,7 +20,9 @@
 #include "tests/support/MountNamespace.h"
 
 #include <gmock/gmock.h>
+#include <sqlite3.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 
@@ -157,6 +161,27 @@ TEST_F(SyncScreenTest, EachRowsCaptionAndBarStandClearOfTheirNeighboursInEitherL
     }
 }
 
+// Files both not downloaded and not stored take two lines, and both are seen in either language.
+TEST_F(SyncScreenTest, BothCountsOfMissingFilesFitTheirRowInEitherLanguage)
+{
+    auto screen = showSyncTab();
+    ASSERT_TRUE(screen);
+    auto row = screen->resourceUpdateView()->syncInfoIcon();
+    row->setProgress(1);
+    row->setMissingFiles(12, 3);
+    for (int language : {1, 2}) {
+        SCOPED_TRACE("language " + std::to_string(language));
+        LanguageManager::sharedInstance()->setCurrentLanguage(language);
+        m_driver->advance(0.5);
+        auto label = std::dynamic_pointer_cast<ui::Label>(m_driver->findByText(row->lbprogressTxt(), row));
+        ASSERT_TRUE(label);
+        ASSERT_EQ(label->numberOfLines(), 2);
+        auto text = ui::measureText(label->text(), ui::TextStyle{label->font(), label->textAlignment(), 2}, label->frame().width());
+        EXPECT_LE(text.height, label->frame().height());
+        EXPECT_LE(text.width, label->frame().width());
+    }
+}
+
 TEST_F(SyncScreenTest, ProgressReportsBecomeTheRowsBarsAndTexts)
 {
     auto screen = showSyncTab();
@@ -243,6 +268,167 @@ TEST_F(SyncScreenTest, FilesThatCouldNotBeStoredAreCountedOnTheirRowAndFetchedNe
     EXPECT_EQ(panel->syncInfoProduc()->lbprogressTxt(), Language::stringWithName("COMPLETED"));
     for (const auto& name : names)
         EXPECT_TRUE(std::filesystem::exists(images / name)) << name;
+}
+
+// Files whose transfer failed (the server refusing them, or dying on the way) are counted on their
+// row as not downloaded, not as files the device could not store; the next run fetches them.
+TEST_F(SyncScreenTest, FilesThatCouldNotBeDownloadedAreToldApartFromFilesNotStored)
+{
+    auto screen = showSyncTab();
+    ASSERT_TRUE(screen);
+    auto panel = screen->resourceUpdateView();
+    screen->btnSyncClick(*panel->btnsync());
+    ASSERT_TRUE(runUntil([&] { return panel->btnSyncEnabled(); }, 60));
+    auto store = DataAccessManager::sharedDataModel();
+    std::vector<std::filesystem::path> files;
+    for (const auto& name : store->getAllIconAddress())
+        files.push_back(clientFile("ConfigImages", name));
+    for (const auto& name : store->getAllFilesImg())
+        files.push_back(clientFile("LibraryImages", name));
+    ASSERT_FALSE(files.empty());
+    std::string expected = Language::stringWithName("FILESNOTDOWNLOADED");
+    expected.replace(expected.find("%d"), 2, std::to_string(files.size()));
+
+    // The server dying on the way: connections reset before a reply, or dropped part-way through.
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        ASSERT_TRUE(std::filesystem::remove(files[i])) << files[i];
+        m_server.setPathFault(files[i].filename().string(), i % 2 ? sample::Fault::drop() : sample::Fault::resetBeforeReply());
+    }
+    screen->btnSyncClick(*panel->btnsync());
+    ASSERT_TRUE(runUntil([&] { return panel->btnSyncEnabled(); }, 60));
+    EXPECT_EQ(panel->syncInfoIcon()->progress(), 1);
+    EXPECT_EQ(panel->syncInfoIcon()->lbprogressTxt(), expected);
+    EXPECT_EQ(panel->syncInfoProduc()->lbprogressTxt(), Language::stringWithName("COMPLETED"));
+    EXPECT_EQ(m_engine->unstoredFileCount(SyncModel::Icons) + m_engine->unstoredFileCount(SyncModel::Covers), 0);
+
+    m_server.clearFaults();
+    screen->btnSyncClick(*panel->btnsync());
+    ASSERT_TRUE(runUntil([&] { return panel->btnSyncEnabled(); }, 60));
+    EXPECT_EQ(panel->syncInfoIcon()->lbprogressTxt(), Language::stringWithName("COMPLETED"));
+    for (const auto& file : files)
+        EXPECT_TRUE(std::filesystem::exists(file)) << file;
+}
+
+// The server stops while the product images come: every image not yet on the device is counted on
+// the catalogue's row as not downloaded, none as not stored, and the run ends on the lost server.
+TEST_F(SyncScreenTest, FilesCutOffByAServerThatStoppedAreCountedAsNotDownloaded)
+{
+    auto screen = showSyncTab();
+    ASSERT_TRUE(screen);
+    auto panel = screen->resourceUpdateView();
+    screen->btnSyncClick(*panel->btnsync());
+    ASSERT_TRUE(runUntil([&] { return panel->btnSyncEnabled(); }, 60));
+    auto images = clientFile("ProductImages", "");
+    std::set<std::string> names;
+    for (auto& image : DataAccessManager::sharedDataModel()->getPublishImages(true)) {
+        for (const char* kind : {"imageFull", "imageThumb"}) {
+            if (!image[kind].empty())
+                names.insert(image[kind]);
+        }
+    }
+    ASSERT_FALSE(names.empty());
+    for (const auto& name : names) {
+        std::filesystem::remove(images / name);
+        // Held until the server stops under them.
+        m_server.setPathFault(name, sample::Fault::stall(120));
+    }
+    m_server.clearLog();
+    screen->btnSyncClick(*panel->btnsync());
+    ASSERT_TRUE(runUntil([&] {
+        auto log = m_server.requestLog();
+        return std::any_of(log.begin(), log.end(), [](const auto& entry) { return entry.listener == "file"; });
+    }, 60));
+    m_server.stop();
+    ASSERT_TRUE(runUntil([&] { return panel->btnSyncEnabled(); }, 60));
+    // Those under way when it stopped may still have come (and a thumbnail be made of an image).
+    int failed = m_engine->undownloadedFileCount(SyncModel::ProductImages);
+    auto missing = std::count_if(names.begin(), names.end(), [&](const auto& name) { return !std::filesystem::exists(images / name); });
+    ASSERT_GT(missing, 0);
+    EXPECT_GE(failed, missing);
+    EXPECT_LE(failed, int(names.size()));
+    std::string expected = Language::stringWithName("FILESNOTDOWNLOADED");
+    expected.replace(expected.find("%d"), 2, std::to_string(failed));
+    EXPECT_EQ(panel->syncInfoProduc()->lbprogressTxt(), expected);
+    EXPECT_EQ(m_engine->unstoredFileCount(SyncModel::ProductImages), 0);
+    EXPECT_EQ(alertMessages().size(), 1u);
+}
+
+// A table reply that cannot be read (cut short, or a proxy's page) ends the run with the
+// unexpected-reply text, and no row stays on "Checking...".
+TEST_F(SyncScreenTest, AnUnreadableTableReplyShowsTheUnexpectedReplyTextAndNoRowStaysChecking)
+{
+    struct Case {
+        const char* command;
+        sample::Fault fault;
+    };
+    const Case cases[] = {
+        {"syncData:product", sample::Fault::truncated()},
+        {"syncData:product", sample::Fault::nonJson()},
+        {"syncData:file", sample::Fault::truncated()},
+        {"syncData:customer", sample::Fault::truncated()},
+        {"syncData:customer", sample::Fault::nonJson()},
+    };
+    auto screen = showSyncTab();
+    ASSERT_TRUE(screen);
+    auto panel = screen->resourceUpdateView();
+    auto rows = {panel->syncInfoProduc(), panel->syncInfoIcon(), panel->syncInfoCustomer()};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.command) + (c.fault.kind == sample::Fault::Kind::NonJson ? " not JSON" : " cut short"));
+        m_server.clearFaults();
+        m_server.setCommandFault(c.command, c.fault);
+        m_server.clearLog();
+        screen->btnSyncClick(*panel->btnsync());
+        ASSERT_TRUE(runUntil([&] { return panel->btnSyncEnabled(); }, 60));
+        EXPECT_THAT(alertMessages(), ElementsAre(Language::stringWithName("115")));
+        for (const auto& row : rows)
+            EXPECT_NE(row->lbprogressTxt(), Language::stringWithName("CHECKING")) << row->title();
+        for (const auto& entry : m_server.requestLog())
+            EXPECT_NE(entry.methodName, "syncDataFinished");
+        EXPECT_FALSE(m_engine->isDownloading());
+        answerAlert(0);
+        m_driver->settle();
+    }
+}
+
+// A Documents folder that has become read-only: SQLite refuses every row, so the catalogue is not
+// acknowledged (nor anything after it), the run says that its data could not be stored and the
+// log names the cause.
+TEST_F(SyncScreenTest, TablesThatCouldNotBeStoredAreNotAcknowledgedAndTheRunSaysSo)
+{
+    if (!testing_support::inOwnMountNamespace())
+        return;
+    auto screen = showSyncTab();
+    auto panel = screen->resourceUpdateView();
+    // With its rollback journal a read-only file still opens; only its writes fail.
+    DataAccessManager::releaseDataModel();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(DataAccessManager::dataFilePath().c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "pragma journal_mode = delete", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    testing_support::mountReadOnly(documents());
+
+    std::vector<std::string> lines;
+    auto previous = core::Log::setCapture([&](const std::string& line) { lines.push_back(line); });
+    m_server.clearLog();
+    ASSERT_TRUE(m_driver->tap(panel->btnsync()));
+    ASSERT_TRUE(runUntil([&] { return panel->btnSyncEnabled(); }, 60));
+    core::Log::setCapture(previous);
+    EXPECT_THAT(alertMessages(), ElementsAre(Language::stringWithName("DATANOTSTORED")));
+    for (const auto& row : {panel->syncInfoProduc(), panel->syncInfoIcon(), panel->syncInfoCustomer()})
+        EXPECT_NE(row->lbprogressTxt(), Language::stringWithName("COMPLETED")) << row->title();
+    for (const auto& entry : m_server.requestLog()) {
+        EXPECT_NE(entry.methodName, "syncDataFinished");
+        EXPECT_NE(entry.parameters.count("syncType") ? entry.parameters.at("syncType") : "", "file");
+    }
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.find("not stored: attempt to write a readonly database") != std::string::npos;
+    }));
+    EXPECT_FALSE(core::UserDefaults::standard().string(m_engine->clientKey("ProductSynced")));
+    EXPECT_FALSE(core::UserDefaults::standard().string(m_engine->clientKey("lastsync")));
+    answerAlert(0);
+    m_driver->settle();
+    for (const auto& row : {panel->syncInfoProduc(), panel->syncInfoIcon(), panel->syncInfoCustomer()})
+        EXPECT_EQ(row->lbprogressTxt(), "0%");
 }
 
 // After a language change every text of the panel is in the new language and still says what

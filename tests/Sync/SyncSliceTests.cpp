@@ -3,7 +3,9 @@
 // leaves what was committed and writes nothing more.
 #include "tests/Sync/SyncFixture.h"
 
+#include "Classes/Login/LoginMode.h"
 #include "Config/ConfigManager.h"
+#include "Core/Language.h"
 #include "Core/UpdatedProducts.h"
 #include "Database/DataManager/DataAccessManager.h"
 #include "Database/DataManager/DataBaseConnection.h"
@@ -24,6 +26,7 @@
 #include <utility>
 
 using testing::Contains;
+using testing::ElementsAre;
 using testing::Not;
 
 namespace sync_testing {
@@ -239,14 +242,17 @@ TEST_F(SyncSlices, AStopOnTheWayWritesNothingMore)
     struct Case {
         const char* name;
         std::function<void()> stop;
+        // What the run's delegate is told last.
+        std::optional<std::string> told;
     };
     const Case cases[] = {
-        {"the run broken", [this] { m_engine->breakSync("stopped"); }},
+        {"the run broken", [this] { m_engine->breakSync("stopped"); }, "stopped"},
         {"logout", [this] {
              m_engine.reset();
              SyncModel::freeInstance();
-         }},
-        {"the database closed", [] { DataAccessManager::releaseDataModel(); }},
+         }, std::nullopt},
+        // The rest of the reply is not stored, and the user hears so.
+        {"the database closed", [] { DataAccessManager::releaseDataModel(); }, Language::stringWithName("DATANOTSTORED")},
     };
     signInForSync();
     sliceFinely();
@@ -259,17 +265,54 @@ TEST_F(SyncSlices, AStopOnTheWayWritesNothingMore)
         (void)DataAccessManager::sharedDataModel();
         emptyStore();
         m_engine->setIsSyncAllData(true);
+        m_recorder->breaks.clear();
         ASSERT_TRUE(runUntilHalfStored());
         c.stop();
         auto stopped = storedRows();
         (void)runUntil([] { return false; }, 2);
         EXPECT_TRUE(storedRows() == stopped);
         EXPECT_THAT(messages(), Not(Contains("syncData:file:true")));
+        if (c.told)
+            EXPECT_THAT(m_recorder->breaks, ElementsAre(*c.told));
         if (m_engine) {
             EXPECT_FALSE(m_engine->isRunning());
             resetAfterRun();
         }
     }
+}
+
+// Storing needs no network: a drop while the catalogue is being stored lets it be stored whole, as
+// an unbroken run stores it, and the run ends then, before the library is requested.
+TEST_F(SyncSlices, ANetworkDropWhileStoringLetsTheTableBeStoredWholeThenEndsTheRun)
+{
+    signInForSync();
+    ASSERT_TRUE(runSync());
+    auto whole = storedRows();
+    sliceFinely();
+    emptyStore();
+    m_engine->setIsSyncAllData(true);
+    m_recorder->breaks.clear();
+    ASSERT_TRUE(runUntilHalfStored());
+    m_reachability->setStatus(core::Reachability::Status::NotReachable);
+    // Until the application has heard of the drop: the session goes offline with it.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (LoginMode::sharedInstance()->loginType() != 2 && std::chrono::steady_clock::now() < deadline)
+        (void)core::RunLoop::main().runOnePass(0.002);
+    ASSERT_EQ(LoginMode::sharedInstance()->loginType(), 2);
+    ASSERT_LT(productRows(), served());
+    EXPECT_TRUE(m_engine->isRunning());
+
+    ASSERT_TRUE(runUntil([&] { return m_recorder->ended(); }));
+    EXPECT_THAT(m_recorder->breaks, ElementsAre(Language::stringWithName("NETWORKPOOR")));
+    auto found = storedRows();
+    for (const char* table : {"kalvoria_product", "kalvoria_product_attribute", "kalvoria_fields_product_attribute",
+                              "kalvoria_product_category_xref", "kalvoria_product_price", "kalvoria_product_related", "kalvoria_image",
+                              "kalvoria_category", "kalvoria_product_related_file", "kalvoria_product_tag", "kalvoria_product_related_tag",
+                              "kalvoria_product_search", "kalvoria_product_short"})
+        EXPECT_TRUE(found[table] == whole[table]) << table << ": " << found[table].size() << " rows, " << whole[table].size() << " expected";
+    EXPECT_THAT(messages(), Not(Contains("syncData:file:true")));
+    EXPECT_FALSE(m_engine->isRunning());
+    EXPECT_FALSE(m_engine->isDownloading());
 }
 
 TEST_F(SyncSlices, TheSearchIndexesMergeInSlicesAndRunByThemselvesAfter)
@@ -339,7 +382,9 @@ TEST_F(SyncSlices, ASecondRunWhileSlicesArePendingStoresEverythingOnce)
     resetAfterRun();
 }
 
-TEST_F(SyncSlices, AFailedTableIsReportedOnceAndTheNextTablesAreStored)
+// A table that cannot be stored does not keep the reply's other tables from the device, but the
+// run goes no further: nothing more is requested or acknowledged, and the catalogue is not marked.
+TEST_F(SyncSlices, AFailedTableIsReportedOnceTheNextTablesAreStoredAndTheRunStops)
 {
     signInForSync();
     sliceFinely();
@@ -351,11 +396,15 @@ TEST_F(SyncSlices, AFailedTableIsReportedOnceAndTheNextTablesAreStored)
     ASSERT_TRUE(ended);
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "Error on Price sync!"), 1);
     EXPECT_THAT(lines, Not(Contains("Error on product sync!")));
-    EXPECT_THAT(m_recorder->events, Contains("finished"));
+    EXPECT_THAT(m_recorder->breaks, ElementsAre(Language::stringWithName("DATANOTSTORED")));
     auto found = storedRows();
     EXPECT_EQ(found["kalvoria_product"].size(), served());
     EXPECT_FALSE(found["kalvoria_image"].empty());
-    EXPECT_FALSE(found["kalvoria_customer"].empty());
+    auto sent = messages();
+    std::erase(sent, "getuserinfo");
+    EXPECT_THAT(sent, ElementsAre("syncData:product:true"));
+    EXPECT_FALSE(core::UserDefaults::standard().string(m_engine->clientKey("ProductSynced")));
+    EXPECT_FALSE(m_engine->isDownloading());
 }
 
 }

@@ -1,6 +1,7 @@
 // Scenes of the Sync tab, in English ("-en") and Chinese ("-cn"): the rows of each combination of
-// shown modules while idle, and a run in progress, finished, broken, ended by a refused login and
-// by a session that could not be renewed, with every row shown.
+// shown modules while idle, and a run in progress, finished, finished with files it could not
+// download or store, broken, ended by a reply it could not read, stopped by data it could not
+// store, ended by a refused login and by a session that could not be renewed, with every row shown.
 #include "Config/ConfigManager.h"
 #include "Classes/Login/LoginMode.h"
 #include "Core/CurrentSession.h"
@@ -8,6 +9,7 @@
 #include "Core/LanguageManager.h"
 #include "Classes/Shell/UITabBarControllerExt.h"
 #include "Classes/Sync/ResourceUpdateView.h"
+#include "Classes/Sync/SyncInfoItem.h"
 #include "Classes/Sync/SyncModel.h"
 #include "Classes/Sync/SyncViewController.h"
 #include "tools/screenshot/Scenes.h"
@@ -82,6 +84,26 @@ void finished(SyncViewController& screen, ui::TestDriver& driver)
     driver.advance(0.5);
 }
 
+// A run whose file server died on the way: the catalogue's images were not downloaded, and of the
+// library's files some were not downloaded and some could not be stored.
+void filesMissing(SyncViewController& screen, ui::TestDriver& driver)
+{
+    finished(screen, driver);
+    auto panel = screen.resourceUpdateView();
+    panel->syncInfoProduc()->setMissingFiles(566, 0);
+    panel->syncInfoIcon()->setMissingFiles(12, 3);
+    driver.advance(0.5);
+}
+
+// A table reply that could not be read (cut short, or not JSON) while its row was checking.
+void unexpected(SyncViewController& screen, ui::TestDriver& driver)
+{
+    LoginMode::sharedInstance()->setLoginType(1);
+    screen.startIndictorView();
+    screen.breakSync(Language::stringWithName("115"));
+    driver.advance(0.5);
+}
+
 // The network lost during the product images of an online session.
 void broken(SyncViewController& screen, ui::TestDriver& driver)
 {
@@ -89,6 +111,15 @@ void broken(SyncViewController& screen, ui::TestDriver& driver)
     screen.startIndictorView();
     screen.setProgress(0.3, SyncModel::ProductImages, 45);
     screen.breakSync(Language::stringWithName("NETWORKPOOR"));
+    driver.advance(0.5);
+}
+
+// A table that the device could not store (a read-only or full disk): the run stops unacknowledged.
+void notStored(SyncViewController& screen, ui::TestDriver& driver)
+{
+    LoginMode::sharedInstance()->setLoginType(1);
+    screen.startIndictorView();
+    screen.breakSync(Language::stringWithName("DATANOTSTORED"));
     driver.advance(0.5);
 }
 
@@ -133,7 +164,10 @@ struct Registrar {
         add("sync-never", modulesOf(true, true, true), false, nullptr);
         add("sync-running", modulesOf(true, true, true), true, running);
         add("sync-finished", modulesOf(true, true, true), false, finished);
+        add("sync-files-missing", modulesOf(true, true, true), false, filesMissing);
         add("sync-broken", modulesOf(true, true, true), true, broken);
+        add("sync-unexpected", modulesOf(true, true, true), true, unexpected);
+        add("sync-not-stored", modulesOf(true, true, true), true, notStored);
         add("sync-refused", modulesOf(true, true, true), true, refused);
         add("sync-session-ended", modulesOf(true, true, true), true, sessionEnded);
     }
