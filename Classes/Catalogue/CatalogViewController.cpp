@@ -11,6 +11,7 @@
 #include "Classes/Catalogue/UISearchController.h"
 #include "Classes/Common/BundleImage.h"
 #include "Classes/Common/PublicFunction.h"
+#include "Classes/Common/ScreenWarmUp.h"
 #include "Classes/Common/ShellPanelHost.h"
 #include "Classes/Common/SkinManager.h"
 #include "Classes/Common/UIToast.h"
@@ -67,6 +68,11 @@ std::shared_ptr<ui::Button> skinnedButton(gfx::Rect frame, const char* image)
 CatalogViewController::CatalogViewController(std::string nibName)
     : BaseViewController(std::move(nibName))
 {
+    // The top bar's, the pane's and the first tiles' images.
+    ScreenWarmUp::addImages({"topbar-bg.png", "btn-compare.png", "btn-fav.png", "icon-menu.png", "search-input.png", "Button-backward_H34.png",
+        "Button-default_H34.png", "dropdownviewbg.png", "leftarrow-r.png", "topnavbar.png", "btn-all.png", "left-nav.png", "catalogswitch_left.png",
+        "catalogswitch_left_on.png", "catalogswitch_right.png", "catalogswitch_right_on.png", "line-h.png", "icon-arrowrgt.png", "navon-bg.png",
+        "btn-cart.png", "divideline.png", "fileDefault.png", "rightline.png"});
 }
 
 CatalogViewController::~CatalogViewController()
@@ -240,6 +246,9 @@ void CatalogViewController::viewWillAppear(bool animated)
         itemsMove(m_isMasterViewHiddened);
         m_dropDownView->setHidden(false);
     }
+    // The search's texts are read on a worker while the user looks at the grid, so that the
+    // first keystroke finds them.
+    DataAccessManager::sharedDataModel()->prepareProductSearch();
 }
 
 void CatalogViewController::viewDidDisappear(bool animated)

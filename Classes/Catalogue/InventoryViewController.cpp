@@ -4,6 +4,7 @@
 #include "Classes/Catalogue/ReadAside.h"
 #include "Classes/Common/BundleImage.h"
 #include "Classes/Common/PublicFunction.h"
+#include "Classes/Common/ScreenWarmUp.h"
 #include "Classes/Common/SkinManager.h"
 #include "Core/Language.h"
 #include "Classes/Catalogue/DetailViewController.h"
@@ -91,6 +92,7 @@ InventoryViewController::InventoryViewController(std::string nibName)
     : BaseViewController(std::move(nibName))
     , m_source(std::make_shared<Source>(*this))
 {
+    ScreenWarmUp::addImages({"topbar-bg.png", "quote-topbar.png", "fileDefault.png"});
 }
 
 InventoryViewController::~InventoryViewController()

@@ -20,8 +20,33 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 
 namespace {
+
+// An image scaled to fit a view, kept for the last few images and sizes: a list shows the same
+// placeholder in many rows, and scaling it anew for each row took a good part of its first frame.
+// Main thread only.
+std::shared_ptr<gfx::Image> scaledToFit(const std::shared_ptr<gfx::Image>& image, gfx::Size size)
+{
+    struct Kept {
+        std::weak_ptr<gfx::Image> source;
+        gfx::Size size;
+        std::shared_ptr<gfx::Image> scaled;
+    };
+    constexpr size_t kKept = 4;
+    // Never destroyed: views may set images while the process's statics go.
+    static auto* const kept = new std::deque<Kept>;
+    for (const auto& each : *kept) {
+        if (each.size == size && each.source.lock() == image)
+            return each.scaled;
+    }
+    auto scaled = image->scaled(size, image->scale());
+    kept->push_front({image, size, scaled});
+    if (kept->size() > kKept)
+        kept->pop_back();
+    return scaled;
+}
 
 void styleButton(ui::Button& button, const char* imageName, gfx::EdgeInsets caps)
 {
@@ -131,7 +156,7 @@ void PublicFunction::ImageViewSetImg(const std::shared_ptr<ui::View>& view, cons
     if (h > H || w > W) {
         double scale = std::min(W / w, H / h);
         size = {std::ceil(w * scale), std::ceil(h * scale)};
-        shown = image->scaled(size, image->scale());
+        shown = scaledToFit(image, size);
     }
     auto imageView = std::make_shared<ui::ImageView>(shown);
     imageView->setFrame({0, 0, size.width, size.height});

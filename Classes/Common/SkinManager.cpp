@@ -11,6 +11,8 @@
 #include "Platform/UI/Window.h"
 
 #include <atomic>
+#include <filesystem>
+#include <map>
 #include <mutex>
 #include <string>
 
@@ -42,13 +44,51 @@ double SkinManager::getUIScreenScaleFactor()
     return factor;
 }
 
+namespace {
+
+// Decoded skin files by path, with the time and size they had: screens ask for the same
+// images again and again (a grid's every tile), and a new skin writes new files.
+struct SkinFile {
+    std::filesystem::file_time_type written;
+    std::uintmax_t size = 0;
+    std::shared_ptr<gfx::Image> image;
+};
+std::mutex g_skinMutex;
+std::map<std::filesystem::path, SkinFile> g_skinFiles;
+
+std::shared_ptr<gfx::Image> skinImage(const std::filesystem::path& path)
+{
+    std::error_code error;
+    auto written = std::filesystem::last_write_time(path, error);
+    auto size = error ? 0 : std::filesystem::file_size(path, error);
+    if (error)
+        return gfx::Image::load(path);
+    {
+        std::lock_guard lock(g_skinMutex);
+        if (auto found = g_skinFiles.find(path); found != g_skinFiles.end() && found->second.written == written && found->second.size == size)
+            return found->second.image;
+    }
+    auto image = gfx::Image::load(path);
+    if (image) {
+        std::lock_guard lock(g_skinMutex);
+        g_skinFiles[path] = {written, size, image};
+    }
+    return image;
+}
+
+}
+
 std::shared_ptr<gfx::Image> SkinManager::skinFromImageName(std::string_view name)
+{
+    return skinFromImageName(name, getUIScreenScaleFactor());
+}
+
+std::shared_ptr<gfx::Image> SkinManager::skinFromImageName(std::string_view name, double scale)
 {
     if (name.empty())
         return nullptr;
-    double scale = getUIScreenScaleFactor();
     if (auto path = skinFilePath(name, scale)) {
-        if (auto image = gfx::Image::load(*path))
+        if (auto image = skinImage(*path))
             return image;
     }
     return BundleImage::named(name, scale);

@@ -16,8 +16,11 @@ class SkinManager {
 public:
     static std::shared_ptr<SkinManager> sharedInstance();
 
-    // The skin image of that name, else the bundle image; null when neither exists.
+    // The skin image of that name, else the bundle image; null when neither exists. A skin file is
+    // decoded once while it stays as it is.
     static std::shared_ptr<gfx::Image> skinFromImageName(std::string_view name);
+    // The same at a screen scale (1 or 2) given, from any thread.
+    static std::shared_ptr<gfx::Image> skinFromImageName(std::string_view name, double scale);
     // 1 or 2: the key window's scale (1 while there is none); main thread only.
     static double getUIScreenScaleFactor();
 

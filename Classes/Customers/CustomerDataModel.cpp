@@ -308,15 +308,20 @@ core::CancelToken CustomerDataModel::customerSearchInBackground(const std::strin
     };
     auto search = m_search;
     auto customers = m_customerInfoDic;
+    // The flags too: tens of thousands of results take longer than a frame to read them on the
+    // main loop, and a worker may read them (SharedFlag). Only a flag changed meanwhile has
+    // them read again when they land.
     return core::WorkQueue::shared()->submit(
         [search, customers, text] {
             Found found;
             found.places = matchesIn(search.get(), customers.size(), text);
             found.persons = personsAt(customers, found.places);
+            takeFlags(found.persons, customers, found.places);
             return found;
         },
-        [customers, done = std::move(done)](Found found) {
-            takeFlags(found.persons, customers, found.places);
+        [customers, changes = CustomerDictionary::hiddenChanges(), done = std::move(done)](Found found) {
+            if (CustomerDictionary::hiddenChanges() != changes)
+                takeFlags(found.persons, customers, found.places);
             done(std::move(found.persons));
         });
 }
@@ -324,7 +329,7 @@ core::CancelToken CustomerDataModel::customerSearchInBackground(const std::strin
 void CustomerDataModel::takeFlags(PersonList& persons, const CustomerDictionary& customers, const std::vector<size_t>& places)
 {
     // By place rather than by id: tens of thousands of results within a frame. The entries are
-    // the ones the model shares, so the flags are those of now.
+    // the ones the model shares, so the flags are those of the moment they are read.
     for (size_t i = 0; i < persons.size() && i < places.size(); ++i)
         persons[i]->hidden = customers[places[i]]->hidden;
 }
@@ -343,7 +348,7 @@ core::CancelToken CustomerDataModel::customersMatchingInBackground(const std::st
     return core::WorkQueue::shared()->submit(
         [search, customers, text] {
             auto found = customers.subset(matchesIn(search.get(), customers.size(), text));
-            found.setPersons(personsOf(found, false));
+            found.setPersons(personsOf(found, false), false);
             return found;
         },
         std::move(done));
@@ -377,8 +382,7 @@ std::vector<size_t> CustomerDataModel::matchesIn(const SearchTexts* search, size
     return matching;
 }
 
-// Reads only what never changes once loaded, so that a worker may run it: the persons' hidden
-// flags are left for takeFlags().
+// Reads only what never changes once loaded: the persons' hidden flags are left for takeFlags().
 CustomerDataModel::PersonList CustomerDataModel::personsAt(const CustomerDictionary& customers, const std::vector<size_t>& matching)
 {
     PersonList found;
@@ -399,8 +403,10 @@ CustomerDataModel::PersonList CustomerDataModel::personsAt(const CustomerDiction
 
 void CustomerDataModel::updateCustomerInfoDic(int customerId, bool hidden)
 {
-    if (auto entry = m_customerInfoDic.find(customerId))
+    if (auto entry = m_customerInfoDic.find(customerId)) {
         entry->hidden = hidden;
+        CustomerDictionary::noteHiddenChange();
+    }
 }
 
 std::vector<int> CustomerDataModel::allLocalCustomers() const

@@ -42,8 +42,41 @@ void CustomerDictionary::groupAll()
         grouping.keyOf.reserve(keys.size());
         for (const auto& key : keys)
             grouping.keyOf.push_back(key ? order.at(*key) : -1);
+        gatherMembers(grouping);
     }
     m_groupings = std::move(groupings);
+}
+
+void CustomerDictionary::gatherMembers(Grouping& grouping)
+{
+    std::vector<std::uint32_t> counts(grouping.keys.size(), 0);
+    for (std::int32_t key : grouping.keyOf) {
+        if (key >= 0)
+            ++counts[size_t(key)];
+    }
+    grouping.members.assign(grouping.keys.size(), {});
+    for (size_t key = 0; key < counts.size(); ++key)
+        grouping.members[key].reserve(counts[key]);
+    for (size_t place = 0; place < grouping.keyOf.size(); ++place) {
+        if (std::int32_t key = grouping.keyOf[place]; key >= 0)
+            grouping.members[size_t(key)].push_back(std::uint32_t(place));
+    }
+}
+
+namespace {
+
+std::uint64_t g_hiddenChanges = 0;
+
+}
+
+std::uint64_t CustomerDictionary::hiddenChanges()
+{
+    return g_hiddenChanges;
+}
+
+void CustomerDictionary::noteHiddenChange()
+{
+    ++g_hiddenChanges;
 }
 
 CustomerDictionary CustomerDictionary::subset(const std::vector<std::size_t>& indices) const
@@ -63,6 +96,7 @@ CustomerDictionary CustomerDictionary::subset(const std::vector<std::size_t>& in
             to.keyOf.reserve(indices.size());
             for (std::size_t index : indices)
                 to.keyOf.push_back(from.keyOf[index]);
+            gatherMembers(to);
         }
         picked.m_groupings = std::move(groupings);
     }

@@ -23,9 +23,11 @@ std::optional<std::string> customerGroupKey(const CustomerSummary& customer, int
 class CustomerDictionary {
 public:
     struct Grouping {
-        // The keys in code point order, and each entry's key in them (-1: left out).
+        // The keys in code point order, each entry's key in them (-1: left out), and each key's
+        // entries by their places, ascending.
         std::vector<std::string> keys;
         std::vector<std::int32_t> keyOf;
+        std::vector<std::vector<std::uint32_t>> members;
     };
     using Groupings = std::array<Grouping, 3>;
 
@@ -54,6 +56,14 @@ public:
         return found != end() && (*found)->customer_id == customerId ? *found : nullptr;
     }
     bool contains(int customerId) const { return find(customerId) != nullptr; }
+    // The place of the id's entry; none when there is none.
+    std::optional<std::size_t> placeOf(int customerId) const
+    {
+        auto found = std::lower_bound(begin(), end(), customerId, [](const Entry& entry, int id) { return entry->customer_id < id; });
+        if (found == end() || (*found)->customer_id != customerId)
+            return std::nullopt;
+        return std::size_t(found - begin());
+    }
     bool hasPlaces() const { return m_withPlaces; }
     // The entries at those places, in that order (ascending), with their grouping keys.
     CustomerDictionary subset(const std::vector<std::size_t>& indices) const;
@@ -64,13 +74,25 @@ public:
     {
         return m_groupings && grouping >= 0 && grouping < int(m_groupings->size()) ? &(*m_groupings)[size_t(grouping)] : nullptr;
     }
+    // Counts the changes of entries' hidden flags made since the process began (by
+    // noteHiddenChange(), from the one place that changes them): persons that took their flags
+    // at a count show them as they are while it stays. Main thread only.
+    static std::uint64_t hiddenChanges();
+    static void noteHiddenChange();
+
     // Whether both are copies of one dictionary.
     bool isSameAs(const CustomerDictionary& other) const { return m_entries == other.m_entries; }
 
     using Persons = std::vector<std::shared_ptr<PersonInfo>>;
     // Persons made from the entries one for one, by the worker that made the dictionary: making
-    // a hundred thousand takes longer than a frame. Every copy shares them.
-    void setPersons(Persons persons) { m_persons = std::make_shared<Persons>(std::move(persons)); }
+    // a hundred thousand takes longer than a frame. Every copy shares them. Made with the
+    // entries' hidden flags, or without (for a worker over entries the main loop shares).
+    void setPersons(Persons persons, bool withFlags = true)
+    {
+        m_persons = std::make_shared<Persons>(std::move(persons));
+        m_personsHaveFlags = withFlags;
+    }
+    bool personsHaveFlags() const { return m_personsHaveFlags; }
     // The persons made beside the entries, for the first list that shows them (on the main loop):
     // none once taken, or when none were made.
     std::optional<Persons> takePersons() const
@@ -81,6 +103,7 @@ public:
     }
 
 private:
+    static void gatherMembers(Grouping& grouping);
     const std::vector<Entry>& entries() const
     {
         static const std::vector<Entry> none;
@@ -90,5 +113,6 @@ private:
     std::shared_ptr<const std::vector<Entry>> m_entries;
     std::shared_ptr<const Groupings> m_groupings;
     std::shared_ptr<Persons> m_persons;
+    bool m_personsHaveFlags = true;
     bool m_withPlaces = true;
 };

@@ -9,6 +9,8 @@
 #include "Platform/UI/Label.h"
 #include "Platform/UI/TableView.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <unordered_map>
 
 namespace {
@@ -30,7 +32,7 @@ std::optional<std::string> CustomerTable::groupKey(const CustomerSummary& custom
 // Whether the persons made from the old customers show the new ones as they are: a reload that
 // changed nothing keeps its rows.
 bool CustomerTable::sameRows(const CustomerDataModel::CustomerDictionary& now, const CustomerDataModel::CustomerDictionary& before,
-    const std::vector<std::shared_ptr<PersonInfo>>& persons)
+    const Persons& persons)
 {
     if (now.size() != before.size() || persons.size() != now.size())
         return false;
@@ -46,40 +48,62 @@ bool CustomerTable::sameRows(const CustomerDataModel::CustomerDictionary& now, c
     return true;
 }
 
+size_t CustomerTable::personCount(const std::shared_ptr<const Persons>& persons)
+{
+    return persons ? persons->size() : 0;
+}
+
 void CustomerTable::RefrashByType(int grouping)
 {
     m_section = m_row = -1;
     m_customerdic.clear();
     m_customerlist.clear();
-    bool kept = m_allcustomerdic.isSameAs(m_personsMadeFrom) && m_arraypersons.size() == m_allcustomerdic.size();
-    if (!kept && m_allcustomerdic.isSameAs(m_sparedFrom) && m_spared.size() == m_allcustomerdic.size()) {
+    bool kept = m_allcustomerdic.isSameAs(m_personsMadeFrom) && personCount(m_arraypersons) == m_allcustomerdic.size();
+    if (!kept && m_allcustomerdic.isSameAs(m_sparedFrom) && personCount(m_spared) == m_allcustomerdic.size()) {
         // Back from a full search's result to the list before it.
         std::swap(m_arraypersons, m_spared);
         std::swap(m_personsMadeFrom, m_sparedFrom);
+        std::swap(m_flagsTaken, m_sparedFlagsTaken);
         kept = true;
     }
-    bool flagged = false;
-    if (!kept && sameRows(m_allcustomerdic, m_personsMadeFrom, m_arraypersons)) {
+    // Persons a worker made beside the customers are taken as they are; only a dictionary
+    // without them is compared with the rows before.
+    auto made = kept ? std::nullopt : m_allcustomerdic.takePersons();
+    if (made && made->size() != m_allcustomerdic.size())
+        made.reset();
+    if (!kept && !made && m_arraypersons && sameRows(m_allcustomerdic, m_personsMadeFrom, *m_arraypersons)) {
         m_personsMadeFrom = m_allcustomerdic;
-        kept = flagged = true;
+        m_flagsTaken = CustomerDictionary::hiddenChanges();
+        kept = true;
     }
     if (!kept) {
-        // The persons before are kept for a way back; those before them take longer than a
-        // frame to free when they are many: a worker does it.
-        core::WorkQueue::shared()->submit([old = std::move(m_spared)]() mutable { old.clear(); }, [] { });
+        // The persons before are kept for a way back; those before them, and their customers,
+        // take longer than a frame to free when they are many: a worker does it.
+        core::WorkQueue::shared()->submit(
+            [persons = std::move(m_spared), customers = std::move(m_sparedFrom)]() mutable {
+                persons.reset();
+                customers = {};
+            },
+            [] { });
         m_spared = std::move(m_arraypersons);
         m_sparedFrom = std::move(m_personsMadeFrom);
+        m_sparedFlagsTaken = m_flagsTaken;
         m_personsMadeFrom = m_allcustomerdic;
-        // Persons a worker made beside the customers are taken as they are.
-        auto made = m_personsMadeFrom.takePersons();
-        m_arraypersons = made && made->size() == m_personsMadeFrom.size() ? std::move(*made) : CustomerDataModel::personsOf(m_personsMadeFrom);
+        bool withFlags = !made || m_allcustomerdic.personsHaveFlags();
+        m_arraypersons = std::make_shared<const Persons>(made ? std::move(*made) : CustomerDataModel::personsOf(m_personsMadeFrom));
+        m_flagsTaken = withFlags ? std::optional(CustomerDictionary::hiddenChanges()) : std::nullopt;
     } else if (auto unused = m_allcustomerdic.takePersons()) {
         // Persons made for rows kept as they were: a worker frees them.
         core::WorkQueue::shared()->submit([old = std::move(*unused)]() mutable { old.clear(); }, [] { });
     }
-    // The same customers as the persons last made: they are the rows again, with the flags of now.
-    for (size_t i = 0; !flagged && i < m_arraypersons.size(); ++i)
-        m_arraypersons[i]->hidden = m_personsMadeFrom[i]->hidden;
+    // The same customers as the persons last made: they are the rows again, with the flags of
+    // now, read only when a flag changed since they took theirs.
+    if (m_arraypersons && m_flagsTaken != CustomerDictionary::hiddenChanges()) {
+        const auto& persons = *m_arraypersons;
+        for (size_t i = 0; i < persons.size(); ++i)
+            persons[i]->hidden = m_personsMadeFrom[i]->hidden;
+        m_flagsTaken = CustomerDictionary::hiddenChanges();
+    }
     groupPersonsBy(grouping);
 }
 
@@ -88,46 +112,46 @@ void CustomerTable::groupPersonsBy(int grouping)
     m_section = m_row = -1;
     m_customerdic.clear();
     m_customerlist.clear();
+    if (!m_arraypersons)
+        m_arraypersons = std::make_shared<const Persons>();
     // Customers whose places are not read yet are listed by name only, until they are.
-    size_t listed = grouping == ByCity || grouping == ByState ? (m_personsMadeFrom.hasPlaces() ? m_arraypersons.size() : 0) : m_arraypersons.size();
+    size_t listed = grouping == ByCity || grouping == ByState ? (m_personsMadeFrom.hasPlaces() ? m_arraypersons->size() : 0) : m_arraypersons->size();
     listed = std::min(listed, m_personsMadeFrom.size());
-    auto group = [](const std::string& key) {
+    auto group = [&](const std::string& key, std::vector<std::uint32_t> places) {
         auto made = std::make_shared<CustomerInfoList>();
         made->prefex = key;
+        made->arrayPersons = PersonRows(m_arraypersons, std::move(places));
         return made;
     };
-    // Sharing the persons keeps a regrouping of many customers within a frame. The persons were
-    // made from the dictionary one for one, in its order.
+    // Groups hold the places of their persons, which the persons were made from the dictionary
+    // one for one, in its order: a regrouping of many customers stays within a frame.
     if (const auto* ready = m_personsMadeFrom.grouping(grouping == ByCity || grouping == ByState ? grouping : ByName)) {
-        std::vector<std::shared_ptr<CustomerInfoList>> groups(ready->keys.size());
-        for (size_t i = 0; i < listed; ++i) {
-            std::int32_t key = ready->keyOf[i];
-            if (key < 0)
+        for (size_t key = 0; key < ready->keys.size() && listed > 0; ++key) {
+            const auto& members = ready->members[key];
+            if (members.empty())
                 continue;
-            auto& made = groups[size_t(key)];
-            if (!made)
-                made = group(ready->keys[size_t(key)]);
-            made->arrayPersons.push_back(m_arraypersons[i]);
-        }
-        for (auto& made : groups) {
-            if (made)
-                m_customerdic.emplace_hint(m_customerdic.end(), made->prefex, made);
+            std::vector<std::uint32_t> places;
+            if (listed == m_personsMadeFrom.size()) {
+                places = members;
+            } else {
+                for (std::uint32_t place : members) {
+                    if (place < listed)
+                        places.push_back(place);
+                }
+            }
+            if (!places.empty())
+                m_customerdic.emplace_hint(m_customerdic.end(), ready->keys[key], group(ready->keys[key], std::move(places)));
         }
     } else {
         // A hash by key while grouping, then the keys in order.
-        std::unordered_map<std::string, std::shared_ptr<CustomerInfoList>> groups;
+        std::unordered_map<std::string, std::vector<std::uint32_t>> groups;
         for (size_t i = 0; i < listed; ++i) {
-            auto key = groupKey(*m_personsMadeFrom[i], grouping);
-            if (!key)
-                continue;
-            auto& made = groups[*key];
-            if (!made)
-                made = group(*key);
-            made->arrayPersons.push_back(m_arraypersons[i]);
+            if (auto key = groupKey(*m_personsMadeFrom[i], grouping))
+                groups[*key].push_back(std::uint32_t(i));
         }
         // Keys in the order of their code points: UTF-8 bytes compare the same way.
-        for (auto& [key, made] : groups)
-            m_customerdic.emplace(key, std::move(made));
+        for (auto& [key, places] : groups)
+            m_customerdic.emplace(key, group(key, std::move(places)));
     }
     for (const auto& [key, made] : m_customerdic)
         m_customerlist.push_back(made);
@@ -144,27 +168,31 @@ void CustomerTable::refreshFocus()
 
 void CustomerTable::focuseCustomerName(int customerId)
 {
+    // Through the customer's place in the person list: a hundred thousand rows are not walked.
+    auto place = m_personsMadeFrom.placeOf(customerId);
+    if (!place || !m_arraypersons || *place >= m_arraypersons->size() || (*m_arraypersons)[*place]->pid != customerId)
+        return;
     for (int section = 0; section < int(m_customerlist.size()); ++section) {
-        const auto& persons = m_customerlist[size_t(section)]->arrayPersons;
-        for (int row = 0; row < int(persons.size()); ++row) {
-            if (persons[size_t(row)]->pid != customerId)
-                continue;
-            auto table = tableView();
-            if (!m_customerlist[size_t(section)]->opened)
-                openGroup(section, dynamic_cast<SectionHeaderView*>(table->headerViewForSection(section).get()));
-            // The group's first row at the top, unless that leaves the customer's row below the
-            // view (a long group): then the customer's own row goes to the top.
-            gfx::Rect first = table->rectForRowAtIndexPath({section, 0});
-            gfx::Rect chosen = table->rectForRowAtIndexPath({section, row});
-            bool fits = chosen.origin.y + chosen.size.height - (first.origin.y - SectionHeaderView::kHeight) <= table->bounds().size.height;
-            table->scrollToRowAtIndexPath({section, fits ? 0 : row}, ui::TableViewScrollPosition::Top, false);
-            table->selectRowAtIndexPath(ui::IndexPath {section, row}, false, ui::TableViewScrollPosition::None);
-            if (m_section != -1)
-                if (auto before = personAt({m_section, m_row}))
-                    colourRow({m_section, m_row}, restingColor(*before));
-            selectRow({section, row});
-            return;
-        }
+        const auto& places = m_customerlist[size_t(section)]->arrayPersons.places();
+        auto found = std::lower_bound(places.begin(), places.end(), std::uint32_t(*place));
+        if (found == places.end() || *found != *place)
+            continue;
+        int row = int(found - places.begin());
+        auto table = tableView();
+        if (!m_customerlist[size_t(section)]->opened)
+            openGroup(section, dynamic_cast<SectionHeaderView*>(table->headerViewForSection(section).get()));
+        // The group's first row at the top, unless that leaves the customer's row below the
+        // view (a long group): then the customer's own row goes to the top.
+        gfx::Rect first = table->rectForRowAtIndexPath({section, 0});
+        gfx::Rect chosen = table->rectForRowAtIndexPath({section, row});
+        bool fits = chosen.origin.y + chosen.size.height - (first.origin.y - SectionHeaderView::kHeight) <= table->bounds().size.height;
+        table->scrollToRowAtIndexPath({section, fits ? 0 : row}, ui::TableViewScrollPosition::Top, false);
+        table->selectRowAtIndexPath(ui::IndexPath {section, row}, false, ui::TableViewScrollPosition::None);
+        if (m_section != -1)
+            if (auto before = personAt({m_section, m_row}))
+                colourRow({m_section, m_row}, restingColor(*before));
+        selectRow({section, row});
+        return;
     }
 }
 

@@ -6,7 +6,9 @@
 #include "Classes/Customers/SectionHeaderViewDelegate.h"
 #include "Platform/UI/TableViewController.h"
 
+#include <cstdint>
 #include <map>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -67,10 +69,12 @@ public:
     void sectionHeaderViewSectionClosed(SectionHeaderView& header, int section) override;
 
 private:
+    using Persons = PersonRows::Persons;
     // Whether the persons made from before show the customers of now as they are; the persons
     // of those compared take now's hidden flags on the way.
     static bool sameRows(const CustomerDataModel::CustomerDictionary& now, const CustomerDataModel::CustomerDictionary& before,
-        const std::vector<std::shared_ptr<PersonInfo>>& persons);
+        const Persons& persons);
+    static size_t personCount(const std::shared_ptr<const Persons>& persons);
     std::shared_ptr<PersonInfo> personAt(ui::IndexPath indexPath) const;
     // The label colour of a row that is not highlighted.
     static gfx::Color restingColor(const PersonInfo& person);
@@ -84,9 +88,14 @@ private:
     CustomerDataModel::CustomerDictionary m_personsMadeFrom;
     // The persons shown before the ones now, and their customers: clearing a full search lists
     // the customers before it again without making their persons anew.
-    std::vector<std::shared_ptr<PersonInfo>> m_spared;
+    std::shared_ptr<const Persons> m_spared;
     CustomerDataModel::CustomerDictionary m_sparedFrom;
-    std::vector<std::shared_ptr<PersonInfo>> m_arraypersons;
+    // The persons the groups show, shared with them.
+    std::shared_ptr<const Persons> m_arraypersons;
+    // The count of hidden-flag changes (CustomerDictionary::hiddenChanges) when the persons took
+    // their flags; none while they have none.
+    std::optional<std::uint64_t> m_flagsTaken;
+    std::optional<std::uint64_t> m_sparedFlagsTaken;
     std::map<std::string, std::shared_ptr<CustomerInfoList>> m_customerdic;
     std::vector<std::shared_ptr<CustomerInfoList>> m_customerlist;
     int m_section = -1;

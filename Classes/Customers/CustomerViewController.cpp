@@ -1,6 +1,7 @@
 #include "Classes/Customers/CustomerViewController.h"
 
 #include "Classes/Common/MessageBox.h"
+#include "Classes/Common/ScreenWarmUp.h"
 #include "Classes/Common/UIToast.h"
 #include "Config/ConfigManager.h"
 #include "Classes/Customers/CustomerDataModel.h"
@@ -34,6 +35,12 @@ std::string valueOfKind(const kalvoria_customer_group_Entity& section, std::stri
     return row ? row->attributeValue.value_or("") : std::string();
 }
 
+}
+
+CustomerViewController::CustomerViewController(std::string nibName)
+    : BaseViewController(std::move(nibName))
+{
+    ScreenWarmUp::addImages({"topbar-left-bg.png", "topbar-right-bg.png", "search-input.png", "titlebar.png", "Icon_Local_68x30.png", "Button-default_H34.png"});
 }
 
 CustomerViewController::~CustomerViewController()

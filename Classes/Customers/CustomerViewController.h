@@ -50,7 +50,7 @@ public:
     static constexpr gfx::Rect kFormFrame{361, 0, 663, 682};
     static constexpr gfx::Rect kSearchAnchor{150, 80, 10, 45};
 
-    explicit CustomerViewController(std::string nibName = {}) : BaseViewController(std::move(nibName)) { }
+    explicit CustomerViewController(std::string nibName = {});
     ~CustomerViewController() override;
 
     void viewDidLoad() override;

@@ -1,8 +1,18 @@
 #include "Classes/Customers/SearchResultTableView.h"
 
+#include "Platform/Foundation/WorkQueue.h"
 #include "Platform/UI/Label.h"
 #include "Platform/UI/TableView.h"
 #include "Platform/UI/TableViewCell.h"
+
+#include <utility>
+
+void SearchResultTableView::setArrResult(std::vector<std::shared_ptr<PersonInfo>> results)
+{
+    auto before = std::exchange(m_arrResult, std::move(results));
+    if (!before.empty())
+        core::WorkQueue::shared()->submit([before = std::move(before)]() mutable { before.clear(); }, [] { });
+}
 
 int SearchResultTableView::numberOfRowsInSection(ui::TableView&, int section)
 {

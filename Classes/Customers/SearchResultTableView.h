@@ -12,7 +12,8 @@ class SearchResultTableView : public ui::TableViewController {
 public:
     SearchResultTableView() = default;
 
-    void setArrResult(std::vector<std::shared_ptr<PersonInfo>> results) { m_arrResult = std::move(results); }
+    // The results before are freed on a worker: tens of thousands take longer than a frame.
+    void setArrResult(std::vector<std::shared_ptr<PersonInfo>> results);
     const std::vector<std::shared_ptr<PersonInfo>>& arrResult() const { return m_arrResult; }
     void setDelegate(std::weak_ptr<SearchResultTableDelegate> delegate) { m_delegate = std::move(delegate); }
 

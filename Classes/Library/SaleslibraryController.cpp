@@ -2,6 +2,7 @@
 
 #include "Classes/Common/BundleImage.h"
 #include "Classes/Common/PublicFunction.h"
+#include "Classes/Common/ScreenWarmUp.h"
 #include "Classes/Common/ShellPanelHost.h"
 #include "Classes/Common/SkinManager.h"
 #include "Config/ConfigManager.h"
@@ -60,6 +61,10 @@ std::shared_ptr<ui::Button> styledButton(gfx::Rect frame, const std::string& tit
 SaleslibraryController::SaleslibraryController(std::string nibName)
     : BaseViewController(std::move(nibName))
 {
+    // The top bar's, the folders' and the first tiles' images.
+    ScreenWarmUp::addImages({"topbar-bg.png", "topnavbar.png", "icon-menu.png", "left-nav.png", "search-input.png", "Button-default_H30.png",
+        "Button-default_H34.png", "line-h.png", "navon-bg.png", "icon-arrowrgt.png", "divideline.png", "file-del.png", "default_file.png",
+        "default_play.png", "icon_file.png"});
 }
 
 SaleslibraryController::~SaleslibraryController()

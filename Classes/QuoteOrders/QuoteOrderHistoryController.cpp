@@ -3,6 +3,7 @@
 #include "Classes/Common/BundleImage.h"
 #include "Classes/Common/MessageBox.h"
 #include "Classes/Common/PublicFunction.h"
+#include "Classes/Common/ScreenWarmUp.h"
 #include "Classes/Common/SkinManager.h"
 #include "Classes/Customers/CustomerDataModel.h"
 #include "Classes/QuoteOrders/QuoteOrderHistoryTableViewCell.h"
@@ -36,7 +37,11 @@ constexpr const char* kSegmentKeys[] = {"ALL", "SUBMITTED", "UNSUBMITTED"};
 
 }
 
-QuoteOrderHistoryController::QuoteOrderHistoryController(std::string nibName) : BaseViewController(std::move(nibName)) { }
+QuoteOrderHistoryController::QuoteOrderHistoryController(std::string nibName)
+    : BaseViewController(std::move(nibName))
+{
+    ScreenWarmUp::addImages({"topbar-bg.png", "quote-topbar.png", "search-input.png", "titlebar.png", "Button-default_H30.png", "Button-forward_H34.png"});
+}
 
 QuoteOrderHistoryController::~QuoteOrderHistoryController()
 {

@@ -4,6 +4,7 @@
 #include "Classes/Catalogue/CatalogViewDelegate.h"
 #include "Classes/Catalogue/InventoryViewController.h"
 #include "Classes/Common/PublicFunction.h"
+#include "Classes/Common/ScreenWarmUp.h"
 #include "Classes/Common/SkinManager.h"
 #include "Config/ConfigManager.h"
 #include "Classes/Customers/CustomerViewController.h"
@@ -134,6 +135,8 @@ void UITabBarControllerExt::viewDidLoad()
 void UITabBarControllerExt::viewDidAppear(bool animated)
 {
     ui::TabBarController::viewDidAppear(animated);
+    // While the home screen shows, the tabs' first drawings are made ready.
+    ScreenWarmUp::start();
     for (size_t index = 0; index < viewControllers().size(); ++index) {
         if (auto configurable = std::dynamic_pointer_cast<ConfigDelegate>(rootOfTab(static_cast<int>(index))))
             configurable->loadByConfig();

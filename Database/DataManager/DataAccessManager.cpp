@@ -17,6 +17,7 @@
 #include "Database/DataManager/ProductMaterialModel.h"
 #include "Database/DataManager/ProductModel.h"
 #include "Database/DataManager/ProductRelatedModel.h"
+#include "Database/DataManager/ProductSearchTexts.h"
 #include "Database/DataManager/QuoteOrderModel.h"
 #include "Database/DataManager/StoreReader.h"
 #include "Database/DataManager/productAndcategoryXrefModel.h"
@@ -489,7 +490,78 @@ bool DataAccessManager::createEditableDatabaseOfDataCacheStoreIfNeeded(const fs:
 
 DataAccessManager::DataAccessManager(Key) { }
 
-DataAccessManager::~DataAccessManager() = default;
+// The product search's texts and the state of the product table they show: its rows changed
+// through the shared connection and the file's data version.
+struct DataAccessManager::SearchTexts {
+    struct Stamp {
+        std::uint64_t productRows = 0;
+        std::int64_t dataVersion = 0;
+        bool operator==(const Stamp&) const = default;
+    };
+
+    static std::optional<Stamp> now()
+    {
+        auto db = DataBaseConnection::sharedDataBase();
+        auto version = db && db->isOpen() ? db->dataVersion() : std::nullopt;
+        if (!version)
+            return std::nullopt;
+        return Stamp {db->rowChanges("kalvoria_product"), *version};
+    }
+
+    std::shared_ptr<const ProductSearchTexts> texts;
+    Stamp stamp;
+    std::optional<core::CancelToken> reading;
+};
+
+DataAccessManager::~DataAccessManager()
+{
+    if (m_searchTexts && m_searchTexts->reading)
+        m_searchTexts->reading->cancel();
+}
+
+std::shared_ptr<const ProductSearchTexts> DataAccessManager::productSearchTexts()
+{
+    if (!m_productmodel)
+        return nullptr;
+    auto stamp = SearchTexts::now();
+    if (m_searchTexts && m_searchTexts->texts && stamp && *stamp == m_searchTexts->stamp)
+        return m_searchTexts->texts;
+    prepareProductSearch();
+    return nullptr;
+}
+
+void DataAccessManager::prepareProductSearch()
+{
+    auto db = DataBaseConnection::sharedDataBase();
+    if (!m_productmodel || !db)
+        return;
+    if (!m_searchTexts)
+        m_searchTexts = std::make_shared<SearchTexts>();
+    auto stamp = SearchTexts::now();
+    // Rows changed in an open unit of work are counted before the worker can read them.
+    if (m_searchTexts->reading || !stamp || db->inTransaction() || (m_searchTexts->texts && *stamp == m_searchTexts->stamp))
+        return;
+    std::weak_ptr<SearchTexts> state = m_searchTexts;
+    m_searchTexts->reading = core::WorkQueue::shared()->submit(
+        [path = dataFilePath()]() -> std::shared_ptr<const ProductSearchTexts> {
+            std::shared_ptr<const ProductSearchTexts> texts;
+            // The reads that show the screen give the heap back; this one, beside them, leaves
+            // that to them.
+            if (!StoreReader::read(path, [&] { texts = ProductModel::readSearchTexts(); }, StoreReader::FreeMemory::keep))
+                return nullptr;
+            return texts;
+        },
+        [state, stamp = *stamp](std::shared_ptr<const ProductSearchTexts> texts) {
+            auto current = state.lock();
+            if (!current)
+                return;
+            current->reading.reset();
+            if (texts) {
+                current->texts = std::move(texts);
+                current->stamp = stamp;
+            }
+        });
+}
 
 void DataAccessManager::createModels()
 {

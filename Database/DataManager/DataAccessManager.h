@@ -56,6 +56,7 @@ class PriceModel;
 class ProductMaterialModel;
 class ProductModel;
 class ProductRelatedModel;
+class ProductSearchTexts;
 class QuoteOrderModel;
 class productAndcategoryXrefModel;
 
@@ -79,6 +80,9 @@ class productAndcategoryXrefModel;
 // - Every batch save, replacing save and multi-row delete is one unit of work, joined to the
 //   caller's when one is open (transaction()). On its own a batch save keeps the rows that
 //   SQLite took when another is refused; joined to a caller's unit, a refused row fails it.
+// - The searched texts of the published products (ProductSearchTexts) are read on a worker, one
+//   read at a time, and kept while the product table stays as it was then: a change to it made
+//   through the shared connection, or any commit of another connection, puts them out of date.
 // - Main thread only; workers read through StoreReader and table models of their own.
 class DataAccessManager {
     struct Key { };
@@ -148,6 +152,12 @@ public:
     ProductSearchPart readProductSearchPart(const std::optional<std::string>& text, const std::optional<ProductSearchCursor>& from, size_t wanted,
         ProductSearchLimits limits = {});
     RecordList<kalvoria_product_Entity> getProductsByProductIds(const std::vector<int>& ids);
+    // The searched texts of the published products as the product table now holds them; none
+    // until their read has landed or once the products changed, which starts a read of them.
+    std::shared_ptr<const ProductSearchTexts> productSearchTexts();
+    // Starts that read when the texts are missing or out of date, so that the first search finds
+    // them.
+    void prepareProductSearch();
     RecordList<product_attribute_cell_Entity> getProductAttributeByProductId(int productId);
     RecordList<kalvoria_tag_entity> getAllProductTags();
     RecordList<kalvoria_tag_entity> getTagsByProductID(int productId);
@@ -280,4 +290,6 @@ private:
     std::shared_ptr<QuoteOrderModel> m_quoteOrderModel;
     std::shared_ptr<LoginUserModel> m_loginUserModel;
     std::vector<std::shared_ptr<BaseDataModel>> m_dataModelList;
+    struct SearchTexts;
+    std::shared_ptr<SearchTexts> m_searchTexts;
 };

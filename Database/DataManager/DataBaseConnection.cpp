@@ -2,6 +2,7 @@
 
 #include "Database/DataManager/DataBaseResultSet.h"
 #include "Database/DataManager/DataBaseStatement.h"
+#include "Database/DataManager/SearchPattern.h"
 #include "Database/DataManager/ShortTextTokenizer.h"
 #include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/MainThread.h"
@@ -104,6 +105,9 @@ bool DataBaseConnection::open(OpenMode mode)
     // The product table's short-text index tokenizes what its triggers store.
     if (!ShortTextTokenizer::registerWith(db))
         core::Log::printf("the short-text search tokenizer could not be registered");
+    if (!SearchPattern::registerWith(db))
+        core::Log::printf("the product search's test could not be registered");
+    sqlite3_update_hook(db, &DataBaseConnection::rowChanged, this);
     m_db = db;
     return true;
 }
@@ -557,6 +561,33 @@ std::int64_t DataBaseConnection::lastInsertRowId() const
 std::int64_t DataBaseConnection::totalChanges() const
 {
     return m_db ? sqlite3_total_changes64(m_db) : 0;
+}
+
+void DataBaseConnection::rowChanged(void* connection, int, const char*, const char* table, long long)
+{
+    auto& self = *static_cast<DataBaseConnection*>(connection);
+    auto& counts = self.m_rowChanges;
+    if (self.m_lastChangedTable >= counts.size() || counts[self.m_lastChangedTable].first != table) {
+        auto found = std::find_if(counts.begin(), counts.end(), [&](const auto& count) { return count.first == table; });
+        if (found == counts.end())
+            found = counts.insert(counts.end(), {table, 0});
+        self.m_lastChangedTable = std::size_t(found - counts.begin());
+    }
+    ++counts[self.m_lastChangedTable].second;
+}
+
+std::uint64_t DataBaseConnection::rowChanges(std::string_view table) const
+{
+    auto found = std::find_if(m_rowChanges.begin(), m_rowChanges.end(), [&](const auto& count) { return count.first == table; });
+    return found == m_rowChanges.end() ? 0 : found->second;
+}
+
+std::optional<std::int64_t> DataBaseConnection::dataVersion()
+{
+    auto rows = executeQuery("pragma data_version");
+    if (!rows || !rows->next())
+        return std::nullopt;
+    return rows->longForColumn("data_version");
 }
 
 int DataBaseConnection::changes() const

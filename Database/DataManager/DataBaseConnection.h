@@ -106,6 +106,12 @@ public:
     std::int64_t lastInsertRowId() const;
     int changes() const;
     std::int64_t totalChanges() const;
+    // The rows inserted, updated or deleted in the table through this connection since it
+    // opened, those rolled back included; rows that a rename brings, or that another connection
+    // changes, are not counted (dataVersion() tells of the latter).
+    std::uint64_t rowChanges(std::string_view table) const;
+    // SQLite's data version: it stays the same while no other connection commits to the file.
+    std::optional<std::int64_t> dataVersion();
 
     std::size_t cachedStatementCount() const { return m_cache.size(); }
 
@@ -176,6 +182,7 @@ private:
     void logError(int code, const std::string& sql);
 
     static int logCommitted(void* connection, sqlite3* db, const char* schema, int pages);
+    static void rowChanged(void* connection, int operation, const char* schema, const char* table, long long rowid);
 
     std::filesystem::path m_path;
     sqlite3* m_db = nullptr;
@@ -202,5 +209,9 @@ private:
     std::vector<std::weak_ptr<DataBaseResultSet>> m_openResultSets;
     int m_savePointDepth = 0;
     int m_openResult = 0;
+    // Changed rows by table, and the table of the last row changed (rows come in runs of one
+    // table).
+    std::vector<std::pair<std::string, std::uint64_t>> m_rowChanges;
+    std::size_t m_lastChangedTable = 0;
     int m_lastFailure = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "Core/CurrentSession.h"
 #include "Database/DataManager/DataBaseResultSet.h"
+#include "Database/DataManager/ProductSearchTexts.h"
 #include "Database/Records/CommaList.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/TextCase.h"
@@ -59,23 +60,24 @@ constexpr const char* kCreateIndexRecord =
 constexpr const char* kIndexRecorded = "select count(*) as value from kalvoria_search_index where index_name = ? and index_version = ?";
 
 // A phrase longer than this costs memory by the square of its length; rows that hold the whole
-// text hold its beginning too, and the "like" test decides.
+// text hold its beginning too, and the test decides.
 constexpr size_t kLongestIndexPhrase = 64;
 
-// Published products whose SKU, name or tag text contains the text (a "like" test, which ignores
-// ASCII case), by name. The index may only narrow the rows that the "like" test then checks.
-constexpr const char* kSearchPlain = "from kalvoria_product where product_publish = 1 "
-                                     "and (product_sku like ? or product_name like ? or product_tags like ?) order by product_name, product_id";
+// Published products whose SKU, name or tag text holds the text (SearchPattern: "like" without
+// its limits, ASCII case ignored), by name. The index may only narrow the rows that the test then
+// checks.
+#define KV_SEARCH_TEST "kalvoria_search_match(?, product_sku, product_name, product_tags)"
+constexpr const char* kSearchPlain = "from kalvoria_product where product_publish = 1 and " KV_SEARCH_TEST " order by product_name, product_id";
 constexpr const char* kSearchIndexed = "from kalvoria_product where product_publish = 1 "
                                        "and product_id in (select rowid from kalvoria_product_search where kalvoria_product_search match ? "
                                        "union all select product_id from kalvoria_product_search_pending) "
-                                       "and (product_sku like ? or product_name like ? or product_tags like ?) order by product_name, product_id";
+                                       "and " KV_SEARCH_TEST " order by product_name, product_id";
 constexpr const char* kCountCandidates = "select count(*) as value from (select rowid from kalvoria_product_search where kalvoria_product_search match ? "
                                          "union all select product_id from kalvoria_product_search_pending limit ?)";
 constexpr const char* kSearchShortIndexed = "from kalvoria_product where product_publish = 1 "
                                             "and product_id in (select rowid from kalvoria_product_short where kalvoria_product_short match ? "
                                             "union all select product_id from kalvoria_product_search_pending) "
-                                            "and (product_sku like ? or product_name like ? or product_tags like ?) order by product_name, product_id";
+                                            "and " KV_SEARCH_TEST " order by product_name, product_id";
 constexpr const char* kCountShortCandidates = "select count(*) as value from (select rowid from kalvoria_product_short where kalvoria_product_short match ? "
                                               "union all select product_id from kalvoria_product_search_pending limit ?)";
 
@@ -86,10 +88,10 @@ constexpr const char* kCountShortCandidates = "select count(*) as value from (se
 constexpr const char* kCreateNameOrder = "CREATE INDEX IF NOT EXISTS kalvoria_product_by_name "
                                          "ON kalvoria_product (product_name, product_id, product_publish, product_sku, product_tags)";
 constexpr const char* kNameOrderNullNamesAfter =
-    "select product_id, product_name, (product_sku like ?1 or product_name like ?1 or product_tags like ?1) as found from kalvoria_product "
+    "select product_id, product_name, kalvoria_search_match(?1, product_sku, product_name, product_tags) as found from kalvoria_product "
     "where product_publish = 1 and product_name is null and product_id > ?2 order by product_id limit ?3";
 constexpr const char* kNameOrderNamesAfter =
-    "select product_id, product_name, (product_sku like ?1 or product_name like ?1 or product_tags like ?1) as found from kalvoria_product "
+    "select product_id, product_name, kalvoria_search_match(?1, product_sku, product_name, product_tags) as found from kalvoria_product "
     "where product_publish = 1 and (product_name, product_id) > (?2, ?3) order by product_name, product_id limit ?4";
 
 size_t codePoints(std::string_view text)
@@ -105,9 +107,10 @@ size_t codePoints(std::string_view text)
 std::optional<ProductModel::IndexQuery> ProductModel::indexQuery(DataBaseConnection& db, const std::string& text)
 {
     // The trigram index finds substrings of three characters or more, the short index those of
-    // one or two; "%" and "_" mean something else to "like" than to an index.
+    // one or two; "%" and "_" mean something else to the test than to an index, and an index's
+    // query text ends at a NUL.
     size_t characters = codePoints(text);
-    if (characters == 0 || text.find_first_of("%_") != std::string::npos || !core::isValidUtf8(text))
+    if (characters == 0 || text.find_first_of(std::string_view("%_\0", 3)) != std::string::npos || !core::isValidUtf8(text))
         return std::nullopt;
     bool isShort = characters < 3;
     if (isShort ? !hasShortIndex(db) : !hasSearchIndex(db))
@@ -128,16 +131,15 @@ std::optional<ProductModel::IndexQuery> ProductModel::indexQuery(DataBaseConnect
         characters > 1};
 }
 
-std::shared_ptr<DataBaseResultSet> ProductModel::searchRows(const std::string& columns, const std::optional<std::string>& text)
+bool ProductModel::forEachSearchRow(const std::string& columns, const std::optional<std::string>& text, const std::function<void(DataBaseResultSet&)>& each)
 {
     auto db = database();
     if (!db)
-        return nullptr;
+        return false;
     std::string value = text.value_or("");
-    std::string pattern = "%" + value + "%";
     if (auto index = indexQuery(*db, value))
-        return db->executeQuery("select " + columns + " " + index->search, {index->phrase, pattern, pattern, pattern});
-    return db->executeQuery("select " + columns + " " + kSearchPlain, {pattern, pattern, pattern});
+        return forEachRow(db->executeQuery("select " + columns + " " + index->search, {index->phrase, value}), each);
+    return forEachRow(db->executeQuery("select " + columns + " " + kSearchPlain, {value}), each);
 }
 
 bool ProductModel::hasSearchIndex(DataBaseConnection& db)
@@ -598,13 +600,17 @@ std::shared_ptr<kalvoria_product_Entity> ProductModel::getAllProductByProductId(
 
 RecordList<kalvoria_product_Entity> ProductModel::getProductsBySearchString(const std::optional<std::string>& text)
 {
-    return readProducts(searchRows("*", text));
+    RecordList<kalvoria_product_Entity> products;
+    std::string clientID = CurrentSession::snapshot()->clientID;
+    if (!forEachSearchRow("*", text, [&](DataBaseResultSet& row) { products.push_back(readProduct(row, clientID)); }))
+        products.clear();
+    return products;
 }
 
 std::vector<int> ProductModel::getProductIDsBySearchString(const std::optional<std::string>& text)
 {
     std::vector<int> ids;
-    (void)forEachRow(searchRows("product_id", text), [&](DataBaseResultSet& row) { ids.push_back(row.intForColumn("product_id")); });
+    (void)forEachSearchRow("product_id", text, [&](DataBaseResultSet& row) { ids.push_back(row.intForColumn("product_id")); });
     return ids;
 }
 
@@ -638,7 +644,6 @@ ProductSearchPart ProductModel::readProductSearchPart(const std::optional<std::s
             probing = true;
         }
     }
-    std::string pattern = "%" + value + "%";
     int perRead = std::max(1, limits.rowsPerRead);
     int walked = 0;
     ProductSearchCursor cursor = from.value_or(ProductSearchCursor {});
@@ -648,8 +653,8 @@ ProductSearchPart ProductModel::readProductSearchPart(const std::optional<std::s
             return part;
         }
         bool nullNames = !cursor.productName;
-        auto rows = nullNames ? db->executeQuery(kNameOrderNullNamesAfter, {pattern, cursor.productId, perRead})
-                              : db->executeQuery(kNameOrderNamesAfter, {pattern, *cursor.productName, cursor.productId, perRead});
+        auto rows = nullNames ? db->executeQuery(kNameOrderNullNamesAfter, {value, cursor.productId, perRead})
+                              : db->executeQuery(kNameOrderNamesAfter, {value, *cursor.productName, cursor.productId, perRead});
         int looked = 0;
         // A failed read ends the search with the matches read before it (the connection logs it).
         if (!forEachRow(rows, [&](DataBaseResultSet& row) {
@@ -669,6 +674,12 @@ ProductSearchPart ProductModel::readProductSearchPart(const std::optional<std::s
     } while (part.productIDs.size() < wanted);
     part.next = cursor;
     return part;
+}
+
+std::shared_ptr<const ProductSearchTexts> ProductModel::readSearchTexts()
+{
+    auto db = database();
+    return db ? ProductSearchTexts::read(*db) : nullptr;
 }
 
 RecordList<kalvoria_product_Entity> ProductModel::getProductsByProductIds(const std::vector<int>& ids)

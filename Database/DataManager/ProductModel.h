@@ -9,6 +9,7 @@
 #include "Database/Records/kalvoria_tag_entity.h"
 #include "Database/Records/product_attribute_cell_Entity.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -17,6 +18,7 @@
 
 class DataBaseConnection;
 class DataBaseResultSet;
+class ProductSearchTexts;
 
 // Products, their attributes and attribute fields, tags and tag links. Lists show published
 // products (product_publish 1) only, except getAllProductByProductId.
@@ -42,10 +44,10 @@ public:
     int getPublishedProductCount(int limit);
     std::shared_ptr<kalvoria_product_Entity> getProductByProductId(int productId);
     std::shared_ptr<kalvoria_product_Entity> getAllProductByProductId(int productId);
-    // SKU, name or tag text containing the text (LIKE: "%" and "_" are wildcards), by name (ties
-    // by id). Texts without wildcards are narrowed first, by the trigram index when they have three
-    // characters or more and by the short-text index when they have one or two; the rows are the
-    // same.
+    // SKU, name or tag text containing the text (SearchPattern: "like" with "%" and "_" as
+    // wildcards, without its limits on NUL and length), by name (ties by id). Texts without
+    // wildcards are narrowed first, by the trigram index when they have three characters or more
+    // and by the short-text index when they have one or two; the rows are the same.
     RecordList<kalvoria_product_Entity> getProductsBySearchString(const std::optional<std::string>& text);
     // The ids of the same search, in the same order, so a list can read one screenful at a time.
     std::vector<int> getProductIDsBySearchString(const std::optional<std::string>& text);
@@ -55,6 +57,9 @@ public:
     // rest of a search can be read in steps of bounded cost.
     ProductSearchPart readProductSearchPart(const std::optional<std::string>& text, const std::optional<ProductSearchCursor>& from,
         size_t wanted, ProductSearchLimits limits = {});
+    // The searched texts of the published products, read on the model's connection (a worker's);
+    // none when the read failed.
+    static std::shared_ptr<const ProductSearchTexts> readSearchTexts();
     // The products of those ids that exist, in the order given.
     RecordList<kalvoria_product_Entity> getProductsByProductIds(const std::vector<int>& ids);
     RecordList<product_attribute_cell_Entity> getProductAttributeByProductId(int productId);
@@ -107,7 +112,9 @@ public:
     static std::optional<std::string> shownSku(std::optional<std::string> sku, int productId, const std::string& clientID);
 
 private:
-    std::shared_ptr<DataBaseResultSet> searchRows(const std::string& columns, const std::optional<std::string>& text);
+    // Runs each(row) for the rows (of those columns) that the search finds, in its order; NO when
+    // the read failed.
+    bool forEachSearchRow(const std::string& columns, const std::optional<std::string>& text, const std::function<void(DataBaseResultSet&)>& each);
     // An index query for a text: its phrase, the search that the index narrows and the count of
     // its candidates (each taking the phrase first).
     struct IndexQuery {

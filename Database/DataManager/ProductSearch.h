@@ -1,8 +1,10 @@
 #pragma once
 
 #include "Database/DataManager/ProductSearchPart.h"
+#include "Database/DataManager/ProductSearchTexts.h"
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,7 +15,10 @@
 // Rules:
 // - productIDs() only grows and is always the beginning of the whole result; once isComplete()
 //   it is the whole result.
-// - Every read is a query of its own on the shared connection: a part read after a save sees it.
+// - A search whose first read finds the searched texts of the published products up to date
+//   (DataAccessManager::productSearchTexts) reads every part from those texts, the result of the
+//   moment it began. Otherwise each read is a query of its own on the shared connection: a part
+//   read after a save sees it.
 // - A failed read completes the search with what it has.
 // - Main thread only.
 class ProductSearch {
@@ -22,7 +27,9 @@ public:
 
     const std::optional<std::string>& text() const { return m_text; }
     const std::vector<int>& productIDs() const { return m_productIDs; }
-    bool isComplete() const { return m_started && !m_next; }
+    bool isComplete() const { return m_started && !m_next && !m_scanFrom; }
+    // Whether it reads the searched texts in memory rather than the store.
+    bool readsTexts() const { return m_texts != nullptr; }
 
     // Reads on until at least count products are known or the search is complete.
     void readAtLeast(size_t count);
@@ -38,4 +45,8 @@ private:
     std::vector<int> m_productIDs;
     std::optional<ProductSearchCursor> m_next;
     bool m_started = false;
+    std::shared_ptr<const ProductSearchTexts> m_texts;
+    std::optional<SearchPattern> m_pattern;
+    // The next product of the texts to look at, while some are left.
+    std::optional<size_t> m_scanFrom;
 };

@@ -24,10 +24,12 @@ struct ProductSearchPart {
 
 // How a search reads: how many products one read of the name order looks at; below how many
 // trigram candidates the first read takes the whole result through the trigram index instead;
-// and, for a text that index can narrow, after how many products of the name order a first read
-// still short of its screenful takes that whole result all the same.
+// for a text that index can narrow, after how many products of the name order a first read
+// still short of its screenful takes that whole result all the same; and how many products of
+// the searched texts in memory (ProductSearchTexts) a read past the first part looks at.
 struct ProductSearchLimits {
     int rowsPerRead = 2048;
     int trigramCandidates = 2000;
     int firstWalkRows = 2048;
+    int textsPerRead = 65536;
 };

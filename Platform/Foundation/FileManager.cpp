@@ -121,6 +121,11 @@ std::optional<std::string> FileManager::read(const fs::path& file)
 
 bool FileManager::createPrivateFolder(const fs::path& folder)
 {
+    // A folder of ours that is already private needs nothing more: one look instead of the
+    // creation's and the mode's calls, for paths asked for once per image on screen.
+    struct stat status;
+    if (::stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode) && status.st_uid == ::geteuid() && (status.st_mode & 07777) == 0700)
+        return true;
     return createDirectories(folder) && ::chmod(folder.c_str(), 0700) == 0;
 }
 

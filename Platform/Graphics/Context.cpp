@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <list>
 #include <mutex>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace gfx {
@@ -105,6 +107,84 @@ SurfacePtr blurredAlphaMask(cairo_surface_t* surface, double sigma)
         std::copy_n(alpha.data() + static_cast<size_t>(y) * width, width, out + static_cast<size_t>(y) * outStride);
     cairo_surface_mark_dirty(mask.get());
     return mask;
+}
+
+// Where a blurred mask repeats one column (and one row) over a span, and how many of its pixels
+// the span has beyond the one kept: column keptColumn stands for columns .. + columns.
+struct MaskCut {
+    int keptColumn = 0, columns = 0;
+    int keptRow = 0, rows = 0;
+};
+
+// A mask of the cut's size once the copies are put back: the reduced mask's columns up to and
+// with the kept one, that one again for every cut column, then the rest; the same for rows.
+SurfacePtr widenedMask(cairo_surface_t* reduced, const MaskCut& cut)
+{
+    cairo_surface_flush(reduced);
+    int width = cairo_image_surface_get_width(reduced), height = cairo_image_surface_get_height(reduced);
+    int stride = cairo_image_surface_get_stride(reduced);
+    const unsigned char* data = cairo_image_surface_get_data(reduced);
+    SurfacePtr mask(cairo_image_surface_create(CAIRO_FORMAT_A8, width + cut.columns, height + cut.rows));
+    if (cairo_surface_status(mask.get()) != CAIRO_STATUS_SUCCESS)
+        return nullptr;
+    double scaleX = 1, scaleY = 1;
+    cairo_surface_get_device_scale(reduced, &scaleX, &scaleY);
+    cairo_surface_set_device_scale(mask.get(), scaleX, scaleY);
+    unsigned char* out = cairo_image_surface_get_data(mask.get());
+    int outStride = cairo_image_surface_get_stride(mask.get());
+    int keptColumn = cut.columns > 0 ? cut.keptColumn : width;
+    int keptRow = cut.rows > 0 ? cut.keptRow : height;
+    for (int y = 0; y < height + cut.rows; ++y) {
+        int from = y <= keptRow ? y : std::max(keptRow, y - cut.rows);
+        const unsigned char* in = data + static_cast<size_t>(from) * stride;
+        unsigned char* row = out + static_cast<size_t>(y) * outStride;
+        if (cut.columns == 0) {
+            std::copy_n(in, width, row);
+            continue;
+        }
+        std::copy_n(in, keptColumn + 1, row);
+        std::fill_n(row + keptColumn + 1, cut.columns, in[keptColumn]);
+        std::copy_n(in + keptColumn + 1, width - keptColumn - 1, row + keptColumn + 1 + cut.columns);
+    }
+    cairo_surface_mark_dirty(mask.get());
+    return mask;
+}
+
+// The span of pixels along one side over which the blurred mask of a rounded rect repeats:
+// the shape's straight part (start and length in the offscreen's pixels, past its corners) less
+// the blur's reach from either end and from the offscreen's edges. Answers the first pixel and
+// how many after it repeat it, a whole number of points' worth.
+std::pair<int, int> repeatedSpan(double start, double length, double corner, int pixels, int reach, int scale)
+{
+    // A pixel's column is the same as its neighbours' when it lies wholly within the straight
+    // part; one pixel more is left for the rounding of the arcs' edges.
+    int first = std::max(static_cast<int>(std::ceil(start + corner)) + 1, 0) + reach;
+    int last = std::min(static_cast<int>(std::floor(start + length - corner)) - 2, pixels - 1) - reach;
+    int count = (last - first) / scale * scale;
+    constexpr int kWorthCutting = 16;
+    if (count < kWorthCutting)
+        return {0, 0};
+    return {first, count};
+}
+
+// Where the blurred mask of a rounded rect repeats its columns and rows, when the offscreen is
+// drawn at a whole scale without a turn or a skew.
+MaskCut middleCut(double radius, double scale, double areaWidth, double areaHeight, const cairo_matrix_t& m, double x, double y,
+                  const Rect& rect, double corner)
+{
+    MaskCut cut;
+    if (m.xy != 0 || m.yx != 0 || m.xx <= 0 || m.yy <= 0 || scale < 1 || scale != std::round(scale))
+        return cut;
+    double sigma = radius * scale / 2;
+    int box = sigma > 0.25 ? std::max(1, static_cast<int>(std::lround(sigma * std::sqrt(3.0)))) : 0;
+    int reach = 3 * box;
+    int whole = static_cast<int>(scale);
+    double clamped = std::max(0.0, std::min(corner, std::min(rect.size.width, rect.size.height) / 2));
+    std::tie(cut.keptColumn, cut.columns) = repeatedSpan(x * scale, rect.size.width * m.xx * scale, clamped * m.xx * scale,
+                                                         static_cast<int>(std::lround(areaWidth * scale)), reach, whole);
+    std::tie(cut.keptRow, cut.rows) = repeatedSpan(y * scale, rect.size.height * m.yy * scale, clamped * m.yy * scale,
+                                                   static_cast<int>(std::lround(areaHeight * scale)), reach, whole);
+    return cut;
 }
 
 // Blurred rounded-rect masks by everything that decides their pixels, so that a shadow fading in,
@@ -550,12 +630,24 @@ void Context::drawRoundedRectShadow(const Shadow& shadow, const Rect& rect, doub
         paintShadowMask(shadow, area, cached.get());
         return;
     }
-    SurfacePtr mask(renderShadowMask(shadow, area, [&] {
+    // Away from the corners and the offscreen's edges, every column of the mask is the same
+    // (the shape's top and bottom are straight), and so is every row: the blur runs on the shape
+    // with those middles cut short by whole pixels, and the cut middle is filled back with copies.
+    MaskCut cut = middleCut(shadow.radius, area.scale, area.area.size.width, area.area.size.height, m, x, y, rect, corner);
+    ShadowArea reduced = area;
+    reduced.area.size.width -= cut.columns / area.scale;
+    reduced.area.size.height -= cut.rows / area.scale;
+    Rect shape = rect;
+    shape.size.width -= cut.columns / (area.scale * m.xx);
+    shape.size.height -= cut.rows / (area.scale * m.yy);
+    SurfacePtr mask(renderShadowMask(shadow, reduced, [&] {
         Color fill = m_state.fill;
         m_state.fill = Color::black();
-        fillRoundedRect(rect, corner);
+        fillRoundedRect(shape, corner);
         m_state.fill = fill;
     }));
+    if (mask && (cut.columns > 0 || cut.rows > 0))
+        mask = widenedMask(mask.get(), cut);
     if (!mask)
         return;
     ++cache.built;

@@ -292,8 +292,21 @@ std::shared_ptr<TableViewCell> TableView::dequeueReusableCellWithIdentifier(cons
     auto it = m_pool.find(identifier);
     if (it == m_pool.end() || it->second.empty())
         return nullptr;
-    auto cell = it->second.back();
-    it->second.pop_back();
+    // The row being tiled gets back the cell that showed it before, when that one is free: a
+    // reload that leaves a row as it was then finds its texts laid out and its images in place.
+    auto& cells = it->second;
+    auto taken = cells.end() - 1;
+    if (m_tiling) {
+        auto shown = std::find_if(cells.begin(), cells.end(), [&](const auto& cell) {
+            auto at = m_pooledAt.find(cell.get());
+            return at != m_pooledAt.end() && at->second == *m_tiling;
+        });
+        if (shown != cells.end())
+            taken = shown;
+    }
+    auto cell = *taken;
+    cells.erase(taken);
+    m_pooledAt.erase(cell.get());
     cell->prepareForReuse();
     return cell;
 }
@@ -304,8 +317,15 @@ void TableView::enqueue(const std::shared_ptr<TableViewCell>& cell)
     cell->setSelected(false);
     cell->setHighlighted(false);
     cell->hideDeleteButton();
-    if (!cell->reuseIdentifier().empty())
-        m_pool[cell->reuseIdentifier()].push_back(cell);
+    if (cell->reuseIdentifier().empty())
+        return;
+    m_pool[cell->reuseIdentifier()].push_back(cell);
+    for (const auto& [path, shown] : m_visible) {
+        if (shown == cell) {
+            m_pooledAt[cell.get()] = path;
+            break;
+        }
+    }
 }
 
 void TableView::configureCell(TableViewCell& cell, IndexPath indexPath)
@@ -388,7 +408,9 @@ void TableView::tileCells()
         if (!cell) {
             if (!source)
                 continue;
+            m_tiling = path;
             cell = source->cellForRowAtIndexPath(*this, path);
+            m_tiling.reset();
             if (!cell)
                 continue;
             fresh = true;

@@ -165,6 +165,10 @@ private:
     std::vector<SectionGeometry> m_sections;
     std::map<IndexPath, std::shared_ptr<TableViewCell>> m_visible;
     std::map<std::string, std::vector<std::shared_ptr<TableViewCell>>> m_pool;
+    // The row each pooled cell showed last, and the row being tiled while the data source makes
+    // its cell.
+    std::map<const TableViewCell*, IndexPath> m_pooledAt;
+    std::optional<IndexPath> m_tiling;
     std::map<int, std::shared_ptr<View>> m_headerViews;
     std::map<int, std::shared_ptr<View>> m_footerViews;
     std::optional<IndexPath> m_selected;

@@ -1,26 +1,34 @@
-// A large client beside a small one, in one run: 100,000 products in twenty categories (one in a
-// hundred filed under none), 100,000 customers, 10,000 stored orders of two lines and 5,000
-// library documents in four folders, against 100 products, 100 customers, 10 orders and 50
-// documents. On a headless window it measures, on each, the longest main-loop pass (the action's
-// own pass, then every pass until its background reads have landed) and the time until the
-// screen is complete, for: the end of a sync (the customer model's reload), the catalogue tab's
-// first open and again, its category and tag switches, sorts and search keystrokes, the
-// inventory tab, the customers tab's first open, the order list's appearance, keystrokes of its
-// search and its appearance again, and the library tab's first open, folder choices, search
-// keystrokes, mode switches, its appearance again and after a sync that files every document in
-// one folder. Where a screen's first screenful lands before the rest, that is timed too. The
-// figures of the same work done on the main loop as before are printed beside them, and the
-// resident memory after it all against the database file, with the shares of the allocator's
-// free pages, SQLite, the customer model and each screen. Goal: one 16.7 ms frame, or the small
-// client's figure plus 2 ms where building the views already takes longer.
+// A large client's screens timed as a user sees them: 100,000 products in twenty categories (one
+// in a hundred filed under none), 100,000 customers (or as many as given), 10,000 stored orders of
+// two lines and 5,000 library documents in four folders. Each timing is a whole frame on the real
+// clock (the event, the main loop's pass, layout and drawing), and each action's figure is its
+// longest frame until its screen is complete; each group of actions starts in a fresh process,
+// so that every first open (catalogue, inventory, customers, order list, library, the first
+// search keystroke) is cold. The actions: the end of a sync (the customer model's reload), the
+// catalogue tab's first open and again, its category and tag switches, sorts and search
+// keystrokes; the inventory tab; the customers tab's first open, regroupings, search keystrokes,
+// full search, edits and opening again; the order list's appearance, search keystrokes and
+// appearance again; the library tab's first open, folder choices, search keystrokes, mode
+// switches, appearance again and after a sync that files every document in one folder. Where a
+// screen's first screenful lands before the rest, that is timed too. Each group runs several
+// times: the figure is the median of the runs' longest frames, with the fastest and slowest
+// beside it. Goal: the median within one 16.7 ms frame, and no run over two. The work that the
+// main loop did before is timed beside them, and one more process runs every screen in turn and
+// measures the resident memory after it all against the database file (goal 2x), with the shares
+// of the allocator's free pages, the customer model and each screen.
+//   build/bin/kv_bench_large_client [products [customers [runs]]] [--only group,group]
+// Groups: sync-end, catalogue, inventory, customers, orders, library, memory.
 #include "bench/database/BenchSupport.h"
+#include "bench/ui/WholeFrames.h"
 
 #include "Classes/Catalogue/CatalogViewController.h"
 #include "Classes/Catalogue/DetailViewController.h"
 #include "Classes/Catalogue/InventoryViewController.h"
 #include "Classes/Catalogue/MasterViewController.h"
 #include "Classes/Catalogue/SwitchButton.h"
+#include "Classes/Catalogue/UISearchController.h"
 #include "Classes/Common/PublicFunction.h"
+#include "Classes/Common/ScreenWarmUp.h"
 #include "Classes/Common/ShellPanelHost.h"
 #include "Classes/Customers/CustomerDataModel.h"
 #include "Classes/Customers/CustomerListView.h"
@@ -31,75 +39,62 @@
 #include "Classes/Library/LibraryDetailController.h"
 #include "Classes/Library/SaleslibraryController.h"
 #include "Classes/Library/SaleslibraryModel.h"
+#include "Classes/Login/LoginMode.h"
 #include "Classes/QuoteOrders/QuoteOrderHistoryController.h"
 #include "Classes/QuoteOrders/QuoteOrderStore.h"
 #include "Config/ConfigManager.h"
+#include "Core/CurrentSession.h"
+#include "Core/KalvoriaIdentity.h"
 #include "Core/LanguageManager.h"
 #include "Database/DataManager/DataAccessManager.h"
+#include "Database/DataManager/ProductSearch.h"
 
-#include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/WorkQueue.h"
 #include "Platform/UI/NavigationController.h"
+#include "Platform/UI/PopoverController.h"
 #include "Platform/UI/SearchBar.h"
 #include "Platform/UI/SegmentedControl.h"
 #include "Platform/UI/TabBarController.h"
 #include "Platform/UI/TableView.h"
 #include "Platform/UI/TextField.h"
-#include "Platform/UI/TestDriver.h"
 #include "Platform/UI/Window.h"
 #include "tests/support/FakeApplication.h"
 #include "tools/samples/LargeClient.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <malloc.h>
-#include <sqlite3.h>
+#include <map>
+#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 using namespace bench_support;
 using namespace samples;
+namespace fs = std::filesystem;
 
 namespace {
 
 constexpr double kFrame = 1.0 / 60;
+constexpr const char* kClientID = "bench-large";
 
 class Shell : public ui::TabBarController, public ShellPanelHost {
 public:
     void itemsMove(bool) override { }
 };
 
-struct Pass {
-    double longest = 0;
-    double complete = 0;
-};
-
-// The action as one pass of the main loop, then the loop's passes until done(): the longest
-// pass, and the time until done. Waiting between passes is not counted as a pass.
-template <class Action, class Done>
-Pass measure(Action action, Done done)
-{
-    auto start = std::chrono::steady_clock::now();
-    Pass pass;
-    pass.longest = secondsOf(action);
-    while (!done() && std::chrono::steady_clock::now() - start < std::chrono::seconds(120)) {
-        bool ran = false;
-        pass.longest = std::max(pass.longest, secondsOf([&] { ran = core::RunLoop::main().runOnePass(0); }));
-        if (!ran)
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-    pass.complete = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    return pass;
-}
+using Frames = WholeFrames::Figures;
 
 std::size_t residentBytes()
 {
@@ -141,38 +136,40 @@ bool fillOrders(DataAccessManager& store, int count)
     return unit.commit();
 }
 
-// One client's figures in the order they are printed: a pass (longest pass and time until
-// complete), a figure of the work done on the main loop before, or a size in bytes.
-struct Figures {
-    enum class Kind { pass, before, bytes };
-    struct Row {
-        std::string what;
-        Kind kind;
-        Pass pass;
-        double value = 0;
-    };
-    std::vector<Row> rows;
+// What a group prints, one line each, for the process that runs the groups: an action's frames,
+// the time of the work the main loop did before, or a size in bytes.
+void printFrames(const std::string& what, const Frames& frames)
+{
+    std::printf("F\t%s\t%.6f\t%.6f\t%d\t%.6f\t%.6f\t%.6f\n", what.c_str(), frames.longest, frames.complete, frames.frames, frames.event,
+        frames.pass, frames.draw);
+}
 
-    void add(std::string what, const Pass& pass) { rows.push_back({std::move(what), Kind::pass, pass, 0}); }
-    void before(std::string what, double seconds) { rows.push_back({std::move(what), Kind::before, {}, seconds}); }
-    void bytes(std::string what, double value) { rows.push_back({std::move(what), Kind::bytes, {}, value}); }
-};
+void printBefore(const std::string& what, double seconds)
+{
+    std::printf("B\t%s\t%.6f\n", what.c_str(), seconds);
+}
 
-// The headless window, its shell of tabs and the screens each stage measures.
+void printBytes(const std::string& what, double bytes)
+{
+    std::printf("M\t%s\t%.0f\n", what.c_str(), bytes);
+}
+
+// The headless window, its shell of tabs and the screens each group measures.
 struct Screens {
     std::shared_ptr<ui::Window> window = std::make_shared<ui::Window>();
-    ui::TestDriver driver { window };
+    WholeFrames frames {window};
     std::shared_ptr<Shell> shell = std::make_shared<Shell>();
     std::shared_ptr<CatalogViewController> catalog = std::make_shared<CatalogViewController>();
     std::shared_ptr<CustomerViewController> customers = std::make_shared<CustomerViewController>();
     std::shared_ptr<QuoteOrderHistoryController> orders = std::make_shared<QuoteOrderHistoryController>();
     std::shared_ptr<SaleslibraryController> library = std::make_shared<SaleslibraryController>("SaleslibraryController");
+    // Whether a group's frames are printed (the memory group prints only its sizes).
+    bool printing = true;
 
     enum Tab { blank, catalogueTab, customersTab, ordersTab, libraryTab };
 
     Screens()
     {
-        driver.setWaitsForWorkers(false);
         auto navigation = [](const std::shared_ptr<ui::ViewController>& root) {
             auto controller = std::make_shared<ui::NavigationController>(root);
             controller->setNavigationBarHidden(true);
@@ -182,7 +179,10 @@ struct Screens {
             navigation(library)});
         window->setRootViewController(shell);
         window->makeKeyAndVisible();
-        (void)driver.render();
+        // The blank tab's first frame, as the shell's after the login, and what the shell does
+        // when it first appears.
+        (void)frames.measure([] { }, [] { return true; });
+        ScreenWarmUp::start();
     }
 
     void select(Tab tab)
@@ -195,15 +195,31 @@ struct Screens {
         } else if (library->isViewLoaded()) {
             library->removeLibraryView();
         }
-        (void)driver.render();
     }
 
-    // Whether it is; renders the window once when it is.
-    bool renderedWhen(bool landed)
+    void add(const std::string& what, const Frames& figures)
     {
-        if (landed)
-            (void)driver.render();
-        return landed;
+        if (printing)
+            printFrames(what, figures);
+    }
+    // The same work as the main loop did it before, timed after the group's actions (so that it
+    // warms nothing for them); the memory group leaves it out.
+    void before(const std::string& what, const std::function<void()>& work)
+    {
+        if (printing)
+            printBefore(what, secondsOf(work));
+    }
+    Frames measure(const std::function<void()>& action, const std::function<bool()>& done) { return frames.measure(action, done); }
+
+    // An action whose screen shows a first part at once: the frames until that part shows, then
+    // the rest; the action's row holds both, its "first screenful" row the first part alone.
+    void measureInTwo(const std::string& what, const std::function<void()>& action, const std::function<bool()>& firstShown,
+        const std::function<bool()>& done)
+    {
+        Frames first = measure(action, [&] { return firstShown() || done(); });
+        Frames rest = measure([] { }, done);
+        add(what, Frames::joined(first, rest));
+        add(what + ": first screenful", first);
     }
 };
 
@@ -219,61 +235,33 @@ double heapInUse()
     return double(mallinfo2().uordblks + mallinfo2().hblkhd);
 }
 
-// The end of a sync: before, the customer model was read on the main loop (twice when it did not
-// exist yet); now once, on a worker.
-void measureSyncEnd(Figures& f)
+// The end of a sync: the customer model read on a worker, where it was read on the main loop
+// before (twice when it did not exist yet).
+void measureSyncEnd(Screens& screens)
 {
+    screens.add("sync end: customer model reload",
+        screens.measure([] { CustomerDataModel::reloadAfterSync(); }, [] { return !CustomerDataModel::sharedInstance()->isReloading(); }));
     auto model = CustomerDataModel::sharedInstance();
-    f.before("sync end: customer model read", secondsOf([&] { model->reloadCustomerData(); }));
+    screens.before("sync end: customer model read", [&] { model->reloadCustomerData(); });
     CustomerDataModel::freeInstance();
-    f.add("sync end: customer model reload",
-        measure([] { CustomerDataModel::reloadAfterSync(); }, [] { return !CustomerDataModel::sharedInstance()->isReloading(); }));
 }
 
-// An action whose screen shows a first part at once: the passes until that part shows, then the
-// rest; the action's row holds both, its "first screenful" row the first part alone.
-void measureInTwo(Figures& f, const std::string& what, const std::function<void()>& action, const std::function<bool()>& firstShown,
-    const std::function<bool()>& done)
+void measureCatalogue(DataAccessManager& store, Screens& screens)
 {
-    Pass first = measure(action, [&] { return firstShown() || done(); });
-    Pass rest = measure([] { }, done);
-    f.add(what, {std::max(first.longest, rest.longest), first.complete + rest.complete});
-    f.add(what + ": first screenful", first);
-}
-
-void measureCatalogue(Figures& f, DataAccessManager& store, Screens& screens)
-{
-    // The category pane's counts as they were read before: every category's product list.
-    f.before("catalogue: counts from product lists", secondsOf([&] {
-        std::size_t counted = store.getAllProducts().size() + store.getProductsByCategory_id(-1).size();
-        for (const auto& category : store.getCategoryWithParentCategoryid(0))
-            counted += store.getProductsByCategory_id(category->category_id).size();
-        if (counted == 0)
-            std::printf("(no products counted)\n");
-    }));
-    // The heap in use, which what was freed before does not blur as the resident size does.
-    double heapBefore = heapInUse();
     auto grid = [&] { return screens.catalog->grid(); };
-    auto tilesShown = [&] { return screens.renderedWhen(grid() && !grid()->productArray().empty()); };
+    auto tilesShown = [&] { return grid() && !grid()->productArray().empty(); };
     auto gridDone = [&] {
         auto pane = screens.catalog->pane();
-        return screens.renderedWhen(grid() && !grid()->isReadingProducts() && pane && !pane->isCountingProducts());
+        return grid() && !grid()->isReadingProducts() && pane && !pane->isCountingProducts();
     };
-    measureInTwo(f, "catalogue tab first open",
-        [&] {
-            screens.shell->setSelectedIndex(Screens::catalogueTab);
-            screens.catalog->addCatologView();
-            (void)screens.driver.render();
-        },
-        tilesShown, gridDone);
+    auto open = [&] {
+        screens.shell->setSelectedIndex(Screens::catalogueTab);
+        screens.catalog->addCatologView();
+    };
+    screens.measureInTwo("catalogue tab first open", open, tilesShown, gridDone);
     screens.select(Screens::blank);
-    f.add("catalogue tab opened again", measure(
-        [&] {
-            screens.shell->setSelectedIndex(Screens::catalogueTab);
-            screens.catalog->addCatologView();
-            (void)screens.driver.render();
-        },
-        gridDone));
+    (void)screens.measure([] { }, [] { return true; });
+    screens.add("catalogue tab opened again", screens.measure(open, gridDone));
 
     // The pane's rows: a category, "UNCATEGORIZED" (the last row) and "ALL" again.
     auto pane = screens.catalog->pane();
@@ -281,7 +269,6 @@ void measureCatalogue(Figures& f, DataAccessManager& store, Screens& screens)
         return [&, row] {
             auto table = pane->myTable();
             pane->didSelectRowAtIndexPath(*table, {0, row});
-            (void)screens.driver.render();
         };
     };
     int rows = pane->numberOfRowsInSection(*pane->myTable(), 0);
@@ -290,53 +277,50 @@ void measureCatalogue(Figures& f, DataAccessManager& store, Screens& screens)
         std::fprintf(stderr, "the category pane has no uncategorized row\n");
         std::exit(1);
     }
-    measureInTwo(f, "catalogue category switch", tapRow(1), tilesShown, gridDone);
-    measureInTwo(f, "catalogue uncategorized", tapRow(rows - 1), tilesShown, gridDone);
-    measureInTwo(f, "catalogue all products again", tapRow(0), tilesShown, gridDone);
-    auto sortBy = [&](int type) {
-        return [&, type] {
-            core::NotificationCenter::defaultCenter().post("SORT_PRODUCT", type);
-            (void)screens.driver.render();
-        };
-    };
-    f.add("catalogue sort by price", measure(sortBy(2), gridDone));
-    f.add("catalogue sort by name", measure(sortBy(0), gridDone));
+    screens.measureInTwo("catalogue category switch", tapRow(1), tilesShown, gridDone);
+    screens.measureInTwo("catalogue uncategorized", tapRow(rows - 1), tilesShown, gridDone);
+    screens.measureInTwo("catalogue all products again", tapRow(0), tilesShown, gridDone);
+    auto sortBy = [&](int type) { return [type] { core::NotificationCenter::defaultCenter().post("SORT_PRODUCT", type); }; };
+    screens.add("catalogue sort by price", screens.measure(sortBy(2), gridDone));
+    screens.add("catalogue sort by name", screens.measure(sortBy(0), gridDone));
 
     // The tag mode and back.
-    auto tags = [&] { return screens.renderedWhen(grid() && !grid()->isReadingProducts() && !pane->isReadingTags()); };
-    f.add("catalogue tag mode", measure(
-        [&] {
-            pane->btnCatalogSwitch()->setCurrentIndex(1);
-            (void)screens.driver.render();
-        },
-        tags));
-    measureInTwo(f, "catalogue category mode again",
-        [&] {
-            pane->btnCatalogSwitch()->setCurrentIndex(0);
-            (void)screens.driver.render();
-        },
-        tilesShown, gridDone);
+    auto tags = [&] { return grid() && !grid()->isReadingProducts() && !pane->isReadingTags(); };
+    screens.add("catalogue tag mode", screens.measure([&] { pane->btnCatalogSwitch()->setCurrentIndex(1); }, tags));
+    screens.measureInTwo("catalogue category mode again", [&] { pane->btnCatalogSwitch()->setCurrentIndex(0); }, tilesShown, gridDone);
 
-    // Keystrokes of the search: frequent and rare matches of one, two and three characters.
-    for (const char* text : {"9", "q", "97", "qz", "977", "qzx"}) {
-        f.add(std::string("catalogue search keystroke \"") + text + "\"", measure(
+    // Keystrokes of the search, the first one the results popover's first drawing: frequent and
+    // rare matches of one, two and three characters, each until its results are all read.
+    auto searched = [&] {
+        auto popover = screens.catalog->serchController();
+        auto results = popover ? std::dynamic_pointer_cast<UISearchController>(popover->contentViewController()) : nullptr;
+        return !results || !results->search() || results->search()->isComplete();
+    };
+    for (const char* text : {"9", "q", "97", "qz", "977", "qzx", "Product 97"}) {
+        screens.add(std::string("catalogue search keystroke \"") + text + "\"", screens.measure(
             [&] {
                 screens.catalog->searchBar()->setText(text);
                 screens.catalog->textDidChange(*screens.catalog->searchBar(), text);
-                (void)screens.driver.render();
             },
-            [] { return true; }));
+            searched));
     }
     screens.catalog->searchBar()->setText("");
     if (auto popover = screens.catalog->serchController())
         popover->dismissPopoverAnimated(false);
-    screens.renderedWhen(true);
-    settle();
-    f.bytes("heap held by the catalogue, every product shown", heapInUse() - heapBefore);
+    (void)screens.measure([] { }, [] { return true; });
+
+    // The category pane's counts as they were read before: every category's product list.
+    screens.before("catalogue: counts from product lists", [&] {
+        std::size_t counted = store.getAllProducts().size() + store.getProductsByCategory_id(-1).size();
+        for (const auto& category : store.getCategoryWithParentCategoryid(0))
+            counted += store.getProductsByCategory_id(category->category_id).size();
+        if (counted == 0)
+            std::fprintf(stderr, "(no products counted)\n");
+    });
 }
 
 // The inventory tab, on a tab of its own after the others.
-void measureInventory(Figures& f, Screens& screens)
+void measureInventory(Screens& screens)
 {
     auto inventory = std::make_shared<InventoryViewController>();
     auto controllers = screens.shell->viewControllers();
@@ -345,109 +329,93 @@ void measureInventory(Figures& f, Screens& screens)
     controllers.push_back(navigation);
     screens.shell->setViewControllers(controllers);
     int tab = int(controllers.size()) - 1;
-    auto shown = [&] { return screens.renderedWhen(!inventory->isReadingProducts()); };
-    f.add("inventory tab first open", measure([&] { screens.shell->setSelectedIndex(tab); (void)screens.driver.render(); }, shown));
+    auto shown = [&] { return !inventory->isReadingProducts(); };
+    screens.add("inventory tab first open", screens.measure([&] { screens.shell->setSelectedIndex(tab); }, shown));
     screens.select(Screens::blank);
-    f.add("inventory tab opened again", measure([&] { screens.shell->setSelectedIndex(tab); (void)screens.driver.render(); }, shown));
+    (void)screens.measure([] { }, [] { return true; });
+    screens.add("inventory tab opened again", screens.measure([&] { screens.shell->setSelectedIndex(tab); }, shown));
     screens.select(Screens::blank);
+    (void)screens.measure([] { }, [] { return true; });
 }
 
 // The customers tab: its first open (first screenful, then every customer listed), each
-// grouping, search keystrokes of one to three characters and clearing the text, and opening again.
-void measureCustomers(Figures& f, Screens& screens)
+// grouping, search keystrokes of one to three characters, the full search and clearing the
+// text, edits that reload the model, and opening again.
+void measureCustomers(Screens& screens)
 {
     CustomerDataModel::freeInstance();
-    settle();
-    double heapBefore = heapInUse();
     auto tab = screens.customers;
     auto listed = [&] {
         auto panel = tab->customerList();
-        return screens.renderedWhen(panel && !panel->tableCustomer()->customerlist().empty());
+        return panel && !panel->tableCustomer()->customerlist().empty();
     };
-    auto landed = [&] { return screens.renderedWhen(!CustomerDataModel::sharedInstance()->isReloading()); };
-    Pass screenful = measure([&] { screens.select(Screens::customersTab); }, listed);
-    Pass rest = measure([] { }, landed);
-    f.add("customers tab first screenful", screenful);
-    f.add("customers tab first open", {std::max(screenful.longest, rest.longest), screenful.complete + rest.complete});
-    settle();
-    f.bytes("customer model and tab hold", heapInUse() - heapBefore);
+    auto landed = [&] { return !CustomerDataModel::sharedInstance()->isReloading(); };
+    Frames screenful = screens.measure([&] { screens.select(Screens::customersTab); }, listed);
+    Frames rest = screens.measure([] { }, landed);
+    screens.add("customers tab first screenful", screenful);
+    screens.add("customers tab first open", Frames::joined(screenful, rest));
 
     auto panel = tab->customerList();
-    auto rendered = [&] { return screens.renderedWhen(true); };
+    auto drawn = [] { return true; };
     const char* groupings[] = {"customers regroup by city", "customers regroup by state", "customers regroup by name"};
     for (int segment : {1, 2, 0}) {
         auto segments = panel->sortSegmentedCtrl();
-        f.add(groupings[segment == 0 ? 2 : segment - 1], measure(
+        screens.add(groupings[segment == 0 ? 2 : segment - 1], screens.measure(
             [&] {
                 segments->setSelectedSegmentIndex(segment);
                 segments->sendActionsForControlEvents(ui::ValueChanged);
-                (void)screens.driver.render();
             },
-            rendered));
+            drawn));
     }
 
     auto bar = panel->searchBar();
     auto type = [&](const std::string& text) {
         bar->setText(text);
         panel->textDidChange(*bar, text);
-        (void)screens.driver.render();
     };
     const char* keystrokes[][2] = {{"R", "customers search keystroke (1 char)"}, {"Ri", "customers search keystroke (2 chars)"},
         {"Riv", "customers search keystroke (3 chars)"}};
-    auto found = [&] { return screens.renderedWhen(!tab->isSearching()); };
+    auto found = [&] { return !tab->isSearching(); };
     for (const auto& [text, what] : keystrokes)
-        f.add(what, measure([&] { type(text); }, found));
-    f.add("customers search key (full search)", measure(
-        [&] {
-            panel->searchButtonClicked(*bar);
-            (void)screens.driver.render();
-        },
-        [&] { return screens.renderedWhen(!panel->isSearching()); }));
-    f.add("customers search cleared", measure(
+        screens.add(what, screens.measure([&] { type(text); }, found));
+    screens.add("customers search key (full search)", screens.measure([&] { panel->searchButtonClicked(*bar); }, [&] { return !panel->isSearching(); }));
+    screens.add("customers search cleared", screens.measure(
         [&] {
             tab->dismissPopoverController();
             type("");
         },
-        rendered));
+        drawn));
 
     // Customer edits reload the model: a deletion changes the rows, the show-all switch not.
-    f.before("customers edit: model read", secondsOf([] { CustomerDataModel::sharedInstance()->reloadCustomerData(); }));
-    f.add("customers edit (a deletion) reload", measure(
-        [&] {
-            tab->deleteLocalCustomer(CustomerDataModel::sharedInstance()->customerInfoDic()[7]->customer_id);
-            (void)screens.driver.render();
-        },
-        landed));
-    f.add("customers edit (show-all switch) reload", measure(
-        [&] {
-            core::NotificationCenter::defaultCenter().post(ConfigManager::kShowAllCustomerChangeNotification);
-            (void)screens.driver.render();
-        },
-        landed));
+    screens.add("customers edit (a deletion) reload", screens.measure(
+        [&] { tab->deleteLocalCustomer(CustomerDataModel::sharedInstance()->customerInfoDic()[7]->customer_id); }, landed));
+    screens.add("customers edit (show-all switch) reload", screens.measure(
+        [&] { core::NotificationCenter::defaultCenter().post(ConfigManager::kShowAllCustomerChangeNotification); }, landed));
 
     screens.select(Screens::catalogueTab);
-    f.add("customers tab opens again", measure([&] { screens.select(Screens::customersTab); }, landed));
+    (void)screens.measure([] { }, [] { return true; });
+    screens.add("customers tab opens again", screens.measure([&] { screens.select(Screens::customersTab); }, landed));
+    screens.before("customers edit: model read", [] { CustomerDataModel::sharedInstance()->reloadCustomerData(); });
 }
 
-void measureOrders(Figures& f, Screens& screens)
+void measureOrders(Screens& screens)
 {
     auto orders = screens.orders;
-    f.before("order list: every order read", secondsOf([] { (void)QuoteOrderStore::sharedQuoteOrderStore()->fetchQuoteOrders(0, std::string()); }));
-    auto shown = [&] { return screens.renderedWhen(!orders->isReadingOrders()); };
-    f.add("order list appears", measure([&] { screens.select(Screens::ordersTab); }, shown));
+    auto shown = [&] { return !orders->isReadingOrders(); };
+    screens.add("order list appears", screens.measure([&] { screens.select(Screens::ordersTab); }, shown));
     auto type = [&](const std::string& text) {
         orders->searchBar()->setText(text);
         orders->textDidChange(*orders->searchBar(), text);
-        (void)screens.driver.render();
     };
     // Texts typed one character a keystroke: "1" matches most orders, "123" a few, "xyz" none.
-    // The first screenful comes with the list, so that complete is the first screenful too.
     for (const char* text : {"1", "12", "123", "x", "xy", "xyz"})
-        f.add(std::string("order list search \"") + text + "\"", measure([&] { type(text); }, shown));
+        screens.add(std::string("order list search \"") + text + "\"", screens.measure([&] { type(text); }, shown));
     type("");
-    (void)measure([] { }, shown);
+    (void)screens.measure([] { }, shown);
     screens.select(Screens::catalogueTab);
-    f.add("order list appears again", measure([&] { screens.select(Screens::ordersTab); }, shown));
+    (void)screens.measure([] { }, [] { return true; });
+    screens.add("order list appears again", screens.measure([&] { screens.select(Screens::ordersTab); }, shown));
+    screens.before("order list: every order read", [] { (void)QuoteOrderStore::sharedQuoteOrderStore()->fetchQuoteOrders(0, std::string()); });
 }
 
 // Published library documents in four folders, one in four on the device, each with a cover.
@@ -497,12 +465,8 @@ bool fillLibrary(DataAccessManager& store, int count)
 
 // The sales library tab: its first open, a folder chosen, search keystrokes, its appearance
 // again, then a sync that files every document in one folder and that folder chosen.
-void measureLibrary(Figures& f, DataAccessManager& store, Screens& screens, int count)
+void measureLibrary(DataAccessManager& store, Screens& screens)
 {
-    if (!fillLibrary(store, count)) {
-        std::fprintf(stderr, "the library could not be filled\n");
-        std::exit(1);
-    }
     auto application = std::make_shared<testing_support::FakeApplication>();
     application->m_window = screens.window;
     KalvoriaApplication::setShared(application);
@@ -510,41 +474,38 @@ void measureLibrary(Figures& f, DataAccessManager& store, Screens& screens, int 
     auto idle = [&] {
         auto catalog = tab->catalog();
         auto grid = tab->grid();
-        return screens.renderedWhen(!tab->isSearching() && (!catalog || !catalog->isCounting()) && (!grid || !grid->isReadingFiles()));
+        return !tab->isSearching() && (!catalog || !catalog->isCounting()) && (!grid || !grid->isReadingFiles());
     };
     auto firstScreenful = [&] {
         auto grid = tab->grid();
         return !grid || !grid->isReadingFiles();
     };
-    f.before("library: every document read", secondsOf([&] { (void)store.getAllLibFiles(); }));
-    f.before("library: every document read again", secondsOf([&] { (void)store.getAllLibFiles(); }));
-    f.add("library tab first open", measure([&] { screens.select(Screens::libraryTab); }, idle));
+    screens.add("library tab first open", screens.measure([&] { screens.select(Screens::libraryTab); }, idle));
     auto choose = [&](int row) {
         auto catalog = tab->catalog();
         catalog->didSelectRowAtIndexPath(*catalog->catatable(), {0, row});
-        (void)screens.driver.render();
     };
-    f.add("library folder chosen", measure([&] { choose(2); }, idle));
-    f.add("library folder chosen: first screenful", measure([&] { choose(3); }, firstScreenful));
-    (void)measure([] { }, idle);
-    f.add("library all files chosen", measure([&] { choose(0); }, idle));
+    screens.add("library folder chosen", screens.measure([&] { choose(2); }, idle));
+    screens.add("library folder chosen: first screenful", screens.measure([&] { choose(3); }, firstScreenful));
+    (void)screens.measure([] { }, idle);
+    screens.add("library all files chosen", screens.measure([&] { choose(0); }, idle));
     auto type = [&](const std::string& text) {
         tab->searchBar()->setText(text);
         tab->textDidChange(*tab->searchBar(), text);
-        (void)screens.driver.render();
     };
     // "D" matches every title, "Document 1049" a few, "x" none.
     for (const char* text : {"D", "Do", "Doc", "Document 1049", "x", "xy", "xyz"})
-        f.add(std::string("library search \"") + text + "\"", measure([&] { type(text); }, idle));
+        screens.add(std::string("library search \"") + text + "\"", screens.measure([&] { type(text); }, idle));
     type("");
-    (void)measure([] { }, idle);
+    (void)screens.measure([] { }, idle);
     tab->popresult()->dismissPopoverAnimated(false);
-    f.add("library my materials", measure([&] { tab->btncolectionClicked(); (void)screens.driver.render(); }, idle));
-    screens.driver.advance(1.5);
-    f.add("library all files again", measure([&] { tab->btncolectionClicked(); (void)screens.driver.render(); }, idle));
-    screens.driver.advance(1.5);
+    screens.add("library my materials", screens.measure([&] { tab->btncolectionClicked(); }, idle));
+    screens.frames.idle(1.5);
+    screens.add("library all files again", screens.measure([&] { tab->btncolectionClicked(); }, idle));
+    screens.frames.idle(1.5);
     screens.select(Screens::catalogueTab);
-    f.add("library tab appears again", measure([&] { screens.select(Screens::libraryTab); }, idle));
+    (void)screens.measure([] { }, [] { return true; });
+    screens.add("library tab appears again", screens.measure([&] { screens.select(Screens::libraryTab); }, idle));
 
     // A sync files every document in the fifth folder.
     auto files = store.getAllLibFiles();
@@ -557,43 +518,44 @@ void measureLibrary(Figures& f, DataAccessManager& store, Screens& screens, int 
     files.clear();
     ConfigManager::sharedInstance()->flagDic()["Needreloadlibrary"] = "YES";
     screens.select(Screens::catalogueTab);
-    f.add("library tab appears after a sync", measure([&] { screens.select(Screens::libraryTab); }, idle));
-    f.add("library folder of every document chosen", measure([&] { choose(5); }, idle));
+    (void)screens.measure([] { }, [] { return true; });
+    screens.add("library tab appears after a sync", screens.measure([&] { screens.select(Screens::libraryTab); }, idle));
+    screens.add("library folder of every document chosen", screens.measure([&] { choose(5); }, idle));
     choose(0);
-    (void)measure([] { }, idle);
-    f.add("library folder of every document: first screenful", measure([&] { choose(5); }, firstScreenful));
-    (void)measure([] { }, idle);
+    (void)screens.measure([] { }, idle);
+    screens.add("library folder of every document: first screenful", screens.measure([&] { choose(5); }, firstScreenful));
+    (void)screens.measure([] { }, idle);
     screens.select(Screens::catalogueTab);
+    (void)screens.measure([] { }, [] { return true; });
+    screens.before("library: every document read", [&] { (void)store.getAllLibFiles(); });
     KalvoriaApplication::setShared(nullptr);
 }
 
-// What the process holds after the screens, and where: what the allocator keeps free and gives
-// back, what SQLite holds, and what the customer model and each screen hold (the fall when each
-// goes, in this order; a screen's share is what it kept alive beyond what went before it, so the
-// customers screen counts the customer records that the model shared with it). The screens go at
-// the end: this is the last stage.
-void measureMemory(Figures& f, Screens& screens)
+// What the process holds after every screen, and where: what the allocator keeps free and gives
+// back, and what the customer model and each screen hold (the fall when each goes, in this
+// order; a screen's share is what it kept alive beyond what went before it, so the customers
+// screen counts the customer records that the model shared with it).
+void measureMemory(Screens& screens)
 {
     std::error_code error;
     auto file = DataAccessManager::dataFilePath();
-    double databaseBytes = double(std::filesystem::file_size(file, error));
-    databaseBytes += double(std::filesystem::file_size(file.string() + "-wal", error) * !error);
-    f.bytes("database file", databaseBytes);
+    double databaseBytes = double(fs::file_size(file, error));
+    databaseBytes += double(fs::file_size(file.string() + "-wal", error) * !error);
+    printBytes("database file", databaseBytes);
     double resident = double(residentBytes());
-    f.bytes("resident after the screens", resident);
+    printBytes("resident after the screens", resident);
     struct mallinfo2 heap = mallinfo2();
-    f.bytes("  heap in use (SQLite's included)", double(heap.uordblks + heap.hblkhd));
-    double trimSeconds = secondsOf([] { malloc_trim(0); });
+    printBytes("  heap in use (SQLite's included)", double(heap.uordblks + heap.hblkhd));
+    malloc_trim(0);
     double trimmed = double(residentBytes());
-    std::printf("(a trim that gave back %.1f MB took %.1f ms)\n", (resident - trimmed) / 1e6, trimSeconds * 1000);
-    f.bytes("  free heap the allocator kept", resident - trimmed);
+    printBytes("  free heap the allocator kept", resident - trimmed);
     double held = trimmed;
     auto fall = [&](const std::string& what, const std::function<void()>& release) {
         release();
         settle();
         malloc_trim(0);
         double now = double(residentBytes());
-        f.bytes("  " + what, held - now);
+        printBytes("  " + what, held - now);
         held = now;
     };
     fall("the customer model", [] { CustomerDataModel::freeInstance(); });
@@ -605,7 +567,10 @@ void measureMemory(Figures& f, Screens& screens)
         screen.reset();
     };
     fall("the customers screen", [&] { closeTab(Screens::customersTab, screens.customers); });
-    fall("the catalogue (its grid's products)", [&] { closeTab(Screens::catalogueTab, screens.catalog); });
+    fall("the catalogue (its grid's products and the searched texts)", [&] {
+        closeTab(Screens::catalogueTab, screens.catalog);
+        DataAccessManager::releaseDataModel();
+    });
     fall("the order list and its store", [&] {
         closeTab(Screens::ordersTab, screens.orders);
         QuoteOrderStore::freeInstance();
@@ -614,88 +579,280 @@ void measureMemory(Figures& f, Screens& screens)
         screens.window->setRootViewController(nullptr);
         screens.shell.reset();
     });
-    f.bytes("  the rest", held);
+    printBytes("  the rest", held);
 }
 
-Figures measureClient(int count)
-{
-    Figures f;
-    prepareStore(count > 1000 ? "bench-large" : "bench-small");
-    auto store = DataAccessManager::sharedDataModel();
-    double filled = secondsOf([&] {
-        if (!fillCatalogue(*store, count) || !fillCustomers(*store, count) || !fillOrders(*store, count / 10)) {
-            std::fprintf(stderr, "the client could not be filled\n");
-            std::exit(1);
-        }
-    });
-    std::printf("client of %d products, %d customers, %d orders filled in %.1f s\n", count, count, count / 10, filled);
-    ConfigManager::sharedInstance()->setModelDescArray(ConfigManager::splitModules("1,1,1,1,1,1,1"));
+const std::vector<std::string> kGroups = {"sync-end", "catalogue", "inventory", "customers", "orders", "library", "memory"};
 
-    measureSyncEnd(f);
+void useFolder(const fs::path& folder)
+{
+    KalvoriaIdentity::install();
+    setenv("KALVORIA_DOCUMENTS_DIR", (folder / "documents").c_str(), 1);
+    setenv("KALVORIA_DEFAULTS_DIR", (folder / "config").c_str(), 1);
+    setenv("KALVORIA_CACHE_DIR", (folder / "cache").c_str(), 1);
+    CurrentSession::publish({.accountID = "bench", .clientID = kClientID, .vendorId = 1});
+}
+
+// A group in this process, on the client of the folder.
+int runGroup(const std::string& group, const fs::path& folder)
+{
+    core::WorkQueue::ProcessScope workers;
+    useFolder(folder);
+    LanguageManager::sharedInstance()->setCurrentLanguage(1);
+    // The session, as the login made it: the device's id is made and stored then, not in the
+    // first screen that asks for the session.
+    (void)LoginMode::sharedInstance();
+    auto store = DataAccessManager::sharedDataModel();
+    if (!store->hasModels()) {
+        std::fprintf(stderr, "the store did not open (is the bundle folder built?)\n");
+        return 1;
+    }
+    ConfigManager::sharedInstance()->setModelDescArray(ConfigManager::splitModules("1,1,1,1,1,1,1"));
     {
         Screens screens;
-        measureCatalogue(f, *store, screens);
-        measureInventory(f, screens);
-        measureCustomers(f, screens);
-        measureOrders(f, screens);
-        measureLibrary(f, *store, screens, count > 1000 ? 5000 : 50);
-        settle();
-        measureMemory(f, screens);
-        screens.window->setRootViewController(nullptr);
+        // The shell shows for a second before the first tap, as after a login.
+        screens.frames.idle(1.0);
+        if (group == "sync-end") {
+            measureSyncEnd(screens);
+        } else if (group == "catalogue") {
+            measureCatalogue(*store, screens);
+        } else if (group == "inventory") {
+            measureInventory(screens);
+        } else if (group == "customers") {
+            measureCustomers(screens);
+        } else if (group == "orders") {
+            measureOrders(screens);
+        } else if (group == "library") {
+            measureLibrary(*store, screens);
+        } else if (group == "memory") {
+            // Every screen in turn, as one session shows them.
+            screens.printing = false;
+            measureCatalogue(*store, screens);
+            measureInventory(screens);
+            measureCustomers(screens);
+            measureOrders(screens);
+            measureLibrary(*store, screens);
+            settle();
+            measureMemory(screens);
+        } else {
+            std::fprintf(stderr, "no group %s\n", group.c_str());
+            return 1;
+        }
+        std::fflush(stdout);
+        if (screens.window)
+            screens.window->setRootViewController(nullptr);
     }
     CustomerDataModel::freeInstance();
     QuoteOrderStore::freeInstance();
     SaleslibraryModel::freeInstance();
     settle();
-    finishStore();
-    return f;
+    DataAccessManager::releaseDataModel();
+    return 0;
 }
 
-void row(const std::string& what, double small, double large, double goal)
+// The client, filled once: its folder is copied for every run (the database file copied, the
+// library's files linked), so that each run starts from the same store.
+fs::path fillClient(int products, int customers)
 {
-    std::printf("%-48s %9.2f ms %9.2f ms %7.2f frames  goal %6.2f ms  %s\n", what.c_str(), small * 1000, large * 1000, large / kFrame,
-        goal * 1000, large <= goal ? "met" : "NOT MET");
-}
-
-void print(const Figures::Row& small, const Figures::Row& large, double largeFile)
-{
-    switch (large.kind) {
-    case Figures::Kind::pass:
-        row(large.what + ": longest pass", small.pass.longest, large.pass.longest, std::max(kFrame, small.pass.longest + 0.002));
-        std::printf("%-48s %9.2f ms %9.2f ms\n", (large.what + ": complete").c_str(), small.pass.complete * 1000, large.pass.complete * 1000);
-        break;
-    case Figures::Kind::before:
-        std::printf("%-48s %9.2f ms %9.2f ms %7.2f frames  (on the main loop before)\n", large.what.c_str(), small.value * 1000,
-            large.value * 1000, large.value / kFrame);
-        break;
-    case Figures::Kind::bytes:
-        std::printf("%-48s %9.1f MB %9.1f MB", large.what.c_str(), small.value / 1e6, large.value / 1e6);
-        if (large.what.rfind("resident", 0) == 0)
-            std::printf("  %.2fx the file (goal 2x)", large.value / std::max(1.0, largeFile));
-        std::printf("\n");
-        break;
+    std::string pattern = (fs::temp_directory_path() / "kalvoria-bench-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) {
+        std::perror("mkdtemp");
+        std::exit(1);
     }
+    fs::path folder = pattern;
+    useFolder(folder);
+    auto store = DataAccessManager::sharedDataModel();
+    if (!store->hasModels()) {
+        std::fprintf(stderr, "the store did not open (is the bundle folder built?)\n");
+        std::exit(1);
+    }
+    double filled = secondsOf([&] {
+        if (!fillCatalogue(*store, products) || !fillCustomers(*store, customers) || !fillOrders(*store, products / 10)
+            || !fillLibrary(*store, products >= 100000 ? 5000 : std::max(50, products / 20))) {
+            std::fprintf(stderr, "the client could not be filled\n");
+            std::exit(1);
+        }
+    });
+    DataAccessManager::releaseDataModel();
+    std::printf("client of %d products, %d customers, %d orders filled in %.1f s\n", products, customers, products / 10, filled);
+    std::fflush(stdout);
+    return folder;
+}
+
+void copyClient(const fs::path& from, const fs::path& to)
+{
+    for (const auto& entry : fs::recursive_directory_iterator(from)) {
+        fs::path target = to / fs::relative(entry.path(), from);
+        if (entry.is_directory())
+            fs::create_directories(target);
+        else if (entry.path().filename().string().find(".sqlite") != std::string::npos)
+            fs::copy_file(entry.path(), target);
+        else
+            fs::create_hard_link(entry.path(), target);
+    }
+}
+
+struct Collected {
+    std::map<std::string, std::vector<Frames>> frames;
+    std::map<std::string, std::vector<double>> before;
+    std::map<std::string, double> bytes;
+    std::vector<std::string> order;
+};
+
+bool runChild(const std::string& group, const fs::path& base, Collected& collected)
+{
+    std::string pattern = (fs::temp_directory_path() / "kalvoria-bench-run-XXXXXX").string();
+    if (!mkdtemp(pattern.data()))
+        return false;
+    fs::path run = pattern;
+    copyClient(base, run);
+    int fds[2];
+    if (pipe(fds) != 0)
+        return false;
+    pid_t child = fork();
+    if (child == 0) {
+        dup2(fds[1], STDOUT_FILENO);
+        close(fds[0]);
+        close(fds[1]);
+        execl("/proc/self/exe", "kv_bench_large_client", "--group", group.c_str(), run.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(fds[1]);
+    std::string out;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(fds[0], buffer, sizeof buffer)) > 0)
+        out.append(buffer, size_t(n));
+    close(fds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    std::error_code ignored;
+    fs::remove_all(run, ignored);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return false;
+    std::istringstream lines(out);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::vector<std::string> fields;
+        std::istringstream parts(line);
+        std::string field;
+        while (std::getline(parts, field, '\t'))
+            fields.push_back(field);
+        if (fields.size() < 3)
+            continue;
+        const std::string& what = fields[1];
+        if (fields[0] == "F" && fields.size() == 8) {
+            if (!collected.frames.count(what) && !collected.before.count(what))
+                collected.order.push_back(what);
+            Frames frames {std::atof(fields[2].c_str()), std::atof(fields[3].c_str()), std::atoi(fields[4].c_str())};
+            frames.event = std::atof(fields[5].c_str());
+            frames.pass = std::atof(fields[6].c_str());
+            frames.draw = std::atof(fields[7].c_str());
+            collected.frames[what].push_back(frames);
+        } else if (fields[0] == "B") {
+            if (!collected.frames.count(what) && !collected.before.count(what))
+                collected.order.push_back(what);
+            collected.before[what].push_back(std::atof(fields[2].c_str()));
+        } else if (fields[0] == "M") {
+            collected.bytes[what] = std::atof(fields[2].c_str());
+            collected.order.push_back("M:" + what);
+        }
+    }
+    return true;
+}
+
+double medianOf(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+void print(const Collected& collected)
+{
+    std::printf("\n%-52s %29s %13s %7s %9s %s\n", "", "longest frame: median (spread)", "complete", "frames", "", "the median run's longest frame");
+    int unmet = 0;
+    double databaseBytes = collected.bytes.count("database file") ? collected.bytes.at("database file") : 0;
+    for (const auto& what : collected.order) {
+        if (what.rfind("M:", 0) == 0) {
+            std::string name = what.substr(2);
+            double value = collected.bytes.at(name);
+            std::printf("%-52s %9.1f MB", name.c_str(), value / 1e6);
+            if (name.rfind("resident", 0) == 0)
+                std::printf("  %.2fx the file (goal 2x)  %s", value / std::max(1.0, databaseBytes), value <= 2 * databaseBytes ? "met" : "NOT MET");
+            std::printf("\n");
+            continue;
+        }
+        if (auto found = collected.before.find(what); found != collected.before.end()) {
+            double median = medianOf(found->second);
+            std::printf("%-52s %9.2f ms %5.2f frames   (on the main loop before)\n", what.c_str(), median * 1000, median / kFrame);
+            continue;
+        }
+        const auto& runs = collected.frames.at(what);
+        std::vector<double> longest, complete, counts;
+        for (const auto& run : runs) {
+            longest.push_back(run.longest);
+            complete.push_back(run.complete);
+            counts.push_back(run.frames);
+        }
+        double median = medianOf(longest);
+        double fastest = *std::min_element(longest.begin(), longest.end());
+        double slowest = *std::max_element(longest.begin(), longest.end());
+        bool met = median <= kFrame && slowest <= 2 * kFrame;
+        unmet += !met;
+        // The parts of the median run's longest frame.
+        std::vector<Frames> sorted = runs;
+        std::sort(sorted.begin(), sorted.end(), [](const Frames& a, const Frames& b) { return a.longest < b.longest; });
+        const Frames& middle = sorted[sorted.size() / 2];
+        std::printf("%-52s %7.2f ms (%5.2f-%6.2f) %4.2f fr %9.1f ms %6.0f  %-7s  event %5.1f, pass %5.1f, drawing %5.1f ms\n", what.c_str(),
+            median * 1000, fastest * 1000, slowest * 1000, median / kFrame, medianOf(complete) * 1000, medianOf(counts), met ? "met" : "NOT MET",
+            middle.event * 1000, middle.pass * 1000, middle.draw * 1000);
+    }
+    std::printf("\ngoal: each action's longest frame at most one 16.7 ms frame (median of the runs) and no run over two;"
+                " %d actions miss it\n", unmet);
 }
 
 }
 
 int main(int argc, char** argv)
 {
-    core::WorkQueue::ProcessScope workers;
-    int count = argc > 1 ? std::max(1000, std::atoi(argv[1])) : 100000;
-    auto clock = std::make_shared<core::ManualClock>();
-    core::RunLoop::main().setClock(clock);
-    LanguageManager::sharedInstance()->setCurrentLanguage(1);
-    Figures small = measureClient(100);
-    Figures large = measureClient(count);
-
-    std::printf("\n%-48s %12s %12s\n", "", "100 records", (std::to_string(count) + " records").c_str());
-    double largeFile = 0;
-    for (const auto& row : large.rows) {
-        if (row.what == "database file")
-            largeFile = row.value;
+    if (argc == 4 && std::strcmp(argv[1], "--group") == 0)
+        return runGroup(argv[2], argv[3]);
+    std::vector<int> numbers;
+    std::vector<std::string> groups = kGroups;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc) {
+            groups.clear();
+            std::stringstream list(argv[++i]);
+            std::string group;
+            while (std::getline(list, group, ','))
+                groups.push_back(group);
+        } else {
+            numbers.push_back(std::atoi(argv[i]));
+        }
     }
-    for (std::size_t i = 0; i < large.rows.size() && i < small.rows.size(); ++i)
-        print(small.rows[i], large.rows[i], largeFile);
+    int products = numbers.size() > 0 ? std::max(1000, numbers[0]) : 100000;
+    int customers = numbers.size() > 1 ? std::max(1000, numbers[1]) : products;
+    int runs = numbers.size() > 2 ? std::max(1, numbers[2]) : 3;
+    fs::path base;
+    {
+        core::WorkQueue::ProcessScope workers;
+        base = fillClient(products, customers);
+    }
+    Collected collected;
+    for (const auto& group : groups) {
+        for (int run = 0; run < (group == "memory" ? 1 : runs); ++run) {
+            std::fprintf(stderr, "%s, run %d ...\n", group.c_str(), run + 1);
+            if (!runChild(group, base, collected)) {
+                std::fprintf(stderr, "the %s group failed\n", group.c_str());
+                std::error_code ignored;
+                fs::remove_all(base, ignored);
+                return 1;
+            }
+        }
+    }
+    std::error_code ignored;
+    fs::remove_all(base, ignored);
+    std::printf("%d products, %d customers, %d orders; each group in a fresh process, %d runs\n", products, customers, products / 10, runs);
+    print(collected);
     return 0;
 }

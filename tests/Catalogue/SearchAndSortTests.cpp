@@ -83,6 +83,21 @@ TEST_F(SearchAndSort, EachKeystrokeReplacesThePopoverWithTheStoresRows)
     EXPECT_EQ(DataAccessManager::sharedDataModel()->getAllProducts().size(), size_t(sample_catalogue::kProducts));
 }
 
+// Shown, the catalogue has the searched texts read on a worker, and a keystroke after they landed
+// scans them for the same rows the store gives.
+TEST_F(SearchAndSort, TheCatalogueHasTheSearchedTextsReadBeforeTheFirstKeystroke)
+{
+    m_catalog->search("Chair");
+    EXPECT_FALSE(results()->search()->readsTexts()) << "not read yet";
+    drainWorkers();
+    for (const char* text : {"Chair", "c", "es"}) {
+        m_catalog->search(text);
+        EXPECT_TRUE(results()->search()->readsTexts()) << text;
+        advance(1);
+        EXPECT_EQ(resultIds(), storeIds(text)) << text;
+    }
+}
+
 TEST_F(SearchAndSort, TheFieldEmptiesWhenItsResultsClose)
 {
     auto bar = m_catalog->searchBar();

@@ -87,6 +87,28 @@ TEST_F(ImageTest, SkinImagesAtDoubleScalePreferTheSkinsOwnVariants)
     EXPECT_FALSE(SkinManager::skinFromImageName(""));
 }
 
+// A grid asks for its tiles' skin images again and again: a file is decoded once while it stays
+// as it is, and a new skin's file is decoded afresh.
+TEST_F(ImageTest, ASkinFileIsDecodedOnceUntilItChanges)
+{
+    makeWindow(1);
+    ASSERT_TRUE(core::FileManager::createDirectories(m_client / "SkinImages"));
+    auto file = m_client / "SkinImages" / "btmbar.png";
+    ASSERT_TRUE(solid({10, 10}, gfx::Color{1, 0, 0, 1})->writePNG(file));
+    auto first = SkinManager::skinFromImageName("btmbar.png");
+    ASSERT_TRUE(first);
+    EXPECT_EQ(SkinManager::skinFromImageName("btmbar.png"), first);
+    EXPECT_EQ(SkinManager::skinFromImageName("btmbar.png", 1), first);
+
+    ASSERT_TRUE(solid({12, 12}, gfx::Color{0, 1, 0, 1})->writePNG(file));
+    auto renewed = SkinManager::skinFromImageName("btmbar.png");
+    ASSERT_TRUE(renewed);
+    EXPECT_NE(renewed, first);
+    EXPECT_EQ(renewed->size(), (gfx::Size{12, 12}));
+    EXPECT_EQ(renewed->pixel(0, 0).green, 1.0);
+    EXPECT_EQ(first->size(), (gfx::Size{10, 10})) << "an image handed out stays as it was";
+}
+
 TEST_F(ImageTest, LocalImagesFallBackToThePlaceholderOfTheirType)
 {
     ASSERT_TRUE(core::FileManager::createDirectories(m_client / "LibraryImages"));

@@ -368,6 +368,36 @@ TEST_F(CustomerTabReadTests, SearchesShowTheHiddenFlagsOfWhenTheyLand)
     EXPECT_TRUE(list()->customerlist()[0]->arrayPersons[0]->hidden);
 }
 
+// The whole list comes back when a full search's text is cleared, with the flags of now: one
+// changed while the result showed is read again, though the list's persons are the ones before.
+TEST_F(CustomerTabReadTests, AListBroughtBackShowsTheHiddenFlagsOfNow)
+{
+    auto model = CustomerDataModel::sharedInstance();
+    auto personShown = [&](int customerId) -> std::shared_ptr<PersonInfo> {
+        for (const auto& shown : list()->customerlist()) {
+            for (const auto& person : shown->arrayPersons) {
+                if (person->pid == customerId)
+                    return person;
+            }
+        }
+        return nullptr;
+    };
+    auto before = personShown(sample_customers::kHiddenLocalCustomer);
+    ASSERT_TRUE(before && before->hidden);
+    type("quiet");
+    m_driver->pressReturn();
+    land();
+    ASSERT_EQ(groups(), std::vector<std::string> {"Q: Quiet Harbor Co"});
+
+    model->updateCustomerInfoDic(sample_customers::kHiddenLocalCustomer, false);
+    panel()->searchBar()->setText("");
+    panel()->textDidChange(*panel()->searchBar(), "");
+    auto after = personShown(sample_customers::kHiddenLocalCustomer);
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after, before) << "the persons before the search are listed again";
+    EXPECT_FALSE(after->hidden);
+}
+
 TEST_F(CustomerTabReadTests, AFullSearchsPersonsAreMadeOnTheWorker)
 {
     std::optional<CustomerDataModel::CustomerDictionary> found;

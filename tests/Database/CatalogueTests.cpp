@@ -2,7 +2,10 @@
 #include "Database/DataManager/DataBaseConnection.h"
 #include "Database/DataManager/ProductModel.h"
 #include "Database/DataManager/ProductSearch.h"
+#include "Database/DataManager/ProductSearchTexts.h"
 #include "Platform/Foundation/Date.h"
+#include "Platform/Foundation/RunLoop.h"
+#include "Platform/Foundation/WorkQueue.h"
 #include "Platform/Foundation/Log.h"
 #include "tests/Database/StoreTestSupport.h"
 #include "tests/support/MountNamespace.h"
@@ -38,6 +41,28 @@ std::vector<int> idsOf(const RecordList<Record>& records)
     for (const auto& record : records)
         ids.push_back(record->product_id);
     return ids;
+}
+
+// Reads the searched texts of the products on a worker and lands them, as the catalogue does
+// before its first search.
+void landSearchTexts(DataAccessManager& store)
+{
+    store.prepareProductSearch();
+    core::WorkQueue::shared()->drain();
+    core::RunLoop::main().runOnePass(0);
+    ASSERT_NE(store.productSearchTexts(), nullptr);
+}
+
+// A whole search, read a part at a time.
+std::vector<int> searchInParts(const std::string& text, ProductSearchLimits limits, bool& readTexts)
+{
+    ProductSearch search(text, limits);
+    search.readAtLeast(1);
+    for (size_t steps = 0; !search.isComplete() && steps < 10000; ++steps)
+        search.readPart();
+    EXPECT_TRUE(search.isComplete()) << text;
+    readTexts = search.readsTexts();
+    return search.productIDs();
 }
 
 // A few products, categories, tags, prices and images.
@@ -589,6 +614,18 @@ TEST_F(CatalogueTests, IndexedSearchFindsExactlyTheRowsOfThePlainQuery)
     };
     const std::vector<Reading> readings = {{{}, true}, {{1, 0}, true}, {{2, 0}, false}, {{3, 1000}, true}, {{1, 0, 2}, true}, {{2, 0, 1}, false}};
     auto check = [&](const std::vector<std::string>& texts) {
+        // From the store first; then from the searched texts in memory, a product or a few at a
+        // time and whole.
+        auto checkTexts = [&] {
+            landSearchTexts(*m_store);
+            for (const auto& text : texts) {
+                for (int perRead : {1, 3, 65536}) {
+                    bool readTexts = false;
+                    EXPECT_EQ(searchInParts(text, {.textsPerRead = perRead}, readTexts), plain(text)) << text << " in memory, " << perRead;
+                    EXPECT_TRUE(readTexts) << text;
+                }
+            }
+        };
         for (const auto& text : texts) {
             auto expected = plain(text);
             EXPECT_EQ(idsOf(m_store->getProductsBySearchString(text)), expected) << text;
@@ -603,9 +640,11 @@ TEST_F(CatalogueTests, IndexedSearchFindsExactlyTheRowsOfThePlainQuery)
                     search.readAll();
                 }
                 EXPECT_TRUE(search.isComplete()) << text;
+                EXPECT_FALSE(search.readsTexts()) << text;
                 EXPECT_EQ(search.productIDs(), expected) << text << " read " << reading.limits.rowsPerRead << " at a time";
             }
         }
+        checkTexts();
     };
     std::vector<std::string> texts = {"chair", "CHAIR", "éclair", "Éclair", "clair", "café", "CAFÉ", "\"Oak\"", "Oak\" S",
                                       "a_b", "_b", "10%", "ak", "k", "", "中文产", "新品", "oak chair", "x' or 1=1 --", "\"", "\"\"\"",
@@ -652,6 +691,140 @@ TEST_F(CatalogueTests, AFirstWalkShortOfItsScreenfulTakesTheTrigramPath)
     longWalk.readAtLeast(3);
     EXPECT_FALSE(longWalk.isComplete());
     EXPECT_EQ(longWalk.productIDs(), std::vector<int>(expected.begin(), expected.begin() + long(longWalk.productIDs().size())));
+}
+
+// What a search finds is what the plain substring test finds, in the same order, whatever the
+// text and however it is read: in a catalogue where one name in seven is Chinese (sorting after
+// every Latin name), for texts of one and two Chinese characters, broad Latin ones, texts with a
+// NUL (which "like" would cut short: no field holds one) and texts longer than "like" takes.
+TEST_F(CatalogueTests, ASearchFindsWhatThePlainSubstringTestFinds)
+{
+    const char* const latin[] = {"Bracket", "Gadget", "Widget"};
+    const char* const chinese[] = {"办公椅", "书桌", "椅子垫"};
+    RecordList<kalvoria_product_Entity> catalogue;
+    for (int id = 100; id < 800; ++id) {
+        std::string name = id % 7 == 0 ? std::string(chinese[id / 7 % 3]) + " 型号 " + std::to_string(id) : std::string(latin[id % 3]) + " " + std::to_string(id);
+        catalogue.push_back(product(id, "SKU-" + std::to_string(id), name, id % 50 == 0 ? -1 : 1, "tag" + std::to_string(id % 5)));
+    }
+    std::string longRun(60000, 'x');
+    catalogue.push_back(product(801, "SKU-801", "Long tags", 1, "begin" + longRun + "end"));
+    catalogue.push_back(product(802, std::nullopt, std::nullopt, 1, "型号"));
+    ASSERT_TRUE(m_store->saveToDatabaseProduct(catalogue));
+    auto all = m_store->getAllProducts();
+    ASSERT_EQ(all.size(), size_t(4 + 700 - 14 + 2));
+
+    // The reference: every shown product, SKU as stored, tested one by one.
+    auto plainSubstring = [&](const std::string& text) {
+        auto lower = [](std::string value) {
+            for (char& c : value)
+                c = c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+            return value;
+        };
+        std::vector<std::pair<std::optional<std::string>, int>> found;
+        for (auto candidate : catalogue) {
+            if (candidate->product_publish != 1)
+                continue;
+            for (const auto& field : {candidate->product_sku, candidate->product_name, candidate->product_tags}) {
+                if (field && lower(*field).find(lower(text)) != std::string::npos) {
+                    found.emplace_back(candidate->product_name, candidate->product_id);
+                    break;
+                }
+            }
+        }
+        // Those of SetUp: "Chair", "Bench", "Sofa 100%" and product 5 without texts.
+        for (auto [id, sku, name, tags] : std::vector<std::tuple<int, std::string, std::string, std::string>> {
+                 {1, "CH-1", "Chair", "Oak,Outdoor"}, {2, m_clientID + "_2", "Bench", "oak"}, {6, "SF-6", "Sofa 100%", "Velvet,,Grey"}}) {
+            if (lower(sku).find(lower(text)) != std::string::npos || lower(name).find(lower(text)) != std::string::npos
+                || lower(tags).find(lower(text)) != std::string::npos)
+                found.emplace_back(name, id);
+        }
+        std::sort(found.begin(), found.end());
+        std::vector<int> ids;
+        for (const auto& each : found)
+            ids.push_back(each.second);
+        return ids;
+    };
+
+    const std::vector<std::string> texts = {"型", "椅", "型号", "椅子", "Widget 9", "WIDGET 1", "get 7", "oak", std::string("\0", 1),
+        std::string("Chair\0", 6), std::string("\0Oak", 4), std::string("r\0B", 3), longRun.substr(0, 50001), "n" + longRun + "e", longRun + "y"};
+    const std::vector<ProductSearchLimits> limits = {{}, {.rowsPerRead = 7, .trigramCandidates = 0, .firstWalkRows = 20, .textsPerRead = 9}};
+    auto firstScreenful = [](const std::string& text, ProductSearchLimits limit) {
+        ProductSearch search(text, limit);
+        search.readAtLeast(8);
+        return std::pair {search.productIDs(), search.readsTexts()};
+    };
+    for (bool inMemory : {false, true}) {
+        if (inMemory)
+            landSearchTexts(*m_store);
+        for (const auto& text : texts) {
+            std::string shown = text.size() > 20 ? std::to_string(text.size()) + " bytes" : text;
+            auto expected = plainSubstring(text);
+            if (!inMemory) {
+                EXPECT_EQ(m_store->getProductIDsBySearchString(text), expected) << shown;
+                EXPECT_EQ(idsOf(m_store->getProductsBySearchString(text)), expected) << shown;
+            }
+            for (const auto& limit : limits) {
+                bool readTexts = false;
+                EXPECT_EQ(searchInParts(text, limit, readTexts), expected) << shown << (inMemory ? " in memory" : " from the store");
+                EXPECT_EQ(readTexts, inMemory) << shown;
+                auto [first, readFirst] = firstScreenful(text, limit);
+                EXPECT_EQ(first, std::vector<int>(expected.begin(), expected.begin() + long(std::min<size_t>(expected.size(), first.size()))))
+                    << shown;
+                EXPECT_GE(first.size(), std::min<size_t>(8, expected.size())) << shown;
+                EXPECT_EQ(readFirst, inMemory) << shown;
+            }
+        }
+    }
+}
+
+// The searched texts serve only while the product table is as they show it: a save through the
+// store or a change of the file by another connection puts them out of date, and the searches
+// read the store until texts read since have landed. A search begun on them keeps to them.
+TEST_F(CatalogueTests, SearchedTextsServeOnlyWhileTheProductsStayAsTheyWere)
+{
+    landSearchTexts(*m_store);
+    ProductSearch begun(std::string("o"), {.textsPerRead = 1});
+    begun.readAtLeast(1);
+    ASSERT_TRUE(begun.readsTexts());
+    ASSERT_TRUE(m_store->saveToDatabaseProduct(RecordList<kalvoria_product_Entity> {product(7, "W-7", "Wardrobe", 1)}));
+    EXPECT_EQ(m_store->productSearchTexts(), nullptr);
+    ProductSearch afterSave(std::string("ward"));
+    afterSave.readAll();
+    EXPECT_FALSE(afterSave.readsTexts());
+    EXPECT_EQ(afterSave.productIDs(), std::vector<int> {7});
+    begun.readAll();
+    EXPECT_EQ(begun.productIDs(), (std::vector<int> {2, 1, 6}));
+
+    landSearchTexts(*m_store);
+    ProductSearch landed(std::string("ward"));
+    landed.readAll();
+    EXPECT_TRUE(landed.readsTexts());
+    EXPECT_EQ(landed.productIDs(), std::vector<int> {7});
+
+    runSql(DataAccessManager::dataFilePath(), "update kalvoria_product set product_name = 'Garden Bench' where product_id = 7");
+    EXPECT_EQ(m_store->productSearchTexts(), nullptr);
+    EXPECT_TRUE(m_store->getProductIDsBySearchString(std::string("ward")).empty());
+    landSearchTexts(*m_store);
+    ProductSearch renamed(std::string("garden"));
+    renamed.readAll();
+    EXPECT_TRUE(renamed.readsTexts());
+    EXPECT_EQ(renamed.productIDs(), std::vector<int> {7});
+
+    // An open unit of work holds its changes back from a worker: no texts are read meanwhile.
+    {
+        auto unit = m_store->transaction();
+        ASSERT_TRUE(m_store->saveToDatabaseProduct(RecordList<kalvoria_product_Entity> {product(8, "W-8", "Wall lamp", 1)}));
+        m_store->prepareProductSearch();
+        core::WorkQueue::shared()->drain();
+        core::RunLoop::main().runOnePass(0);
+        EXPECT_EQ(m_store->productSearchTexts(), nullptr);
+        ASSERT_TRUE(unit.commit());
+    }
+    landSearchTexts(*m_store);
+    ProductSearch committed(std::string("wall"));
+    committed.readAll();
+    EXPECT_TRUE(committed.readsTexts());
+    EXPECT_EQ(committed.productIDs(), std::vector<int> {8});
 }
 
 // A read that fails ends the search with the rows read before it, so that a list reading the

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <functional>
 #include <numbers>
+#include <optional>
 
 using namespace gfx;
 using graphics_test::pixelIs;
@@ -299,6 +300,51 @@ TEST(Context, RoundedRectShadowUnderAClipMatchesAFreshBlur)
             c.drawRoundedRectShadow(shadow, shape, 10);
         });
         EXPECT_TRUE(samePixels(*kept, *generic)) << clip.x();
+    }
+}
+
+// A large shape's mask is blurred with its straight middles cut short and filled back by copies:
+// it paints exactly what blurring the whole shape paints, at either scale, at sub-point places,
+// for square and pill-like corners, under a clip that cuts it, and scaled by the transform.
+TEST(Context, ALargeRoundedRectShadowMatchesAFreshBlur)
+{
+    struct Case {
+        const char* what;
+        Rect shape;
+        double corner;
+        std::optional<Rect> clip;
+        double zoom;
+    };
+    const Case cases[] = {
+        {"popover", {20, 30, 320, 400}, 10, std::nullopt, 1},
+        {"sub-point place", {20.25, 30.5, 300.75, 390.5}, 8, std::nullopt, 1},
+        {"square corners", {40, 40, 260, 300}, 0, std::nullopt, 1},
+        {"pill", {30, 60, 330, 90}, 45, std::nullopt, 1},
+        {"corner past half", {30, 60, 330, 90}, 80, std::nullopt, 1},
+        {"wide, flat", {10, 200, 360, 30}, 6, std::nullopt, 1},
+        {"clipped", {20, 30, 320, 400}, 10, Rect{0, 100, 250, 200}, 1},
+        {"zoomed", {10, 15, 160, 200}, 10, std::nullopt, 2},
+    };
+    Shadow shadow{{0, 4}, 12, Color(0, 0, 0, 0.45)};
+    for (double scale : {1.0, 2.0}) {
+        for (const Case& test : cases) {
+            auto paint = [&](bool kept) {
+                return drawn({380, 460}, scale, [&](Context& c) {
+                    if (test.clip)
+                        c.clip(*test.clip);
+                    c.scale(test.zoom, test.zoom);
+                    if (kept) {
+                        c.drawRoundedRectShadow(shadow, test.shape, test.corner);
+                        return;
+                    }
+                    c.drawShadow(shadow, [&] {
+                        c.setFillColor(Color::black());
+                        c.fillRoundedRect(test.shape, test.corner);
+                    }, test.shape);
+                });
+            };
+            EXPECT_TRUE(samePixels(*paint(true), *paint(false))) << test.what << " at " << scale << "x";
+        }
     }
 }
 

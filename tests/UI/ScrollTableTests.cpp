@@ -7,6 +7,7 @@
 #include "Platform/UI/TableView.h"
 #include "Platform/UI/TableViewCell.h"
 
+#include <map>
 #include <set>
 
 using namespace ui;
@@ -198,6 +199,26 @@ TEST_F(TableTest, TheDataSourceIsAskedOnlyForVisibleRowsWhenJumping)
         EXPECT_LT(row, 5010);
     }
     EXPECT_EQ(rows->asked.size(), 10u);
+}
+
+// A reload gives each row still shown the cell that showed it, so its texts stay laid out; rows
+// that moved on screen get whatever cell is free and show their own texts.
+TEST_F(TableTest, AReloadGivesEachShownRowBackItsCell)
+{
+    std::map<int, const TableViewCell*> before;
+    for (const auto& path : table->indexPathsForVisibleRows())
+        before[path.row] = table->cellForRowAtIndexPath(path).get();
+    rows->count = 20000;
+    table->reloadData();
+    for (const auto& [row, cell] : before)
+        EXPECT_EQ(table->cellForRowAtIndexPath({0, row}).get(), cell) << row;
+
+    table->setContentOffset({0, 3 * 44.0});
+    table->layoutIfNeeded();
+    table->reloadData();
+    for (const auto& path : table->indexPathsForVisibleRows())
+        EXPECT_EQ(table->cellForRowAtIndexPath(path)->textLabel()->text(), "Row " + std::to_string(path.row));
+    EXPECT_LE(table->cellCount(), 12u);
 }
 
 TEST_F(TableTest, TapSelectsAndTellsTheDelegateCodeSelectionDoesNot)
