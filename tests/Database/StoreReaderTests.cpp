@@ -231,6 +231,8 @@ TEST_F(StoreReaderTests, TheLogIsCopiedBackAsideAndStaysBoundedWhenAsideFallsBeh
         EXPECT_EQ(rows->intForColumn("n"), kCommits);
         if (atWork)
             atWork(false);
+        // The hand-over holds this case's counters: the next case's first commits must not call it.
+        m_writer->checkpointAside({});
     }
     core::RunLoop::main().setClock(previousClock);
     // Once closeAll() came, a hand-over asked for before it does nothing.
