@@ -193,6 +193,9 @@ void SyncFileStep::startType(SyncModel& run, int fileType)
             run.afterFiles();
         return;
     }
+    // The queue's own progress waits until the whole batch is under way: the bar starts from what
+    // the disk already holds.
+    run.progressRespond(m_existFilesRat, fileType, 0);
     sendFiles(run, fileType, 0);
 }
 
