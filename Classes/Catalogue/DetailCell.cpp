@@ -72,11 +72,20 @@ void DetailCell::setProductId(int productId)
     reloadCellProdectPrice();
 }
 
+void DetailCell::setProductId(int productId, const kalvoria_product_price_Entity& price)
+{
+    m_productId = productId;
+    showPrice(price);
+}
+
 void DetailCell::reloadCellProdectPrice()
 {
     auto price = DataAccessManager::sharedDataModel()->getPriceEntityByProductId(m_productId);
-    kalvoria_product_price_Entity none;
-    const auto& record = price ? *price : none;
+    showPrice(price ? *price : kalvoria_product_price_Entity());
+}
+
+void DetailCell::showPrice(const kalvoria_product_price_Entity& record)
+{
     m_priceContentLabel->setHidden(record.isHidden());
     m_priceContentLabel->setText(record.strPrice());
     setDiscountprice(record.discount_flag ? std::optional<std::string>(record.strDiscountPrice()) : std::nullopt);

@@ -9,6 +9,7 @@
 #include <string>
 
 class IconButton;
+struct kalvoria_product_price_Entity;
 namespace ui {
 class ImageView;
 class Label;
@@ -30,6 +31,8 @@ public:
     int productId() const { return m_productId; }
     // Stores the id and fills the price from the product's price record.
     void setProductId(int productId);
+    // The same with the price record read beforehand.
+    void setProductId(int productId, const kalvoria_product_price_Entity& price);
     void reloadCellProdectPrice();
     const std::optional<std::string>& discountprice() const { return m_discountprice; }
     // Places the discount text on the price's line or below it and strikes the price through.
@@ -52,6 +55,8 @@ public:
     const std::shared_ptr<ui::ImageView>& devideImageView() const { return m_devideImageView; }
 
 private:
+    void showPrice(const kalvoria_product_price_Entity& record);
+
     std::shared_ptr<ui::ImageView> m_productImageView;
     std::shared_ptr<ui::Label> m_catalogNameLabel;
     std::shared_ptr<ui::Label> m_skuContentLabel;

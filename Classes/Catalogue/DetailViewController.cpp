@@ -15,6 +15,7 @@
 #include "Core/UpdatedProducts.h"
 #include "Database/DataManager/CategoryModel.h"
 #include "Database/DataManager/DataAccessManager.h"
+#include "Database/DataManager/ImageModel.h"
 #include "Database/DataManager/PriceModel.h"
 #include "Database/DataManager/ProductModel.h"
 
@@ -38,6 +39,9 @@
 namespace {
 
 std::string g_currentTitle;
+
+// The tiles of a first page: nine rows of up to five columns.
+constexpr size_t kFirstPageTiles = DetailViewController::kRowsPerPage * 5;
 
 double insetFor(unsigned columns)
 {
@@ -303,23 +307,25 @@ void DetailViewController::readWholeList(int categoryId, const core::CancelToken
             PriceModel prices;
             std::set<int> present;
             collectProducts(products, categories, categoryId, present, found);
-            if (!token.isCancelled())
-                sortProducts(found, sortType, prices);
-            return found;
+            if (token.isCancelled())
+                return ListRead{std::move(found), {}};
+            sortProducts(found, sortType, prices);
+            return withTileRows(std::move(found));
         },
-        [sortType = m_sortType](DetailViewController& grid, std::optional<RecordList<kalvoria_product_Entity>> found) {
+        [sortType = m_sortType](DetailViewController& grid, std::optional<ListRead> found) {
             grid.m_productsRead.reset();
             bool keepTiles = std::exchange(grid.m_firstScreenful, false);
             if (!found)
                 return;
             // Read in an order chosen before the last one: read again rather than sort here.
             if (grid.m_sortType != sortType) {
-                releaseAside(std::move(*found));
+                releaseAside(std::move(found->products));
                 grid.readProductsAside(grid.m_readCategory);
                 return;
             }
             grid.dropProducts();
-            grid.m_productArray = std::move(*found);
+            grid.m_productArray = std::move(found->products);
+            grid.m_tileRows = std::move(found->tiles);
             // The first screenful's tiles were made from the same records.
             if (!keepTiles)
                 grid.m_productCellDic.clear();
@@ -332,6 +338,7 @@ void DetailViewController::readWholeList(int categoryId, const core::CancelToken
             } else {
                 grid.showAllImageCell(false);
             }
+            grid.m_tileRows.clear();
         },
         group);
 }
@@ -345,17 +352,18 @@ void DetailViewController::readFirstScreenful(int categoryId, const core::Cancel
             CategoryModel categories;
             std::vector<int> sources;
             collectSources(products, categories, categoryId, sources);
-            return token.isCancelled() ? RecordList<kalvoria_product_Entity>() : products.getFirstProductsByName(sources, kRowsPerPage * 5);
+            if (token.isCancelled())
+                return ListRead();
+            return withTileRows(products.getFirstProductsByName(sources, int(kFirstPageTiles)));
         },
-        [categoryId, group](DetailViewController& grid, std::optional<RecordList<kalvoria_product_Entity>> first) {
+        [categoryId, group](DetailViewController& grid, std::optional<ListRead> first) {
             if (!grid.m_productsRead)
                 return;
             // Not when the order changed meanwhile.
             if (first && grid.m_sortType == 0 && grid.m_productArray.empty()) {
-                grid.m_productArray = std::move(*first);
                 grid.m_productCellDic.clear();
                 grid.m_firstScreenful = true;
-                grid.showAllImageCell(false);
+                grid.showListRead(std::move(*first));
             }
             // After it, so that the first screenful never waits for the whole list's read.
             grid.readWholeList(categoryId, group);
@@ -435,6 +443,27 @@ void DetailViewController::sortProducts(RecordList<kalvoria_product_Entity>& pro
     }
 }
 
+DetailViewController::ListRead DetailViewController::withTileRows(RecordList<kalvoria_product_Entity>&& products)
+{
+    ListRead read{std::move(products), {}};
+    ImageModel images;
+    PriceModel prices;
+    for (size_t i = 0; i < std::min(read.products.size(), kFirstPageTiles); ++i) {
+        int id = read.products[i]->product_id;
+        auto image = images.getImageByKeyId(id);
+        read.tiles[id] = {image ? image->image_thumb_address : std::nullopt, prices.getPriceEntityByProductId(id)};
+    }
+    return read;
+}
+
+void DetailViewController::showListRead(ListRead&& read)
+{
+    m_productArray = std::move(read.products);
+    m_tileRows = std::move(read.tiles);
+    showAllImageCell(false);
+    m_tileRows.clear();
+}
+
 void DetailViewController::sortproduct(const core::Notification& notification)
 {
     const int* type = std::any_cast<int>(&notification.object);
@@ -463,17 +492,16 @@ void DetailViewController::sortAside()
         [products = m_productArray, sortType = m_sortType](const core::CancelToken&) mutable {
             PriceModel prices;
             sortProducts(products, sortType, prices);
-            return std::move(products);
+            return withTileRows(std::move(products));
         },
-        [](DetailViewController& grid, std::optional<RecordList<kalvoria_product_Entity>> sorted) {
+        [](DetailViewController& grid, std::optional<ListRead> sorted) {
             grid.m_productsRead.reset();
             grid.m_sortingAside = false;
             if (!sorted)
                 return;
             grid.dropProducts();
-            grid.m_productArray = std::move(*sorted);
             grid.m_productCellDic.clear();
-            grid.showAllImageCell(false);
+            grid.showListRead(std::move(*sorted));
         },
         token);
 }
@@ -497,9 +525,14 @@ void DetailViewController::changeisAllState(const core::Notification&)
 
 void DetailViewController::attachTile(const std::shared_ptr<DetailCell>& cell, const std::shared_ptr<kalvoria_product_Entity>& product)
 {
-    cell->setImagename(thumbnailOf(product->product_id));
+    auto rows = m_tileRows.find(product->product_id);
+    bool read = rows != m_tileRows.end();
+    cell->setImagename(read ? rows->second.thumbnail : thumbnailOf(product->product_id));
     cell->catalogNameLabel()->setText(product->product_name.value_or(""));
-    cell->setProductId(product->product_id);
+    if (!read)
+        cell->setProductId(product->product_id);
+    else
+        cell->setProductId(product->product_id, rows->second.price ? *rows->second.price : kalvoria_product_price_Entity());
     cell->skuContentLabel()->setText(product->product_sku.value_or(""));
 }
 

@@ -17,8 +17,10 @@
 #include <set>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 class CategoryModel;
+struct kalvoria_product_price_Entity;
 class DetailCell;
 class OrderAdder;
 class PriceModel;
@@ -50,7 +52,8 @@ class SearchBar;
 //   passed. A page coming back next to the view decodes its thumbnails again on the work queue.
 // - A memory warning changes nothing.
 // - Main thread only, apart from the decoding and, in a large catalogue, the read of a
-//   category's products (readProductsAside) and the sort of a long list (sortAside).
+//   category's products (readProductsAside) and the sort of a long list (sortAside), each with
+//   the thumbnail names and prices of its first page's tiles.
 class DetailViewController : public BaseViewController,
                              public DetailCellDelegate,
                              public PullUpRefreshViewDelegate,
@@ -136,6 +139,20 @@ private:
     // The categories whose product lists collectProducts would append, in its order.
     static void collectSources(ProductModel& products, CategoryModel& categories, int categoryId, std::vector<int>& into);
     static void sortProducts(RecordList<kalvoria_product_Entity>& products, int type, PriceModel& prices);
+    // What a tile shows besides its product record: the thumbnail's file name and the price.
+    struct TileRows {
+        std::optional<std::string> thumbnail;
+        std::shared_ptr<kalvoria_product_price_Entity> price;
+    };
+    // A list read on a worker, with the rows of the tiles of its first page, so that the pass
+    // that lays it out makes those tiles without a query each.
+    struct ListRead {
+        RecordList<kalvoria_product_Entity> products;
+        std::unordered_map<int, TileRows> tiles;
+    };
+    static ListRead withTileRows(RecordList<kalvoria_product_Entity>&& products);
+    // Lays out a list that landed, its first page's tiles made from the rows read with it.
+    void showListRead(ListRead&& read);
     void readProductsAside(int categoryId);
     void readFirstScreenful(int categoryId, const core::CancelToken& group);
     void readWholeList(int categoryId, const core::CancelToken& group);
@@ -163,6 +180,8 @@ private:
     double m_cellWidth = 193;
     double m_cellHeight = kCellHeight;
     RecordList<kalvoria_product_Entity> m_productArray;
+    // The tile rows of the list being laid out, while showListRead lays it out.
+    std::unordered_map<int, TileRows> m_tileRows;
     std::optional<core::CancelToken> m_productsRead;
     int m_readCategory = 0;
     bool m_firstScreenful = false;

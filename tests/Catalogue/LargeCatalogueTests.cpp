@@ -89,6 +89,27 @@ protected:
         counts.front() = "(" + std::to_string(total) + ")";
         return counts;
     }
+    // Each tile of the grid shows its product's thumbnail name and price as a tile that reads
+    // them itself does.
+    void expectTilesAsRead()
+    {
+        auto store = DataAccessManager::sharedDataModel();
+        int tiles = 0;
+        for (int index = 0; auto tile = grid()->tileAt(index); ++index, ++tiles) {
+            int id = grid()->productArray()[size_t(index)]->product_id;
+            ASSERT_EQ(tile->productId(), id) << index;
+            auto image = store->getImageByKeyId(id);
+            EXPECT_EQ(tile->imagename(), image ? image->image_thumb_address : std::nullopt) << id;
+            DetailCell read;
+            read.setProductId(id);
+            EXPECT_EQ(tile->priceContentLabel()->text(), read.priceContentLabel()->text()) << id;
+            EXPECT_EQ(tile->priceContentLabel()->isHidden(), read.priceContentLabel()->isHidden()) << id;
+            EXPECT_EQ(tile->priceContentLabel()->subviews().size(), read.priceContentLabel()->subviews().size()) << id << ": struck through";
+            EXPECT_EQ(tile->discountprice(), read.discountprice()) << id;
+            EXPECT_EQ(tile->discountpriceLabel()->frame(), read.discountpriceLabel()->frame()) << id;
+        }
+        EXPECT_EQ(tiles, DetailViewController::kRowsPerPage * grid()->scrolllinestyle());
+    }
     static bool byName(const std::vector<std::shared_ptr<kalvoria_product_Entity>>& list)
     {
         return std::is_sorted(list.begin(), list.end(),
@@ -281,6 +302,26 @@ TEST_F(LargeCatalogue, ALongListIsSortedAsideAndTheLastOrderChosenWins)
     EXPECT_TRUE(std::is_sorted(products.begin(), products.end(),
         [](const auto& a, const auto& b) { return a->product_sku.value_or("") < b->product_sku.value_or(""); }));
     EXPECT_EQ(grid()->tileAt(0)->productId(), products.front()->product_id);
+}
+
+// The tiles made when a list read on a worker lands show what the store holds: thumbnails and
+// none, prices with a discount in force, ended or none, hidden prices and no price record.
+TEST_F(LargeCatalogue, TilesOfAListReadAsideShowTheirThumbnailsAndPricesAsStored)
+{
+    setUpCatalogue();
+    landOnce();
+    ASSERT_TRUE(grid()->isShowingFirstScreenful());
+    expectTilesAsRead();
+    drainWorkers();
+    core::NotificationCenter::defaultCenter().post("SORT_PRODUCT", 2);
+    drainWorkers();
+    ASSERT_EQ(grid()->sortType(), 2);
+    expectTilesAsRead();
+    // Read whole in price order: no first screenful.
+    core::NotificationCenter::defaultCenter().post("displayFourColumn", 0);
+    drainWorkers();
+    ASSERT_FALSE(grid()->isReadingProducts());
+    expectTilesAsRead();
 }
 
 // A tile tapped while only the first screenful shows opens a detail that browses the whole list,
