@@ -167,9 +167,6 @@ bool StoreReader::checkpoint(const std::filesystem::path& path, std::uint64_t ge
         p.lent.push_back(connection);
     }
     bool copied = connection->checkpointPassive();
-    // Past its limit the writer's slices wait for this copy-back before they write again.
-    if (copied)
-        (void)connection->startLogAgain(DataBaseConnection::kCheckpointPages * DataBaseConnection::kCheckpointBehind);
     {
         std::lock_guard lock(p.mutex);
         std::erase(p.lent, connection);

@@ -6,7 +6,6 @@
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/Memory.h"
 #include "Platform/Foundation/RunLoop.h"
-#include "tests/support/LogSyncs.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -240,39 +239,4 @@ TEST_F(StoreReaderTests, TheLogIsCopiedBackAsideAndStaysBoundedWhenAsideFallsBeh
     StoreReader::closeAll();
     EXPECT_FALSE(StoreReader::checkpoint(path(), before));
     EXPECT_TRUE(StoreReader::checkpoint(path(), StoreReader::generation()));
-}
-
-TEST_F(StoreReaderTests, ACopyBackPastTheLimitStartsTheLogAgainSoThatTheWriterWaitsForNoHeader)
-{
-    testing_support::LogSyncs syncs;
-    // The writer as a store's slices use it: its commits leave the log unsynced.
-    auto writer = DataBaseConnection::writerOfItsOwn(path());
-    ASSERT_TRUE(writer);
-    ASSERT_TRUE(writer->executeUpdate("create table blobs (id integer primary key, data blob)"));
-    ASSERT_TRUE(writer->executeUpdate("PRAGMA user_version = 7"));
-    // Its copy-backs are handed aside: it makes none itself.
-    ASSERT_TRUE(writer->executeUpdate("PRAGMA wal_autocheckpoint = 0"));
-    ASSERT_TRUE(writer->deferLogSyncs(true));
-    constexpr int kLimit = DataBaseConnection::kCheckpointPages * DataBaseConnection::kCheckpointBehind;
-    struct Case {
-        const char* name;
-        int pages;
-        int writerSyncs;
-    };
-    // Below the limit the slices write beside the copy-back: the writer starts the log again itself.
-    const Case cases[] = {{"past the limit", kLimit + 100, 0}, {"below it", 100, 1}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        ASSERT_TRUE(writer->executeUpdate("insert into blobs (data) values (zeroblob(?))", {c.pages * 4096}));
-        ASSERT_TRUE(StoreReader::checkpoint(path(), StoreReader::generation()));
-        int before = testing_support::LogSyncs::count();
-        ASSERT_TRUE(writer->executeUpdate("insert into t (id) values (null)"));
-        EXPECT_EQ(testing_support::LogSyncs::count() - before, c.writerSyncs);
-    }
-    auto rows = writer->executeQuery("PRAGMA user_version");
-    ASSERT_TRUE(rows && rows->next());
-    EXPECT_EQ(rows->intForColumn("user_version"), 7);
-    EXPECT_EQ(rowsSeen(), 4);
-    ASSERT_TRUE(writer->deferLogSyncs(false));
-    writer->close();
 }
