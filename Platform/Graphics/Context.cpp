@@ -69,6 +69,19 @@ void boxColumns(const std::uint8_t* from, std::uint8_t* to, int width, int heigh
     }
 }
 
+// An empty A8 mask of that size in pixels, at the device scale of `source`; none when cairo has no
+// room for it.
+SurfacePtr maskLike(cairo_surface_t* source, int width, int height)
+{
+    SurfacePtr mask(cairo_image_surface_create(CAIRO_FORMAT_A8, width, height));
+    if (cairo_surface_status(mask.get()) != CAIRO_STATUS_SUCCESS)
+        return nullptr;
+    double scaleX = 1, scaleY = 1;
+    cairo_surface_get_device_scale(source, &scaleX, &scaleY);
+    cairo_surface_set_device_scale(mask.get(), scaleX, scaleY);
+    return mask;
+}
+
 // The alpha of an ARGB32 surface as an A8 mask of the same size and scale, blurred by three box
 // blurs in a row, which come close to a Gaussian of the given deviation (in pixels).
 SurfacePtr blurredAlphaMask(cairo_surface_t* surface, double sigma)
@@ -95,12 +108,9 @@ SurfacePtr blurredAlphaMask(cairo_surface_t* surface, double sigma)
             boxColumns(scratch.data(), alpha.data(), width, height, box, mean.data(), sums);
         }
     }
-    SurfacePtr mask(cairo_image_surface_create(CAIRO_FORMAT_A8, width, height));
-    if (cairo_surface_status(mask.get()) != CAIRO_STATUS_SUCCESS)
+    SurfacePtr mask = maskLike(surface, width, height);
+    if (!mask)
         return nullptr;
-    double scaleX = 1, scaleY = 1;
-    cairo_surface_get_device_scale(surface, &scaleX, &scaleY);
-    cairo_surface_set_device_scale(mask.get(), scaleX, scaleY);
     unsigned char* out = cairo_image_surface_get_data(mask.get());
     int outStride = cairo_image_surface_get_stride(mask.get());
     for (int y = 0; y < height; ++y)
@@ -124,12 +134,9 @@ SurfacePtr widenedMask(cairo_surface_t* reduced, const MaskCut& cut)
     int width = cairo_image_surface_get_width(reduced), height = cairo_image_surface_get_height(reduced);
     int stride = cairo_image_surface_get_stride(reduced);
     const unsigned char* data = cairo_image_surface_get_data(reduced);
-    SurfacePtr mask(cairo_image_surface_create(CAIRO_FORMAT_A8, width + cut.columns, height + cut.rows));
-    if (cairo_surface_status(mask.get()) != CAIRO_STATUS_SUCCESS)
+    SurfacePtr mask = maskLike(reduced, width + cut.columns, height + cut.rows);
+    if (!mask)
         return nullptr;
-    double scaleX = 1, scaleY = 1;
-    cairo_surface_get_device_scale(reduced, &scaleX, &scaleY);
-    cairo_surface_set_device_scale(mask.get(), scaleX, scaleY);
     unsigned char* out = cairo_image_surface_get_data(mask.get());
     int outStride = cairo_image_surface_get_stride(mask.get());
     int keptColumn = cut.columns > 0 ? cut.keptColumn : width;
