@@ -336,6 +336,8 @@ void KalvoriaAppDelegate::applicationWillResignActive()
 void KalvoriaAppDelegate::applicationWillTerminate()
 {
     core::NotificationCenter::defaultCenter().post(kWillTerminateNotification);
+    // What the observers and everything before them set is on disk before the process ends.
+    (void)core::UserDefaults::standard().flush(core::UserDefaults::kEndWait);
 }
 
 void KalvoriaAppDelegate::quitRequested(std::function<void()> end)

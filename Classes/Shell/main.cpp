@@ -11,6 +11,7 @@
 
 #include "Platform/Foundation/AppIdentity.h"
 #include "Platform/Foundation/Log.h"
+#include "Platform/Foundation/UserDefaults.h"
 #include "Platform/Foundation/WorkQueue.h"
 #include "Platform/Media/MoviePlayerController.h"
 #include "Platform/UI/SdlPresenter.h"
@@ -112,6 +113,8 @@ int main(int argc, char** argv)
         bool ok = script->run(driver, &error);
         if (!ok)
             std::fprintf(stderr, "kalvoria: %s: %s\n", scriptPath.c_str(), error.c_str());
+        // What was set goes to disk now, while everything its writer uses still stands.
+        (void)core::UserDefaults::standard().flush(core::UserDefaults::kEndWait);
         KalvoriaAppDelegate::setShared(nullptr);
         return ok ? 0 : 1;
     }

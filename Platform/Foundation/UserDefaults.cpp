@@ -10,13 +10,122 @@
 
 #include <nlohmann/json.hpp>
 
+#include <condition_variable>
+#include <thread>
+
 namespace core {
 
 namespace {
 
 constinit SharedInstance<UserDefaults> g_standard;
 
+bool writeFile(const std::filesystem::path& file, const std::string& text)
+{
+    return FileManager::createDirectories(file.parent_path()) && FileManager::writeAtomically(file, text);
 }
+
+}
+
+// One thread that writes the latest text posted to it; started by the first post. Changes are
+// counted, so that a wait knows when the one it waits for is on disk.
+class UserDefaults::Writer : public std::enable_shared_from_this<Writer> {
+public:
+    Writer(std::filesystem::path file, FileWriter write)
+        : m_file(std::move(file))
+        , m_write(write ? std::move(write) : FileWriter(writeFile))
+    {
+    }
+
+    // Replaces a text that the thread has not taken yet.
+    void post(std::string text)
+    {
+        std::lock_guard lock(m_mutex);
+        m_pending = std::move(text);
+        ++m_posted;
+        if (!m_thread.joinable())
+            m_thread = std::thread([self = shared_from_this()] { self->run(); });
+        m_wake.notify_one();
+    }
+
+    bool lastWriteFailed() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_failed;
+    }
+
+    bool waitUntilWritten(std::optional<std::chrono::steady_clock::time_point> deadline)
+    {
+        std::unique_lock lock(m_mutex);
+        std::uint64_t target = m_posted;
+        auto settled = [&] { return m_written >= target || (!m_pending && !m_writing); };
+        if (deadline)
+            m_progress.wait_until(lock, *deadline, settled);
+        else
+            m_progress.wait(lock, settled);
+        return m_written >= target;
+    }
+
+    // The thread writes what it was given and ends; false when it has not ended by the deadline,
+    // and then it goes on alone.
+    bool stop(std::chrono::steady_clock::time_point deadline)
+    {
+        bool ended = false;
+        {
+            std::unique_lock lock(m_mutex);
+            if (!m_thread.joinable())
+                return true;
+            m_stopping = true;
+            m_wake.notify_one();
+            ended = m_progress.wait_until(lock, deadline, [this] { return m_ended; });
+        }
+        if (ended)
+            m_thread.join();
+        else
+            m_thread.detach();
+        return ended;
+    }
+
+private:
+    void run()
+    {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_wake.wait(lock, [this] { return m_pending || m_stopping; });
+            if (!m_pending)
+                break;
+            std::string text = std::move(*m_pending);
+            m_pending.reset();
+            std::uint64_t change = m_posted;
+            m_writing = true;
+            lock.unlock();
+            bool ok = m_write(m_file, text);
+            if (!ok)
+                Log::printf("UserDefaults: could not write %s", m_file.c_str());
+            lock.lock();
+            m_writing = false;
+            m_failed = !ok;
+            if (ok)
+                m_written = change;
+            m_progress.notify_all();
+        }
+        m_ended = true;
+        m_progress.notify_all();
+    }
+
+    const std::filesystem::path m_file;
+    const FileWriter m_write;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::condition_variable m_progress;
+    std::optional<std::string> m_pending;
+    std::uint64_t m_posted = 0;
+    std::uint64_t m_written = 0;
+    bool m_writing = false;
+    bool m_failed = false;
+    bool m_stopping = false;
+    bool m_ended = false;
+    std::thread m_thread;
+};
 
 UserDefaults& UserDefaults::standard()
 {
@@ -35,11 +144,19 @@ void UserDefaults::resetStandard()
     g_standard.set(nullptr);
 }
 
-UserDefaults::UserDefaults(std::filesystem::path file, NotificationCenter& center)
+UserDefaults::UserDefaults(std::filesystem::path file, NotificationCenter& center, FileWriter writer)
     : m_file(std::move(file))
     , m_center(center)
+    , m_writer(std::make_shared<Writer>(m_file, std::move(writer)))
 {
     load();
+}
+
+UserDefaults::~UserDefaults()
+{
+    if (!m_writer->stop(std::chrono::steady_clock::now() + kEndWait))
+        Log::printf("UserDefaults: %s is still being written after %lld s; its writer goes on alone", m_file.c_str(),
+                    static_cast<long long>(kEndWait.count()));
 }
 
 void UserDefaults::load()
@@ -63,14 +180,10 @@ void UserDefaults::load()
     }
 }
 
-bool UserDefaults::saveLocked()
+void UserDefaults::saveLocked()
 {
     nlohmann::json json = Value(m_values);
-    bool ok = FileManager::createDirectories(m_file.parent_path()) && FileManager::writeAtomically(m_file, json.dump(2));
-    if (!ok)
-        Log::printf("UserDefaults: could not write %s", m_file.c_str());
-    m_dirty = !ok;
-    return ok;
+    m_writer->post(json.dump(2));
 }
 
 void UserDefaults::notify(const std::string& key)
@@ -187,7 +300,20 @@ void UserDefaults::registerDefaults(const Value::Dictionary& defaults)
 bool UserDefaults::synchronize()
 {
     std::lock_guard lock(m_mutex);
-    return !m_dirty || saveLocked();
+    if (!m_writer->lastWriteFailed())
+        return true;
+    saveLocked();
+    return false;
+}
+
+bool UserDefaults::flush()
+{
+    return m_writer->waitUntilWritten(std::nullopt);
+}
+
+bool UserDefaults::flush(std::chrono::milliseconds limit)
+{
+    return m_writer->waitUntilWritten(std::chrono::steady_clock::now() + limit);
 }
 
 }

@@ -41,9 +41,11 @@ void enterFreshHome()
 
 class FreshHomes : public testing::EmptyTestEventListener {
     void OnTestStart(const testing::TestInfo&) override { enterFreshHome(); }
-    // The test's fixture is gone by now, so nothing of it still writes there.
+    // The test's fixture is gone by now, so nothing of it still writes there; the standard
+    // defaults' writer has finished with the folder once they are reset.
     void OnTestEnd(const testing::TestInfo&) override
     {
+        core::UserDefaults::resetStandard();
         std::error_code ec;
         std::filesystem::remove_all(g_home, ec);
     }
