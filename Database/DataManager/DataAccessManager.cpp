@@ -28,6 +28,7 @@
 #include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/MainThread.h"
 #include "Platform/Foundation/PathComponent.h"
+#include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/SharedInstance.h"
 #include "Platform/Foundation/WorkQueue.h"
 
@@ -597,6 +598,31 @@ void DataAccessManager::updateVersion()
 DataBaseTransaction DataAccessManager::transaction()
 {
     return DataBaseTransaction(hasModels() ? DataBaseConnection::sharedDataBase() : nullptr);
+}
+
+void DataAccessManager::writeSyncedAside(const std::function<bool()>& write, std::function<void(bool written)> done)
+{
+    auto db = hasModels() ? DataBaseConnection::sharedDataBase() : nullptr;
+    bool deferred = db && !db->inTransaction() && db->deferLogSyncs(true);
+    bool written = write();
+    if (deferred)
+        (void)db->deferLogSyncs(false);
+    auto log = deferred ? db->logPath() : std::nullopt;
+    if (!log) {
+        core::RunLoop::main().post([done = std::move(done), written] { done(written); });
+        return;
+    }
+    core::WorkQueue::shared()->submit([path = *log] { return DataBaseConnection::syncLogFile(path); },
+                                      [connection = std::weak_ptr(db), done = std::move(done), written](bool synced) {
+                                          // Without a file to sync aside, the connection syncs its own.
+                                          if (!synced) {
+                                              auto db = connection.lock();
+                                              synced = db && db->syncLog();
+                                          }
+                                          if (!synced)
+                                              core::Log::write("The store's write-ahead log could not be put on the disk.");
+                                          done(written && synced);
+                                      });
 }
 
 bool DataAccessManager::syncConfigData(const std::optional<RecordList<ConfigEntity>>& rows)

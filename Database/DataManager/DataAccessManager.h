@@ -126,6 +126,13 @@ public:
     // A unit of work of the caller's: the saves and deletes made while it is open join it (each
     // as a savepoint inside it) and stay only when it is committed. Inactive without models.
     DataBaseTransaction transaction();
+    // Runs `write` (saves or deletes through the facade) with its commits leaving the log
+    // unsynced, then puts the log on the disk on a worker, so that the main loop never waits for
+    // the disk; `done` follows on the main loop with `write`'s answer, NO as well when the log
+    // could not be put on the disk (logged). Inside a unit of work of the caller's, or without
+    // the write-ahead log, the commits wait for the disk as usual and `done` follows on the next
+    // pass.
+    void writeSyncedAside(const std::function<bool()>& write, std::function<void(bool written)> done);
 
     // The one table model that is read from outside the store: the quote order screens look a
     // customer up by name on it.
