@@ -82,7 +82,8 @@ class productAndcategoryXrefModel;
 //   SQLite took when another is refused; joined to a caller's unit, a refused row fails it.
 // - The searched texts of the published products (ProductSearchTexts) are read on a worker, one
 //   read at a time, and kept while the product table stays as it was then: a change to it made
-//   through the shared connection, or any commit of another connection, puts them out of date.
+//   through the shared connection, or any commit of another connection but one that only
+//   starts the log again (DataBaseConnection::startLogAgain()), puts them out of date.
 // - Main thread only; workers read through StoreReader and table models of their own.
 class DataAccessManager {
     struct Key { };
