@@ -418,10 +418,22 @@ void CustomerViewController::customerInfoViewChangePrimary()
 
 void CustomerViewController::deleteLocalCustomer(int customerId)
 {
-    if (auto store = DataAccessManager::sharedDataModel(); !store || !store->deleteCustomerTableWithID(customerId))
-        core::Log::printf("customer tab: customer %d could not be deleted", customerId);
     m_customerInfo->deleteLocalCustomer(customerId);
-    reloadList();
+    auto store = DataAccessManager::sharedDataModel();
+    if (!store) {
+        core::Log::printf("customer tab: customer %d could not be deleted", customerId);
+        reloadList();
+        return;
+    }
+    // The list leaves the customer out once the deletion is on the disk, which the main loop
+    // does not wait for.
+    std::weak_ptr<CustomerViewController> weak = std::static_pointer_cast<CustomerViewController>(sharedFromThis());
+    store->writeSyncedAside([store, customerId] { return store->deleteCustomerTableWithID(customerId); }, [weak, customerId](bool deleted) {
+        if (!deleted)
+            core::Log::printf("customer tab: customer %d could not be deleted", customerId);
+        if (auto self = weak.lock())
+            self->reloadList();
+    });
 }
 
 void CustomerViewController::submitCustomer(const std::shared_ptr<PersonInfo>& person)

@@ -28,6 +28,7 @@
 #include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/MainThread.h"
 #include "Platform/Foundation/PathComponent.h"
+#include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/SharedInstance.h"
 #include "Platform/Foundation/WorkQueue.h"
 
@@ -496,7 +497,14 @@ struct DataAccessManager::SearchTexts {
     struct Stamp {
         std::uint64_t productRows = 0;
         std::int64_t dataVersion = 0;
-        bool operator==(const Stamp&) const = default;
+        std::uint64_t logRestarts = 0;
+        // No product row changed through the shared connection, and no other connection
+        // committed but to start the log again (which changes no row) while the data version
+        // moved.
+        bool sameProductsAs(const Stamp& then) const
+        {
+            return productRows == then.productRows && (dataVersion == then.dataVersion || logRestarts != then.logRestarts);
+        }
     };
 
     static std::optional<Stamp> now()
@@ -505,7 +513,19 @@ struct DataAccessManager::SearchTexts {
         auto version = db && db->isOpen() ? db->dataVersion() : std::nullopt;
         if (!version)
             return std::nullopt;
-        return Stamp {db->rowChanges("kalvoria_product"), *version};
+        // Counted after the version is read: a restart in between shows as a foreign commit
+        // later, never a foreign commit as a restart.
+        return Stamp {db->rowChanges("kalvoria_product"), *version, DataBaseConnection::logRestarts()};
+    }
+
+    // YES when the texts show the products as they stand; the stamp then follows the data
+    // version past restarts of the log.
+    bool current(const std::optional<Stamp>& stamp)
+    {
+        if (!texts || !stamp || !stamp->sameProductsAs(this->stamp))
+            return false;
+        this->stamp = *stamp;
+        return true;
     }
 
     std::shared_ptr<const ProductSearchTexts> texts;
@@ -524,7 +544,7 @@ std::shared_ptr<const ProductSearchTexts> DataAccessManager::productSearchTexts(
     if (!m_productmodel)
         return nullptr;
     auto stamp = SearchTexts::now();
-    if (m_searchTexts && m_searchTexts->texts && stamp && *stamp == m_searchTexts->stamp)
+    if (m_searchTexts && m_searchTexts->current(stamp))
         return m_searchTexts->texts;
     prepareProductSearch();
     return nullptr;
@@ -539,7 +559,7 @@ void DataAccessManager::prepareProductSearch()
         m_searchTexts = std::make_shared<SearchTexts>();
     auto stamp = SearchTexts::now();
     // Rows changed in an open unit of work are counted before the worker can read them.
-    if (m_searchTexts->reading || !stamp || db->inTransaction() || (m_searchTexts->texts && *stamp == m_searchTexts->stamp))
+    if (m_searchTexts->reading || !stamp || db->inTransaction() || m_searchTexts->current(stamp))
         return;
     std::weak_ptr<SearchTexts> state = m_searchTexts;
     m_searchTexts->reading = core::WorkQueue::shared()->submit(
@@ -597,6 +617,31 @@ void DataAccessManager::updateVersion()
 DataBaseTransaction DataAccessManager::transaction()
 {
     return DataBaseTransaction(hasModels() ? DataBaseConnection::sharedDataBase() : nullptr);
+}
+
+void DataAccessManager::writeSyncedAside(const std::function<bool()>& write, std::function<void(bool written)> done)
+{
+    auto db = hasModels() ? DataBaseConnection::sharedDataBase() : nullptr;
+    bool deferred = db && !db->inTransaction() && db->deferLogSyncs(true);
+    bool written = write();
+    if (deferred)
+        (void)db->deferLogSyncs(false);
+    auto log = deferred ? db->logPath() : std::nullopt;
+    if (!log) {
+        core::RunLoop::main().post([done = std::move(done), written] { done(written); });
+        return;
+    }
+    core::WorkQueue::shared()->submit([path = *log] { return DataBaseConnection::syncLogFile(path); },
+                                      [connection = std::weak_ptr(db), done = std::move(done), written](bool synced) {
+                                          // Without a file to sync aside, the connection syncs its own.
+                                          if (!synced) {
+                                              auto db = connection.lock();
+                                              synced = db && db->syncLog();
+                                          }
+                                          if (!synced)
+                                              core::Log::write("The store's write-ahead log could not be put on the disk.");
+                                          done(written && synced);
+                                      });
 }
 
 bool DataAccessManager::syncConfigData(const std::optional<RecordList<ConfigEntity>>& rows)

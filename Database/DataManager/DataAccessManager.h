@@ -82,7 +82,8 @@ class productAndcategoryXrefModel;
 //   SQLite took when another is refused; joined to a caller's unit, a refused row fails it.
 // - The searched texts of the published products (ProductSearchTexts) are read on a worker, one
 //   read at a time, and kept while the product table stays as it was then: a change to it made
-//   through the shared connection, or any commit of another connection, puts them out of date.
+//   through the shared connection, or any commit of another connection but one that only
+//   starts the log again (DataBaseConnection::startLogAgain()), puts them out of date.
 // - Main thread only; workers read through StoreReader and table models of their own.
 class DataAccessManager {
     struct Key { };
@@ -126,6 +127,13 @@ public:
     // A unit of work of the caller's: the saves and deletes made while it is open join it (each
     // as a savepoint inside it) and stay only when it is committed. Inactive without models.
     DataBaseTransaction transaction();
+    // Runs `write` (saves or deletes through the facade) with its commits leaving the log
+    // unsynced, then puts the log on the disk on a worker, so that the main loop never waits for
+    // the disk; `done` follows on the main loop with `write`'s answer, NO as well when the log
+    // could not be put on the disk (logged). Inside a unit of work of the caller's, or without
+    // the write-ahead log, the commits wait for the disk as usual and `done` follows on the next
+    // pass.
+    void writeSyncedAside(const std::function<bool()>& write, std::function<void(bool written)> done);
 
     // The one table model that is read from outside the store: the quote order screens look a
     // customer up by name on it.

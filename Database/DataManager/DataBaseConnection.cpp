@@ -367,6 +367,41 @@ bool DataBaseConnection::checkpointPassive()
     return executePlain("PRAGMA wal_checkpoint(PASSIVE)");
 }
 
+std::atomic<std::uint64_t> DataBaseConnection::s_logRestarts {0};
+
+std::uint64_t DataBaseConnection::logRestarts()
+{
+    return s_logRestarts.load();
+}
+
+bool DataBaseConnection::startLogAgain(int pages)
+{
+    int logged = -1, copied = -1;
+    if (!m_db || sqlite3_wal_checkpoint_v2(m_db, "main", SQLITE_CHECKPOINT_PASSIVE, &logged, &copied) != SQLITE_OK || logged < pages
+        || copied != logged)
+        return false;
+    // The header's sync is the one wait: the commit itself can go unsynced, as it changes nothing.
+    // The level cannot change inside a transaction.
+    std::string level, version;
+    if (sqlite3_exec(m_db, "PRAGMA synchronous", keepFirstValue, &level, nullptr) != SQLITE_OK || level.empty()
+        || sqlite3_exec(m_db, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return false;
+    // Whoever holds the write lock goes first; the log then stays as it is.
+    sqlite3_busy_timeout(m_db, 0);
+    bool made = sqlite3_exec(m_db, "begin immediate", nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_busy_timeout(m_db, kBusyTimeoutMilliseconds);
+    if (made) {
+        made = sqlite3_exec(m_db, "PRAGMA user_version", keepFirstValue, &version, nullptr) == SQLITE_OK && !version.empty()
+            && executePlain(("PRAGMA user_version = " + version).c_str()) && executePlain("commit");
+        if (!made)
+            (void)sqlite3_exec(m_db, "rollback", nullptr, nullptr, nullptr);
+        else
+            s_logRestarts.fetch_add(1);
+    }
+    (void)sqlite3_exec(m_db, ("PRAGMA synchronous = " + level).c_str(), nullptr, nullptr, nullptr);
+    return made;
+}
+
 bool DataBaseConnection::deferLogSyncs(bool defer)
 {
     if (!m_db || defer == (m_syncLevel >= 0))

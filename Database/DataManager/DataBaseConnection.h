@@ -144,6 +144,15 @@ public:
     bool logAwaitsCopyBack() const;
     // Copies back what the log holds without waiting for readers or the writer; NO on failure.
     [[nodiscard]] bool checkpointPassive();
+    // A log that starts again from its beginning waits for its header to reach the disk, on a busy
+    // disk far longer than a frame. When the log holds `pages` or more and is all copied back,
+    // and nobody else reads it or writes, this connection starts it again with a commit of its
+    // own that writes the database header's user version again as it is, so that the writer's
+    // next commit adds to the log without that wait. YES when the commit was made.
+    bool startLogAgain(int pages);
+    // The commits startLogAgain() made in this process, on any connection: they change no row,
+    // but another connection's data version moves with each.
+    static std::uint64_t logRestarts();
     // With the write-ahead log in use, commits that leave the log unsynced until syncLog() (or a
     // later commit that waits) syncs it: a power cut may then lose the last of them, whole, and
     // the file stays sound. Without the log nothing changes. NO when nothing changed.
@@ -177,6 +186,8 @@ private:
 
     static int logCommitted(void* connection, sqlite3* db, const char* schema, int pages);
     static void rowChanged(void* connection, int operation, const char* schema, const char* table, long long rowid);
+
+    static std::atomic<std::uint64_t> s_logRestarts;
 
     std::filesystem::path m_path;
     sqlite3* m_db = nullptr;

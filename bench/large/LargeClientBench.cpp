@@ -387,8 +387,11 @@ void measureCustomers(Screens& screens)
         drawn));
 
     // Customer edits reload the model: a deletion changes the rows, the show-all switch not.
+    // The reload starts once the deletion is on the disk.
+    size_t customers = CustomerDataModel::sharedInstance()->customerInfoDic().size();
+    auto deletionLanded = [&] { return landed() && CustomerDataModel::sharedInstance()->customerInfoDic().size() < customers; };
     screens.add("customers edit (a deletion) reload", screens.measure(
-        [&] { tab->deleteLocalCustomer(CustomerDataModel::sharedInstance()->customerInfoDic()[7]->customer_id); }, landed));
+        [&] { tab->deleteLocalCustomer(CustomerDataModel::sharedInstance()->customerInfoDic()[7]->customer_id); }, deletionLanded));
     screens.add("customers edit (show-all switch) reload", screens.measure(
         [&] { core::NotificationCenter::defaultCenter().post(ConfigManager::kShowAllCustomerChangeNotification); }, landed));
 

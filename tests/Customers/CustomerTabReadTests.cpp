@@ -320,8 +320,9 @@ TEST_F(CustomerTabReadTests, EditsInARowLandOnceAndAScreenLeftMidReadStands)
         [&](const core::Notification&) { ++reloads; });
     m_tab->deleteLocalCustomer(sample_customers::kLocalCustomer);
     m_tab->deleteLocalCustomer(sample_customers::kHiddenLocalCustomer);
+    // The reads start once the deletions are on the disk; only the newer one lands.
+    land();
     EXPECT_TRUE(model->customerInfoDic().contains(sample_customers::kLocalCustomer));
-    // Only the newer read lands: the older one read the store before the second deletion.
     land();
     EXPECT_EQ(reloads, 1);
     EXPECT_FALSE(model->customerInfoDic().contains(sample_customers::kLocalCustomer));

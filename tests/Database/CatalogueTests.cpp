@@ -801,6 +801,16 @@ TEST_F(CatalogueTests, SearchedTextsServeOnlyWhileTheProductsStayAsTheyWere)
     EXPECT_TRUE(landed.readsTexts());
     EXPECT_EQ(landed.productIDs(), std::vector<int> {7});
 
+    // A write of other rows whose hand-over starts the log again: that commit changes no row.
+    auto db = DataBaseConnection::sharedDataBase();
+    auto restarts = DataBaseConnection::logRestarts();
+    ASSERT_TRUE(db->executeUpdate("create table filler (data blob)"));
+    ASSERT_TRUE(db->executeUpdate("insert into filler values (zeroblob(?))", {(DataBaseConnection::kCheckpointPages + 10) * 4096}));
+    core::WorkQueue::shared()->drain();
+    core::RunLoop::main().runOnePass(0);
+    EXPECT_EQ(DataBaseConnection::logRestarts(), restarts + 1);
+    EXPECT_NE(m_store->productSearchTexts(), nullptr);
+
     runSql(DataAccessManager::dataFilePath(), "update kalvoria_product set product_name = 'Garden Bench' where product_id = 7");
     EXPECT_EQ(m_store->productSearchTexts(), nullptr);
     EXPECT_TRUE(m_store->getProductIDsBySearchString(std::string("ward")).empty());

@@ -1,7 +1,10 @@
 #include "Database/DataManager/CustomerModel.h"
 #include "Database/DataManager/DataAccessManager.h"
 #include "Database/DataManager/DataBaseConnection.h"
+#include "Platform/Foundation/RunLoop.h"
+#include "Platform/Foundation/WorkQueue.h"
 #include "tests/Database/StoreTestSupport.h"
+#include "tests/support/LogSyncs.h"
 
 #include <gtest/gtest.h>
 
@@ -280,6 +283,47 @@ TEST_F(CustomerTests, ADeleteThatFailsHalfWayDeletesNothing)
     EXPECT_EQ(rows("select count(*) from kalvoria_customer_address where customer_id = -1"), std::vector<std::string> {"2"});
     EXPECT_EQ(rows("select count(*) from kalvoria_customer_attribute where customer_id = -1"), std::vector<std::string> {"1"});
     EXPECT_FALSE(DataBaseConnection::sharedDataBase()->inTransaction());
+}
+
+// A deletion from the customers tab never waits for the disk on the main loop: a worker puts the
+// log on the disk and the answer follows; inside a unit of the caller's the commit waits as ever.
+TEST_F(CustomerTests, ADeletionSyncedAsideTellsOnceTheLogIsOnTheDisk)
+{
+    // The log's syncs are counted on connections opened from here on.
+    m_store.reset();
+    DataAccessManager::releaseDataModel();
+    testing_support::LogSyncs syncs;
+    m_store = DataAccessManager::sharedDataModel();
+    ASSERT_TRUE(DataBaseConnection::sharedDataBase()->executeUpdate(
+        "create trigger keep_atlas before delete on kalvoria_customer when old.customer_id = 11 begin select raise(abort, 'refused'); end"));
+    struct Case {
+        const char* name;
+        int customer;
+        bool inUnit;
+        bool deleted;
+    };
+    const Case cases[] = {{"alone", -1, false, true}, {"in a unit of the caller's", -2, true, true}, {"refused", 11, false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<DataBaseTransaction> unit;
+        if (c.inUnit)
+            unit.emplace(DataBaseConnection::sharedDataBase());
+        int before = testing_support::LogSyncs::count();
+        std::optional<bool> told;
+        m_store->writeSyncedAside([&] { return m_store->deleteCustomerTableWithID(c.customer); }, [&](bool deleted) { told = deleted; });
+        if (unit) {
+            ASSERT_TRUE(unit->commit());
+            EXPECT_GE(testing_support::LogSyncs::count(), before + 1);
+        } else {
+            EXPECT_EQ(testing_support::LogSyncs::count(), before);
+        }
+        EXPECT_FALSE(told);
+        core::WorkQueue::shared()->drain();
+        core::RunLoop::main().runUntilIdle();
+        EXPECT_EQ(told, c.deleted);
+        EXPECT_EQ(rows("select count(*) from kalvoria_customer where customer_id = " + std::to_string(c.customer)),
+                  std::vector<std::string> {c.deleted ? "0" : "1"});
+    }
 }
 
 TEST_F(CustomerTests, SavesAndDeletesJoinTheCallersUnitOfWork)

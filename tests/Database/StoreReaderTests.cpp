@@ -6,6 +6,7 @@
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/Memory.h"
 #include "Platform/Foundation/RunLoop.h"
+#include "tests/support/LogSyncs.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -239,4 +240,40 @@ TEST_F(StoreReaderTests, TheLogIsCopiedBackAsideAndStaysBoundedWhenAsideFallsBeh
     StoreReader::closeAll();
     EXPECT_FALSE(StoreReader::checkpoint(path(), before));
     EXPECT_TRUE(StoreReader::checkpoint(path(), StoreReader::generation()));
+}
+
+TEST_F(StoreReaderTests, ACopyBackStartsTheLogAgainSoThatTheWriterWaitsForNoHeader)
+{
+    testing_support::LogSyncs syncs;
+    // The writer as a store's slices use it: its commits leave the log unsynced.
+    auto writer = DataBaseConnection::writerOfItsOwn(path());
+    ASSERT_TRUE(writer);
+    ASSERT_TRUE(writer->executeUpdate("create table blobs (id integer primary key, data blob)"));
+    ASSERT_TRUE(writer->executeUpdate("PRAGMA user_version = 7"));
+    // Its copy-backs are handed aside: it makes none itself.
+    ASSERT_TRUE(writer->executeUpdate("PRAGMA wal_autocheckpoint = 0"));
+    ASSERT_TRUE(writer->deferLogSyncs(true));
+    constexpr int kLimit = DataBaseConnection::kCheckpointPages * DataBaseConnection::kCheckpointBehind;
+    struct Case {
+        const char* name;
+        int pages;
+        int writerSyncs;
+    };
+    // A log shorter than any that a hand-over follows the writer starts again itself.
+    const Case cases[] = {{"past the limit", kLimit + 100, 0}, {"below it", DataBaseConnection::kCheckpointPages + 100, 0},
+        {"shorter than a hand-over's", DataBaseConnection::kCheckpointPages / 2, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(writer->executeUpdate("insert into blobs (data) values (zeroblob(?))", {c.pages * 4096}));
+        ASSERT_TRUE(StoreReader::checkpoint(path(), StoreReader::generation()));
+        int before = testing_support::LogSyncs::count();
+        ASSERT_TRUE(writer->executeUpdate("insert into t (id) values (null)"));
+        EXPECT_EQ(testing_support::LogSyncs::count() - before, c.writerSyncs);
+    }
+    auto rows = writer->executeQuery("PRAGMA user_version");
+    ASSERT_TRUE(rows && rows->next());
+    EXPECT_EQ(rows->intForColumn("user_version"), 7);
+    EXPECT_EQ(rowsSeen(), 5);
+    ASSERT_TRUE(writer->deferLogSyncs(false));
+    writer->close();
 }
