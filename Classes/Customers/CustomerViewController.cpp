@@ -121,13 +121,10 @@ void CustomerViewController::changedCustomer(const std::shared_ptr<PersonInfo>& 
 {
     // A reload that lands selects the list's row again; while the user enters data (an edit, a
     // new customer) the form keeps what is typed.
-    if (m_reloadLanding && isEnteringData()) {
-        m_listPerson = person;
+    if (m_reloadLanding && isEnteringData())
         return;
-    }
     // The list's persons carry no records; the form shows the one customer's from the store.
     m_selectOnReload.reset();
-    m_listPerson = person;
     m_curPersonInfo = CustomerDataModel::withRecords(person);
     m_customerInfo->setPersonInfo(m_curPersonInfo);
     m_customerInfo->customerHiddenNewCustomerViews();
@@ -206,7 +203,6 @@ void CustomerViewController::customerInfoViewDone(ui::Button* sender, CustomerIn
     // The form shows the customer as stored at once; the list selects it once the reload has
     // brought it in.
     if (auto person = CustomerDataModel::storedPerson(*stored)) {
-        m_listPerson.reset();
         m_curPersonInfo = person;
         m_customerInfo->setPersonInfo(person);
         m_customerInfo->customerHiddenNewCustomerViews();
@@ -364,11 +360,10 @@ std::optional<int> CustomerViewController::storeCustomer(const std::optional<int
 
 void CustomerViewController::customerInfoViewHiddenChange(bool hidden)
 {
+    // The list's row shows its entry's flag, which the form set in the model, when it is drawn
+    // next.
     if (m_curPersonInfo)
         m_curPersonInfo->hidden = hidden;
-    // The list's row takes the new colour when it is drawn next.
-    if (m_listPerson && m_curPersonInfo && m_listPerson->pid == m_curPersonInfo->pid)
-        m_listPerson->hidden = hidden;
     if (ConfigManager::sharedInstance()->isShowAllCustomer())
         return;
     reloadList();
@@ -456,7 +451,6 @@ void CustomerViewController::uploadCustomerFinish(const core::Notification& noti
         if (auto serverId = CustomerDataModel::sharedInstance()->serverIdOf(*m_curPersonInfo->pid)) {
             if (auto uploaded = CustomerDataModel::storedPerson(*serverId)) {
                 m_curPersonInfo = uploaded;
-                m_listPerson.reset();
                 reloadList();
                 m_selectOnReload = *serverId;
                 return;

@@ -105,8 +105,6 @@ private:
     std::shared_ptr<SearchResultTableView> m_tableResult;
     std::shared_ptr<ui::PopoverController> m_popResult;
     std::shared_ptr<PersonInfo> m_curPersonInfo;
-    // The list's own person of the customer shown, which m_curPersonInfo copies with its records.
-    std::shared_ptr<PersonInfo> m_listPerson;
     std::shared_ptr<PersonInfo> m_submitPerson;
     std::optional<core::CancelToken> m_search;
     // The customer just stored, which the list selects when the reload it waits for lands.
