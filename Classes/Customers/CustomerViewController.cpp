@@ -165,13 +165,31 @@ void CustomerViewController::dismissPopoverController()
 {
     cancelSearch();
     m_popResult->dismissPopoverAnimated(false);
+    dropResults();
+}
+
+void CustomerViewController::popoverControllerDidDismissPopover(ui::PopoverController&)
+{
+    dropResults();
+}
+
+void CustomerViewController::dropResults()
+{
+    // Tens of thousands of results are no longer shown; a search shows its own when it lands.
+    if (m_tableResult->arrResult().empty())
+        return;
+    m_tableResult->setArrResult({});
+    m_tableResult->tableView()->reloadData();
 }
 
 void CustomerViewController::didSelectCell(const std::shared_ptr<PersonInfo>& person)
 {
+    // The person may be one of the results, which go with the popover.
+    auto chosen = person;
     m_popResult->dismissPopoverAnimated(false);
-    if (person && person->pid)
-        m_customerList->selectedCustomer(*person->pid);
+    dropResults();
+    if (chosen && chosen->pid)
+        m_customerList->selectedCustomer(*chosen->pid);
     m_customerInfo->customerHiddenNewCustomerViews();
     m_customerList->customerListViewCancle(nullptr);
 }

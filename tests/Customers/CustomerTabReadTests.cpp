@@ -144,6 +144,7 @@ TEST_F(CustomerTabReadTests, ANewerKeystrokeOrTheSearchKeyDropsTheSearchBefore)
     EXPECT_FALSE(m_tab->isSearching());
     EXPECT_EQ(names(m_tab->tableResult()->arrResult()), std::vector<std::string> {"Harbour Supplies"});
     m_tab->dismissPopoverController();
+    EXPECT_TRUE(m_tab->tableResult()->arrResult().empty());
     // The search key closes the popover before the results of the last keystroke land.
     type("r");
     m_driver->pressReturn();
