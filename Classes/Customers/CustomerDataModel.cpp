@@ -28,6 +28,20 @@ namespace {
 
 constinit core::SharedInstance<CustomerDataModel> g_shared;
 
+// Entries of the summaries in one block that they share rather than one allocation each: a
+// hundred thousand customers are made and freed at once, and pack tighter. An entry kept holds
+// the block.
+std::vector<CustomerDictionary::Entry> entriesOf(std::vector<CustomerSummary> summaries)
+{
+    summaries.shrink_to_fit();
+    auto block = std::make_shared<std::vector<CustomerSummary>>(std::move(summaries));
+    std::vector<CustomerDictionary::Entry> entries;
+    entries.reserve(block->size());
+    for (auto& summary : *block)
+        entries.emplace_back(block, &summary);
+    return entries;
+}
+
 }
 
 struct CustomerDataModel::Loaded {
@@ -151,10 +165,7 @@ CustomerDataModel::Loaded CustomerDataModel::rowsLoaded(CustomerModel& model, st
     Loaded loaded;
     if (!summaries)
         return loaded;
-    std::vector<CustomerDictionary::Entry> entries;
-    entries.reserve(summaries->size());
-    for (auto& summary : *summaries)
-        entries.push_back(std::make_shared<CustomerSummary>(std::move(summary)));
+    auto entries = entriesOf(std::move(*summaries));
     // A screenful comes in the list's order, every row in id order already.
     auto byId = [](const auto& a, const auto& b) { return a->customer_id < b->customer_id; };
     if (!std::is_sorted(entries.begin(), entries.end(), byId))
@@ -183,20 +194,16 @@ CustomerDataModel::Loaded CustomerDataModel::load(bool showAll)
     texts.resize(summaries->size());
     auto search = std::make_shared<SearchTexts>();
     search->starts.reserve(summaries->size() + 1);
-    std::vector<CustomerDictionary::Entry> entries;
-    entries.reserve(summaries->size());
     for (size_t i = 0; i < summaries->size(); ++i) {
-        auto& summary = (*summaries)[i];
         search->starts.push_back(std::uint32_t(search->text.size()));
-        search->text += core::foldedCase(summary.customer_name + texts[i]);
+        search->text += core::foldedCase((*summaries)[i].customer_name + texts[i]);
         search->text += '\0';
         std::string().swap(texts[i]);
-        entries.push_back(std::make_shared<CustomerSummary>(std::move(summary)));
     }
     search->starts.push_back(std::uint32_t(search->text.size()));
     search->text.shrink_to_fit();
     loaded.search = std::move(search);
-    loaded.customers = CustomerDictionary(std::move(entries));
+    loaded.customers = CustomerDictionary(entriesOf(std::move(*summaries)));
     loaded.customers.groupAll();
     loaded.attributes = model.getAllAttributes();
     return loaded;
