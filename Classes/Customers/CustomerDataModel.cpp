@@ -28,6 +28,20 @@ namespace {
 
 constinit core::SharedInstance<CustomerDataModel> g_shared;
 
+// Entries of the summaries in one block that they share rather than one allocation each: a
+// hundred thousand customers are made and freed at once, and pack tighter. An entry kept holds
+// the block.
+std::vector<CustomerDictionary::Entry> entriesOf(std::vector<CustomerSummary> summaries)
+{
+    summaries.shrink_to_fit();
+    auto block = std::make_shared<std::vector<CustomerSummary>>(std::move(summaries));
+    std::vector<CustomerDictionary::Entry> entries;
+    entries.reserve(block->size());
+    for (auto& summary : *block)
+        entries.emplace_back(block, &summary);
+    return entries;
+}
+
 }
 
 struct CustomerDataModel::Loaded {
@@ -151,18 +165,13 @@ CustomerDataModel::Loaded CustomerDataModel::rowsLoaded(CustomerModel& model, st
     Loaded loaded;
     if (!summaries)
         return loaded;
-    std::vector<CustomerDictionary::Entry> entries;
-    entries.reserve(summaries->size());
-    for (auto& summary : *summaries)
-        entries.push_back(std::make_shared<CustomerSummary>(std::move(summary)));
+    auto entries = entriesOf(std::move(*summaries));
     // A screenful comes in the list's order, every row in id order already.
     auto byId = [](const auto& a, const auto& b) { return a->customer_id < b->customer_id; };
     if (!std::is_sorted(entries.begin(), entries.end(), byId))
         std::sort(entries.begin(), entries.end(), byId);
     loaded.customers = CustomerDictionary(std::move(entries), false);
     loaded.customers.groupAll();
-    // The list shows them at once: they are made here rather than on the main loop.
-    loaded.customers.setPersons(personsOf(loaded.customers));
     loaded.attributes = model.getAllAttributes();
     return loaded;
 }
@@ -185,24 +194,17 @@ CustomerDataModel::Loaded CustomerDataModel::load(bool showAll)
     texts.resize(summaries->size());
     auto search = std::make_shared<SearchTexts>();
     search->starts.reserve(summaries->size() + 1);
-    std::vector<CustomerDictionary::Entry> entries;
-    entries.reserve(summaries->size());
     for (size_t i = 0; i < summaries->size(); ++i) {
-        auto& summary = (*summaries)[i];
         search->starts.push_back(std::uint32_t(search->text.size()));
-        search->text += core::foldedCase(summary.customer_name + texts[i]);
+        search->text += core::foldedCase((*summaries)[i].customer_name + texts[i]);
         search->text += '\0';
         std::string().swap(texts[i]);
-        entries.push_back(std::make_shared<CustomerSummary>(std::move(summary)));
     }
     search->starts.push_back(std::uint32_t(search->text.size()));
     search->text.shrink_to_fit();
     loaded.search = std::move(search);
-    loaded.customers = CustomerDictionary(std::move(entries));
+    loaded.customers = CustomerDictionary(entriesOf(std::move(*summaries)));
     loaded.customers.groupAll();
-    // A list whose rows changed (after an edit) takes them, rather than make a hundred thousand
-    // on the main loop.
-    loaded.customers.setPersons(personsOf(loaded.customers));
     loaded.attributes = model.getAllAttributes();
     return loaded;
 }
@@ -222,37 +224,6 @@ void CustomerDataModel::dropOnWorker(std::shared_ptr<Loaded> old)
     // lists told of the new ones have let go of the old.
     if (old)
         core::WorkQueue::shared()->submit([old]() mutable { *old = {}; }, [] { });
-}
-
-void CustomerDataModel::fill(PersonInfo& person, const CustomerSummary& entry, bool withFlag)
-{
-    person.pid = entry.customer_id;
-    person.name = entry.customer_name;
-    person.customer_info_id = entry.customer_info_id;
-    person.discount = entry.discount;
-    if (withFlag)
-        person.hidden = entry.hidden;
-}
-
-CustomerDataModel::CustomerDictionary::Persons CustomerDataModel::personsOf(const CustomerDictionary& customers, bool withFlags)
-{
-    // One block for all the persons rather than one allocation each.
-    auto block = std::make_shared<std::vector<PersonInfo>>(customers.size());
-    CustomerDictionary::Persons persons;
-    persons.reserve(block->size());
-    for (size_t i = 0; i < block->size(); ++i) {
-        auto& person = (*block)[i];
-        fill(person, *customers[i], withFlags);
-        persons.emplace_back(block, &person);
-    }
-    return persons;
-}
-
-std::shared_ptr<PersonInfo> CustomerDataModel::personOf(const CustomerSummary& entry)
-{
-    auto person = std::make_shared<PersonInfo>();
-    fill(*person, entry);
-    return person;
 }
 
 std::shared_ptr<PersonInfo> CustomerDataModel::withRecords(const std::shared_ptr<PersonInfo>& person)
@@ -343,15 +314,9 @@ core::CancelToken CustomerDataModel::customersMatchingInBackground(const std::st
 {
     auto search = m_search;
     auto customers = m_customerInfoDic;
-    // The entries' hidden flags are not read: the dictionary only shares them. The list's persons
-    // are made here too: tens of thousands take longer than a frame on the main loop.
+    // The entries' hidden flags are not read: the dictionary only shares them.
     return core::WorkQueue::shared()->submit(
-        [search, customers, text] {
-            auto found = customers.subset(matchesIn(search.get(), customers.size(), text));
-            found.setPersons(personsOf(found, false), false);
-            return found;
-        },
-        std::move(done));
+        [search, customers, text] { return customers.subset(matchesIn(search.get(), customers.size(), text)); }, std::move(done));
 }
 
 std::vector<size_t> CustomerDataModel::matchesIn(const SearchTexts* search, size_t customers, const std::optional<std::string>& text)

@@ -42,7 +42,7 @@ class SubmitCustomerRst;
 //   then every customer's row (both dictionaries without places, no search texts: searches find
 //   nothing yet), each posted with kReloadedNotification while isReloading() stays YES, then
 //   everything. What each shows by name begins what the next shows.
-// - Persons made by the model (search results, personOf) carry no lists; withRecords() gives a
+// - The persons of search results and of the lists' rows carry no lists; withRecords() gives a
 //   person its customer's values, addresses and contacts as the store holds them.
 // - Uploads read the customers made on the device from the store, hidden or not; the reply's
 //   ids are stored in one unit of work (customer, address, attribute and contact rows and the
@@ -76,12 +76,6 @@ public:
     // NO while only the customers' rows of a first load are in.
     bool isComplete() const { return m_customerInfoDic.hasPlaces(); }
     const CustomerDictionary& customerInfoDic() const { return m_customerInfoDic; }
-    // A person made from a customer's entry, without lists.
-    static std::shared_ptr<PersonInfo> personOf(const CustomerSummary& entry);
-    static void fill(PersonInfo& person, const CustomerSummary& entry, bool withFlag = true);
-    // The persons of every customer, in the dictionary's order. Without flags, for a worker over
-    // entries the main loop shares: the list that takes them gives them their flags.
-    static CustomerDictionary::Persons personsOf(const CustomerDictionary& customers, bool withFlags = true);
     // A copy of the person with its customer's values, addresses and contacts read from the store;
     // the person itself when it has no id or the store has no such shown customer.
     static std::shared_ptr<PersonInfo> withRecords(const std::shared_ptr<PersonInfo>& person);
@@ -149,7 +143,7 @@ private:
     static Loaded loadScreenful(bool showAll);
     // The customers' rows alone.
     static Loaded loadRows(bool showAll);
-    // Those rows in id order, grouped and with their persons, without places.
+    // Those rows in id order, grouped, without places.
     static Loaded rowsLoaded(CustomerModel& model, std::optional<std::vector<CustomerSummary>> summaries);
     void submitLoad(Stage stage, bool showAll);
     // Puts what was loaded in place; the customers it replaced.

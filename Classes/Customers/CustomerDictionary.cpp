@@ -21,6 +21,17 @@ std::optional<std::string> customerGroupKey(const CustomerSummary& customer, int
     return key;
 }
 
+std::shared_ptr<PersonInfo> customerPerson(const CustomerSummary& customer)
+{
+    auto person = std::make_shared<PersonInfo>();
+    person->pid = customer.customer_id;
+    person->name = customer.customer_name;
+    person->customer_info_id = customer.customer_info_id;
+    person->discount = customer.discount;
+    person->hidden = customer.hidden;
+    return person;
+}
+
 void CustomerDictionary::groupAll()
 {
     auto groupings = std::make_shared<Groupings>();

@@ -15,11 +15,13 @@
 // The key of a customer's group under a list's grouping (0 by the name's initial, 1 by the city's,
 // 2 by the whole state); none when the customer is left out.
 std::optional<std::string> customerGroupKey(const CustomerSummary& customer, int grouping);
+// A person made from a customer's entry, with its hidden flag of now and without lists.
+std::shared_ptr<PersonInfo> customerPerson(const CustomerSummary& customer);
 
 // Customers by id, in id order, as a list shows them. Copies share the entries and their storage,
 // so handing a hundred thousand customers to a panel costs nothing; an entry changed through one
 // copy (its hidden flag) is seen through every other. A dictionary made on a worker may carry
-// each grouping's keys ready, so that regrouping only sorts the persons into them.
+// each grouping's keys ready, so that regrouping only sorts the customers into them.
 class CustomerDictionary {
 public:
     struct Grouping {
@@ -76,31 +78,12 @@ public:
     }
     // Counts the changes of entries' hidden flags made since the process began (by
     // noteHiddenChange(), from the one place that changes them): persons that took their flags
-    // at a count show them as they are while it stays. Main thread only.
+    // at a count (a search's results) show them as they are while it stays. Main thread only.
     static std::uint64_t hiddenChanges();
     static void noteHiddenChange();
 
     // Whether both are copies of one dictionary.
     bool isSameAs(const CustomerDictionary& other) const { return m_entries == other.m_entries; }
-
-    using Persons = std::vector<std::shared_ptr<PersonInfo>>;
-    // Persons made from the entries one for one, by the worker that made the dictionary: making
-    // a hundred thousand takes longer than a frame. Every copy shares them. Made with the
-    // entries' hidden flags, or without (for a worker over entries the main loop shares).
-    void setPersons(Persons persons, bool withFlags = true)
-    {
-        m_persons = std::make_shared<Persons>(std::move(persons));
-        m_personsHaveFlags = withFlags;
-    }
-    bool personsHaveFlags() const { return m_personsHaveFlags; }
-    // The persons made beside the entries, for the first list that shows them (on the main loop):
-    // none once taken, or when none were made.
-    std::optional<Persons> takePersons() const
-    {
-        if (!m_persons || m_persons->empty())
-            return std::nullopt;
-        return std::exchange(*m_persons, {});
-    }
 
 private:
     static void gatherMembers(Grouping& grouping);
@@ -112,7 +95,5 @@ private:
 
     std::shared_ptr<const std::vector<Entry>> m_entries;
     std::shared_ptr<const Groupings> m_groupings;
-    std::shared_ptr<Persons> m_persons;
-    bool m_personsHaveFlags = true;
     bool m_withPlaces = true;
 };

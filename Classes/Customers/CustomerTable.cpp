@@ -29,81 +29,13 @@ std::optional<std::string> CustomerTable::groupKey(const CustomerSummary& custom
     return customerGroupKey(customer, grouping);
 }
 
-// Whether the persons made from the old customers show the new ones as they are: a reload that
-// changed nothing keeps its rows.
-bool CustomerTable::sameRows(const CustomerDataModel::CustomerDictionary& now, const CustomerDataModel::CustomerDictionary& before,
-    const Persons& persons)
-{
-    if (now.size() != before.size() || persons.size() != now.size())
-        return false;
-    for (size_t i = 0; i < now.size(); ++i) {
-        const auto& entry = *now[i];
-        auto& person = *persons[i];
-        if (person.pid != entry.customer_id || person.name != entry.customer_name || person.customer_info_id != entry.customer_info_id
-            || person.discount != double(entry.discount))
-            return false;
-        // In this pass rather than another over a hundred thousand scattered entries.
-        person.hidden = entry.hidden;
-    }
-    return true;
-}
-
-size_t CustomerTable::personCount(const std::shared_ptr<const Persons>& persons)
-{
-    return persons ? persons->size() : 0;
-}
-
 void CustomerTable::RefrashByType(int grouping)
 {
-    m_section = m_row = -1;
+    // The customers listed before may be a large full search's result, which takes longer than a
+    // frame to free: once the groups have let go of them, a worker holds the last copy.
     m_customerdic.clear();
     m_customerlist.clear();
-    bool kept = m_allcustomerdic.isSameAs(m_personsMadeFrom) && personCount(m_arraypersons) == m_allcustomerdic.size();
-    if (!kept && m_allcustomerdic.isSameAs(m_sparedFrom) && personCount(m_spared) == m_allcustomerdic.size()) {
-        // Back from a full search's result to the list before it.
-        std::swap(m_arraypersons, m_spared);
-        std::swap(m_personsMadeFrom, m_sparedFrom);
-        std::swap(m_flagsTaken, m_sparedFlagsTaken);
-        kept = true;
-    }
-    // Persons a worker made beside the customers are taken as they are; only a dictionary
-    // without them is compared with the rows before.
-    auto made = kept ? std::nullopt : m_allcustomerdic.takePersons();
-    if (made && made->size() != m_allcustomerdic.size())
-        made.reset();
-    if (!kept && !made && m_arraypersons && sameRows(m_allcustomerdic, m_personsMadeFrom, *m_arraypersons)) {
-        m_personsMadeFrom = m_allcustomerdic;
-        m_flagsTaken = CustomerDictionary::hiddenChanges();
-        kept = true;
-    }
-    if (!kept) {
-        // The persons before are kept for a way back; those before them, and their customers,
-        // take longer than a frame to free when they are many: a worker does it.
-        core::WorkQueue::shared()->submit(
-            [persons = std::move(m_spared), customers = std::move(m_sparedFrom)]() mutable {
-                persons.reset();
-                customers = {};
-            },
-            [] { });
-        m_spared = std::move(m_arraypersons);
-        m_sparedFrom = std::move(m_personsMadeFrom);
-        m_sparedFlagsTaken = m_flagsTaken;
-        m_personsMadeFrom = m_allcustomerdic;
-        bool withFlags = !made || m_allcustomerdic.personsHaveFlags();
-        m_arraypersons = std::make_shared<const Persons>(made ? std::move(*made) : CustomerDataModel::personsOf(m_personsMadeFrom));
-        m_flagsTaken = withFlags ? std::optional(CustomerDictionary::hiddenChanges()) : std::nullopt;
-    } else if (auto unused = m_allcustomerdic.takePersons()) {
-        // Persons made for rows kept as they were: a worker frees them.
-        core::WorkQueue::shared()->submit([old = std::move(*unused)]() mutable { old.clear(); }, [] { });
-    }
-    // The same customers as the persons last made: they are the rows again, with the flags of
-    // now, read only when a flag changed since they took theirs.
-    if (m_arraypersons && m_flagsTaken != CustomerDictionary::hiddenChanges()) {
-        const auto& persons = *m_arraypersons;
-        for (size_t i = 0; i < persons.size(); ++i)
-            persons[i]->hidden = m_personsMadeFrom[i]->hidden;
-        m_flagsTaken = CustomerDictionary::hiddenChanges();
-    }
+    core::WorkQueue::shared()->submit([before = std::exchange(m_listed, m_allcustomerdic)]() mutable { before = {}; }, [] { });
     groupPersonsBy(grouping);
 }
 
@@ -112,26 +44,23 @@ void CustomerTable::groupPersonsBy(int grouping)
     m_section = m_row = -1;
     m_customerdic.clear();
     m_customerlist.clear();
-    if (!m_arraypersons)
-        m_arraypersons = std::make_shared<const Persons>();
     // Customers whose places are not read yet are listed by name only, until they are.
-    size_t listed = grouping == ByCity || grouping == ByState ? (m_personsMadeFrom.hasPlaces() ? m_arraypersons->size() : 0) : m_arraypersons->size();
-    listed = std::min(listed, m_personsMadeFrom.size());
+    size_t listed = grouping == ByCity || grouping == ByState ? (m_listed.hasPlaces() ? m_listed.size() : 0) : m_listed.size();
     auto group = [&](const std::string& key, std::vector<std::uint32_t> places) {
         auto made = std::make_shared<CustomerInfoList>();
         made->prefex = key;
-        made->arrayPersons = PersonRows(m_arraypersons, std::move(places));
+        made->arrayPersons = PersonRows(m_listed, std::move(places));
         return made;
     };
-    // Groups hold the places of their persons, which the persons were made from the dictionary
-    // one for one, in its order: a regrouping of many customers stays within a frame.
-    if (const auto* ready = m_personsMadeFrom.grouping(grouping == ByCity || grouping == ByState ? grouping : ByName)) {
+    // Groups hold the places of their customers in the dictionary: a regrouping of many
+    // customers stays within a frame.
+    if (const auto* ready = m_listed.grouping(grouping == ByCity || grouping == ByState ? grouping : ByName)) {
         for (size_t key = 0; key < ready->keys.size() && listed > 0; ++key) {
             const auto& members = ready->members[key];
             if (members.empty())
                 continue;
             std::vector<std::uint32_t> places;
-            if (listed == m_personsMadeFrom.size()) {
+            if (listed == m_listed.size()) {
                 places = members;
             } else {
                 for (std::uint32_t place : members) {
@@ -146,7 +75,7 @@ void CustomerTable::groupPersonsBy(int grouping)
         // A hash by key while grouping, then the keys in order.
         std::unordered_map<std::string, std::vector<std::uint32_t>> groups;
         for (size_t i = 0; i < listed; ++i) {
-            if (auto key = groupKey(*m_personsMadeFrom[i], grouping))
+            if (auto key = groupKey(*m_listed[i], grouping))
                 groups[*key].push_back(std::uint32_t(i));
         }
         // Keys in the order of their code points: UTF-8 bytes compare the same way.
@@ -168,9 +97,9 @@ void CustomerTable::refreshFocus()
 
 void CustomerTable::focuseCustomerName(int customerId)
 {
-    // Through the customer's place in the person list: a hundred thousand rows are not walked.
-    auto place = m_personsMadeFrom.placeOf(customerId);
-    if (!place || !m_arraypersons || *place >= m_arraypersons->size() || (*m_arraypersons)[*place]->pid != customerId)
+    // Through the customer's place in the dictionary: a hundred thousand rows are not walked.
+    auto place = m_listed.placeOf(customerId);
+    if (!place)
         return;
     for (int section = 0; section < int(m_customerlist.size()); ++section) {
         const auto& places = m_customerlist[size_t(section)]->arrayPersons.places();
@@ -189,7 +118,7 @@ void CustomerTable::focuseCustomerName(int customerId)
         table->scrollToRowAtIndexPath({section, fits ? 0 : row}, ui::TableViewScrollPosition::Top, false);
         table->selectRowAtIndexPath(ui::IndexPath {section, row}, false, ui::TableViewScrollPosition::None);
         if (m_section != -1)
-            if (auto before = personAt({m_section, m_row}))
+            if (const auto* before = entryAt({m_section, m_row}))
                 colourRow({m_section, m_row}, restingColor(*before));
         selectRow({section, row});
         return;
@@ -201,23 +130,23 @@ void CustomerTable::desSelected()
     if (m_section == -1)
         return;
     tableView()->deselectRowAtIndexPath({m_section, m_row}, false);
-    if (auto person = personAt({m_section, m_row}))
-        colourRow({m_section, m_row}, restingColor(*person));
+    if (const auto* customer = entryAt({m_section, m_row}))
+        colourRow({m_section, m_row}, restingColor(*customer));
 }
 
-std::shared_ptr<PersonInfo> CustomerTable::personAt(ui::IndexPath indexPath) const
+const CustomerSummary* CustomerTable::entryAt(ui::IndexPath indexPath) const
 {
     if (indexPath.section < 0 || indexPath.section >= int(m_customerlist.size()))
         return nullptr;
-    const auto& persons = m_customerlist[size_t(indexPath.section)]->arrayPersons;
-    if (indexPath.row < 0 || indexPath.row >= int(persons.size()))
+    const auto& rows = m_customerlist[size_t(indexPath.section)]->arrayPersons;
+    if (indexPath.row < 0 || indexPath.row >= int(rows.size()))
         return nullptr;
-    return persons[size_t(indexPath.row)];
+    return &rows.entry(size_t(indexPath.row));
 }
 
-gfx::Color CustomerTable::restingColor(const PersonInfo& person)
+gfx::Color CustomerTable::restingColor(const CustomerSummary& customer)
 {
-    return person.hidden ? customer_style::kHidden : customer_style::kAccent;
+    return customer.hidden ? customer_style::kHidden : customer_style::kAccent;
 }
 
 void CustomerTable::colourRow(ui::IndexPath indexPath, gfx::Color color)
@@ -228,12 +157,12 @@ void CustomerTable::colourRow(ui::IndexPath indexPath, gfx::Color color)
 
 void CustomerTable::selectRow(ui::IndexPath indexPath)
 {
-    auto person = personAt(indexPath);
-    if (!person)
+    const auto* customer = entryAt(indexPath);
+    if (!customer)
         return;
-    m_selectedPID = person->pid.value_or(0);
+    m_selectedPID = customer->customer_id;
     if (auto delegate = m_delegate.lock())
-        delegate->changedCustomer(person);
+        delegate->changedCustomer(customerPerson(*customer));
     colourRow(indexPath, gfx::Color::white());
     m_section = indexPath.section;
     m_row = indexPath.row;
@@ -257,34 +186,35 @@ std::shared_ptr<ui::TableViewCell> CustomerTable::cellForRowAtIndexPath(ui::Tabl
     auto cell = std::dynamic_pointer_cast<CustomerListCell>(table.dequeueReusableCellWithIdentifier(kCellIdentifier));
     if (!cell)
         cell = std::make_shared<CustomerListCell>(kCellIdentifier);
-    auto person = personAt(indexPath);
-    if (!person)
+    const auto* customer = entryAt(indexPath);
+    if (!customer)
         return cell;
-    cell->lbcustomer_name()->setText(person->name);
+    cell->lbcustomer_name()->setText(customer->customer_name);
     bool highlighted = table.indexPathForSelectedRow() == indexPath;
-    cell->lbcustomer_name()->setTextColor(highlighted ? gfx::Color::white() : restingColor(*person));
+    cell->lbcustomer_name()->setTextColor(highlighted ? gfx::Color::white() : restingColor(*customer));
     cell->updateLocalTitle();
     cell->tagLocal()->setFrame(CustomerListCell::kTagFrame);
-    cell->tagLocal()->setHidden(person->pid.value_or(0) >= 0);
+    cell->tagLocal()->setHidden(customer->customer_id >= 0);
     return cell;
 }
 
 bool CustomerTable::canEditRowAtIndexPath(ui::TableView&, ui::IndexPath indexPath)
 {
-    auto person = personAt(indexPath);
-    return person && person->pid.value_or(0) < 0;
+    const auto* customer = entryAt(indexPath);
+    return customer && customer->customer_id < 0;
 }
 
 void CustomerTable::commitEditingStyle(ui::TableView& table, ui::TableViewCellEditingStyle style, ui::IndexPath indexPath)
 {
-    auto person = personAt(indexPath);
-    if (style != ui::TableViewCellEditingStyle::Delete || !person)
+    const auto* customer = entryAt(indexPath);
+    if (style != ui::TableViewCellEditingStyle::Delete || !customer)
         return;
-    auto& persons = m_customerlist[size_t(indexPath.section)]->arrayPersons;
-    persons.erase(persons.begin() + indexPath.row);
+    int customerId = customer->customer_id;
+    auto& rows = m_customerlist[size_t(indexPath.section)]->arrayPersons;
+    rows.erase(rows.begin() + indexPath.row);
     table.deleteRowsAtIndexPaths({indexPath}, ui::TableViewRowAnimation::Fade);
     if (auto delegate = m_delegate.lock())
-        delegate->deleteLocalCustomer(person->pid.value_or(0));
+        delegate->deleteLocalCustomer(customerId);
 }
 
 std::shared_ptr<ui::View> CustomerTable::viewForHeaderInSection(ui::TableView& table, int section)
@@ -304,8 +234,8 @@ void CustomerTable::didSelectRowAtIndexPath(ui::TableView&, ui::IndexPath indexP
 
 void CustomerTable::didDeselectRowAtIndexPath(ui::TableView&, ui::IndexPath indexPath)
 {
-    if (auto person = personAt(indexPath))
-        colourRow(indexPath, restingColor(*person));
+    if (const auto* customer = entryAt(indexPath))
+        colourRow(indexPath, restingColor(*customer));
     m_section = m_row = -1;
 }
 

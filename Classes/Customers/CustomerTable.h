@@ -35,8 +35,9 @@ public:
     void setDelegate(std::weak_ptr<CustomerListControllerDelegate> delegate) { m_delegate = std::move(delegate); }
     void setAllcustomerdic(const CustomerDataModel::CustomerDictionary& customers) { m_allcustomerdic = customers; }
     const CustomerDataModel::CustomerDictionary& allcustomerdic() const { return m_allcustomerdic; }
-    // Makes the persons afresh from the dictionary, then groups them. The persons carry no lists:
-    // a selection reports its person with its customer's records read (CustomerDataModel::withRecords).
+    // Lists the dictionary's customers, grouped. The rows are its entries: a row's person is made
+    // when it is reported, without lists (a selection's is given its customer's records by
+    // CustomerDataModel::withRecords), and a row shows its entry's hidden flag of now.
     void RefrashByType(int grouping);
     void groupPersonsBy(int grouping);
     void focuseCustomerName(int customerId);
@@ -69,33 +70,17 @@ public:
     void sectionHeaderViewSectionClosed(SectionHeaderView& header, int section) override;
 
 private:
-    using Persons = PersonRows::Persons;
-    // Whether the persons made from before show the customers of now as they are; the persons
-    // of those compared take now's hidden flags on the way.
-    static bool sameRows(const CustomerDataModel::CustomerDictionary& now, const CustomerDataModel::CustomerDictionary& before,
-        const Persons& persons);
-    static size_t personCount(const std::shared_ptr<const Persons>& persons);
-    std::shared_ptr<PersonInfo> personAt(ui::IndexPath indexPath) const;
+    const CustomerSummary* entryAt(ui::IndexPath indexPath) const;
     // The label colour of a row that is not highlighted.
-    static gfx::Color restingColor(const PersonInfo& person);
+    static gfx::Color restingColor(const CustomerSummary& customer);
     void colourRow(ui::IndexPath indexPath, gfx::Color color);
     void selectRow(ui::IndexPath indexPath);
     void moveLocalTag(ui::IndexPath indexPath, double x);
     void openGroup(int section, SectionHeaderView* header);
 
     CustomerDataModel::CustomerDictionary m_allcustomerdic;
-    // The customers of m_arraypersons, one for one.
-    CustomerDataModel::CustomerDictionary m_personsMadeFrom;
-    // The persons shown before the ones now, and their customers: clearing a full search lists
-    // the customers before it again without making their persons anew.
-    std::shared_ptr<const Persons> m_spared;
-    CustomerDataModel::CustomerDictionary m_sparedFrom;
-    // The persons the groups show, shared with them.
-    std::shared_ptr<const Persons> m_arraypersons;
-    // The count of hidden-flag changes (CustomerDictionary::hiddenChanges) when the persons took
-    // their flags; none while they have none.
-    std::optional<std::uint64_t> m_flagsTaken;
-    std::optional<std::uint64_t> m_sparedFlagsTaken;
+    // The customers the groups list, as RefrashByType took them.
+    CustomerDataModel::CustomerDictionary m_listed;
     std::map<std::string, std::shared_ptr<CustomerInfoList>> m_customerdic;
     std::vector<std::shared_ptr<CustomerInfoList>> m_customerlist;
     int m_section = -1;

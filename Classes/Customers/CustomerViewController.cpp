@@ -121,13 +121,10 @@ void CustomerViewController::changedCustomer(const std::shared_ptr<PersonInfo>& 
 {
     // A reload that lands selects the list's row again; while the user enters data (an edit, a
     // new customer) the form keeps what is typed.
-    if (m_reloadLanding && isEnteringData()) {
-        m_listPerson = person;
+    if (m_reloadLanding && isEnteringData())
         return;
-    }
     // The list's persons carry no records; the form shows the one customer's from the store.
     m_selectOnReload.reset();
-    m_listPerson = person;
     m_curPersonInfo = CustomerDataModel::withRecords(person);
     m_customerInfo->setPersonInfo(m_curPersonInfo);
     m_customerInfo->customerHiddenNewCustomerViews();
@@ -168,13 +165,31 @@ void CustomerViewController::dismissPopoverController()
 {
     cancelSearch();
     m_popResult->dismissPopoverAnimated(false);
+    dropResults();
+}
+
+void CustomerViewController::popoverControllerDidDismissPopover(ui::PopoverController&)
+{
+    dropResults();
+}
+
+void CustomerViewController::dropResults()
+{
+    // Tens of thousands of results are no longer shown; a search shows its own when it lands.
+    if (m_tableResult->arrResult().empty())
+        return;
+    m_tableResult->setArrResult({});
+    m_tableResult->tableView()->reloadData();
 }
 
 void CustomerViewController::didSelectCell(const std::shared_ptr<PersonInfo>& person)
 {
+    // The person may be one of the results, which go with the popover.
+    auto chosen = person;
     m_popResult->dismissPopoverAnimated(false);
-    if (person && person->pid)
-        m_customerList->selectedCustomer(*person->pid);
+    dropResults();
+    if (chosen && chosen->pid)
+        m_customerList->selectedCustomer(*chosen->pid);
     m_customerInfo->customerHiddenNewCustomerViews();
     m_customerList->customerListViewCancle(nullptr);
 }
@@ -206,7 +221,6 @@ void CustomerViewController::customerInfoViewDone(ui::Button* sender, CustomerIn
     // The form shows the customer as stored at once; the list selects it once the reload has
     // brought it in.
     if (auto person = CustomerDataModel::storedPerson(*stored)) {
-        m_listPerson.reset();
         m_curPersonInfo = person;
         m_customerInfo->setPersonInfo(person);
         m_customerInfo->customerHiddenNewCustomerViews();
@@ -364,11 +378,10 @@ std::optional<int> CustomerViewController::storeCustomer(const std::optional<int
 
 void CustomerViewController::customerInfoViewHiddenChange(bool hidden)
 {
+    // The list's row shows its entry's flag, which the form set in the model, when it is drawn
+    // next.
     if (m_curPersonInfo)
         m_curPersonInfo->hidden = hidden;
-    // The list's row takes the new colour when it is drawn next.
-    if (m_listPerson && m_curPersonInfo && m_listPerson->pid == m_curPersonInfo->pid)
-        m_listPerson->hidden = hidden;
     if (ConfigManager::sharedInstance()->isShowAllCustomer())
         return;
     reloadList();
@@ -468,7 +481,6 @@ void CustomerViewController::uploadCustomerFinish(const core::Notification& noti
         if (auto serverId = CustomerDataModel::sharedInstance()->serverIdOf(*m_curPersonInfo->pid)) {
             if (auto uploaded = CustomerDataModel::storedPerson(*serverId)) {
                 m_curPersonInfo = uploaded;
-                m_listPerson.reset();
                 reloadList();
                 m_selectOnReload = *serverId;
                 return;

@@ -34,8 +34,9 @@ class SearchResultTableView;
 //   stored, or just uploaded under the id the server gave it, shows in the form at once and is
 //   selected in the list when they land.
 // - A typed search runs on a worker and shows its results when they land; a newer keystroke,
-//   the search key or the screen's end drops it. When the customer model reloads, a search
-//   shown or awaited is run again on the new customers.
+//   the search key or the screen's end drops it, and the results go when their popover closes.
+//   When the customer model reloads, a search shown or awaited is run again on the new
+//   customers.
 // - Main thread only.
 class CustomerViewController : public BaseViewController,
                                public ConfigDelegate,
@@ -81,6 +82,8 @@ public:
     void customerInfoViewHiddenChange(bool hidden) override;
     void submitCustomer(const std::shared_ptr<PersonInfo>& person) override;
     void customerInfoViewChangePrimary() override;
+    // The results' popover, closed by a tap outside it.
+    void popoverControllerDidDismissPopover(ui::PopoverController&) override;
     // The upload question.
     void clickedButtonAtIndex(ui::AlertView& alert, int buttonIndex) override;
 
@@ -99,14 +102,14 @@ private:
     // first and hands them over when they land.
     void reloadList(bool reloadModel = true);
     void cancelSearch();
+    // Lets go of the results of a popover no longer shown.
+    void dropResults();
 
     std::shared_ptr<CustomerListView> m_customerList;
     std::shared_ptr<CustomerInfoView> m_customerInfo;
     std::shared_ptr<SearchResultTableView> m_tableResult;
     std::shared_ptr<ui::PopoverController> m_popResult;
     std::shared_ptr<PersonInfo> m_curPersonInfo;
-    // The list's own person of the customer shown, which m_curPersonInfo copies with its records.
-    std::shared_ptr<PersonInfo> m_listPerson;
     std::shared_ptr<PersonInfo> m_submitPerson;
     std::optional<core::CancelToken> m_search;
     // The customer just stored, which the list selects when the reload it waits for lands.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Classes/Customers/CustomerDictionary.h"
 #include "Classes/Customers/PersonInfo.h"
 
 #include <cstddef>
@@ -10,30 +11,25 @@
 #include <utility>
 #include <vector>
 
-// The rows of a group: persons of the list's one person list, held by their places in it, so that
-// grouping a hundred thousand customers copies numbers rather than persons. The places ascend.
+// The rows of a group: customers of the list's one dictionary, held by their places in it, so
+// that grouping a hundred thousand customers copies numbers rather than customers. A row's person
+// is made when it is asked for, with its entry's hidden flag of that moment; the rows hold no
+// persons. The places ascend.
 class PersonRows {
 public:
-    using Persons = std::vector<std::shared_ptr<PersonInfo>>;
-
     class const_iterator {
     public:
-        using iterator_category = std::random_access_iterator_tag;
+        using iterator_category = std::input_iterator_tag;
         using value_type = std::shared_ptr<PersonInfo>;
         using difference_type = std::ptrdiff_t;
-        using pointer = const value_type*;
-        using reference = const value_type&;
+        using reference = value_type;
 
         const_iterator() = default;
         const_iterator(const PersonRows* rows, std::size_t row) : m_rows(rows), m_row(row) { }
-        reference operator*() const { return (*m_rows)[m_row]; }
-        pointer operator->() const { return &(*m_rows)[m_row]; }
+        value_type operator*() const { return (*m_rows)[m_row]; }
         const_iterator& operator++() { ++m_row; return *this; }
         const_iterator operator++(int) { auto before = *this; ++m_row; return before; }
-        const_iterator& operator--() { --m_row; return *this; }
-        const_iterator& operator+=(difference_type n) { m_row = std::size_t(difference_type(m_row) + n); return *this; }
-        const_iterator operator+(difference_type n) const { auto moved = *this; return moved += n; }
-        difference_type operator-(const const_iterator& other) const { return difference_type(m_row) - difference_type(other.m_row); }
+        const_iterator operator+(difference_type n) const { return {m_rows, std::size_t(difference_type(m_row) + n)}; }
         bool operator==(const const_iterator& other) const { return m_row == other.m_row; }
         std::size_t row() const { return m_row; }
 
@@ -43,23 +39,25 @@ public:
     };
 
     PersonRows() = default;
-    PersonRows(std::shared_ptr<const Persons> persons, std::vector<std::uint32_t> places)
-        : m_persons(std::move(persons))
+    PersonRows(CustomerDictionary customers, std::vector<std::uint32_t> places)
+        : m_customers(std::move(customers))
         , m_places(std::move(places))
     {
     }
 
     std::size_t size() const { return m_places.size(); }
     bool empty() const { return m_places.empty(); }
-    const std::shared_ptr<PersonInfo>& operator[](std::size_t row) const { return (*m_persons)[m_places[row]]; }
+    // The row's customer as the list shows it.
+    const CustomerSummary& entry(std::size_t row) const { return *m_customers[m_places[row]]; }
+    std::shared_ptr<PersonInfo> operator[](std::size_t row) const { return customerPerson(entry(row)); }
     const_iterator begin() const { return {this, 0}; }
     const_iterator end() const { return {this, size()}; }
     void erase(const_iterator row) { m_places.erase(m_places.begin() + std::ptrdiff_t(row.row())); }
-    // The places in the person list, one per row.
+    // The places in the dictionary, one per row.
     const std::vector<std::uint32_t>& places() const { return m_places; }
 
 private:
-    std::shared_ptr<const Persons> m_persons;
+    CustomerDictionary m_customers;
     std::vector<std::uint32_t> m_places;
 };
 

@@ -325,6 +325,17 @@ TEST_F(CustomerListTests, QuickSearchOffersAPopoverAndPicksTheCustomer)
     EXPECT_FALSE(m_tab->popResult()->isPopoverVisible());
     EXPECT_EQ(form()->personInfo()->name, "Harbour Supplies");
     EXPECT_EQ(list()->selectedPID(), 1);
+    EXPECT_TRUE(m_tab->tableResult()->arrResult().empty()) << "a closed popover's results are let go";
+
+    // Closed by a tap outside it, on the form.
+    clearSearch();
+    typeSearch("harbo");
+    ASSERT_TRUE(m_tab->popResult()->isPopoverVisible());
+    ASSERT_EQ(m_tab->tableResult()->arrResult().size(), 3u);
+    m_driver->tap({700, 60});
+    advance(0.5);
+    EXPECT_FALSE(m_tab->popResult()->isPopoverVisible());
+    EXPECT_TRUE(m_tab->tableResult()->arrResult().empty());
 }
 
 TEST_F(CustomerListTests, FullSearchShowsTheMatchesUntilTheTextIsCleared)

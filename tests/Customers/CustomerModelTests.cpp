@@ -33,7 +33,7 @@ protected:
     std::shared_ptr<PersonInfo> person(int id)
     {
         auto entry = model()->customerInfoDic().find(id);
-        return entry ? CustomerDataModel::withRecords(CustomerDataModel::personOf(*entry)) : nullptr;
+        return entry ? CustomerDataModel::withRecords(customerPerson(*entry)) : nullptr;
     }
 };
 
@@ -68,7 +68,7 @@ TEST_F(CustomerModelTests, PersonsCarryTheEntriesAndFieldsTheDefinitions)
         cells.push_back(std::to_string(cell->field_id) + " " + cell->fieldName.value_or("?") + "=" + cell->attributeValue.value_or("?"));
     EXPECT_EQ(cells, (std::vector<std::string> {"1 Phone=555-1234", "2 Active=YES", "4 City=Boston", "8 Segment=Retail"}));
     // The lists' persons carry none of it.
-    EXPECT_TRUE(CustomerDataModel::personOf(*model()->customerInfoDic().find(10))->attributes().empty());
+    EXPECT_TRUE(customerPerson(*model()->customerInfoDic().find(10))->attributes().empty());
     ASSERT_EQ(person(13)->attributes().size(), 1u);
     EXPECT_EQ(person(13)->attributes()[0]->fieldName, "");
     EXPECT_EQ(person(13)->attributes()[0]->attributeValue, "");

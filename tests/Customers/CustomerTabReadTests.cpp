@@ -95,7 +95,6 @@ TEST_F(CustomerTabReadTests, TheFirstScreenfulShowsBeforeTheRestLands)
     auto model = CustomerDataModel::sharedInstance();
     EXPECT_TRUE(model->isReloading());
     EXPECT_EQ(groups(), std::vector<std::string>(kByName.begin(), kByName.end() - 2));
-    EXPECT_FALSE(model->customerInfoDic().takePersons());
     choose(4);
     ASSERT_TRUE(form()->personInfo());
     EXPECT_EQ(form()->personInfo()->name, "Atlas Hardware");
@@ -106,32 +105,12 @@ TEST_F(CustomerTabReadTests, TheFirstScreenfulShowsBeforeTheRestLands)
     EXPECT_FALSE(model->isComplete());
     EXPECT_EQ(groups(), kByName);
     EXPECT_EQ(list()->selectedPID(), 4);
-    // The list took the persons the worker made beside the rows; nothing is left to take.
-    EXPECT_FALSE(model->customerInfoDic().takePersons());
 
     land();
     EXPECT_FALSE(model->isReloading());
     EXPECT_EQ(groups(), kByName);
     EXPECT_EQ(list()->selectedPID(), 4);
     EXPECT_EQ(form()->personInfo()->pid, 4);
-}
-
-TEST(CustomerDictionaryPersons, AreSharedByCopiesAndTakenOnce)
-{
-    auto entry = std::make_shared<CustomerSummary>();
-    entry->customer_id = 3;
-    entry->customer_name = "Atlas Hardware";
-    CustomerDataModel::CustomerDictionary customers({entry});
-    EXPECT_FALSE(customers.takePersons());
-    customers.setPersons(CustomerDataModel::personsOf(customers));
-    auto copy = customers;
-    EXPECT_FALSE(customers.subset({0}).takePersons());
-    auto taken = copy.takePersons();
-    ASSERT_TRUE(taken);
-    ASSERT_EQ(taken->size(), 1u);
-    EXPECT_EQ((*taken)[0]->pid, 3);
-    EXPECT_EQ((*taken)[0]->name, "Atlas Hardware");
-    EXPECT_FALSE(customers.takePersons());
 }
 
 TEST_F(CustomerTabReadTests, RegroupAndSearchWhileTheRestIsInFlightEndRight)
@@ -165,6 +144,7 @@ TEST_F(CustomerTabReadTests, ANewerKeystrokeOrTheSearchKeyDropsTheSearchBefore)
     EXPECT_FALSE(m_tab->isSearching());
     EXPECT_EQ(names(m_tab->tableResult()->arrResult()), std::vector<std::string> {"Harbour Supplies"});
     m_tab->dismissPopoverController();
+    EXPECT_TRUE(m_tab->tableResult()->arrResult().empty());
     // The search key closes the popover before the results of the last keystroke land.
     type("r");
     m_driver->pressReturn();
@@ -370,7 +350,7 @@ TEST_F(CustomerTabReadTests, SearchesShowTheHiddenFlagsOfWhenTheyLand)
 }
 
 // The whole list comes back when a full search's text is cleared, with the flags of now: one
-// changed while the result showed is read again, though the list's persons are the ones before.
+// changed while the result showed is read again.
 TEST_F(CustomerTabReadTests, AListBroughtBackShowsTheHiddenFlagsOfNow)
 {
     auto model = CustomerDataModel::sharedInstance();
@@ -395,25 +375,7 @@ TEST_F(CustomerTabReadTests, AListBroughtBackShowsTheHiddenFlagsOfNow)
     panel()->textDidChange(*panel()->searchBar(), "");
     auto after = personShown(sample_customers::kHiddenLocalCustomer);
     ASSERT_TRUE(after);
-    EXPECT_EQ(after, before) << "the persons before the search are listed again";
     EXPECT_FALSE(after->hidden);
-}
-
-TEST_F(CustomerTabReadTests, AFullSearchsPersonsAreMadeOnTheWorker)
-{
-    std::optional<CustomerDataModel::CustomerDictionary> found;
-    (void)CustomerDataModel::sharedInstance()->customersMatchingInBackground("harbo", [&](CustomerDataModel::CustomerDictionary matching) {
-        found = std::move(matching);
-    });
-    land();
-    ASSERT_TRUE(found);
-    auto persons = found->takePersons();
-    ASSERT_TRUE(persons);
-    ASSERT_EQ(persons->size(), found->size());
-    for (size_t i = 0; i < found->size(); ++i) {
-        EXPECT_EQ((*persons)[i]->pid, (*found)[i]->customer_id);
-        EXPECT_EQ((*persons)[i]->name, (*found)[i]->customer_name);
-    }
 }
 
 TEST_F(CustomerTabReadTests, TheFirstScreenfulBeginsTheWholeListWhateverTheInitials)

@@ -180,7 +180,7 @@ TEST_F(CustomerUploadTests, TheSampleClientsCustomersComeThroughTheSync)
     // The primary address of the values stands in for a default address row.
     EXPECT_EQ(model()->getDefaultAddressByCustomer(2), (std::map<std::string, std::string> {{"Active", "NO"}, {"Address", "2 Harbor Drive"},
         {"Bank Account", "US98 7654 3210"}, {"City", "Portland"}, {"Phone", "555-0102"}, {"State/Province/Region", "OR"}, {"Zip Code", "97201"}}));
-    EXPECT_EQ(CustomerDataModel::withRecords(CustomerDataModel::personOf(*model()->customerInfoDic().find(4)))->addresses().size(), 2u);
+    EXPECT_EQ(CustomerDataModel::withRecords(customerPerson(*model()->customerInfoDic().find(4)))->addresses().size(), 2u);
 }
 
 TEST_F(CustomerUploadTests, OneCustomerAtATime)
