@@ -19,6 +19,7 @@
 #include "Network/LoginRst.h"
 #include "Network/NetworkModel.h"
 #include "Network/NetworkSession.h"
+#include "Network/ReplyValue.h"
 #include "Network/RequestCheckDeviceStatus.h"
 #include "Network/RequestCheckVersion.h"
 #include "Network/RequestConfig.h"
@@ -34,10 +35,10 @@
 #include "Platform/Foundation/SharedInstance.h"
 #include "Platform/Foundation/TextCase.h"
 #include "Platform/Foundation/UserDefaults.h"
+#include "Platform/Foundation/ValueConversion.h"
 #include "Platform/UI/Window.h"
 
 #include <algorithm>
-#include <charconv>
 #include <filesystem>
 #include <utility>
 
@@ -55,10 +56,8 @@ std::string text(const std::optional<std::string>& value)
 
 int integerOf(const std::optional<std::string>& value)
 {
-    int number = 0;
-    if (value)
-        (void)std::from_chars(value->data(), value->data() + value->size(), number);
-    return number;
+    auto number = value ? ReplyValue::finiteNumber(*value) : std::nullopt;
+    return number ? core::ValueConversion::intFromDouble(*number) : 0;
 }
 
 std::optional<std::filesystem::path> clientFolderOf(const std::string& clientID)
