@@ -614,14 +614,35 @@ void LoginMode::renewSession(std::function<void(bool renewed)> done)
     m_renewalTag = NetworkModel::sharedInstance()->sendRequest(request);
 }
 
+bool LoginMode::namesThisSession(const LoginRst& reply) const
+{
+    // Client ids compare as their folders do: the server's form may differ in case only.
+    if (reply.clientId && !reply.clientId->empty()) {
+        auto theirs = CurrentSession::clientFolderName(*reply.clientId);
+        if (!theirs || theirs != CurrentSession::clientFolderName(m_clientID))
+            return false;
+    }
+    auto vendor = reply.vendor_id ? ReplyValue::finiteNumber(*reply.vendor_id) : std::nullopt;
+    return !vendor || m_vendorId == 0 || core::ValueConversion::intFromDouble(*vendor) == m_vendorId;
+}
+
 void LoginMode::renewalRespond(const NetBaseRst& reply)
 {
     m_renewalTag = 0;
     bool renewed = reply.isSuccess();
+    auto login = dynamic_cast<const LoginRst*>(&reply);
+    if (renewed && login && !namesThisSession(*login)) {
+        // The parked requests would go out under someone else's session: they are refused, and
+        // the cookie of that session goes, so that nothing later rides on it.
+        core::Log::write("LoginMode: the renewed sign-in names another client or user; the session stays as it was");
+        NetworkModel::sharedInstance()->clearCookies();
+        if (auto done = std::exchange(m_renewalDone, {}))
+            done(false);
+        return;
+    }
     if (renewed) {
         setLoginType(1);
-        auto login = dynamic_cast<const LoginRst*>(&reply);
-        if (login && login->clientId && !login->clientId->empty() && CurrentSession::clientFolderName(*login->clientId))
+        if (login && login->clientId && !login->clientId->empty())
             setClientID(*login->clientId);
     } else {
         setLoginType(reply.status == "999" ? 2 : -1);
