@@ -121,8 +121,10 @@ public:
     };
     static std::vector<DataLock> dataLocks();
     static std::filesystem::path dataLockFile() { return dataLocks().front().file; }
-    // Takes every data lock, to be held until the process ends; none when one cannot be taken,
-    // with the folder it guards and why.
+    // Takes every data lock, to be held until the process ends, and locks on the folders
+    // themselves that refuse data nested in a running application's (Documents inside or above
+    // its Documents, or the defaults or cache folder that is its Documents, and the reverse);
+    // none when one cannot be taken, with the folder it guards and why.
     struct DataLockRefusal {
         std::filesystem::path folder;
         core::FileLock::Refusal why;

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -162,4 +163,53 @@ TEST(FileLock, IsHeldByOneHolderAtATimeAndNamesIt)
     EXPECT_FALSE(core::FileLock::tryLock(temp.path() / "missing" / "data.lock", &unopenable));
     EXPECT_FALSE(unopenable.heldElsewhere);
     EXPECT_FALSE(unopenable.reason.empty());
+}
+
+TEST(FileLock, RefusesALockFileThatIsNotAPlainFileOfItsOwnAndWritesNothingThrough)
+{
+    testing_support::TempFolder temp;
+    fs::path target = temp.path() / "target";
+    std::ofstream(target) << "kept";
+    fs::create_symlink(target, temp.path() / "link.lock");
+    fs::create_symlink(temp.path() / "absent", temp.path() / "dangling.lock");
+    fs::create_hard_link(target, temp.path() / "second-name.lock");
+    ASSERT_EQ(::mkfifo((temp.path() / "fifo.lock").c_str(), 0600), 0);
+    fs::create_directory(temp.path() / "folder.lock");
+    for (const char* name : {"link.lock", "dangling.lock", "second-name.lock", "fifo.lock", "folder.lock"}) {
+        SCOPED_TRACE(name);
+        core::FileLock::Refusal why;
+        EXPECT_FALSE(core::FileLock::tryLock(temp.path() / name, &why));
+        EXPECT_FALSE(why.heldElsewhere);
+        EXPECT_FALSE(why.reason.empty());
+    }
+    EXPECT_EQ(FileManager::read(target), "kept");
+    EXPECT_FALSE(FileManager::exists(temp.path() / "absent")) << "nothing made through a dangling link";
+}
+
+TEST(FileLock, AFolderIsHeldSharedByManyOrExclusivelyByOne)
+{
+    testing_support::TempFolder temp;
+    fs::path folder = temp.path() / "data";
+    fs::create_directory(folder);
+    using Mode = core::FileLock::Mode;
+    auto shared = core::FileLock::tryLockFolder(folder, Mode::Shared);
+    ASSERT_TRUE(shared);
+    EXPECT_TRUE(core::FileLock::tryLockFolder(folder, Mode::Shared));
+    core::FileLock::Refusal why;
+    EXPECT_FALSE(core::FileLock::tryLockFolder(folder, Mode::Exclusive, &why));
+    EXPECT_TRUE(why.heldElsewhere);
+    shared.reset();
+    auto exclusive = core::FileLock::tryLockFolder(folder, Mode::Exclusive);
+    ASSERT_TRUE(exclusive);
+    EXPECT_FALSE(core::FileLock::tryLockFolder(folder, Mode::Shared));
+    EXPECT_TRUE(FileManager::list(folder).empty()) << "a folder's lock writes nothing";
+
+    fs::create_directory_symlink(folder, temp.path() / "link");
+    std::ofstream(temp.path() / "file") << "x";
+    for (const char* name : {"link", "file", "missing"}) {
+        SCOPED_TRACE(name);
+        core::FileLock::Refusal refused;
+        EXPECT_FALSE(core::FileLock::tryLockFolder(temp.path() / name, Mode::Shared, &refused));
+        EXPECT_FALSE(refused.heldElsewhere);
+    }
 }

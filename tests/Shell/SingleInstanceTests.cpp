@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -74,15 +75,16 @@ TEST_F(SingleInstance, ASecondApplicationOnTheSameDataSaysSoOnceAndExits)
     EXPECT_EQ(start(folders).first, 0);
 }
 
-// The second application names the folders in another way, or shares only some of them; it is
-// refused whenever one folder is the same, and names that folder.
+// The second application names the folders in another way, shares only some of them, or keeps
+// its data inside or above the first one's Documents; it is refused whenever its data meets the
+// first one's, and names the folder where they meet.
 TEST_F(SingleInstance, TheLocksFollowTheFoldersRealPaths)
 {
     fs::path home = fs::canonical(m_folder.path());
-    Folders first {home / "docs", home / "config", home / "cache"};
+    Folders first {home / "data/docs", home / "config", home / "cache"};
     for (const auto& folder : {first.documents, first.defaults, first.cache})
         fs::create_directories(folder);
-    fs::create_symlink(home / "docs", home / "docs-link");
+    fs::create_symlink(first.documents, home / "docs-link");
     struct Case {
         const char* name;
         Folders second;
@@ -90,9 +92,14 @@ TEST_F(SingleInstance, TheLocksFollowTheFoldersRealPaths)
     };
     const Case cases[] = {
         {"a link to the documents", {home / "docs-link", home / "config2", home / "cache2"}, first.documents},
-        {"the documents with a dot", {home / "docs/.", home / "config2", home / "cache2"}, first.documents},
+        {"the documents with a dot", {home / "data/docs/.", home / "config2", home / "cache2"}, first.documents},
         {"the same defaults", {home / "docs2", first.defaults, home / "cache2"}, first.defaults},
         {"the same cache", {home / "docs2", home / "config2", home / "cache/./"}, first.cache},
+        {"documents inside the documents", {home / "docs-link/inner", home / "config2", home / "cache2"}, first.documents},
+        {"documents above the documents", {home / "data", home / "config2", home / "cache2"}, home / "data"},
+        {"defaults in the documents", {home / "docs2", home / "data/docs/.", home / "cache2"}, first.documents},
+        {"cache in the documents", {home / "docs2", home / "config2", home / "docs-link"}, first.documents},
+        {"documents in the defaults", {first.defaults, home / "config2", home / "cache2"}, first.defaults},
         {"nothing shared", {home / "docs2", home / "config2", home / "cache2"}, {}},
     };
     for (const auto& test : cases) {
@@ -120,5 +127,21 @@ TEST_F(SingleInstance, OneFolderServingTwoPurposesIsLockedOnce)
     ASSERT_EQ(locks.size(), 2u);
     EXPECT_EQ(locks[0].file, home / "docs.lock");
     EXPECT_EQ(locks[1].file, home / "settings" / "kalvoria.lock");
-    EXPECT_EQ(KalvoriaAppDelegate::takeDataLocks(nullptr).size(), 2u);
+    EXPECT_FALSE(KalvoriaAppDelegate::takeDataLocks(nullptr).empty()) << "it does not refuse itself";
+}
+
+TEST_F(SingleInstance, ALockFileThatIsALinkIsRefusedAndNotWrittenThrough)
+{
+    fs::path home = fs::canonical(m_folder.path());
+    Folders folders {home / "docs", home / "config", home / "cache"};
+    fs::path target = home / "elsewhere";
+    std::ofstream(target) << "kept";
+    fs::create_symlink(target, home / "docs.lock");
+    auto [status, output] = start(folders);
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(output.find("cannot lock its data in " + folders.documents.string() + " (" + (home / "docs.lock").string() + " is a symbolic link)"),
+              std::string::npos)
+        << output;
+    std::ifstream kept(target);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "kept");
 }
