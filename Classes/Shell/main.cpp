@@ -86,6 +86,8 @@ int main(int argc, char** argv)
     auto dataLocks = KalvoriaAppDelegate::takeDataLocks(&refusal);
     if (dataLocks.empty())
         return refuseSecondInstance(refusal, headless);
+    // No other application writes the settings now.
+    core::UserDefaults::removeStandardLeftovers();
 
     std::optional<HeadlessScript> script;
     if (headless) {

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -119,6 +120,29 @@ TEST(FileManager, AtomicWriteReplacesWholeFileAndLeavesNoTemporary)
     EXPECT_EQ(FileManager::read(file), "short");
     EXPECT_EQ(FileManager::list(temp.path()), (std::vector<std::string>{"data.json"}));
     EXPECT_FALSE(FileManager::writeAtomically(temp.path() / "no-such-folder" / "x", "y"));
+}
+
+TEST(FileManager, RemovesOnlyWhatAnInterruptedWriteOfTheFileLeft)
+{
+    testing_support::TempFolder temp;
+    fs::path file = temp.path() / "data.json";
+    ASSERT_TRUE(FileManager::writeAtomically(file, "kept"));
+    // What a kill between the temporary file's making and its rename leaves, beside entries that
+    // only look alike.
+    for (const char* name : {".data.json.Ab12Cd", ".data.json.zz99ZZ"})
+        std::ofstream(temp.path() / name) << "{";
+    std::vector<std::string> kept {".data.json.Ab12C", ".data.json.Ab12Cde", ".data.json.Ab-2Cd", ".other.json.Ab12Cd",
+                                   "data.json.Ab12Cd", "data.json.corrupt"};
+    for (const auto& name : kept)
+        std::ofstream(temp.path() / name) << "{";
+    fs::create_directory(temp.path() / ".data.json.Folder");
+    fs::create_symlink(file, temp.path() / ".data.json.Linked");
+    kept.insert(kept.end(), {".data.json.Folder", ".data.json.Linked", "data.json"});
+    std::sort(kept.begin(), kept.end());
+
+    FileManager::removeTemporaries(file);
+    EXPECT_EQ(FileManager::list(temp.path()), kept);
+    EXPECT_EQ(FileManager::read(file), "kept");
 }
 
 TEST(FileManager, WhatItCreatesIsPrivateToTheUser)

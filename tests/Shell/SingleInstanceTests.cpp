@@ -145,3 +145,26 @@ TEST_F(SingleInstance, ALockFileThatIsALinkIsRefusedAndNotWrittenThrough)
     std::ifstream kept(target);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "kept");
 }
+
+// What a kill during a settings write leaves beside the file goes at the next start, but only
+// from a start that holds the settings: a refused one leaves the running one's writes alone.
+TEST_F(SingleInstance, AStartRemovesWhatAnInterruptedSettingsWriteLeft)
+{
+    fs::path home = fs::canonical(m_folder.path());
+    Folders folders {home / "docs", home / "config", home / "cache"};
+    fs::create_directories(folders.defaults);
+    const fs::path left = folders.defaults / ".UserDefaults.json.k3Xq9Z";
+    const fs::path other = folders.defaults / ".Other.json.k3Xq9Z";
+    for (const auto& file : {left, other})
+        std::ofstream(file) << "{";
+    {
+        use(folders);
+        auto running = KalvoriaAppDelegate::takeDataLocks(nullptr);
+        ASSERT_FALSE(running.empty());
+        EXPECT_EQ(start(folders).first, 1);
+        EXPECT_TRUE(fs::exists(left)) << "a running application may be writing it";
+    }
+    EXPECT_EQ(start(folders).first, 0);
+    EXPECT_FALSE(fs::exists(left));
+    EXPECT_TRUE(fs::exists(other)) << "only the settings writer's own names";
+}
