@@ -2,15 +2,20 @@
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/Locations.h"
 #include "Platform/Foundation/PathComponent.h"
+#include "tests/support/MountNamespace.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <deque>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -167,6 +172,46 @@ TEST(FileManager, WhatItCreatesIsPrivateToTheUser)
     fs::create_directories(temp.path() / "shared");
     fs::permissions(temp.path() / "shared", fs::perms::all);
     EXPECT_EQ(modeOf(core::Locations::documentsFolder()), fs::perms::owner_all) << "whoever made it first";
+}
+
+TEST(Locations, WithoutHomeTheUsersHomeComesFromThePasswordDatabase)
+{
+    if (!testing_support::inOwnMountNamespace())
+        return;
+    testing_support::TempFolder temp;
+    // The namespace's user is root; its entry in the password database names the home.
+    auto homeInDatabase = [&temp](const std::string& home) {
+        fs::path passwd = temp.path() / ("passwd" + std::to_string(home.size()));
+        std::ofstream(passwd) << "root:x:0:0:root:" << home << ":/bin/sh\n";
+        ASSERT_EQ(::mount(passwd.c_str(), "/etc/passwd", nullptr, MS_BIND, nullptr), 0) << std::strerror(errno);
+    };
+    ScopedEnv noHome("HOME", nullptr);
+    std::deque<ScopedEnv> unset;
+    for (const char* name : {"KALVORIA_DOCUMENTS_DIR", "KALVORIA_DEFAULTS_DIR", "KALVORIA_CACHE_DIR", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
+        unset.emplace_back(name, nullptr);
+    fs::path home = temp.path() / "home";
+    homeInDatabase(home.string());
+    EXPECT_EQ(core::Locations::homeFolder(), home);
+    {
+        ScopedEnv relative("HOME", "relative/home");
+        EXPECT_EQ(core::Locations::homeFolder(), home) << "a relative HOME names no home";
+    }
+    EXPECT_FALSE(core::Locations::lacksHome());
+    EXPECT_EQ(core::Locations::documentsFolder(), home / ".local/share/kalvoria/Documents");
+    EXPECT_EQ(core::Locations::defaultsFolder(), home / ".config/kalvoria");
+    EXPECT_EQ(core::Locations::cacheFolder(), home / ".cache/kalvoria");
+    EXPECT_TRUE(fs::is_directory(home / ".local/share/kalvoria/Documents"));
+
+    // No home there either: the folders are unknown, and none is made anywhere else.
+    homeInDatabase("");
+    EXPECT_FALSE(core::Locations::homeFolder());
+    EXPECT_TRUE(core::Locations::lacksHome());
+    EXPECT_TRUE(core::Locations::documentsFolder().empty());
+    EXPECT_TRUE(core::Locations::cacheFolder().empty());
+    ScopedEnv data("XDG_DATA_HOME", (temp.path() / "data").c_str());
+    ScopedEnv config("KALVORIA_DEFAULTS_DIR", (temp.path() / "config").c_str());
+    ScopedEnv cache("XDG_CACHE_HOME", (temp.path() / "cache").c_str());
+    EXPECT_FALSE(core::Locations::lacksHome()) << "every folder is named without a home";
 }
 
 TEST(FileLock, IsHeldByOneHolderAtATimeAndNamesIt)

@@ -1,15 +1,20 @@
 #include "Classes/Shell/KalvoriaAppDelegate.h"
 #include "Platform/Foundation/Locations.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/MountNamespace.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 
 namespace {
@@ -29,6 +34,31 @@ void use(const Folders& folders)
     setenv("KALVORIA_DEFAULTS_DIR", folders.defaults.c_str(), 1);
     setenv("KALVORIA_CACHE_DIR", folders.cache.c_str(), 1);
 }
+
+// Sets or unsets an environment variable while it lives.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : m_name(name)
+    {
+        if (const char* old = std::getenv(name))
+            m_old = old;
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~ScopedEnv()
+    {
+        if (m_old)
+            setenv(m_name, m_old->c_str(), 1);
+        else
+            unsetenv(m_name);
+    }
+
+private:
+    const char* m_name;
+    std::optional<std::string> m_old;
+};
 
 size_t occurrences(const std::string& text, const std::string& part)
 {
@@ -167,4 +197,49 @@ TEST_F(SingleInstance, AStartRemovesWhatAnInterruptedSettingsWriteLeft)
     EXPECT_EQ(start(folders).first, 0);
     EXPECT_FALSE(fs::exists(left));
     EXPECT_TRUE(fs::exists(other)) << "only the settings writer's own names";
+}
+
+// A start without a display cannot show its window: it says so and ends before it takes the
+// data, so that the next start is not refused as a second one.
+TEST_F(SingleInstance, WithoutADisplayTheProgramSaysSoAndLeavesTheDataFree)
+{
+    Folders folders {core::Locations::documentsFolder(), core::Locations::defaultsFolder(), core::Locations::cacheFolder()};
+    use(folders);
+    ScopedEnv display("DISPLAY", nullptr);
+    ScopedEnv wayland("WAYLAND_DISPLAY", nullptr);
+    ScopedEnv driver("SDL_VIDEODRIVER", nullptr);
+    testing_support::ChildProcess windowed(KV_KALVORIA, {});
+    ASSERT_TRUE(windowed.started());
+    // Until it has ended it never holds the data (holding it, it would run on without a window).
+    while (!windowed.hasEnded()) {
+        KalvoriaAppDelegate::DataLockRefusal refusal;
+        if (KalvoriaAppDelegate::takeDataLocks(&refusal).empty() && refusal.why.heldElsewhere) {
+            windowed.kill();
+            FAIL() << "it took the data without a window";
+        }
+    }
+    EXPECT_EQ(windowed.finish(), 1);
+    auto [status, output] = start(folders);
+    EXPECT_EQ(status, 0) << "the next start was refused: " << output;
+    std::string said = windowed.output();
+    EXPECT_NE(said.find("no window can be shown: neither DISPLAY nor WAYLAND_DISPLAY is set"), std::string::npos) << said;
+    EXPECT_NE(said.find("--headless --script FILE"), std::string::npos) << said;
+}
+
+// Without HOME and without a home in the password database the program refuses to start rather
+// than keep its data anywhere else.
+TEST_F(SingleInstance, WithoutAnyHomeTheProgramRefusesToStart)
+{
+    if (!testing_support::inOwnMountNamespace())
+        return;
+    fs::path passwd = m_folder.path() / "passwd";
+    std::ofstream(passwd) << "root:x:0:0:root::/bin/sh\n";
+    ASSERT_EQ(::mount(passwd.c_str(), "/etc/passwd", nullptr, MS_BIND, nullptr), 0) << std::strerror(errno);
+    ScopedEnv home("HOME", nullptr);
+    ScopedEnv documents("KALVORIA_DOCUMENTS_DIR", nullptr);
+    ScopedEnv data("XDG_DATA_HOME", nullptr);
+    testing_support::ChildProcess child(KV_KALVORIA, {"--headless", "--script", m_script.string()});
+    ASSERT_TRUE(child.started());
+    EXPECT_EQ(child.finish(), 1);
+    EXPECT_NE(child.output().find("the user's home folder is unknown: HOME is not set"), std::string::npos) << child.output();
 }
