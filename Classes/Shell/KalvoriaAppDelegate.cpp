@@ -8,6 +8,7 @@
 #include "Classes/Login/LoginMode.h"
 #include "Classes/Login/RememberedLogins.h"
 #include "Classes/Login/WeclomeViewController.h"
+#include "Classes/QuoteOrders/QuoteOrderEndQuestion.h"
 #include "Classes/QuoteOrders/QuoteOrderStore.h"
 #include "Classes/QuoteOrders/QuoteOrderViewController.h"
 #include "Core/UpdatedProducts.h"
@@ -383,7 +384,7 @@ void KalvoriaAppDelegate::quitRequested(std::function<void()> end)
         auto controller = pending.back();
         pending.pop_back();
         if (auto order = std::dynamic_pointer_cast<QuoteOrderViewController>(controller);
-            order && order->isViewLoaded() && order->hasUnsavedChanges()) {
+            order && order->isViewLoaded() && order->wouldLoseWorkOnEnd()) {
             order->askBeforeEnding(std::move(end));
             return;
         }
@@ -394,7 +395,11 @@ void KalvoriaAppDelegate::quitRequested(std::function<void()> end)
         if (auto presented = controller->presentedViewController())
             pending.push_back(presented);
     }
-    end();
+    // Lines added from the catalogue to an order that no screen shows.
+    if (!m_endQuestion)
+        m_endQuestion = std::make_shared<QuoteOrderEndQuestion>();
+    if (!m_endQuestion->askAboutCurrentOrder(end))
+        end();
 }
 
 void KalvoriaAppDelegate::showMainController()

@@ -31,6 +31,7 @@
 // - Nothing is downloaded or run for an update: the installation link is handed to the URL opener.
 // - The alerts it shows are answered through objects it holds until the alert is dismissed.
 class CheckAppVersionRst;
+class QuoteOrderEndQuestion;
 class UITabBarControllerExt;
 namespace ui {
 class AlertView;
@@ -85,7 +86,8 @@ public:
     void applicationDidBecomeActive() { }
     void applicationWillTerminate();
     // The user asks to end the application (Ctrl+Q, the window's close). `end` ends it: at once,
-    // or, while the quote order screen holds unsaved changes, once its question is answered so.
+    // or, while a quote order screen holds unsaved changes or the current order holds lines that
+    // are not stored, once the question about them is answered so.
     void quitRequested(std::function<void()> end);
 
     const std::string& currentVersion() const override { return m_currentVersion; }
@@ -158,6 +160,8 @@ private:
     bool m_blockedNoticeUp = false;
     bool m_statusChangedTo114 = false;
     core::TimerHandle m_syncTimer;
+    // Asked before the end about a current order that no screen shows.
+    std::shared_ptr<QuoteOrderEndQuestion> m_endQuestion;
     ReachabilityMaker m_reachabilityMaker;
     StepObserver m_stepObserver;
     AlertPresenter m_alertPresenter;
