@@ -3,6 +3,7 @@
 #include "Platform/Foundation/Locations.h"
 #include "Platform/Foundation/PathComponent.h"
 #include "tests/support/MountNamespace.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -23,34 +24,7 @@
 namespace fs = std::filesystem;
 using core::FileManager;
 
-namespace {
-
-// Sets an environment variable for one test and restores it afterwards.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : m_name(name)
-    {
-        if (const char* old = std::getenv(name))
-            m_old = old;
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedEnv()
-    {
-        if (m_old)
-            setenv(m_name, m_old->c_str(), 1);
-        else
-            unsetenv(m_name);
-    }
-
-private:
-    const char* m_name;
-    std::optional<std::string> m_old;
-};
-
-}
+using testing_support::ScopedEnv;
 
 TEST(PathComponent, RefusesEverythingButOnePlainName)
 {

@@ -121,6 +121,37 @@ protected:
         m_driver->advance(1);
     }
 
+    // The screen pushed onto the Quote orders tab, as the order list pushes it.
+    void pushOrderScreen(UITabBarControllerExt& shell, const std::shared_ptr<QuoteOrderViewController>& screen)
+    {
+        shell.selectTab(UITabBarControllerExt::kTabQuoteOrder);
+        m_driver->settle();
+        auto orders = std::dynamic_pointer_cast<ui::NavigationController>(shell.viewControllers()[UITabBarControllerExt::kTabQuoteOrder]);
+        ASSERT_TRUE(orders);
+        orders->pushViewController(screen, false);
+        m_driver->settle();
+    }
+
+    // The catalogue tab over the sample catalogue, filled into the store on first use.
+    std::shared_ptr<CatalogViewController> showCatalogue(UITabBarControllerExt& shell)
+    {
+        auto data = DataAccessManager::sharedDataModel();
+        if (data->getAllProducts().empty())
+            EXPECT_TRUE(sample_catalogue::fill(*data));
+        shell.selectTab(UITabBarControllerExt::kTabCatalog);
+        m_driver->advance(1);
+        return std::dynamic_pointer_cast<CatalogViewController>(shell.rootOfTab(UITabBarControllerExt::kTabCatalog));
+    }
+
+    // Taps the add-to-order button of the catalogue's first tile and lets its toast go.
+    void addFirstTile(CatalogViewController& catalog)
+    {
+        auto tile = catalog.grid()->tileAt(0);
+        ASSERT_TRUE(tile);
+        m_driver->tap(tile->addOrderBtn());
+        m_driver->advance(3);
+    }
+
     std::shared_ptr<SettingsViewController> openSettings(UITabBarControllerExt& shell)
     {
         m_driver->tap(shell.itmeButtonArray()[7]->button());
@@ -652,12 +683,7 @@ TEST_F(ShellScreens, QuittingAsksFirstWhileTheOrderScreenHoldsUnsavedChanges)
 
     auto screen = std::make_shared<QuoteOrderViewController>();
     screen->setQuoteOrder(std::make_shared<QuoteOrderEntity>());
-    shell->selectTab(UITabBarControllerExt::kTabQuoteOrder);
-    m_driver->settle();
-    auto orders = std::dynamic_pointer_cast<ui::NavigationController>(shell->viewControllers()[UITabBarControllerExt::kTabQuoteOrder]);
-    ASSERT_TRUE(orders);
-    orders->pushViewController(screen, false);
-    m_driver->settle();
+    pushOrderScreen(*shell, screen);
     m_delegate->quitRequested([&ended] { ++ended; });
     EXPECT_EQ(ended, 2) << "an untouched new order without lines holds nothing";
 
@@ -676,17 +702,8 @@ TEST_F(ShellScreens, QuittingAsksFirstWhileTheOrderScreenHoldsUnsavedChanges)
 TEST_F(ShellScreens, QuittingAsksFirstForLinesAddedFromTheCatalogue)
 {
     auto shell = showShell();
-    ASSERT_TRUE(sample_catalogue::fill(*DataAccessManager::sharedDataModel()));
-    shell->selectTab(UITabBarControllerExt::kTabCatalog);
-    m_driver->advance(1);
-    auto catalog = std::dynamic_pointer_cast<CatalogViewController>(shell->rootOfTab(UITabBarControllerExt::kTabCatalog));
+    auto catalog = showCatalogue(*shell);
     ASSERT_TRUE(catalog);
-    auto addFirstProduct = [&] {
-        auto tile = catalog->grid()->tileAt(0);
-        ASSERT_TRUE(tile);
-        m_driver->tap(tile->addOrderBtn());
-        m_driver->advance(3);
-    };
     int ended = 0;
     auto quit = [&] {
         m_delegate->quitRequested([&ended] { ++ended; });
@@ -699,7 +716,7 @@ TEST_F(ShellScreens, QuittingAsksFirstForLinesAddedFromTheCatalogue)
     auto store = QuoteOrderStore::sharedQuoteOrderStore();
 
     // Cancel stays, the lines kept.
-    addFirstProduct();
+    addFirstTile(*catalog);
     auto question = quit();
     ASSERT_TRUE(question) << "the lines would be lost";
     EXPECT_EQ(question->tag(), QuoteOrderViewController::kEndChangesAlertTag);
@@ -732,7 +749,7 @@ TEST_F(ShellScreens, QuittingAsksFirstForLinesAddedFromTheCatalogue)
     EXPECT_EQ(ended, 2);
 
     // Don't Save ends without storing.
-    addFirstProduct();
+    addFirstTile(*catalog);
     answer(quit(), 2);
     EXPECT_EQ(ended, 3);
     EXPECT_EQ(storedLines(), "1");
@@ -741,11 +758,7 @@ TEST_F(ShellScreens, QuittingAsksFirstForLinesAddedFromTheCatalogue)
 TEST_F(ShellScreens, QuittingAsksFirstForLinesAddedToAStoredOrderBeingEdited)
 {
     auto shell = showShell();
-    auto data = DataAccessManager::sharedDataModel();
-    ASSERT_TRUE(sample_catalogue::fill(*data));
-    shell->selectTab(UITabBarControllerExt::kTabCatalog);
-    m_driver->advance(1);
-    auto catalog = std::dynamic_pointer_cast<CatalogViewController>(shell->rootOfTab(UITabBarControllerExt::kTabCatalog));
+    auto catalog = showCatalogue(*shell);
     ASSERT_TRUE(catalog && !catalog->grid()->productArray().empty());
     // A stored order of the first tile's product, opened and made editable.
     auto store = QuoteOrderStore::sharedQuoteOrderStore();
@@ -756,24 +769,15 @@ TEST_F(ShellScreens, QuittingAsksFirstForLinesAddedToAStoredOrderBeingEdited)
     auto screen = std::make_shared<QuoteOrderViewController>();
     screen->setState(QuoteOrderViewController::kStateSaved);
     screen->setQuoteOrder(store->fetchQuoteOrders(0, std::nullopt).at(0));
-    shell->selectTab(UITabBarControllerExt::kTabQuoteOrder);
-    m_driver->settle();
-    auto orders = std::dynamic_pointer_cast<ui::NavigationController>(shell->viewControllers()[UITabBarControllerExt::kTabQuoteOrder]);
-    ASSERT_TRUE(orders);
-    orders->pushViewController(screen, false);
-    m_driver->settle();
+    pushOrderScreen(*shell, screen);
     m_driver->tap(screen->btnSave());
     int ended = 0;
     m_delegate->quitRequested([&ended] { ++ended; });
     EXPECT_EQ(ended, 1) << "opened for editing, nothing changed: it ends at once";
 
     // The catalogue adds to it; the screen asks, and its Save keeps the line.
-    shell->selectTab(UITabBarControllerExt::kTabCatalog);
-    m_driver->advance(1);
-    auto tile = catalog->grid()->tileAt(0);
-    ASSERT_TRUE(tile);
-    m_driver->tap(tile->addOrderBtn());
-    m_driver->advance(3);
+    showCatalogue(*shell);
+    addFirstTile(*catalog);
     m_delegate->quitRequested([&ended] { ++ended; });
     m_driver->advance(1);
     auto question = onlyAlert();

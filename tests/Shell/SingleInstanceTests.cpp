@@ -2,6 +2,7 @@
 #include "Platform/Foundation/Locations.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/MountNamespace.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -14,10 +15,11 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
-#include <optional>
 #include <string>
 
 namespace {
+
+using testing_support::ScopedEnv;
 
 namespace fs = std::filesystem;
 
@@ -34,31 +36,6 @@ void use(const Folders& folders)
     setenv("KALVORIA_DEFAULTS_DIR", folders.defaults.c_str(), 1);
     setenv("KALVORIA_CACHE_DIR", folders.cache.c_str(), 1);
 }
-
-// Sets or unsets an environment variable while it lives.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : m_name(name)
-    {
-        if (const char* old = std::getenv(name))
-            m_old = old;
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedEnv()
-    {
-        if (m_old)
-            setenv(m_name, m_old->c_str(), 1);
-        else
-            unsetenv(m_name);
-    }
-
-private:
-    const char* m_name;
-    std::optional<std::string> m_old;
-};
 
 size_t occurrences(const std::string& text, const std::string& part)
 {
