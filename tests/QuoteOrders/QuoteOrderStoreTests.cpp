@@ -548,6 +548,50 @@ TEST_F(QuoteOrderUploadTest, AfterTheServerForgotTheSessionTheUploadSignsInAgain
     EXPECT_EQ(uploadedFlags(), (std::vector<std::string>{std::to_string(id) + ":1", std::to_string(next) + ":0"}));
 }
 
+// The sign-in that renews a forgotten session stays the session's: answered for another client
+// or representative it is a refusal, and nothing that waited for it goes out under that one.
+TEST_F(QuoteOrderUploadTest, ARenewalAnsweredForAnotherClientOrRepresentativeSendsNothingAgain)
+{
+    auto session = LoginMode::sharedInstance();
+    auto signedInAs = [](const char* clientId, int vendorId) {
+        nlohmann::json reply = {{"results", {{{"status", "200"}, {"detail", ""}, {"message", "OK"}}}},
+            {"content", {{"sessionId", "S99"}, {"vendor", {{"clientId", clientId}, {"vendor_id", vendorId}}}}}};
+        return sample::Fault::httpError(200, reply.dump()).firstTimes(1);
+    };
+    const std::pair<const char*, sample::Fault> cases[] = {
+        {"another client", signedInAs("Other", sample::SampleData::kVendorId)},
+        {"another representative", signedInAs(sample::SampleData::kClientId, sample::SampleData::kVendorId + 1)},
+    };
+    const std::string refused = "syncData refused: no session of a login";
+    for (const auto& [name, fault] : cases) {
+        SCOPED_TRACE(name);
+        auto id = storedOrder(1);
+        ASSERT_TRUE(m_server.restart());
+        m_server.clearLog();
+        listener->reports.clear();
+        m_server.setCommandFault("login", fault);
+        upload(id);
+        EXPECT_EQ(methods(), (std::vector<std::string>{refused, "login"}));
+        EXPECT_EQ(listener->reports, std::vector<std::string>{"401: " + text("401")});
+        EXPECT_EQ(rows("select uploaded from kalvoria_quote_order where order_id = " + std::to_string(id)), std::vector<std::string>{"0"});
+        EXPECT_EQ(session->clientID(), sample::SampleData::kClientId);
+        EXPECT_EQ(session->vendorId(), sample::SampleData::kVendorId);
+        EXPECT_EQ(session->loginType(), 1);
+        EXPECT_FALSE(store->submitting());
+    }
+
+    // The server's spelling of the session's client is the session's client.
+    auto id = storedOrder(9);
+    session->setClientID("DEMO");
+    ASSERT_TRUE(m_server.restart());
+    m_server.clearLog();
+    listener->reports.clear();
+    upload(id);
+    EXPECT_EQ(methods(), (std::vector<std::string>{refused, "login", "syncData"}));
+    EXPECT_EQ(listener->reports, std::vector<std::string>{"200: " + text("200")});
+    EXPECT_EQ(session->clientID(), sample::SampleData::kClientId);
+}
+
 TEST_F(QuoteOrderUploadTest, UploadsInFlightTogetherMarkOnlyTheirOwnOrders)
 {
     auto first = storedOrder(1);
