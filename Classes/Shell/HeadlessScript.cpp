@@ -252,26 +252,29 @@ bool HeadlessScript::run(ui::TestDriver& driver, std::string* error) const
         }
         return views;
     };
-    // A view by "#TAG" or by its text, at its centre, when a finger there reaches it; a point
-    // "X,Y" directly. Empty when the step can be done, else why not.
-    auto target = [&driver](const std::string& argument, gfx::Point& point) -> std::string {
+    // A view by "#TAG" or by its text, at its centre, when a finger there reaches it: of the views
+    // on screen that match, the first that one does (a tag also names views that another screen
+    // left under the one shown); a point "X,Y" directly. Empty when the step can be done, else
+    // why not.
+    auto target = [&driver, &shown](const std::string& argument, gfx::Point& point) -> std::string {
         if (parsePoint(argument, point))
             return {};
-        std::shared_ptr<ui::View> view;
-        int tag = 0;
-        if (parseTag(argument, tag))
-            view = driver.findByTag(tag);
-        else
-            view = driver.findByText(argument);
-        if (!view || !ui::TestDriver::isOnScreen(*view))
+        auto views = shown(argument);
+        if (views.empty())
             return "nothing shows \"" + argument + "\"";
-        if (auto cover = driver.viewCovering(*view)) {
-            std::string text = ui::TestDriver::textOf(*cover);
-            return "\"" + argument + "\" is covered by a " + ui::TestDriver::typeName(*cover)
-                + (text.empty() ? std::string() : " \"" + text + "\"") + " where a finger would touch it";
+        std::shared_ptr<ui::View> cover;
+        for (const auto& view : views) {
+            auto over = driver.viewCovering(*view);
+            if (!over) {
+                point = driver.centerOf(*view);
+                return {};
+            }
+            if (!cover)
+                cover = over;
         }
-        point = driver.centerOf(*view);
-        return {};
+        std::string text = ui::TestDriver::textOf(*cover);
+        return "\"" + argument + "\" is covered by a " + ui::TestDriver::typeName(*cover)
+            + (text.empty() ? std::string() : " \"" + text + "\"") + " where a finger would touch it";
     };
     // A text field on screen by "#TAG" or by its placeholder.
     auto field = [&driver](const std::string& argument) -> std::shared_ptr<ui::TextField> {

@@ -266,6 +266,18 @@ TEST(HeadlessScript, TouchStepsFailWhereAnotherViewLiesOnTop)
     std::string error;
     EXPECT_TRUE(HeadlessScript::parse("tap \"Sign In\"\n")->run(driver, &error)) << error;
     EXPECT_EQ(taps, 1);
+
+    // Of the views with the tag, the one that a finger reaches is tapped.
+    cover->setHidden(false);
+    auto reachable = std::make_shared<ui::Button>(gfx::Rect{100, 500, 120, 40});
+    reachable->setTag(5);
+    int reached = 0;
+    reachable->addAction(ui::TouchUpInside, [&](ui::Control&) { ++reached; });
+    root->addSubview(reachable);
+    driver.settle();
+    EXPECT_TRUE(HeadlessScript::parse("tap #5\n")->run(driver, &error)) << error;
+    EXPECT_EQ(reached, 1);
+    EXPECT_EQ(taps, 1);
 }
 
 // The script that "signed in" with the on-screen keyboard over the fields and the button.
