@@ -108,6 +108,12 @@ void NavigationController::viewUnderStatusBarChanged()
         layoutContent();
 }
 
+bool NavigationController::accessibilityPerformEscape()
+{
+    auto top = topViewController();
+    return top && top->accessibilityPerformEscape();
+}
+
 void NavigationController::layoutContent()
 {
     m_bar->setFrame(barFrame());

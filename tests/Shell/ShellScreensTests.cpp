@@ -507,6 +507,24 @@ TEST_F(ShellScreens, AboutPageIsCentredInTheFormSheet)
     EXPECT_FALSE(shell->itmeButtonArray()[7]->isSelected());
 }
 
+TEST_F(ShellScreens, EscapeClosesTheSettingsSheetAsDoneDoes)
+{
+    auto shell = showShell();
+    for (const char* page : {"", "ABOUT", "ACCOUNTMANAGEMENT"}) {
+        SCOPED_TRACE(page);
+        ASSERT_TRUE(openSettings(*shell));
+        if (*page) {
+            m_driver->tap(m_driver->findByText(Language::stringWithName(page)));
+            m_driver->advance(1);
+        }
+        ASSERT_TRUE(shell->itmeButtonArray()[7]->isSelected());
+        ASSERT_TRUE(m_driver->typeOnPhysicalKeyboard("<Escape>"));
+        m_driver->advance(1);
+        EXPECT_FALSE(shell->presentedViewController());
+        EXPECT_FALSE(shell->itmeButtonArray()[7]->isSelected());
+    }
+}
+
 TEST_F(ShellScreens, HomeOffersASyncAfterAnOnlineLoginWhenFilesNeverSyncedOrDataWaits)
 {
     struct Case { int loginType; bool synced; bool needUpdate; bool prompt; };
