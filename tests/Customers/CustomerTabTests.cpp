@@ -6,12 +6,15 @@
 #include "Classes/Customers/CustomerAttributeCell.h"
 #include "Classes/Customers/CustomerInfoGroupView.h"
 #include "Classes/Customers/CustomerInfoViewHiddenCell.h"
+#include "Classes/Customers/SearchResultTableView.h"
 #include "Core/Language.h"
 #include "Core/LanguageManager.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/UI/AlertView.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/Label.h"
+#include "Platform/UI/PopoverController.h"
+#include "Platform/UI/SearchBar.h"
 #include "Platform/UI/Switch.h"
 #include "Platform/UI/TextField.h"
 #include "Platform/UI/Touch.h"
@@ -149,6 +152,23 @@ TEST_F(CustomerTabTests, KeysTypedWithoutPausesAreStoredInTheRowsTheyWereTypedFo
                        + "' and a.attribute_fields_id between 4 and 7 order by a.attribute_fields_id"),
             (std::vector<std::string> {"4=1 Main St", "5=Springfield", "6=IL", "7="}));
     }
+}
+
+TEST_F(CustomerTabTests, EscapeClosesTheSearchResultsAndClearsTheSearch)
+{
+    auto bar = panel()->searchBar();
+    ASSERT_TRUE(m_driver->tap(bar->textField()));
+    advance(0.3);
+    ASSERT_TRUE(m_driver->typeOnPhysicalKeyboard("harbo"));
+    advance(0.5);
+    ASSERT_TRUE(m_tab->popResult()->isPopoverVisible());
+    ASSERT_FALSE(m_tab->tableResult()->arrResult().empty());
+    ASSERT_TRUE(m_driver->typeOnPhysicalKeyboard("<Escape>"));
+    advance(0.5);
+    EXPECT_FALSE(m_tab->popResult()->isPopoverVisible());
+    EXPECT_EQ(bar->text(), "");
+    EXPECT_FALSE(bar->textField()->isFirstResponder());
+    EXPECT_TRUE(m_tab->tableResult()->arrResult().empty());
 }
 
 // A client whose list is still empty: its model's reloads come in stages, the first of which
