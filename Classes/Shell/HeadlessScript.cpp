@@ -109,20 +109,25 @@ bool workUnderWay()
 // Moves the application's clock by `seconds`. While work is under way the clock follows real
 // time, so that the network's time-outs, and the waits for replies and reads, mean what they say
 // whatever the pace of the server and of the machine; otherwise it jumps, and a script never
-// waits for a timer. The driver's settle then lets what the queue still reads land.
+// waits for a timer, but a jump goes no further than the next timer due: one that starts a
+// transfer is followed in real time from there. The driver's settle then lets what the queue
+// still reads land.
 void pace(ui::TestDriver& driver, double seconds)
 {
     using Steady = std::chrono::steady_clock;
     auto& loop = driver.loop();
     // Times on the clock, not sums of steps, so that the step ends exactly where a timer set for
     // `seconds` from now is due.
-    const double from = loop.now();
-    const double end = from + seconds;
+    const double end = loop.now() + seconds;
+    double from = loop.now();
     auto start = Steady::now();
     while (loop.now() < end) {
         if (!workUnderWay()) {
-            driver.advance(end - loop.now());
-            return;
+            auto due = loop.secondsUntilNextWork();
+            driver.advance(due ? std::min(*due, end - loop.now()) : end - loop.now());
+            from = loop.now();
+            start = Steady::now();
+            continue;
         }
         // Reports from the transfer thread and the workers end the wait early.
         (void)loop.runOnePass(0.01);
