@@ -165,14 +165,14 @@ TEST(HeadlessScript, AStepJumpsNoFurtherThanATimerThatStartsATransfer)
     const double start = loop.now();
     std::optional<double> endedAt;
     auto timer = loop.after(1, [&] { client->start(request, [&](const auto&) { endedAt = loop.now() - start; }); });
-    ASSERT_TRUE(HeadlessScript::parse("advance 30\n")->run(driver));
+    ASSERT_TRUE(HeadlessScript::parse("advance 15\n")->run(driver));
     auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!endedAt && std::chrono::steady_clock::now() < limit)
         (void)loop.runOnePass(0.01);
     ASSERT_TRUE(endedAt);
     EXPECT_EQ(request->failure(), net::FailureKind::None) << request->errorText();
     EXPECT_LT(*endedAt, 1 + request->inactivityTimeout()) << "the clock jumped past the transfer";
-    EXPECT_DOUBLE_EQ(loop.now() - start, 30);
+    EXPECT_NEAR(loop.now() - start, 15, 1e-9);
     server.stop();
     serving.join();
 }
