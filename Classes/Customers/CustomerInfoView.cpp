@@ -411,29 +411,27 @@ bool CustomerInfoView::returnFinishesForm(int group, int row) const
     return row + 1 == rows && m_customerInfoGroupData.numberOfRowsInSection(nextTableSection(group), CustomerInfoGroupData::Mode::Edit) == 0;
 }
 
+ui::IndexPath CustomerInfoView::rowToGoOnFrom(int section, int row)
+{
+    if (!m_pendingFocus)
+        return {section, row};
+    ui::IndexPath target = m_pendingFocus->target;
+    landPendingFocus();
+    return {target.section - 1, target.row};
+}
+
 void CustomerInfoView::customerAttributeCellShouldReturnWithSection(int section, int row)
 {
-    // A second Next before the keyboard has moved goes on from the row it is moving to.
-    if (m_pendingFocus) {
-        ui::IndexPath from = m_pendingFocus->target;
-        landPendingFocus();
-        section = from.section - 1;
-        row = from.row;
-    }
-    (void)focusRowAfter(section, row, true);
+    auto from = rowToGoOnFrom(section, row);
+    (void)focusRowAfter(from.section, from.row, true);
 }
 
 bool CustomerInfoView::customerAttributeCellMoveFocus(int section, int row, bool forward)
 {
-    if (m_pendingFocus) {
-        ui::IndexPath from = m_pendingFocus->target;
-        landPendingFocus();
-        section = from.section - 1;
-        row = from.row;
-    }
+    auto from = rowToGoOnFrom(section, row);
     // Forward goes where Next goes, to rows scrolled out of view too, but never finishes the form;
     // backward the row above is the one on screen above.
-    return forward && focusRowAfter(section, row, false);
+    return forward && focusRowAfter(from.section, from.row, false);
 }
 
 bool CustomerInfoView::customerAttributeCellHoldsTyping(const std::string& replacement)

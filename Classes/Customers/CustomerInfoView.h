@@ -120,6 +120,9 @@ private:
     void landPendingFocus();
     // A move that waits has gone with the customer it was for.
     void dropPendingFocus();
+    // Where a Next or Tab in a row (group index, row) goes on from: the row that the keyboard was
+    // moving to, once it has moved there, or that row.
+    ui::IndexPath rowToGoOnFrom(int section, int row);
     void uploadCustomerFinish(const core::Notification& notification);
     void keyboardWasShown(const core::Notification& notification);
     // The table's frame over a keyboard of that frame (window coordinates).
