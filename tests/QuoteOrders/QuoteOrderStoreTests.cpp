@@ -275,6 +275,51 @@ TEST_F(QuoteOrderStoreTest, SavingStoresExactlyTheLinesAndThenLeavesOrDropsTheWa
     EXPECT_FALSE(store->saveCurrentQuoteOrder()) << "nothing to save";
 }
 
+TEST_F(QuoteOrderStoreTest, ItKnowsWhenTheCurrentOrderHoldsLinesThatAreNotStored)
+{
+    EXPECT_FALSE(store->holdsUnstoredLines()) << "no order";
+    EXPECT_TRUE(store->addToOrder(product(1)));
+    EXPECT_TRUE(store->holdsUnstoredLines()) << "a new order with a line";
+    ASSERT_TRUE(store->saveCurrentQuoteOrder());
+
+    auto stored = m_store->fetchQuoteOrders(0, std::nullopt).at(0);
+    stored->isInEdit = true;
+    store->setCurQuoteOrder(stored);
+    EXPECT_FALSE(store->holdsUnstoredLines()) << "a stored order opened for editing";
+    EXPECT_TRUE(store->addToOrder(product(2)));
+    EXPECT_TRUE(store->holdsUnstoredLines()) << "a line added to it";
+    runSql("create trigger refuse before insert on kalvoria_quote_order_item begin select raise(abort, 'refused'); end");
+    EXPECT_EQ(store->storeOrder(stored), 0);
+    EXPECT_TRUE(store->holdsUnstoredLines()) << "a failed store keeps them unstored";
+    runSql("drop trigger refuse");
+    EXPECT_GT(store->storeOrder(stored), 0);
+    EXPECT_FALSE(store->holdsUnstoredLines()) << "stored again";
+    EXPECT_TRUE(store->addToOrder(product(3)));
+    store->setCurQuoteOrder(m_store->fetchQuoteOrders(0, std::nullopt).at(0));
+    EXPECT_FALSE(store->holdsUnstoredLines()) << "another order became current";
+}
+
+// The save before the application ends, of an order that no screen shows.
+TEST_F(QuoteOrderStoreTest, TheCurrentOrderIsSavedAsTheScreensSaveDoesUnderItsOwnCustomersName)
+{
+    runSql("insert into kalvoria_customer (customer_id, customer_name, customer_publish) values (90, 'Lakeside Outfitters', 1)");
+    EXPECT_TRUE(store->addToOrder(product(1)));
+    auto order = store->curQuoteOrder();
+    order->customer->customer_name = "Nobody";
+    auto refused = store->saveCurrentQuoteOrderAsEdited();
+    EXPECT_STREQ(refused.refusal, "CUSTOMERNOTEXIST");
+    EXPECT_EQ(store->curQuoteOrder(), order);
+    EXPECT_EQ(rows("select count(*) from kalvoria_quote_order"), std::vector<std::string>{"0"});
+
+    order->customer->customer_name = "Lakeside Outfitters";
+    auto saved = store->saveCurrentQuoteOrderAsEdited();
+    EXPECT_EQ(saved.refusal, nullptr);
+    EXPECT_GT(saved.id, 0);
+    EXPECT_FALSE(store->curQuoteOrder());
+    EXPECT_FALSE(store->addQuoteOrder());
+    EXPECT_EQ(rows("select customer_id from kalvoria_quote_order"), std::vector<std::string>{"90"});
+}
+
 TEST_F(QuoteOrderStoreTest, DiscardingDropsTheWaitingOrderOrAsksTheScreenToLeave)
 {
     EXPECT_TRUE(store->addToOrder(product(1)));
