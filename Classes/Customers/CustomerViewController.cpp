@@ -170,7 +170,10 @@ void CustomerViewController::dismissPopoverController()
 
 void CustomerViewController::popoverControllerDidDismissPopover(ui::PopoverController&)
 {
+    // Closed by Escape or a touch beside it: the search ends, as the catalogue's does.
+    cancelSearch();
     dropResults();
+    m_customerList->clearSearch();
 }
 
 void CustomerViewController::dropResults()

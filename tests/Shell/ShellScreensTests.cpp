@@ -8,7 +8,10 @@
 #include "Classes/Common/LinkLabel.h"
 #include "Classes/Common/MessageBox.h"
 #include "Config/ConfigManager.h"
+#include "Classes/Library/LibraryDocumentOpener.h"
 #include "Classes/Library/LibraryViewDelegate.h"
+#include "Classes/Library/PagedPDFToolbar.h"
+#include "Classes/Library/PagedPDFViewController.h"
 #include "Classes/Library/SaleslibraryController.h"
 #include "Classes/Login/LoginMode.h"
 #include "Classes/Login/WeclomeViewController.h"
@@ -30,6 +33,8 @@
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/UserDefaults.h"
 #include "Platform/Foundation/WorkQueue.h"
+#include "Platform/Graphics/PdfContext.h"
+#include "Platform/Services/PrintInteractionController.h"
 #include "Platform/UI/AlertView.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/NavigationController.h"
@@ -37,11 +42,14 @@
 #include "Platform/UI/SearchBar.h"
 #include "Platform/UI/TestDriver.h"
 #include "Platform/UI/Window.h"
+#include "tests/support/DesktopServices.h"
+#include "tests/support/TempFolder.h"
 
 #include <gmock/gmock.h>
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <tuple>
 
 using testing::ElementsAre;
@@ -543,6 +551,69 @@ TEST_F(ShellScreens, AboutPageIsCentredInTheFormSheet)
     m_driver->advance(1);
     EXPECT_FALSE(shell->presentedViewController());
     EXPECT_FALSE(shell->itmeButtonArray()[7]->isSelected());
+}
+
+namespace {
+
+// The library's part in the paged PDF viewer: its back pops the root navigation controller.
+struct ViewerCloser : PagedPDFViewControllerDelegate {
+    void dismissPagedPDFViewController(PagedPDFViewController&) override
+    {
+        if (auto navigation = LibraryDocumentOpener::rootNavigation())
+            (void)navigation->popViewController(true);
+    }
+};
+
+}
+
+// The print options of a viewer, put away, then the viewer left by its back button: every tab of
+// the bottom bar still answers a tap with its own screen.
+TEST_F(ShellScreens, EveryTabAnswersAfterAViewersPrintOptions)
+{
+    services::PrintInteractionController::setBackend(std::make_shared<testing_support::RecordingPrintBackend>());
+    auto shell = showShell();
+    testing_support::TempFolder folder;
+    gfx::PdfContext pdf;
+    (void)pdf.beginPage({612, 792});
+    auto bytes = pdf.finish();
+    std::ofstream(folder.path() / "guide.pdf", std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    auto closer = std::make_shared<ViewerCloser>();
+    ASSERT_TRUE(LibraryDocumentOpener::openPdf(folder.path() / "guide.pdf", closer));
+    m_driver->advance(1);
+    auto viewer = std::dynamic_pointer_cast<PagedPDFViewController>(LibraryDocumentOpener::rootNavigation()->topViewController());
+    ASSERT_TRUE(viewer);
+    ASSERT_TRUE(m_driver->tap(viewer->mainToolbar()->printButton()));
+    m_driver->advance(1);
+    ASSERT_EQ(ui::PopoverController::visiblePopovers().size(), 1u) << "the print options show";
+    ASSERT_TRUE(m_driver->typeOnPhysicalKeyboard("<Escape>"));
+    m_driver->advance(1);
+    EXPECT_TRUE(ui::PopoverController::visiblePopovers().empty());
+    ASSERT_TRUE(m_driver->tap(viewer->mainToolbar()->backButton()));
+    m_driver->advance(1);
+    for (int tab : {1, 2, 3, 4, 5, 6, 0}) {
+        ASSERT_TRUE(m_driver->tap(shell->itmeButtonArray()[size_t(tab)]->button())) << tab;
+        m_driver->advance(1);
+        EXPECT_EQ(shell->selectedIndex(), tab);
+    }
+    services::PrintInteractionController::setBackend(nullptr);
+}
+
+TEST_F(ShellScreens, EscapeClosesTheSettingsSheetAsDoneDoes)
+{
+    auto shell = showShell();
+    for (const char* page : {"", "ABOUT", "ACCOUNTMANAGEMENT"}) {
+        SCOPED_TRACE(page);
+        ASSERT_TRUE(openSettings(*shell));
+        if (*page) {
+            m_driver->tap(m_driver->findByText(Language::stringWithName(page)));
+            m_driver->advance(1);
+        }
+        ASSERT_TRUE(shell->itmeButtonArray()[7]->isSelected());
+        ASSERT_TRUE(m_driver->typeOnPhysicalKeyboard("<Escape>"));
+        m_driver->advance(1);
+        EXPECT_FALSE(shell->presentedViewController());
+        EXPECT_FALSE(shell->itmeButtonArray()[7]->isSelected());
+    }
 }
 
 TEST_F(ShellScreens, HomeOffersASyncAfterAnOnlineLoginWhenFilesNeverSyncedOrDataWaits)
