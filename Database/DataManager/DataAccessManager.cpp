@@ -33,7 +33,6 @@
 #include "Platform/Foundation/WorkQueue.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -81,17 +80,10 @@ std::shared_ptr<DataAccessManager> DataAccessManager::sharedDataModel()
         if (auto db = path.empty() ? nullptr : openDatabase(path, copied)) {
             db->setShouldCacheStatements(true);
             // Reads of many rows run on workers beside this one writer.
-            if (!db->useWriteAheadLog())
+            if (!db->log().useWriteAheadLog())
                 core::Log::write("the database keeps its rollback journal: background reads will wait for writes");
             else
-                db->checkpointAside([path](std::function<void(bool copied)> done) {
-                    // done() runs when the task ends, or is dropped without running.
-                    auto copied = std::make_shared<std::atomic<bool>>(false);
-                    std::shared_ptr<void> ended(nullptr, [done = std::move(done), copied](void*) { done(copied->load()); });
-                    core::WorkQueue::shared()->submit([path, generation = StoreReader::generation(), ended, copied] {
-                        copied->store(StoreReader::checkpoint(path, generation));
-                    }, [] { });
-                });
+                db->log().handOverCopyBacksToWorkers(path);
             manager->createModels();
             // A store stopped part-way, the application closed on the way, left them held.
             ProductModel::putBackHeldIndexMerges(db);
@@ -456,7 +448,7 @@ void DataAccessManager::releaseDataModel()
     StoreReader::closeAll();
     g_manager.set(nullptr);
     if (auto db = DataBaseConnection::sharedDataBase(); db && db->isOpen())
-        (void)db->checkpoint();
+        (void)db->log().copyBackWhole();
     DataBaseConnection::releaseDataBase();
 }
 
@@ -515,7 +507,7 @@ struct DataAccessManager::SearchTexts {
             return std::nullopt;
         // Counted after the version is read: a restart in between shows as a foreign commit
         // later, never a foreign commit as a restart.
-        return Stamp {db->rowChanges("kalvoria_product"), *version, DataBaseConnection::logRestarts()};
+        return Stamp {db->rowChanges("kalvoria_product"), *version, LogKeeper::restarts()};
     }
 
     // YES when the texts show the products as they stand; the stamp then follows the data
@@ -622,26 +614,16 @@ DataBaseTransaction DataAccessManager::transaction()
 void DataAccessManager::writeSyncedAside(const std::function<bool()>& write, std::function<void(bool written)> done)
 {
     auto db = hasModels() ? DataBaseConnection::sharedDataBase() : nullptr;
-    bool deferred = db && !db->inTransaction() && db->deferLogSyncs(true);
-    bool written = write();
-    if (deferred)
-        (void)db->deferLogSyncs(false);
-    auto log = deferred ? db->logPath() : std::nullopt;
-    if (!log) {
+    bool written = false;
+    {
+        LogKeeper::DeferredSyncs deferred(db ? &db->log() : nullptr);
+        written = write();
+    }
+    if (!db) {
         core::RunLoop::main().post([done = std::move(done), written] { done(written); });
         return;
     }
-    core::WorkQueue::shared()->submit([path = *log] { return DataBaseConnection::syncLogFile(path); },
-                                      [connection = std::weak_ptr(db), done = std::move(done), written](bool synced) {
-                                          // Without a file to sync aside, the connection syncs its own.
-                                          if (!synced) {
-                                              auto db = connection.lock();
-                                              synced = db && db->syncLog();
-                                          }
-                                          if (!synced)
-                                              core::Log::write("The store's write-ahead log could not be put on the disk.");
-                                          done(written && synced);
-                                      });
+    db->log().syncAside([done = std::move(done), written](bool synced) { done(written && synced); });
 }
 
 bool DataAccessManager::syncConfigData(const std::optional<RecordList<ConfigEntity>>& rows)

@@ -76,14 +76,15 @@ class productAndcategoryXrefModel;
 //   its models and releases the connection, checkpointed, so the next sharedDataModel() opens the
 //   file of the client current at that moment and the file alone holds the whole database.
 // - The database runs in write-ahead-log mode, so that reads of many rows on workers
-//   (StoreReader) never hold up the one writer.
+//   (StoreReader) never hold up the one writer; the connection's LogKeeper keeps the log (its
+//   syncs, copy-backs on workers and restarts).
 // - Every batch save, replacing save and multi-row delete is one unit of work, joined to the
 //   caller's when one is open (transaction()). On its own a batch save keeps the rows that
 //   SQLite took when another is refused; joined to a caller's unit, a refused row fails it.
 // - The searched texts of the published products (ProductSearchTexts) are read on a worker, one
 //   read at a time, and kept while the product table stays as it was then: a change to it made
 //   through the shared connection, or any commit of another connection but one that only
-//   starts the log again (DataBaseConnection::startLogAgain()), puts them out of date.
+//   starts the log again (LogKeeper::startAgain()), puts them out of date.
 // - Main thread only; workers read through StoreReader and table models of their own.
 class DataAccessManager {
     struct Key { };
@@ -128,11 +129,12 @@ public:
     // as a savepoint inside it) and stay only when it is committed. Inactive without models.
     DataBaseTransaction transaction();
     // Runs `write` (saves or deletes through the facade) with its commits leaving the log
-    // unsynced, then puts the log on the disk on a worker, so that the main loop never waits for
-    // the disk; `done` follows on the main loop with `write`'s answer, NO as well when the log
-    // could not be put on the disk (logged). Inside a unit of work of the caller's, or without
-    // the write-ahead log, the commits wait for the disk as usual and `done` follows on the next
-    // pass.
+    // unsynced, then puts the log on the disk on a worker (LogKeeper::syncAside()), so that the
+    // main loop never waits for the disk; `done` follows on the main loop with `write`'s answer,
+    // NO as well when the log could not be put on the disk (its cause logged): what `write`
+    // committed may then be lost to a power cut, and the caller must not show it done. Inside a
+    // unit of work of the caller's, or without the write-ahead log, the commits wait for the disk
+    // as usual and `done` follows on the next pass.
     void writeSyncedAside(const std::function<bool()>& write, std::function<void(bool written)> done);
 
     // The one table model that is read from outside the store: the quote order screens look a
