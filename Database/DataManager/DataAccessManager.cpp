@@ -1032,6 +1032,16 @@ bool DataAccessManager::deleteCustomerTableWithID(int customerId)
     return forward(m_customerModel, &CustomerModel::deleteCustomerTableWithID, customerId);
 }
 
+bool DataAccessManager::keepCustomer(int customerId)
+{
+    return forward(m_customerModel, &CustomerModel::keepCustomer, customerId);
+}
+
+bool DataAccessManager::putBackKeptCustomer(int customerId)
+{
+    return forward(m_customerModel, &CustomerModel::putBackKeptCustomer, customerId);
+}
+
 bool DataAccessManager::updateCustomerTableHiddenWithCustomerId(int customerId, int hidden)
 {
     return forward(m_customerModel, &CustomerModel::updateCustomerTableHiddenWithCustomerId, customerId, hidden);

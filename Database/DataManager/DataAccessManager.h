@@ -229,6 +229,8 @@ public:
     [[nodiscard]] bool saveToDatabaseCustomerAddress(const std::optional<RecordList<kalvoria_customer_address_Entity>>& records);
     [[nodiscard]] bool saveToDatabaseFieldsCustomerAttribute(const std::optional<RecordList<kalvoria_fields_customer_attribute_Entity>>& records);
     [[nodiscard]] bool deleteCustomerTableWithID(int customerId);
+    [[nodiscard]] bool keepCustomer(int customerId);
+    [[nodiscard]] bool putBackKeptCustomer(int customerId);
     [[nodiscard]] bool updateCustomerTableHiddenWithCustomerId(int customerId, int hidden);
     [[nodiscard]] bool updateAddressToDefault(int customerId, int addressId);
     [[nodiscard]] bool updateContactToDefault(int customerId, int contactId);
