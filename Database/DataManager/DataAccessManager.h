@@ -67,8 +67,11 @@ class productAndcategoryXrefModel;
 // - sharedDataModel() makes the facade on first use: the client's folder (0700) gets a copy of
 //   the bundle's ready-made file (0600) when it has none, copied under a temporary name and then
 //   renamed; the file is opened without being created; a fresh copy is upgraded once.
-// - A file at the database's path that is no database ("not a database", "corrupt"; a busy file
-//   is not) is moved aside under a dated name, logged, and replaced by a fresh copy.
+// - A file at the database's path that is no database ("not a database", "corrupt" as a file
+//   cut short is; a busy file is not) is moved aside under a dated name, logged, and replaced by
+//   a fresh copy, into which every row of the device's work that still reads from it is carried,
+//   as a renewal carries it (table by table, keeping the rows that read around a damaged page);
+//   takeDamagedFileReport() tells what came back, once.
 // - When the copy or the open fails, the facade exists without models and every operation
 //   answers its empty value (none, 0, NO, an empty list, "210") until releaseDataModel(); the
 //   next sharedDataModel() then tries again.
@@ -116,6 +119,16 @@ public:
     // then. NO when a leftover had to be kept.
     static void resolveRenewalLeftovers();
     [[nodiscard]] static bool resolveRenewalLeftovers(const std::string& folder);
+    // A database file found damaged at its open and set aside: its name beside the fresh copy,
+    // and the unsent orders and device customers carried from it.
+    struct DamagedFileReport {
+        std::string setAsideName;
+        int orders = 0;
+        int customers = 0;
+    };
+    // The report of the signed-in client's database, once, for the user to hear; none when its
+    // file was not found damaged since it was last taken.
+    static std::optional<DamagedFileReport> takeDamagedFileReport();
     // For tests: hook(step) runs at each step of a renewal's swap ("built", "exchanged" or
     // "moved aside" and "moved in", "removed"); allowExchange false takes the two renames.
     static void setRenewalStepHook(std::function<void(std::string_view)> hook, bool allowExchange = true);
@@ -271,17 +284,27 @@ private:
 
     static bool createEditableDatabaseOfDataCacheStoreIfNeeded(const std::filesystem::path& file, bool& copied);
     // The open connection on the client's file, copying the ready-made one when there is none
-    // and setting aside a file that is no database for a fresh copy; none when that fails.
-    static std::shared_ptr<DataBaseConnection> openDatabase(const std::filesystem::path& path, bool& copied);
+    // and setting aside a file that is no database for a fresh copy (its new name in setAside);
+    // none when that fails.
+    static std::shared_ptr<DataBaseConnection> openDatabase(const std::filesystem::path& path, bool& copied,
+        std::optional<std::filesystem::path>& setAside);
     // A file that is shorter than SQLite's file header (empty included) or does not start with it.
     static bool lacksDatabaseHeader(const std::filesystem::path& file);
-    // Renames a file that is no database to a dated name beside it (with its journal); nothing is
-    // deleted.
-    static bool moveAside(const std::filesystem::path& file);
+    // Renames a file that is no database to a dated name beside it (with its journal), answering
+    // that name; nothing is deleted.
+    static std::optional<std::filesystem::path> moveAside(const std::filesystem::path& file);
     void createModels();
     // Copies the device's unsent rows from the database file into the open one, in one unit of
-    // work.
-    static bool carryOverDeviceWork(const std::filesystem::path& oldDatabase);
+    // work: all of them or none (a renewal's), or every row that reads (a damaged file's).
+    enum class Carry { Whole, WhatReads };
+    struct CarriedWork {
+        int orders = 0;
+        int customers = 0;
+    };
+    static std::optional<CarriedWork> carryOverDeviceWork(const std::filesystem::path& oldDatabase, Carry carry = Carry::Whole);
+    // Carries what of the device's work still reads from a set-aside file into the open database
+    // at `database`, and notes it for takeDamagedFileReport().
+    static void giveBackDeviceWork(const std::filesystem::path& database, const std::filesystem::path& setAside);
     // The device work of a leftover folder's database into the live folder's database.
     static bool carryOverInto(const std::filesystem::path& liveFolder, const std::filesystem::path& leftoverFolder);
 
