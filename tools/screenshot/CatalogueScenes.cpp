@@ -13,7 +13,9 @@
 #include "Classes/Catalogue/ProductDetailController.h"
 #include "Classes/Catalogue/RelatedProductViewcontroller.h"
 #include "Classes/QuoteOrders/AddToOrderController.h"
+#include "Classes/QuoteOrders/QuoteOrderEndQuestion.h"
 #include "Classes/Catalogue/SwitchButton.h"
+#include "Classes/Common/IconButton.h"
 #include "Classes/Common/PublicFunction.h"
 #include "Config/ConfigManager.h"
 #include "Core/CurrentSession.h"
@@ -28,6 +30,7 @@
 
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/RunLoop.h"
+#include "Platform/UI/AlertView.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/NavigationController.h"
 #include "Platform/UI/PopoverController.h"
@@ -167,6 +170,18 @@ const bool registered = [] {
             return;
         driver.advance(1);
         driver.tap(gfx::Point{900, 600});
+    });
+    // Products added to a new order that no order screen has shown, and the application asked
+    // to end: the question about them.
+    add("catalog-end-question", [](CatalogViewController& catalog, ui::TestDriver& driver) {
+        for (int index : {0, 1}) {
+            if (auto tile = catalog.grid()->tileAt(index))
+                driver.tap(tile->addOrderBtn());
+        }
+        driver.advance(3);
+        static auto question = std::make_shared<QuoteOrderEndQuestion>();
+        if (!question->askAboutCurrentOrder([] { }) || ui::AlertView::visibleAlerts().size() != 1)
+            sceneFailed("the question before the end does not show for the lines added");
     });
     add("catalog-product", [](CatalogViewController& catalog, ui::TestDriver& driver) {
         if (auto tile = catalog.grid()->tileAt(1))
