@@ -838,12 +838,12 @@ TEST_F(CatalogueTests, SearchedTextsServeOnlyWhileTheProductsStayAsTheyWere)
 
     // A write of other rows whose hand-over starts the log again: that commit changes no row.
     auto db = DataBaseConnection::sharedDataBase();
-    auto restarts = DataBaseConnection::logRestarts();
+    auto restarts = LogKeeper::restarts();
     ASSERT_TRUE(db->executeUpdate("create table filler (data blob)"));
-    ASSERT_TRUE(db->executeUpdate("insert into filler values (zeroblob(?))", {(DataBaseConnection::kCheckpointPages + 10) * 4096}));
+    ASSERT_TRUE(db->executeUpdate("insert into filler values (zeroblob(?))", {(LogKeeper::kCheckpointPages + 10) * 4096}));
     core::WorkQueue::shared()->drain();
     core::RunLoop::main().runOnePass(0);
-    EXPECT_EQ(DataBaseConnection::logRestarts(), restarts + 1);
+    EXPECT_EQ(LogKeeper::restarts(), restarts + 1);
     EXPECT_NE(m_store->productSearchTexts(), nullptr);
 
     runSql(DataAccessManager::dataFilePath(), "update kalvoria_product set product_name = 'Garden Bench' where product_id = 7");
