@@ -12,6 +12,7 @@
 #include "Core/KalvoriaApplication.h"
 #include "Core/Language.h"
 #include "Database/DataManager/DataAccessManager.h"
+#include "Database/DataManager/DatabaseFileKeeper.h"
 #include "Network/CheckAppVersionRst.h"
 #include "Network/ConfigRst.h"
 #include "Network/DownloadRst.h"
@@ -312,7 +313,7 @@ void LoginMode::loginRespond(const LoginRst& reply)
     if (reply.needSyncAll) {
         // The device's unsent orders and customers go over into the fresh folder; when that cannot
         // be done the old folder stays, and the next synchronisation is a full one all the same.
-        if (!DataAccessManager::renewClientFolderKeepingDeviceWork())
+        if (!DatabaseFileKeeper::renewClientFolderKeepingDeviceWork())
             core::Log::write("LoginMode: the full resynchronisation keeps the client's current folder");
         forgetAccount();
     }
