@@ -248,11 +248,18 @@ void LoginMode::ReciveHttpRespondInfo(const std::shared_ptr<NetBaseRst>& reply)
             m_companyLink = text(user->companyLink);
             m_userAccess = user->userAccess;
             // The row this login stored holds the password's digest already; the details alone
-            // are renewed, sparing the main loop a new digest at the start of each sync.
+            // are renewed, sparing the main loop a new digest at the start of each sync. Beside
+            // the sync's slices, the row leaves the log's sync to a worker.
             auto store = DataAccessManager::sharedDataModel();
-            m_userRowStored = (m_userRowStored && store->saveUserDetails(loginInfo())) || store->saveUserInfo(loginInfo());
-            if (!m_userRowStored)
-                core::Log::write("LoginMode: the user's details could not be stored");
+            store->writeSyncedAside(
+                [this, &store] {
+                    m_userRowStored = (m_userRowStored && store->saveUserDetails(loginInfo())) || store->saveUserInfo(loginInfo());
+                    return m_userRowStored;
+                },
+                [](bool written) {
+                    if (!written)
+                        core::Log::write("LoginMode: the user's details could not be stored");
+                });
         }
         break;
     case 769:

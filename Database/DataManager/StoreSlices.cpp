@@ -176,6 +176,9 @@ void StoreSlices::runStep()
 void StoreSlices::drop()
 {
     if (!m_steps.empty() && connectionStands()) {
+        // Nothing is told of what is put back: it need not wait for the disk, and the next sync
+        // of the log takes it along.
+        LogKeeper::DeferredSyncs deferred(&m_connection.lock()->log());
         for (const auto& undo : m_onDrop)
             undo();
     }
