@@ -189,6 +189,25 @@ const bool registered = [] {
         driver.advance(1);
     });
     add("product-detail", [](CatalogViewController&, ui::TestDriver& driver) { openProduct(3, driver); });
+    // The quantity being typed: with the on-screen keyboard the screen moves up by what the
+    // keyboard covers; with a physical keyboard in use nothing moves and no keyboard shows.
+    add("product-quantity", [](CatalogViewController&, ui::TestDriver& driver) {
+        auto detail = openProduct(3, driver);
+        if (!detail || !driver.tap(detail->countTextField()))
+            return sceneFailed("the product's quantity field does not take a tap");
+        driver.advance(1);
+        if (!driver.window().isKeyboardVisible() || detail->view()->frame().origin.y >= 0)
+            sceneFailed("the screen did not move up over the keyboard");
+    });
+    add("product-quantity-keys", [](CatalogViewController&, ui::TestDriver& driver) {
+        auto detail = openProduct(3, driver);
+        (void)driver.typeOnPhysicalKeyboard("<Escape>");
+        if (!detail || !driver.tap(detail->countTextField()) || !driver.typeOnPhysicalKeyboard("<End>2"))
+            return sceneFailed("the product's quantity field does not take keys");
+        driver.advance(1);
+        if (driver.window().isKeyboardVisible() || detail->view()->frame().origin.y != 0)
+            sceneFailed("the screen moved for a keyboard that is not there");
+    });
     add("product-nodescription", [](CatalogViewController&, ui::TestDriver& driver) { openProduct(4, driver); });
     // Texts as shops' catalogues send them: simple HTML, shown formatted.
     add("product-html", [](CatalogViewController&, ui::TestDriver& driver) {
