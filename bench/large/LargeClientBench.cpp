@@ -19,7 +19,7 @@
 //   build/bin/kv_bench_large_client [products [customers [runs]]] [--only group,group]
 // Groups: sync-end, catalogue, inventory, customers, orders, library, memory.
 #include "bench/database/BenchSupport.h"
-#include "bench/ui/WholeFrames.h"
+#include "bench/ui/FrameRuns.h"
 
 #include "Classes/Catalogue/CatalogViewController.h"
 #include "Classes/Catalogue/DetailViewController.h"
@@ -64,7 +64,6 @@
 #include "tests/support/FakeApplication.h"
 #include "tools/samples/LargeClient.h"
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -86,7 +85,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr double kFrame = 1.0 / 60;
 constexpr const char* kClientID = "bench-large";
 
 class Shell : public ui::TabBarController, public ShellPanelHost {
@@ -134,24 +132,6 @@ bool fillOrders(DataAccessManager& store, int count)
             return false;
     }
     return unit.commit();
-}
-
-// What a group prints, one line each, for the process that runs the groups: an action's frames,
-// the time of the work the main loop did before, or a size in bytes.
-void printFrames(const std::string& what, const Frames& frames)
-{
-    std::printf("F\t%s\t%.6f\t%.6f\t%d\t%.6f\t%.6f\t%.6f\n", what.c_str(), frames.longest, frames.complete, frames.frames, frames.event,
-        frames.pass, frames.draw);
-}
-
-void printBefore(const std::string& what, double seconds)
-{
-    std::printf("B\t%s\t%.6f\n", what.c_str(), seconds);
-}
-
-void printBytes(const std::string& what, double bytes)
-{
-    std::printf("M\t%s\t%.0f\n", what.c_str(), bytes);
 }
 
 // The headless window, its shell of tabs and the screens each group measures.
@@ -695,13 +675,6 @@ void copyClient(const fs::path& from, const fs::path& to)
     }
 }
 
-struct Collected {
-    std::map<std::string, std::vector<Frames>> frames;
-    std::map<std::string, std::vector<double>> before;
-    std::map<std::string, double> bytes;
-    std::vector<std::string> order;
-};
-
 bool runChild(const std::string& group, const fs::path& base, Collected& collected)
 {
     std::string pattern = (fs::temp_directory_path() / "kalvoria-bench-run-XXXXXX").string();
@@ -709,109 +682,10 @@ bool runChild(const std::string& group, const fs::path& base, Collected& collect
         return false;
     fs::path run = pattern;
     copyClient(base, run);
-    int fds[2];
-    if (pipe(fds) != 0)
-        return false;
-    pid_t child = fork();
-    if (child == 0) {
-        dup2(fds[1], STDOUT_FILENO);
-        close(fds[0]);
-        close(fds[1]);
-        execl("/proc/self/exe", "kv_bench_large_client", "--group", group.c_str(), run.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(fds[1]);
-    std::string out;
-    char buffer[4096];
-    ssize_t n;
-    while ((n = read(fds[0], buffer, sizeof buffer)) > 0)
-        out.append(buffer, size_t(n));
-    close(fds[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
+    bool ran = bench_support::runChild({"--group", group, run.string()}, collected);
     std::error_code ignored;
     fs::remove_all(run, ignored);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return false;
-    std::istringstream lines(out);
-    std::string line;
-    while (std::getline(lines, line)) {
-        std::vector<std::string> fields;
-        std::istringstream parts(line);
-        std::string field;
-        while (std::getline(parts, field, '\t'))
-            fields.push_back(field);
-        if (fields.size() < 3)
-            continue;
-        const std::string& what = fields[1];
-        if (fields[0] == "F" && fields.size() == 8) {
-            if (!collected.frames.count(what) && !collected.before.count(what))
-                collected.order.push_back(what);
-            Frames frames {std::atof(fields[2].c_str()), std::atof(fields[3].c_str()), std::atoi(fields[4].c_str())};
-            frames.event = std::atof(fields[5].c_str());
-            frames.pass = std::atof(fields[6].c_str());
-            frames.draw = std::atof(fields[7].c_str());
-            collected.frames[what].push_back(frames);
-        } else if (fields[0] == "B") {
-            if (!collected.frames.count(what) && !collected.before.count(what))
-                collected.order.push_back(what);
-            collected.before[what].push_back(std::atof(fields[2].c_str()));
-        } else if (fields[0] == "M") {
-            collected.bytes[what] = std::atof(fields[2].c_str());
-            collected.order.push_back("M:" + what);
-        }
-    }
-    return true;
-}
-
-double medianOf(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
-
-void print(const Collected& collected)
-{
-    std::printf("\n%-52s %29s %13s %7s %9s %s\n", "", "longest frame: median (spread)", "complete", "frames", "", "the median run's longest frame");
-    int unmet = 0;
-    double databaseBytes = collected.bytes.count("database file") ? collected.bytes.at("database file") : 0;
-    for (const auto& what : collected.order) {
-        if (what.rfind("M:", 0) == 0) {
-            std::string name = what.substr(2);
-            double value = collected.bytes.at(name);
-            std::printf("%-52s %9.1f MB", name.c_str(), value / 1e6);
-            if (name.rfind("resident", 0) == 0)
-                std::printf("  %.2fx the file (goal 2x)  %s", value / std::max(1.0, databaseBytes), value <= 2 * databaseBytes ? "met" : "NOT MET");
-            std::printf("\n");
-            continue;
-        }
-        if (auto found = collected.before.find(what); found != collected.before.end()) {
-            double median = medianOf(found->second);
-            std::printf("%-52s %9.2f ms %5.2f frames   (on the main loop before)\n", what.c_str(), median * 1000, median / kFrame);
-            continue;
-        }
-        const auto& runs = collected.frames.at(what);
-        std::vector<double> longest, complete, counts;
-        for (const auto& run : runs) {
-            longest.push_back(run.longest);
-            complete.push_back(run.complete);
-            counts.push_back(run.frames);
-        }
-        double median = medianOf(longest);
-        double fastest = *std::min_element(longest.begin(), longest.end());
-        double slowest = *std::max_element(longest.begin(), longest.end());
-        bool met = median <= kFrame && slowest <= 2 * kFrame;
-        unmet += !met;
-        // The parts of the median run's longest frame.
-        std::vector<Frames> sorted = runs;
-        std::sort(sorted.begin(), sorted.end(), [](const Frames& a, const Frames& b) { return a.longest < b.longest; });
-        const Frames& middle = sorted[sorted.size() / 2];
-        std::printf("%-52s %7.2f ms (%5.2f-%6.2f) %4.2f fr %9.1f ms %6.0f  %-7s  event %5.1f, pass %5.1f, drawing %5.1f ms\n", what.c_str(),
-            median * 1000, fastest * 1000, slowest * 1000, median / kFrame, medianOf(complete) * 1000, medianOf(counts), met ? "met" : "NOT MET",
-            middle.event * 1000, middle.pass * 1000, middle.draw * 1000);
-    }
-    std::printf("\ngoal: each action's longest frame at most one 16.7 ms frame (median of the runs) and no run over two;"
-                " %d actions miss it\n", unmet);
+    return ran;
 }
 
 }
