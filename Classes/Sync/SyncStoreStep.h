@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 class StoreSlices;
 class SyncAllTableRst;
@@ -54,7 +57,12 @@ private:
     static std::shared_ptr<bool> addLibraryTables(StoreSlices& store, const SyncFileTableRst& reply, const std::shared_ptr<bool>& failed);
     static void addCustomerTables(StoreSlices& store, const SyncCustomerTableRst& reply, const std::shared_ptr<bool>& failed);
     static void addImgThumbDeletion(StoreSlices& store, const SyncAllTableRst& reply, const std::shared_ptr<bool>& imagesSaved);
-    static void deleteCoverImages(const SyncFileTableRst& reply);
+    // The names of a saved row's files, each handed to the sink.
+    using NameSink = std::function<void(const std::optional<std::string>& name)>;
+    using RowNames = std::function<void(std::size_t row, const NameSink& name)>;
+    // Adds the deletion of the local files of the type that the rows name, once `saved` holds
+    // YES, so that the file step fetches them again.
+    static void addReplacedFileDeletion(StoreSlices& store, const std::shared_ptr<bool>& saved, int fileType, std::size_t rows, RowNames names);
     // Drops the store before and stores this one, a slice per pass; then() follows it.
     void start(SyncModel& run, const std::shared_ptr<StoreSlices>& slices, std::shared_ptr<bool> failed, Then then);
     void continueStore(SyncModel& run);
