@@ -550,6 +550,7 @@ void DetailViewController::fillRows(int firstRow, int endRow, double y, int page
                 cell = std::make_shared<DetailCell>();
                 cell->setDetailDelegate(std::static_pointer_cast<DetailCellDelegate>(self()));
                 attachTile(cell, product);
+                m_tilesMadeInLayout.insert(product->product_id);
             }
             if (row < page * kRowsPerPage + kRowsAtOnce)
                 cell->productImageView()->setImage(thumbnail(cell->imagename()));
@@ -601,12 +602,14 @@ void DetailViewController::layOutTiles()
     m_stylerownum = count / m_scrolllinestyle + 1;
     m_kNumberOfPages = (m_stylerownum + kRowsPerPage - 1) / kRowsPerPage;
     int rows = std::min(m_stylerownum, kRowsPerPage);
+    m_tilesMadeInLayout.clear();
     fillRows(0, rows, 0, 0);
     finishPages(rows * kCellHeight, m_kNumberOfPages > 1);
     m_productShowView->scrollRectToVisible({0, 0, m_productShowView->bounds().size.width, kFooterHeight}, false);
     m_productShowView->setContentOffset({0, 0});
     loadImagesForOnscreenRows(1);
     refreshAllUpdateCells();
+    m_tilesMadeInLayout.clear();
 }
 
 void DetailViewController::doneLoadingTableViewData()
@@ -709,11 +712,27 @@ void DetailViewController::switchLayoutWithColumnNum(unsigned columnsShown)
 
 void DetailViewController::refreshAllUpdateCells()
 {
-    for (int id : UpdatedProducts::sharedInstance()->take()) {
-        auto found = m_productCellDic.find(id);
-        if (found == m_productCellDic.end())
-            continue;
-        const auto& cell = found->second;
+    auto updated = UpdatedProducts::sharedInstance();
+    const auto& ids = updated->needUpdateProductIDs();
+    // After a full synchronisation every product is noted: the smaller side is walked.
+    std::vector<std::pair<int, std::shared_ptr<DetailCell>>> stale;
+    auto consider = [&](int id, const std::shared_ptr<DetailCell>& cell) {
+        // A tile made in this layout shows the rows as they stand.
+        if (!m_tilesMadeInLayout.count(id))
+            stale.emplace_back(id, cell);
+    };
+    if (ids.size() < m_productCellDic.size()) {
+        for (int id : ids) {
+            if (auto found = m_productCellDic.find(id); found != m_productCellDic.end())
+                consider(id, found->second);
+        }
+    } else {
+        for (const auto& [id, cell] : m_productCellDic) {
+            if (updated->contains(id))
+                consider(id, cell);
+        }
+    }
+    for (const auto& [id, cell] : stale) {
         int index = cell->tag() - kTileTagBase;
         if (index < 0 || size_t(index) >= m_productArray.size())
             continue;
@@ -724,6 +743,7 @@ void DetailViewController::refreshAllUpdateCells()
         cell->setProductId(product->product_id);
         cell->skuContentLabel()->setText(product->product_sku.value_or(""));
     }
+    updated->clear();
 }
 
 void DetailViewController::panMove(ui::GestureState state, double translationX)

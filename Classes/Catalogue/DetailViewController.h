@@ -18,6 +18,8 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 class CategoryModel;
 struct kalvoria_product_price_Entity;
@@ -189,6 +191,8 @@ private:
     // A detail opened from the first screenful: it browses the whole list once that lands.
     std::weak_ptr<ProductDetailController> m_browsingFirstScreenful;
     std::map<int, std::shared_ptr<DetailCell>> m_productCellDic;
+    // The tiles that the layout under way made (refreshAllUpdateCells passes them over).
+    std::unordered_set<int> m_tilesMadeInLayout;
     int m_currentscrollpage = 0;
     int m_imagesPage = 0;
     int m_kNumberOfPages = 0;
