@@ -1,5 +1,6 @@
 #include "Database/DataManager/DataAccessManager.h"
 #include "Database/DataManager/DataBaseConnection.h"
+#include "Database/DataManager/PriceModel.h"
 #include "Database/DataManager/ProductModel.h"
 #include "Database/DataManager/ProductSearch.h"
 #include "Database/DataManager/ProductSearchTexts.h"
@@ -383,6 +384,55 @@ TEST_F(CatalogueTests, PriceDiscountFlagFollowsTheDatesAndThePrice)
     EXPECT_EQ(none->price, 0.0);
     EXPECT_FALSE(none->currency);
     EXPECT_FALSE(m_store->saveToDatabasePrice(std::nullopt));
+}
+
+// Many products' prices read together are the records each read alone gives, over more ids than
+// one query takes, the last row of a product with two winning; products without a row are left out.
+TEST_F(CatalogueTests, PricesOfManyProductsReadTogetherAsEachAlone)
+{
+    core::Date now = core::Date::now();
+    RecordList<kalvoria_product_price_Entity> prices;
+    std::vector<int> ids;
+    for (int id = 1; id <= 700; ++id) {
+        ids.push_back(id);
+        if (id % 7 == 0)
+            continue;
+        for (int row = 0; row < (id % 5 == 0 ? 2 : 1); ++row) {
+            auto p = std::make_shared<kalvoria_product_price_Entity>();
+            p->price_id = id * 10 + row;
+            p->product_id = id;
+            p->price = id % 11 == 0 ? -1 : id + row;
+            p->discount_price = id / 2.0;
+            p->currency = std::string(row ? "CNY" : "USD");
+            p->discount_start_date = now.addingSeconds(id % 3 == 0 ? 3600 : -3600);
+            p->discount_end_date = now.addingSeconds(86400);
+            prices.push_back(p);
+        }
+    }
+    ASSERT_TRUE(m_store->saveToDatabasePrice(prices));
+    ids.push_back(5000);
+    std::reverse(ids.begin(), ids.end());
+    PriceModel model;
+    auto read = model.getPriceEntitiesByProductIds(ids);
+    EXPECT_EQ(read.size(), 700u - 100u);
+    for (int id : ids) {
+        auto alone = m_store->getPriceEntityByProductId(id);
+        auto found = read.find(id);
+        if (id % 7 == 0 || id > 700) {
+            EXPECT_EQ(found, read.end()) << id;
+            continue;
+        }
+        ASSERT_NE(found, read.end()) << id;
+        const auto& together = *found->second;
+        EXPECT_EQ(together.price_id, alone->price_id) << id;
+        EXPECT_EQ(together.price, alone->price) << id;
+        EXPECT_EQ(together.currency, alone->currency) << id;
+        EXPECT_EQ(together.discount_flag, alone->discount_flag) << id;
+        EXPECT_EQ(together.discount_price, alone->discount_price) << id;
+        EXPECT_EQ(together.discount_start_date, alone->discount_start_date) << id;
+    }
+    EXPECT_EQ(read.at(10)->currency, "CNY") << "the last row of the product";
+    EXPECT_TRUE(model.getPriceEntitiesByProductIds({}).empty());
 }
 
 TEST_F(CatalogueTests, ImagesAndIcons)
