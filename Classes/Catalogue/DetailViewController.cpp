@@ -77,9 +77,8 @@ std::shared_ptr<gfx::Image> thumbnail(const std::optional<std::string>& name)
 
 // The effective price that the price sort compares: unpriced products first, then by the price
 // that applies (the discount price while the discount is in force); no price record counts as 0.
-std::pair<int, double> priceKey(PriceModel& prices, int productId)
+std::pair<int, double> priceKey(const kalvoria_product_price_Entity* price)
 {
-    auto price = prices.getPriceEntityByProductId(productId);
     if (!price)
         return {1, 0};
     if (price->price < 0)
@@ -255,7 +254,7 @@ void DetailViewController::getImgShowData(const core::Notification& notification
         else
             getAllproductsEntity(categoryId);
     }
-    sorteProductArryBy(m_sortType);
+    sortOnLoopOrAside();
     auto category = DataAccessManager::sharedDataModel()->getCategoryWithCategoryid(categoryId);
     std::string name = category ? category->category_name.value_or("") : "";
     if (categoryId == 0 && name.empty())
@@ -406,10 +405,23 @@ void DetailViewController::refushRightData(const core::Notification& notificatio
             }
         }
     }
-    sorteProductArryBy(m_sortType);
+    sortOnLoopOrAside();
     m_tagTitle = title;
     setTitleText(title);
     showAllImageCell(false);
+}
+
+bool DetailViewController::sortsOnLoop(int type, size_t count)
+{
+    return count <= size_t(kReadAsideAbove) && (type != 2 || count <= size_t(kPricesAsideAbove));
+}
+
+void DetailViewController::sortOnLoopOrAside()
+{
+    if (sortsOnLoop(m_sortType, m_productArray.size()))
+        sorteProductArryBy(m_sortType);
+    else
+        sortAside();
 }
 
 void DetailViewController::sorteProductArryBy(int type)
@@ -433,10 +445,17 @@ void DetailViewController::sortProducts(RecordList<kalvoria_product_Entity>& pro
             return text(a->product_sku) < text(b->product_sku);
         });
     } else if (type == 2) {
+        std::vector<int> ids;
+        ids.reserve(products.size());
+        for (const auto& product : products)
+            ids.push_back(product->product_id);
+        auto byId = prices.getPriceEntitiesByProductIds(ids);
         std::vector<std::pair<std::pair<int, double>, std::shared_ptr<kalvoria_product_Entity>>> keyed;
         keyed.reserve(products.size());
-        for (const auto& product : products)
-            keyed.emplace_back(priceKey(prices, product->product_id), product);
+        for (const auto& product : products) {
+            auto found = byId.find(product->product_id);
+            keyed.emplace_back(priceKey(found == byId.end() ? nullptr : found->second.get()), product);
+        }
         std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         for (size_t i = 0; i < keyed.size(); ++i)
             products[i] = keyed[i].second;
@@ -470,7 +489,7 @@ void DetailViewController::sortproduct(const core::Notification& notification)
     int sortType = type ? *type : 0;
     // A read in flight reads again in the new order when it lands; a long list is sorted on a
     // worker (the price order reads every product's price) and shown in its old order meanwhile.
-    if ((!m_productsRead || m_sortingAside) && m_productArray.size() > size_t(kReadAsideAbove)) {
+    if ((!m_productsRead || m_sortingAside) && !sortsOnLoop(sortType, m_productArray.size())) {
         cancelProductsRead();
         m_sortType = sortType;
         sortAside();
@@ -691,8 +710,8 @@ void DetailViewController::switchLayoutWithColumnNum(unsigned columnsShown)
 {
     if (columnsShown == m_currentShowColumnNum)
         return;
-    // Every list is kept in the order in force; a long one is not sorted again on the loop.
-    if (m_productArray.size() <= size_t(kReadAsideAbove))
+    // Every list is kept in the order in force; one sorted aside is not sorted again on the loop.
+    if (sortsOnLoop(m_sortType, m_productArray.size()))
         sorteProductArryBy(m_sortType);
     if (!m_productArray.empty()) {
         m_cellHeight = kCellHeight;

@@ -105,11 +105,34 @@ std::size_t residentBytes()
     return 0;
 }
 
+// A category of this many products beside the twenty large ones, filed under it as well: the
+// first products whose ids end in 07 or 57.
+constexpr int kSmallCategory = 21;
+constexpr int kSmallCategorySize = 2000;
+
 bool fillCatalogue(DataAccessManager& store, int count)
 {
     auto catalogue = makeCatalogue(count);
-    return store.saveToDatabaseProduct(catalogue.products) && store.saveToDatabasePrice(catalogue.prices)
-        && store.saveToDatabaseImage(catalogue.images) && fillCategories(store, catalogue.products);
+    if (!store.saveToDatabaseProduct(catalogue.products) || !store.saveToDatabasePrice(catalogue.prices)
+        || !store.saveToDatabaseImage(catalogue.images) || !fillCategories(store, catalogue.products))
+        return false;
+    auto small = std::make_shared<kalvoria_category_Entity>();
+    small->category_id = kSmallCategory;
+    small->category_name = std::string("Clearance");
+    small->category_type = std::string("category");
+    small->category_publish = 1;
+    small->category_ordering = kSmallCategory;
+    // A product's links are saved together: its own category's goes again.
+    RecordList<kalvoria_product_category_xref_Entity> links;
+    for (int id = 7; id <= count && int(links.size()) < 2 * kSmallCategorySize; id += 50) {
+        for (int category : {categoryOf(id), kSmallCategory}) {
+            auto link = std::make_shared<kalvoria_product_category_xref_Entity>();
+            link->product_id = id;
+            link->category_id = category;
+            links.push_back(link);
+        }
+    }
+    return store.saveToDatabaseCategory(RecordList<kalvoria_category_Entity>{small}) && store.saveToDatabasePxrefC(links);
 }
 
 bool fillOrders(DataAccessManager& store, int count)
@@ -263,6 +286,17 @@ void measureCatalogue(DataAccessManager& store, Screens& screens)
     auto sortBy = [&](int type) { return [type] { core::NotificationCenter::defaultCenter().post("SORT_PRODUCT", type); }; };
     screens.add("catalogue sort by price", screens.measure(sortBy(2), gridDone));
     screens.add("catalogue sort by name", screens.measure(sortBy(0), gridDone));
+    // A category under the size that the grid reads and sorts on a worker, sorted on the loop.
+    const auto& categories = pane->dataArray();
+    auto small = std::find_if(categories.begin(), categories.end(), [](const auto& c) { return c->category_id == kSmallCategory; });
+    if (small == categories.end()) {
+        std::fprintf(stderr, "the category pane has no small category\n");
+        std::exit(1);
+    }
+    (void)screens.measure(tapRow(int(small - categories.begin()) + 1), gridDone);
+    screens.add("catalogue sort by price, a category of 2,000", screens.measure(sortBy(2), gridDone));
+    screens.add("catalogue sort by name, a category of 2,000", screens.measure(sortBy(0), gridDone));
+    (void)screens.measure(tapRow(0), gridDone);
 
     // The tag mode and back.
     auto tags = [&] { return grid() && !grid()->isReadingProducts() && !pane->isReadingTags(); };
