@@ -212,7 +212,27 @@ struct Screens {
         if (printing)
             printBefore(what, secondsOf(work));
     }
-    Frames measure(const std::function<void()>& action, const std::function<bool()>& done) { return frames.measure(action, done); }
+    Frames measure(const std::function<void()>& action, const std::function<bool()>& done,
+        std::chrono::duration<double> limit = std::chrono::minutes(2))
+    {
+        return frames.measure(action, done, limit);
+    }
+
+    // A word typed a character a keystroke at a typist's pace, without waiting for what each
+    // keystroke started: every frame until the last keystroke's work is done.
+    Frames typeWithoutPauses(const std::string& word, const std::function<void(const std::string&)>& type, const std::function<bool()>& done)
+    {
+        constexpr double kBetweenKeys = 0.25;
+        Frames all;
+        for (size_t typed = 1; typed <= word.size(); ++typed) {
+            std::string text = word.substr(0, typed);
+            bool last = typed == word.size();
+            std::function<bool()> next = last ? done : [] { return false; };
+            Frames key = measure([&] { type(text); }, next, std::chrono::duration<double>(last ? 120 : kBetweenKeys));
+            all = typed == 1 ? key : Frames::joined(all, key);
+        }
+        return all;
+    }
 
     // An action whose screen shows a first part at once: the frames until that part shows, then
     // the rest; the action's row holds both, its "first screenful" row the first part alone.
@@ -399,6 +419,12 @@ void measureCustomers(Screens& screens)
             type("");
         },
         drawn));
+    // A word that every customer's name holds, typed without pauses: each keystroke's large
+    // result is dropped for the next.
+    screens.add("customers search \"Customer\" typed without pauses", screens.typeWithoutPauses("Customer", type, found));
+    tab->dismissPopoverController();
+    type("");
+    (void)screens.measure([] { }, found);
 
     // Customer edits reload the model: a deletion changes the rows, the show-all switch not.
     // The reload starts once the deletion is on the disk.

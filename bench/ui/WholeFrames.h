@@ -52,7 +52,7 @@ public:
     // The action, then frames until done() answers YES with nothing left to draw, animate or run
     // now (at most `limit`).
     Figures measure(const std::function<void()>& action, const std::function<bool()>& done,
-        std::chrono::seconds limit = std::chrono::minutes(2))
+        std::chrono::duration<double> limit = std::chrono::minutes(2))
     {
         auto start = Clock::now();
         Figures figures;
