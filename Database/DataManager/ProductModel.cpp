@@ -8,6 +8,7 @@
 #include "Platform/Foundation/TextCase.h"
 
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <set>
 #include <vector>
@@ -625,8 +626,11 @@ ProductSearchPart ProductModel::readProductSearchPart(const std::optional<std::s
     // The first part chooses the cheaper way to its first screenful. Under the limit of trigram
     // candidates, the trigram index gives the whole result at the cost of those few rows. With
     // more, matches are usually common enough that walking the name order meets a screenful of
-    // them soon, where the trigram path would order every match first; when they all sort late
-    // instead, a first walk that finds too few within its budget gives way to the trigram path.
+    // them soon, where the trigram path would order every match first. When they all sort late
+    // instead, the walk stops after its budget and the rest follows in later parts (ordering
+    // every match of a million products takes the trigram path far longer than a frame); a read
+    // of the whole result gives way to the trigram path there.
+    bool whole = wanted == std::numeric_limits<size_t>::max();
     bool probing = false;
     if (!from) {
         if (!hasNameOrder(*db)) {
@@ -648,9 +652,13 @@ ProductSearchPart ProductModel::readProductSearchPart(const std::optional<std::s
     int walked = 0;
     ProductSearchCursor cursor = from.value_or(ProductSearchCursor {});
     do {
-        if (probing && walked >= limits.firstWalkRows) {
-            part.productIDs = getProductIDsBySearchString(text);
-            return part;
+        if (walked > 0 && walked >= limits.firstWalkRows) {
+            if (!whole)
+                break;
+            if (probing) {
+                part.productIDs = getProductIDsBySearchString(text);
+                return part;
+            }
         }
         bool nullNames = !cursor.productName;
         auto rows = nullNames ? db->executeQuery(kNameOrderNullNamesAfter, {value, cursor.productId, perRead})

@@ -52,9 +52,11 @@ public:
     // The ids of the same search, in the same order, so a list can read one screenful at a time.
     std::vector<int> getProductIDsBySearchString(const std::optional<std::string>& text);
     // The same ids a part at a time: those from the cursor on (from the start when none), read
-    // until at least `wanted` are found or the end is reached, with at least one read. Past the
-    // first part each read looks at up to limits.rowsPerRead products of the name order, so the
-    // rest of a search can be read in steps of bounded cost.
+    // until at least `wanted` are found, the end is reached or limits.firstWalkRows products of
+    // the name order have been looked at, with at least one read of up to limits.rowsPerRead;
+    // so every part, the first too, costs a bounded read. Only the whole result (`wanted` the
+    // largest size) is read on to the end, through the trigram index once the walk has looked
+    // that far without finding it.
     ProductSearchPart readProductSearchPart(const std::optional<std::string>& text, const std::optional<ProductSearchCursor>& from,
         size_t wanted, ProductSearchLimits limits = {});
     // The searched texts of the published products, read on the model's connection (a worker's);

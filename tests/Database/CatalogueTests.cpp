@@ -721,9 +721,10 @@ TEST_F(CatalogueTests, IndexedSearchFindsExactlyTheRowsOfThePlainQuery)
     EXPECT_EQ(idsOf(m_store->getProductsByProductIds({9, 1, 2, 404})), (std::vector<int> {9, 2}));
 }
 
-// Matches that all sort late in the name order: the first walk gives up after its budget and
-// the trigram index gives the whole result; with a budget that reaches them it is read in parts.
-TEST_F(CatalogueTests, AFirstWalkShortOfItsScreenfulTakesTheTrigramPath)
+// Matches that all sort late in the name order: the first read stops after its walk's budget
+// with what it has, and the rest comes in bounded steps; a read of the whole result takes the
+// trigram path after the walk. With a budget that reaches them the first read finds them.
+TEST_F(CatalogueTests, AFirstWalkShortOfItsScreenfulStopsAtItsBudget)
 {
     RecordList<kalvoria_product_Entity> products;
     for (int id = 1; id <= 40; ++id)
@@ -734,13 +735,53 @@ TEST_F(CatalogueTests, AFirstWalkShortOfItsScreenfulTakesTheTrigramPath)
 
     ProductSearch shortWalk(std::string("zebra"), {4, 0, 8});
     shortWalk.readAtLeast(3);
-    EXPECT_TRUE(shortWalk.isComplete());
+    EXPECT_FALSE(shortWalk.isComplete());
+    EXPECT_TRUE(shortWalk.productIDs().empty());
+    size_t steps = 0;
+    for (; !shortWalk.isComplete() && steps < 100; ++steps)
+        shortWalk.readPart();
     EXPECT_EQ(shortWalk.productIDs(), expected);
+    EXPECT_GT(steps, 1u);
+
+    ProductSearch whole(std::string("zebra"), {4, 0, 8});
+    whole.readAll();
+    EXPECT_TRUE(whole.isComplete());
+    EXPECT_EQ(whole.productIDs(), expected);
 
     ProductSearch longWalk(std::string("zebra"), {4, 0, 40});
     longWalk.readAtLeast(3);
     EXPECT_FALSE(longWalk.isComplete());
+    EXPECT_GE(longWalk.productIDs().size(), 3u);
     EXPECT_EQ(longWalk.productIDs(), std::vector<int>(expected.begin(), expected.begin() + long(longWalk.productIDs().size())));
+}
+
+// A search begun on the store before the searched texts were read goes on with them once they
+// land, from where it was: the whole result, each product once. Begun further, so does one
+// whose first parts found matches.
+TEST_F(CatalogueTests, ASearchBegunOnTheStoreGoesOnWithTheTextsOnceTheyLand)
+{
+    RecordList<kalvoria_product_Entity> products;
+    for (int id = 1; id <= 40; ++id)
+        products.push_back(product(id, "S-" + std::to_string(id), (id > 30 ? "Zebra lamp " : "Armchair ") + std::to_string(id), 1));
+    ASSERT_TRUE(m_store->saveToDatabaseProduct(products));
+    for (const char* text : {"zebra", "a"}) {
+        // A save puts the texts of the search before out of date.
+        ASSERT_TRUE(m_store->saveToDatabaseProduct(RecordList<kalvoria_product_Entity> {product(41, "S-41", std::string("Stool for ") + text, 1)}));
+        ASSERT_EQ(m_store->productSearchTexts(), nullptr);
+        auto expected = m_store->getProductIDsBySearchString(std::string(text));
+        ProductSearch search(std::string(text), {4, 0, 8});
+        search.readAtLeast(3);
+        search.readPart();
+        ASSERT_FALSE(search.isComplete()) << text;
+        EXPECT_FALSE(search.readsTexts()) << text;
+        auto readFromTheStore = search.productIDs();
+        landSearchTexts(*m_store);
+        search.readPart();
+        EXPECT_TRUE(search.readsTexts()) << text;
+        EXPECT_EQ(std::vector<int>(search.productIDs().begin(), search.productIDs().begin() + long(readFromTheStore.size())), readFromTheStore);
+        search.readAll();
+        EXPECT_EQ(search.productIDs(), expected) << text;
+    }
 }
 
 // What a search finds is what the plain substring test finds, in the same order, whatever the
@@ -820,7 +861,9 @@ TEST_F(CatalogueTests, ASearchFindsWhatThePlainSubstringTestFinds)
                 auto [first, readFirst] = firstScreenful(text, limit);
                 EXPECT_EQ(first, std::vector<int>(expected.begin(), expected.begin() + long(std::min<size_t>(expected.size(), first.size()))))
                     << shown;
-                EXPECT_GE(first.size(), std::min<size_t>(8, expected.size())) << shown;
+                // From the store the first read is bounded, and may find fewer.
+                if (inMemory)
+                    EXPECT_GE(first.size(), std::min<size_t>(8, expected.size())) << shown;
                 EXPECT_EQ(readFirst, inMemory) << shown;
             }
         }
