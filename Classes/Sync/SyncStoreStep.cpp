@@ -77,7 +77,13 @@ void SyncStoreStep::storeCatalogue(SyncModel& run, const std::shared_ptr<const S
     auto failed = std::make_shared<bool>(false);
     auto images = addCatalogueTables(*slices, *reply, failed);
     addImgThumbDeletion(*slices, *reply, images);
-    start(run, slices, failed, std::move(then));
+    // The catalogue's search reads its texts of the stored products on a worker while the run
+    // goes on, so that a search after the run finds them.
+    start(run, slices, failed, [then = std::move(then)] {
+        DataAccessManager::sharedDataModel()->prepareProductSearch();
+        if (then)
+            then();
+    });
 }
 
 std::shared_ptr<bool> SyncStoreStep::addCatalogueTables(StoreSlices& store, const SyncAllTableRst& reply, const std::shared_ptr<bool>& failed)

@@ -930,6 +930,22 @@ TEST_F(CatalogueTests, SearchedTextsServeOnlyWhileTheProductsStayAsTheyWere)
     EXPECT_EQ(committed.productIDs(), std::vector<int> {8});
 }
 
+// A read of the texts under way when the products change lands out of date; a read asked for
+// after the change takes its place, so that the texts that land show the products as they are.
+TEST_F(CatalogueTests, TheTextsAskedForAfterAChangeReplaceAReadThatBeganBefore)
+{
+    m_store->prepareProductSearch();
+    ASSERT_TRUE(m_store->saveToDatabaseProduct(RecordList<kalvoria_product_Entity> {product(7, "W-7", "Wardrobe", 1)}));
+    m_store->prepareProductSearch();
+    core::WorkQueue::shared()->drain();
+    core::RunLoop::main().runOnePass(0);
+    ASSERT_NE(m_store->productSearchTexts(), nullptr);
+    ProductSearch search(std::string("ward"));
+    search.readAll();
+    EXPECT_TRUE(search.readsTexts());
+    EXPECT_EQ(search.productIDs(), std::vector<int> {7});
+}
+
 // A read that fails ends the search with the rows read before it, so that a list reading the
 // rest a step at a time stops.
 TEST_F(CatalogueTests, AFailedSearchReadCompletesTheSearchWithWhatItHas)

@@ -4,6 +4,7 @@
 #include "Classes/Common/LinkLabel.h"
 #include "Classes/Common/MessageBox.h"
 #include "Config/ConfigManager.h"
+#include "Database/DataManager/DataAccessManager.h"
 #include "Classes/Library/LibraryViewDelegate.h"
 #include "Classes/Library/SaleslibraryController.h"
 #include "Classes/Login/LoginMode.h"
@@ -317,6 +318,17 @@ TEST_F(ShellScreens, ConfigurableTabRootsReloadWhenTheShellAppears)
     m_delegate->showLoginPage();
     showShell("1,1,1,1,1,1,1");
     EXPECT_TRUE(QuoteOrderStore::sharedQuoteOrderStore()->isCustomerOnShow());
+}
+
+// The catalogue's searched texts are read while the home screen shows, so that its first
+// search finds them; not when the catalogue is hidden.
+TEST_F(ShellScreens, TheCataloguesSearchedTextsAreReadWhenTheShellAppears)
+{
+    showShell("1,0,1,1,1,1,1");
+    EXPECT_EQ(DataAccessManager::sharedDataModel()->productSearchTexts(), nullptr);
+    m_delegate->showLoginPage();
+    showShell("1,1,1,1,1,1,1");
+    EXPECT_NE(DataAccessManager::sharedDataModel()->productSearchTexts(), nullptr);
 }
 
 TEST_F(ShellScreens, SettingsRowsFollowTheCustomersModule)
