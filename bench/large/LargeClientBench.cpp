@@ -1,13 +1,15 @@
 // A large client's screens timed as a user sees them: 100,000 products in twenty categories (one
-// in a hundred filed under none), 100,000 customers (or as many as given), 10,000 stored orders of
-// two lines and 5,000 library documents in four folders. Each timing is a whole frame on the real
+// in a hundred filed under none) and one of 2,000 beside them, 100,000 customers (or as many as
+// given), 10,000 stored orders of two lines and 5,000 library documents in four folders. Each timing is a whole frame on the real
 // clock (the event, the main loop's pass, layout and drawing), and each action's figure is its
 // longest frame until its screen is complete; each group of actions starts in a fresh process,
 // so that every first open (catalogue, inventory, customers, order list, library, the first
 // search keystroke) is cold. The actions: the end of a sync (the customer model's reload), the
-// catalogue tab's first open and again, its category and tag switches, sorts and search
-// keystrokes; the inventory tab; the customers tab's first open, regroupings, search keystrokes,
-// full search, edits and opening again; the order list's appearance, search keystrokes and
+// catalogue tab's first open and again, its category and tag switches, sorts (of the small
+// category too) and search keystrokes; searches typed before their texts are read (at the tab's
+// first open and after a product change) and the results' first drawing once they are read; the
+// inventory tab; the customers tab's first open, regroupings, search keystrokes, a word typed
+// without pauses, full search, edits and opening again; the order list's appearance, search keystrokes and
 // appearance again; the library tab's first open, folder choices, search keystrokes, mode
 // switches, appearance again and after a sync that files every document in one folder. Where a
 // screen's first screenful lands before the rest, that is timed too. Each group runs several
@@ -16,9 +18,12 @@
 // main loop did before is timed beside them, and one more process runs every screen in turn and
 // measures the resident memory after it all against the database file (goal 2x), with the shares
 // of the allocator's free pages, the customer model and each screen.
-//   build/bin/kv_bench_large_client [products [customers [runs]]] [--only group,group]
-// Groups: sync-end, catalogue, inventory, customers, orders, library, memory.
+//   build/bin/kv_bench_large_client [products [customers [runs]]] [--only group,group] [--mixed]
+// Groups: sync-end, catalogue, inventory, customers, orders, library, memory, and (not run unless
+// named) early-search and settled-search. --mixed names one product in seven in Chinese, as a client of two
+// languages does; only the groups named are filled for (orders and documents take long).
 #include "bench/database/BenchSupport.h"
+#include "bench/sync/LongFrames.h"
 #include "bench/ui/FrameRuns.h"
 
 #include "Classes/Catalogue/CatalogViewController.h"
@@ -110,9 +115,21 @@ std::size_t residentBytes()
 constexpr int kSmallCategory = 21;
 constexpr int kSmallCategorySize = 2000;
 
-bool fillCatalogue(DataAccessManager& store, int count)
+// With `mixed`, a catalogue of two languages as the search benchmark has it: one name in seven
+// Chinese (a product word and a model number), sorting after every Latin name, the others a
+// Latin word and a number.
+bool fillCatalogue(DataAccessManager& store, int count, bool mixed)
 {
     auto catalogue = makeCatalogue(count);
+    if (mixed) {
+        const char* const latin[] = {"Bracket", "Cable", "Gadget", "Holder", "Sprocket", "Widget"};
+        const char* const chinese[] = {"办公椅", "书桌", "台灯", "文件柜", "沙发", "椅子垫", "打印机", "白板"};
+        for (auto& product : catalogue.products) {
+            int id = product->product_id;
+            product->product_name = id % 7 == 0 ? std::string(chinese[id / 7 % 8]) + " 型号 " + std::to_string(id)
+                                                : std::string(latin[id % 6]) + " " + std::to_string(id);
+        }
+    }
     if (!store.saveToDatabaseProduct(catalogue.products) || !store.saveToDatabasePrice(catalogue.prices)
         || !store.saveToDatabaseImage(catalogue.images) || !fillCategories(store, catalogue.products))
         return false;
@@ -168,6 +185,8 @@ struct Screens {
     std::shared_ptr<SaleslibraryController> library = std::make_shared<SaleslibraryController>("SaleslibraryController");
     // Whether a group's frames are printed (the memory group prints only its sizes).
     bool printing = true;
+    // What the main thread ran in the frames past one, told on standard error at the group's end.
+    LongFrames longFrames;
 
     enum Tab { blank, catalogueTab, customersTab, ordersTab, libraryTab };
 
@@ -182,6 +201,7 @@ struct Screens {
             navigation(library)});
         window->setRootViewController(shell);
         window->makeKeyAndVisible();
+        frames.setWatch([this] { longFrames.begin(); }, [this](double seconds, double drawing) { longFrames.end(seconds, drawing, ""); });
         // The blank tab's first frame, as the shell's after the login, and what the shell does
         // when it first appears.
         (void)frames.measure([] { }, [] { return true; });
@@ -202,8 +222,17 @@ struct Screens {
 
     void add(const std::string& what, const Frames& figures)
     {
+        longFrames.nameUnnamed(what);
         if (printing)
             printFrames(what, figures);
+    }
+    void tellLongFrames()
+    {
+        longFrames.nameUnnamed("(between the actions)");
+        if (printing && longFrames.count()) {
+            std::fprintf(stderr, "frames past one frame, with what the main thread ran in them (its most common stacks, outermost first):\n");
+            longFrames.print(stderr);
+        }
     }
     // The same work as the main loop did it before, timed after the group's actions (so that it
     // warms nothing for them); the memory group leaves it out.
@@ -351,6 +380,81 @@ void measureCatalogue(DataAccessManager& store, Screens& screens)
         if (counted == 0)
             std::fprintf(stderr, "(no products counted)\n");
     });
+}
+
+// Searches typed before the catalogue's searched texts are in memory: at the tab's first open,
+// which starts their read, and right after a product change (as a sync stores one); then, once
+// they are in memory, a search whose results' first drawing is the keystroke's frame.
+void measureEarlySearch(DataAccessManager& store, Screens& screens)
+{
+    auto searched = [&] {
+        auto popover = screens.catalog->serchController();
+        auto results = popover ? std::dynamic_pointer_cast<UISearchController>(popover->contentViewController()) : nullptr;
+        return !results || !results->search() || results->search()->isComplete();
+    };
+    auto type = [&](const std::string& text) {
+        screens.catalog->searchBar()->setText(text);
+        screens.catalog->textDidChange(*screens.catalog->searchBar(), text);
+    };
+    auto close = [&] {
+        screens.catalog->searchBar()->setText("");
+        if (auto popover = screens.catalog->serchController())
+            popover->dismissPopoverAnimated(false);
+        (void)screens.measure([] { }, searched);
+    };
+    auto inMemory = [&] { return store.productSearchTexts() != nullptr; };
+    auto note = [&](const char* when) { std::fprintf(stderr, "%s: the searched texts %s in memory\n", when, inMemory() ? "were" : "were not"); };
+    (void)screens.measure(
+        [&] {
+            screens.shell->setSelectedIndex(Screens::catalogueTab);
+            screens.catalog->addCatologView();
+        },
+        [] { return true; });
+    note("at the first keystroke");
+    screens.add("catalogue search \"型\" at the tab's first open", screens.measure([&] { type("型"); }, searched));
+    close();
+
+    auto product = store.getProductByProductId(7);
+    if (!product) {
+        std::fprintf(stderr, "product 7 is missing\n");
+        std::exit(1);
+    }
+    product->product_name = *product->product_name + " (changed)";
+    if (!store.saveToDatabaseProduct(RecordList<kalvoria_product_Entity>{product})) {
+        std::fprintf(stderr, "product 7 could not be changed\n");
+        std::exit(1);
+    }
+    note("after the product change");
+    screens.add("catalogue search \"Widget 9\" typed after a product change", screens.typeWithoutPauses("Widget 9", type, searched));
+    close();
+
+}
+
+// The first search once the catalogue has read its searched texts: the results' first drawing.
+void measureSettledSearch(DataAccessManager& store, Screens& screens)
+{
+    auto results = [&] {
+        auto popover = screens.catalog->serchController();
+        return popover ? std::dynamic_pointer_cast<UISearchController>(popover->contentViewController()) : nullptr;
+    };
+    auto searched = [&] { return !results() || !results()->search() || results()->search()->isComplete(); };
+    (void)screens.measure(
+        [&] {
+            screens.shell->setSelectedIndex(Screens::catalogueTab);
+            screens.catalog->addCatologView();
+        },
+        [&] { return store.productSearchTexts() != nullptr; });
+    screens.frames.idle(0.5);
+    screens.add("catalogue search \"型\" settled: its results' first drawing", screens.measure(
+        [&] {
+            screens.catalog->searchBar()->setText("型");
+            screens.catalog->textDidChange(*screens.catalog->searchBar(), "型");
+        },
+        searched));
+    if (!results() || !results()->search() || !results()->search()->readsTexts()) {
+        std::fprintf(stderr, "the settled search did not read the searched texts\n");
+        std::exit(1);
+    }
 }
 
 // The inventory tab, on a tab of its own after the others.
@@ -659,6 +763,10 @@ int runGroup(const std::string& group, const fs::path& folder)
             measureSyncEnd(screens);
         } else if (group == "catalogue") {
             measureCatalogue(*store, screens);
+        } else if (group == "early-search") {
+            measureEarlySearch(*store, screens);
+        } else if (group == "settled-search") {
+            measureSettledSearch(*store, screens);
         } else if (group == "inventory") {
             measureInventory(screens);
         } else if (group == "customers") {
@@ -682,6 +790,7 @@ int runGroup(const std::string& group, const fs::path& folder)
             return 1;
         }
         std::fflush(stdout);
+        screens.tellLongFrames();
         if (screens.window)
             screens.window->setRootViewController(nullptr);
     }
@@ -695,7 +804,8 @@ int runGroup(const std::string& group, const fs::path& folder)
 
 // The client, filled once: its folder is copied for every run (the database file copied, the
 // library's files linked), so that each run starts from the same store.
-fs::path fillClient(int products, int customers)
+// Only what the groups show: orders and library documents take long to fill at a million.
+fs::path fillClient(int products, int customers, bool mixed, const std::vector<std::string>& groups)
 {
     std::string pattern = (fs::temp_directory_path() / "kalvoria-bench-XXXXXX").string();
     if (!mkdtemp(pattern.data())) {
@@ -709,15 +819,20 @@ fs::path fillClient(int products, int customers)
         std::fprintf(stderr, "the store did not open (is the bundle folder built?)\n");
         std::exit(1);
     }
+    auto shows = [&](std::initializer_list<const char*> names) {
+        return std::any_of(names.begin(), names.end(), [&](const char* name) { return std::ranges::find(groups, name) != groups.end(); });
+    };
+    int orders = shows({"orders", "memory"}) ? products / 10 : 0;
     double filled = secondsOf([&] {
-        if (!fillCatalogue(*store, products) || !fillCustomers(*store, customers) || !fillOrders(*store, products / 10)
-            || !fillLibrary(*store, products >= 100000 ? 5000 : std::max(50, products / 20))) {
+        if (!fillCatalogue(*store, products, mixed) || !fillCustomers(*store, customers) || !fillOrders(*store, orders)
+            || (shows({"library", "memory"}) && !fillLibrary(*store, products >= 100000 ? 5000 : std::max(50, products / 20)))) {
             std::fprintf(stderr, "the client could not be filled\n");
             std::exit(1);
         }
     });
     DataAccessManager::releaseDataModel();
-    std::printf("client of %d products, %d customers, %d orders filled in %.1f s\n", products, customers, products / 10, filled);
+    std::printf("client of %d products%s, %d customers, %d orders filled in %.1f s\n", products, mixed ? " (mixed names)" : "", customers, orders,
+        filled);
     std::fflush(stdout);
     return folder;
 }
@@ -756,8 +871,11 @@ int main(int argc, char** argv)
         return runGroup(argv[2], argv[3]);
     std::vector<int> numbers;
     std::vector<std::string> groups = kGroups;
+    bool mixed = false;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc) {
+        if (std::strcmp(argv[i], "--mixed") == 0) {
+            mixed = true;
+        } else if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc) {
             groups.clear();
             std::stringstream list(argv[++i]);
             std::string group;
@@ -773,7 +891,7 @@ int main(int argc, char** argv)
     fs::path base;
     {
         core::WorkQueue::ProcessScope workers;
-        base = fillClient(products, customers);
+        base = fillClient(products, customers, mixed, groups);
     }
     Collected collected;
     for (const auto& group : groups) {
@@ -789,7 +907,7 @@ int main(int argc, char** argv)
     }
     std::error_code ignored;
     fs::remove_all(base, ignored);
-    std::printf("%d products, %d customers, %d orders; each group in a fresh process, %d runs\n", products, customers, products / 10, runs);
+    std::printf("%d products%s, %d customers; each group in a fresh process, %d runs\n", products, mixed ? " (mixed names)" : "", customers, runs);
     print(collected);
     return 0;
 }
