@@ -212,16 +212,20 @@ bool ProductModel::buildIndex(const std::shared_ptr<DataBaseConnection>& db, con
     return unit.commit();
 }
 
-std::vector<std::string> ProductModel::reindexPendingSql()
+std::vector<std::string> ProductModel::reindexPendingSql(bool bounded)
 {
+    // Bounded, the noted ids with the lowest ids up to the limit bound as ?1: the same ones in
+    // every statement, as only the last clears notes.
+    std::string noted = std::string("SELECT product_id FROM kalvoria_product_search_pending") + (bounded ? " ORDER BY product_id LIMIT ?1" : "");
     std::vector<std::string> statements;
     for (const char* table : kIndexTables) {
-        statements.push_back(std::string("DELETE FROM ") + table + " WHERE rowid IN (SELECT product_id FROM kalvoria_product_search_pending)");
+        statements.push_back(std::string("DELETE FROM ") + table + " WHERE rowid IN (" + noted + ")");
         statements.push_back(std::string("INSERT INTO ") + table + " (rowid, product_sku, product_name, product_tags) "
                              "SELECT product_id, product_sku, product_name, product_tags FROM kalvoria_product "
-                             "WHERE product_id IN (SELECT product_id FROM kalvoria_product_search_pending)");
+                             "WHERE product_id IN (" + noted + ")");
     }
-    statements.push_back("DELETE FROM kalvoria_product_search_pending");
+    statements.push_back(bounded ? "DELETE FROM kalvoria_product_search_pending WHERE product_id IN (" + noted + ")"
+                                 : std::string("DELETE FROM kalvoria_product_search_pending"));
     return statements;
 }
 
@@ -298,7 +302,7 @@ bool ProductModel::mergeIndexes(const std::shared_ptr<DataBaseConnection>& db, d
     return false;
 }
 
-bool ProductModel::indexPendingProducts(const std::shared_ptr<DataBaseConnection>& db)
+bool ProductModel::indexPendingProducts(const std::shared_ptr<DataBaseConnection>& db, std::size_t most)
 {
     // A store whose upgrade has not made its indexes yet notes nothing.
     if (!db->tableExists("kalvoria_product_search_pending"))
@@ -306,8 +310,9 @@ bool ProductModel::indexPendingProducts(const std::shared_ptr<DataBaseConnection
     DataBaseTransaction unit(db);
     if (!unit.isActive())
         return false;
-    for (const auto& statement : reindexPendingSql()) {
-        if (!db->executeUpdate(statement))
+    auto limit = static_cast<std::int64_t>(std::min<std::size_t>(most, std::numeric_limits<std::int64_t>::max()));
+    for (const auto& statement : reindexPendingSql(true)) {
+        if (!db->executeUpdate(statement, {limit}))
             return false;
     }
     return unit.commit();
@@ -787,9 +792,13 @@ bool ProductModel::saveToDatabaseProduct(const std::optional<RecordList<kalvoria
                        p.product_stock, p.product_sale, p.product_buy, p.product_tags})
             && db.executeUpdate("delete from kalvoria_product_attribute where product_id = ?", {p.product_id});
     });
-    // Rows left noted when this fails are still found, and indexed by the next save.
+    // Rows left noted when this fails are still found, and indexed by the next saves. A save
+    // indexes twice as many noted rows as it saved (the lowest ids first), so that a store left
+    // with many notes (an index step that failed) indexes them over the next saves' slices rather
+    // than all in the first.
+    constexpr std::size_t kLeastIndexed = 64;
     if (auto db = database(); saved && db)
-        (void)indexPendingProducts(db);
+        (void)indexPendingProducts(db, std::max(kLeastIndexed, 2 * (products ? products->size() : 0)));
     return saved;
 }
 

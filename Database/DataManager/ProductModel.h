@@ -90,8 +90,9 @@ public:
 
     // The statements that index again, in every search index, the products whose ids the
     // product table's triggers noted, and clear the notes: one statement per index, as the index
-    // takes them fastest. Run in one unit of work.
-    static std::vector<std::string> reindexPendingSql();
+    // takes them fastest. Run in one unit of work. Bounded, they take only the noted products
+    // with the lowest ids, as many as the value bound to ?1 in each.
+    static std::vector<std::string> reindexPendingSql(bool bounded = false);
 
     // A store of many small slices holds the search indexes' own merges, which now and then
     // merge a whole level of segments inside one slice's write, and merges a bounded part at a
@@ -151,8 +152,8 @@ private:
     static bool buildIndex(const std::shared_ptr<DataBaseConnection>& db, const SearchIndexShape& shape);
     static bool isIndexRecorded(DataBaseConnection& db, const char* name, int version);
     bool createSearchIndex(const std::shared_ptr<DataBaseConnection>& db);
-    // Runs reindexPendingSql() in one unit of work.
-    static bool indexPendingProducts(const std::shared_ptr<DataBaseConnection>& db);
+    // Runs reindexPendingSql() in one unit of work for at most `most` noted products.
+    static bool indexPendingProducts(const std::shared_ptr<DataBaseConnection>& db, std::size_t most);
 
     std::optional<bool> m_hasSearchIndex;
     std::optional<bool> m_hasShortIndex;

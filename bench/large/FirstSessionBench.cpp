@@ -3,7 +3,8 @@
 // drawn from its pictures, one library document a hundred products with its cover, and that many
 // customers. In a fresh process each run signs in headless, accepts the home screen's offer to
 // synchronise and, once the run and its follow-up work have ended, opens the catalogue, types a
-// search there at once and opens the inventory. Each timing is a whole frame on the real clock
+// search there at once and opens the inventory; then, with every product noted for the search
+// indexes (as an index step that failed leaves them), synchronises again from the Sync tab. Each timing is a whole frame on the real clock
 // (the event, the main loop's pass, layout and drawing); an action's figure is its longest frame
 // until its screen is complete, and the figure printed is the median of the runs' with the
 // fastest and slowest beside it. Frames past one are told on standard error with the stacks
@@ -23,6 +24,7 @@
 #include "Classes/Shell/UITabBarControllerExt.h"
 #include "Classes/Sync/SyncModel.h"
 #include "Core/KalvoriaIdentity.h"
+#include "Database/DataManager/DataBaseConnection.h"
 #include "Database/DataManager/ProductSearch.h"
 
 #include "Platform/Foundation/Clock.h"
@@ -235,6 +237,20 @@ int runSession(const std::string& messages, const std::string& files)
 
         measure("inventory first open after the first sync", [&] { tap(button(UITabBarControllerExt::kTabInventory)); },
             [&] { return inventory->isViewLoaded() && !inventory->isReadingProducts() && workDone(); });
+        frames.idle(0.5);
+
+        // Every product noted for the search indexes, as an index step that failed leaves them,
+        // then the Sync tab's next run, which stores the few products the server changed.
+        stage = "the products noted";
+        if (!DataBaseConnection::sharedDataBase()->executeUpdate("update kalvoria_product set product_name = product_name"))
+            return std::fprintf(stderr, "the products could not be noted\n"), 1;
+        (void)frames.measure([&] { tap(button(UITabBarControllerExt::kTabSync)); }, workDone);
+        auto update = driver.findByText("Get Updates");
+        if (!update)
+            return std::fprintf(stderr, "the Sync tab did not show\n"), 1;
+        before = engine->generation();
+        measure("next sync with every product noted for indexing", [&] { tap(driver.centerOf(*update)); },
+            [&] { return engine->generation() >= before + 2 && !engine->isRunning() && workDone(); });
         frames.idle(0.5);
 
         if (longFrames.count()) {

@@ -721,6 +721,35 @@ TEST_F(CatalogueTests, IndexedSearchFindsExactlyTheRowsOfThePlainQuery)
     EXPECT_EQ(idsOf(m_store->getProductsByProductIds({9, 1, 2, 404})), (std::vector<int> {9, 2}));
 }
 
+// Many products noted for the search indexes (rows written outside a save, an index step that
+// failed) are indexed over the next saves, a bounded number a save, and every search finds them
+// meanwhile.
+TEST_F(CatalogueTests, ManyNotedProductsAreIndexedABoundedNumberASave)
+{
+    RecordList<kalvoria_product_Entity> lamps;
+    for (int id = 1000; id < 1300; ++id)
+        lamps.push_back(product(id, "L-" + std::to_string(id), "Lamp " + std::to_string(id), 1));
+    ASSERT_TRUE(m_store->saveToDatabaseProduct(lamps));
+    ASSERT_EQ(rows("select count(*) from kalvoria_product_search_pending"), std::vector<std::string> {"0"});
+    runSql(DataAccessManager::dataFilePath(), "update kalvoria_product set product_name = 'Shelf ' || product_id where product_id >= 1000");
+    ASSERT_EQ(rows("select count(*) from kalvoria_product_search_pending"), std::vector<std::string> {"300"});
+    auto shelves = m_store->getProductIDsBySearchString(std::string("Shelf"));
+    EXPECT_EQ(shelves.size(), 300u);
+
+    int saves = 0;
+    for (int id = 5000; rows("select count(*) from kalvoria_product_search_pending") != std::vector<std::string> {"0"} && saves < 20; ++id, ++saves) {
+        ASSERT_TRUE(m_store->saveToDatabaseProduct(RecordList<kalvoria_product_Entity> {product(id, "B-" + std::to_string(id), "Bench", 1)}));
+        if (saves == 0)
+            EXPECT_EQ(rows("select count(*) from kalvoria_product_search_pending"), std::vector<std::string> {"237"});
+        EXPECT_EQ(m_store->getProductIDsBySearchString(std::string("Shelf")), shelves);
+        EXPECT_TRUE(m_store->getProductIDsBySearchString(std::string("Lamp")).empty());
+    }
+    EXPECT_EQ(saves, 5);
+    EXPECT_EQ(rows("select count(*) from kalvoria_product_search"), rows("select count(*) from kalvoria_product"));
+    EXPECT_EQ(rows("select count(*) from kalvoria_product_short"), rows("select count(*) from kalvoria_product"));
+    EXPECT_EQ(m_store->getProductIDsBySearchString(std::string("Shelf")), shelves);
+}
+
 // Matches that all sort late in the name order: the first read stops after its walk's budget
 // with what it has, and the rest comes in bounded steps; a read of the whole result takes the
 // trigram path after the walk. With a budget that reaches them the first read finds them.
