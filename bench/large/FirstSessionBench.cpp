@@ -59,6 +59,9 @@ namespace {
 
 using Frames = WholeFrames::Figures;
 
+// Past this many products the catalogue's first open has a goal of two frames.
+constexpr int kLargeCatalogue = 150000;
+
 constexpr const char* kSignIn = R"(tap 695,320
 type rep1
 return
@@ -126,7 +129,7 @@ private:
 };
 
 // One session in this process, against the server at those addresses.
-int runSession(const std::string& messages, const std::string& files)
+int runSession(const std::string& messages, const std::string& files, int products)
 {
     core::WorkQueue::ProcessScope workers;
     KalvoriaIdentity::install();
@@ -214,9 +217,9 @@ int runSession(const std::string& messages, const std::string& files)
             return grid() && !grid()->productArray().empty() && !grid()->isReadingProducts() && pane && !pane->isCountingProducts() && workDone();
         };
         Frames screenful = measure("catalogue first open after the first sync: first screenful", [&] { tap(button(UITabBarControllerExt::kTabCatalog)); },
-            [&] { return tilesShown() || gridDone(); });
+            [&] { return tilesShown() || gridDone(); }, products > kLargeCatalogue ? 2 : 1);
         Frames rest = frames.measure([] { }, gridDone);
-        printFrames("catalogue first open after the first sync", Frames::joined(screenful, rest));
+        printFrames("catalogue first open after the first sync", Frames::joined(screenful, rest), products > kLargeCatalogue ? 2 : 1);
 
         // A search typed as soon as the grid shows, until its results are all read.
         auto searched = [&] {
@@ -268,8 +271,8 @@ int runSession(const std::string& messages, const std::string& files)
 
 int main(int argc, char** argv)
 {
-    if (argc == 4 && std::strcmp(argv[1], "--run") == 0)
-        return runSession(argv[2], argv[3]);
+    if (argc == 5 && std::strcmp(argv[1], "--run") == 0)
+        return runSession(argv[2], argv[3], std::atoi(argv[4]));
     int products = argc > 1 ? std::max(1000, std::atoi(argv[1])) : 100000;
     int customers = argc > 2 ? std::max(1000, std::atoi(argv[2])) : 10000;
     int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 3;
@@ -287,7 +290,7 @@ int main(int argc, char** argv)
         }
         for (int run = 0; ran && run < runs; ++run) {
             std::fprintf(stderr, "session, run %d ...\n", run + 1);
-            ran = runChild({"--run", server.messages(), server.files()}, collected);
+            ran = runChild({"--run", server.messages(), server.files(), std::to_string(products)}, collected);
             if (!ran)
                 std::fprintf(stderr, "the session failed\n");
         }

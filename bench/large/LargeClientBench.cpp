@@ -52,6 +52,7 @@
 #include "Core/KalvoriaIdentity.h"
 #include "Core/LanguageManager.h"
 #include "Database/DataManager/DataAccessManager.h"
+#include "Database/DataManager/ProductModel.h"
 #include "Database/DataManager/ProductSearch.h"
 
 #include "Platform/Foundation/FileManager.h"
@@ -220,11 +221,11 @@ struct Screens {
         }
     }
 
-    void add(const std::string& what, const Frames& figures)
+    void add(const std::string& what, const Frames& figures, int goalFrames = 1)
     {
         longFrames.nameUnnamed(what);
         if (printing)
-            printFrames(what, figures);
+            printFrames(what, figures, goalFrames);
     }
     void tellLongFrames()
     {
@@ -382,6 +383,9 @@ void measureCatalogue(DataAccessManager& store, Screens& screens)
     });
 }
 
+// Past this many products the goal of a search before its texts are read is two frames.
+constexpr int kLargeCatalogue = 150000;
+
 // Searches typed before the catalogue's searched texts are in memory: at the tab's first open,
 // which starts their read, and right after a product change (as a sync stores one); then, once
 // they are in memory, a search whose results' first drawing is the keystroke's frame.
@@ -403,6 +407,8 @@ void measureEarlySearch(DataAccessManager& store, Screens& screens)
         (void)screens.measure([] { }, searched);
     };
     auto inMemory = [&] { return store.productSearchTexts() != nullptr; };
+    // The goal past a few hundred thousand products (a million): two frames.
+    int goal = ProductModel().getPublishedProductCount(kLargeCatalogue + 1) > kLargeCatalogue ? 2 : 1;
     auto note = [&](const char* when) { std::fprintf(stderr, "%s: the searched texts %s in memory\n", when, inMemory() ? "were" : "were not"); };
     (void)screens.measure(
         [&] {
@@ -411,7 +417,7 @@ void measureEarlySearch(DataAccessManager& store, Screens& screens)
         },
         [] { return true; });
     note("at the first keystroke");
-    screens.add("catalogue search \"型\" at the tab's first open", screens.measure([&] { type("型"); }, searched));
+    screens.add("catalogue search \"型\" at the tab's first open", screens.measure([&] { type("型"); }, searched), goal);
     close();
 
     auto product = store.getProductByProductId(7);
@@ -425,7 +431,7 @@ void measureEarlySearch(DataAccessManager& store, Screens& screens)
         std::exit(1);
     }
     note("after the product change");
-    screens.add("catalogue search \"Widget 9\" typed after a product change", screens.typeWithoutPauses("Widget 9", type, searched));
+    screens.add("catalogue search \"Widget 9\" typed after a product change", screens.typeWithoutPauses("Widget 9", type, searched), goal);
     close();
 
 }
