@@ -77,13 +77,7 @@ void SyncStoreStep::storeCatalogue(SyncModel& run, const std::shared_ptr<const S
     auto failed = std::make_shared<bool>(false);
     auto images = addCatalogueTables(*slices, *reply, failed);
     addImgThumbDeletion(*slices, *reply, images);
-    // The catalogue's search reads its texts of the stored products on a worker while the run
-    // goes on, so that a search after the run finds them.
-    start(run, slices, failed, [then = std::move(then)] {
-        DataAccessManager::sharedDataModel()->prepareProductSearch();
-        if (then)
-            then();
-    });
+    start(run, slices, failed, std::move(then));
 }
 
 std::shared_ptr<bool> SyncStoreStep::addCatalogueTables(StoreSlices& store, const SyncAllTableRst& reply, const std::shared_ptr<bool>& failed)
@@ -160,7 +154,7 @@ void SyncStoreStep::addReplacedFileDeletion(StoreSlices& store, const std::share
         if (!*saved || listing->present.empty())
             return false;
         if (!step) {
-            step = rangeSlices(rows, [listing, &names](std::size_t begin, std::size_t end) {
+            step = rangeSlices(rows, [listing, names](std::size_t begin, std::size_t end) {
                 for (std::size_t i = begin; i < end; ++i) {
                     names(i, [&listing](const std::optional<std::string>& name) {
                         if (name && !name->empty() && SyncModel::isUsableName(*name) && listing->present.erase(*name))

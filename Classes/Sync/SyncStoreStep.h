@@ -35,8 +35,7 @@ public:
     SyncStoreStep& operator=(const SyncStoreStep&) = delete;
 
     // Notes the products for the catalogue grid, stores the catalogue tables and deletes the
-    // product images that the saved image rows name; then has the catalogue's searched texts of
-    // the stored products read.
+    // product images that the saved image rows name.
     void storeCatalogue(SyncModel& run, const std::shared_ptr<const SyncAllTableRst>& reply, Then then);
     // Stores the library tables and deletes the covers that the saved rows name; after an
     // incremental request, also each document whose file changed its name, which is listed as
