@@ -175,13 +175,18 @@ int runSession(const std::string& messages, const std::string& files, int produc
         });
         LongFrames longFrames;
         std::string stage;
-        frames.setWatch([&] { longFrames.begin(); }, [&](double seconds, double drawing) { longFrames.end(seconds, drawing, stage); });
+        auto stageBegan = std::chrono::steady_clock::now();
+        frames.setWatch([&] { longFrames.begin(); }, [&](double seconds, double drawing) {
+            double at = std::chrono::duration<double>(std::chrono::steady_clock::now() - stageBegan).count();
+            longFrames.end(seconds, drawing, stage + ", at " + std::to_string(at).substr(0, 5) + " s");
+        });
         auto tap = [&](gfx::Point at) {
             driver.presenter().touch(1, ui::TouchPhase::Began, at);
             driver.presenter().touch(1, ui::TouchPhase::Ended, at);
         };
         auto measure = [&](const std::string& what, const std::function<void()>& action, const std::function<bool()>& done, int goal = 1) {
             stage = what;
+            stageBegan = std::chrono::steady_clock::now();
             auto figures = frames.measure(action, done, std::chrono::minutes(30));
             printFrames(what, figures, goal);
             return figures;
