@@ -237,8 +237,9 @@ constexpr int kCrisismerge = 16;
 // While merges are held, a level merges at once only past this many segments (FTS5 takes
 // fewer than 2000), far more than a store's slices add before the bounded merges catch up.
 constexpr int kHeldCrisismerge = 1000;
-// The leaf pages of one bounded merge call: a millisecond or two of work.
-constexpr int kMergePages = 8;
+// The leaf pages of one bounded merge call: a millisecond or two of work. (Eight took 10 ms and
+// more at 300,000 products, whose segments' pages the call reads from the disk.)
+constexpr int kMergePages = 4;
 
 bool setIndexMerges(DataBaseConnection& db, int automerge, int crisismerge)
 {
