@@ -4,6 +4,7 @@
 #include "Classes/Sync/SyncModel.h"
 #include "Core/UpdatedProducts.h"
 #include "Database/DataManager/DataAccessManager.h"
+#include "Database/DataManager/ProductModel.h"
 #include "Database/DataManager/StoreSlices.h"
 #include "Network/SyncAllTableRst.h"
 #include "Network/SyncCustomerTableRst.h"
@@ -94,6 +95,14 @@ std::shared_ptr<bool> SyncStoreStep::addCatalogueTables(StoreSlices& store, cons
     saveTable(store, reply.productRelatedFilesTable, "Error on productRelatedFilesTable sync!", failed);
     saveTable(store, reply.productTagTable, "Error on productTagTable sync!", failed);
     saveTable(store, reply.productRelateTagTable, "Error on productRelateTagTable sync!", failed);
+    // The links that the new ones replaced are cleared a slice at a time.
+    store.add([rows = SliceRows()]() mutable {
+        double start = StoreSlices::workNow();
+        std::size_t count = rows.count();
+        bool more = ProductModel().clearRetiredRelatedTags(count);
+        rows.took(count, StoreSlices::workNow() - start);
+        return more;
+    });
     return images;
 }
 

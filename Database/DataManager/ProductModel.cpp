@@ -467,6 +467,7 @@ namespace {
 
 #define KV_TAG_LINK_STAGE "kalvoria_product_related_tag_stage"
 constexpr const char* kTagLinkStage = KV_TAG_LINK_STAGE;
+#define KV_TAG_LINK_RETIRED "kalvoria_product_related_tag_retired"
 
 }
 
@@ -499,11 +500,14 @@ bool ProductModel::replaceRelatedTagsWithStage()
     auto db = database();
     if (!db)
         return false;
-    // The stored links go and the stage takes their name, in one unit: a rename, not a copy of
-    // every row.
+    // The stored links go aside and the stage takes their name, in one unit: renames, not a copy
+    // of every row. Links set aside before and not yet cleared are dropped here instead.
     {
         DataBaseTransaction unit(db);
-        if (unit.isActive() && db->executeUpdate("drop table kalvoria_product_related_tag")
+        bool retiring = !db->tableExists(KV_TAG_LINK_RETIRED);
+        std::string away = retiring ? "alter table kalvoria_product_related_tag rename to " KV_TAG_LINK_RETIRED
+                                    : "drop table kalvoria_product_related_tag";
+        if (unit.isActive() && db->executeUpdate(away)
             && db->executeUpdate(std::string("alter table ") + kTagLinkStage + " rename to kalvoria_product_related_tag") && unit.commit())
             return true;
     }
@@ -521,6 +525,21 @@ void ProductModel::dropRelatedTagStage()
 {
     if (auto db = database())
         (void)db->executeUpdate(std::string("drop table if exists ") + kTagLinkStage);
+}
+
+bool ProductModel::clearRetiredRelatedTags(std::size_t rows)
+{
+    auto db = database();
+    if (!db || !db->tableExists(KV_TAG_LINK_RETIRED))
+        return false;
+    auto limit = static_cast<std::int64_t>(std::max<std::size_t>(1, rows));
+    if (!db->executeUpdate("delete from " KV_TAG_LINK_RETIRED " where id in (select id from " KV_TAG_LINK_RETIRED " order by id limit ?)", {limit}))
+        return false;
+    auto left = readInteger(db->executeQuery("select exists (select 1 from " KV_TAG_LINK_RETIRED ") as value"), "value");
+    if (left && *left)
+        return true;
+    (void)db->executeUpdate("drop table " KV_TAG_LINK_RETIRED);
+    return false;
 }
 
 RecordList<kalvoria_product_Entity> ProductModel::getProductsByCategory_id(int categoryId)

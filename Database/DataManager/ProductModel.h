@@ -80,9 +80,15 @@ public:
     // links as they were. The ids are those one save of the list gives.
     [[nodiscard]] bool beginRelatedTagStage();
     [[nodiscard]] bool stageRelatedTags(const RecordList<kalvoria_product_related_tag_Entity>& links);
+    // The stored links are set aside under a name of their own rather than dropped in that unit
+    // (a drop of every link of a large catalogue takes longer than a frame): clearRetiredRelatedTags
+    // removes them later, a bounded number a call.
     [[nodiscard]] bool replaceRelatedTagsWithStage();
     // Drops what a store stopped on the way staged.
     void dropRelatedTagStage();
+    // Removes up to `rows` of the links set aside, and their table once it is empty; YES while
+    // some are left.
+    bool clearRetiredRelatedTags(std::size_t rows);
 
     // Fills the tag tables from the products' tag texts; NO, with the links left as they were,
     // when a read or a write fails.

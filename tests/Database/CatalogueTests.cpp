@@ -750,6 +750,40 @@ TEST_F(CatalogueTests, ManyNotedProductsAreIndexedABoundedNumberASave)
     EXPECT_EQ(m_store->getProductIDsBySearchString(std::string("Shelf")), shelves);
 }
 
+// The links that staged ones replace are set aside in the swap's unit and cleared later, a
+// bounded number a call; while some are left, a further swap drops the stored links instead.
+TEST_F(CatalogueTests, ReplacedTagLinksAreClearedABoundedNumberACall)
+{
+    auto links = [](int from, int count) {
+        RecordList<kalvoria_product_related_tag_Entity> made;
+        for (int i = 0; i < count; ++i)
+            made.push_back(std::make_shared<kalvoria_product_related_tag_Entity>(kalvoria_product_related_tag_Entity {from + i, 1}));
+        return made;
+    };
+    ASSERT_TRUE(m_store->saveToDatabaseProductRelatedTag(links(1000, 300)));
+    ProductModel model;
+    auto swap = [&](int from, int count) {
+        ASSERT_TRUE(model.beginRelatedTagStage());
+        ASSERT_TRUE(model.stageRelatedTags(links(from, count)));
+        ASSERT_TRUE(model.replaceRelatedTagsWithStage());
+    };
+    swap(2000, 10);
+    EXPECT_EQ(rows("select count(*) from kalvoria_product_related_tag"), std::vector<std::string> {"10"});
+    EXPECT_EQ(rows("select min(product_id) from kalvoria_product_related_tag"), std::vector<std::string> {"2000"});
+    EXPECT_EQ(rows("select count(*) from kalvoria_product_related_tag_retired"), std::vector<std::string> {"300"});
+    EXPECT_TRUE(model.clearRetiredRelatedTags(100));
+    EXPECT_EQ(rows("select count(*) from kalvoria_product_related_tag_retired"), std::vector<std::string> {"200"});
+
+    swap(3000, 5);
+    EXPECT_EQ(rows("select count(*) from kalvoria_product_related_tag"), std::vector<std::string> {"5"});
+    EXPECT_EQ(rows("select count(*) from kalvoria_product_related_tag_retired"), std::vector<std::string> {"200"});
+    EXPECT_TRUE(model.clearRetiredRelatedTags(100));
+    EXPECT_FALSE(model.clearRetiredRelatedTags(100));
+    EXPECT_EQ(rows("select count(*) from sqlite_master where name = 'kalvoria_product_related_tag_retired'"), std::vector<std::string> {"0"});
+    EXPECT_FALSE(model.clearRetiredRelatedTags(100));
+    EXPECT_EQ(rows("select count(*) from kalvoria_product_related_tag"), std::vector<std::string> {"5"});
+}
+
 // Matches that all sort late in the name order: the first read stops after its walk's budget
 // with what it has, and the rest comes in bounded steps; a read of the whole result takes the
 // trigram path after the walk. With a budget that reaches them the first read finds them.
