@@ -56,6 +56,16 @@ std::string Language::stringWithName(std::string_view key)
     return found == table->end() ? std::string() : found->second;
 }
 
+std::string Language::stringWithNumber(std::string_view key, long long number)
+{
+    std::string text = stringWithName(key);
+    for (std::string_view placeholder : {"%d", "%i", "%ld", "%@", "%u"}) {
+        if (auto at = text.find(placeholder); at != std::string::npos)
+            return text.replace(at, placeholder.size(), std::to_string(number));
+    }
+    return text;
+}
+
 bool Language::hasString(std::string_view key)
 {
     auto& shared = state();

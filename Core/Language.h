@@ -24,6 +24,9 @@ public:
     // The text of the key; empty when the table lacks it (the tables hold no empty texts, so
     // empty means absent, which callers show as an empty label).
     static std::string stringWithName(std::string_view key);
+    // The text of the key with its one number placeholder ("%d", "%i", "%ld", "%@" or "%u")
+    // replaced by the number: the text is data, never a format, so nothing else of it changes.
+    static std::string stringWithNumber(std::string_view key, long long number);
     static bool hasString(std::string_view key);
     static void resetLanguageCache();
 

@@ -14,3 +14,11 @@ ReplyFields::ReplyFields(std::initializer_list<const char*> names)
         m_slots[slot] = Entry { key, index++ };
     }
 }
+
+std::string_view ReplyFields::name(int index) const
+{
+    for (const Entry& entry : m_slots)
+        if (entry.index == index && index != kNone)
+            return entry.name;
+    return {};
+}

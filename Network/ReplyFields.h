@@ -33,6 +33,9 @@ public:
         read(object, v, [](int, net::JsonValue&) { return false; });
     }
 
+    // The name at a position of the list; empty for none.
+    std::string_view name(int index) const;
+
     // The position of the name in the list, or kNone.
     int indexOf(std::string_view key) const
     {

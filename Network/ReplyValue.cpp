@@ -1,12 +1,72 @@
 #include "Network/ReplyValue.h"
 
+#include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/ValueConversion.h"
 
 #include <nlohmann/json.hpp>
 
+#include <charconv>
+#include <cmath>
+
 
 using core::ValueConversion;
 using Kind = net::JsonScalar::Kind;
+
+namespace {
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+}
+
+std::optional<double> ReplyValue::finiteNumber(std::string_view text)
+{
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        negative = text[i++] == '-';
+    const std::size_t start = i;
+    std::size_t digits = 0;
+    for (; i < text.size() && isDigit(text[i]); ++i)
+        ++digits;
+    if (i < text.size() && text[i] == '.')
+        for (++i; i < text.size() && isDigit(text[i]); ++i)
+            ++digits;
+    if (digits == 0)
+        return std::nullopt;
+    bool negativeExponent = false;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+            negativeExponent = text[i++] == '-';
+        if (i == text.size() || !isDigit(text[i]))
+            return std::nullopt;
+        while (i < text.size() && isDigit(text[i]))
+            ++i;
+    }
+    if (i != text.size())
+        return std::nullopt;
+    double value = 0;
+    auto [end, error] = std::from_chars(text.data() + start, text.data() + text.size(), value, std::chars_format::general);
+    if (error == std::errc::result_out_of_range && negativeExponent)
+        value = 0;
+    else if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
+        return std::nullopt;
+    return negative ? -value : value;
+}
+
+bool ReplyValue::readsAsNumber(const Scalar& value)
+{
+    return value.kind != Kind::Text || finiteNumber(value.text).has_value();
+}
+
+void ReplyValue::logRefusedRow(std::string_view table, std::string_view member)
+{
+    core::Log::printf("reply row refused: %.*s member \"%.*s\" is not a finite number", int(table.size()), table.data(),
+        int(member.size()), member.data());
+}
 
 std::optional<std::string> ReplyValue::text(const Scalar& value)
 {
@@ -40,7 +100,7 @@ std::int32_t ReplyValue::integer(const Scalar& value)
     case Kind::Float:
         return ValueConversion::intFromDouble(value.real);
     case Kind::Text:
-        return ValueConversion::intValue(value.text);
+        return ValueConversion::intFromDouble(finiteNumber(value.text).value_or(0));
     default:
         return 0;
     }
@@ -58,7 +118,7 @@ double ReplyValue::number(const Scalar& value)
     case Kind::Float:
         return value.real;
     case Kind::Text:
-        return ValueConversion::doubleValue(value.text);
+        return finiteNumber(value.text).value_or(0);
     default:
         return 0;
     }

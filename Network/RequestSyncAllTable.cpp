@@ -1,7 +1,6 @@
 #include "Network/RequestSyncAllTable.h"
 
-#include "Network/ReplyFields.h"
-#include "Network/ReplyValue.h"
+#include "Network/ReplyRow.h"
 
 RequestSyncAllTable::RequestSyncAllTable()
     : RequestSyncTable(513, "product")
@@ -65,12 +64,14 @@ void decodeProduct(SyncAllTableRst& result, net::JsonValue& object)
             value.forEachObject([&](net::JsonValue& entry) {
                 ReplyScalars<kAttributeFields> a;
                 kAttribute.read(entry, a);
+                ReplyRow row(kAttribute, a);
                 auto attribute = std::make_shared<kalvoria_product_attribute_Entity>();
-                attribute->attribute_id = V::integer(a[AttributeId]);
-                attribute->attribute_fields_id = V::integer(a[AttributeFieldsId]);
-                attribute->attribute_value = V::text(a[AttributeValue]);
-                attribute->default_value = V::text(a[DefaultValue]);
-                result.productAttributeTable.push_back(std::move(attribute));
+                attribute->attribute_id = row.integer(AttributeId);
+                attribute->attribute_fields_id = row.integer(AttributeFieldsId);
+                attribute->attribute_value = row.text(AttributeValue);
+                attribute->default_value = row.text(DefaultValue);
+                if (!row.refuse("product attribute"))
+                    result.productAttributeTable.push_back(std::move(attribute));
             });
             return true;
         case ProductParentList:
@@ -89,18 +90,20 @@ void decodeProduct(SyncAllTableRst& result, net::JsonValue& object)
             value.forEachObject([&](net::JsonValue& entry) {
                 ReplyScalars<kImageFields> i;
                 kImage.read(entry, i);
+                ReplyRow row(kImage, i);
                 auto image = std::make_shared<kalvoria_image_Entity>();
-                image->image_id = V::integer(i[ImageID]);
-                image->key_id = V::integer(i[KeyID]);
-                image->key_type = V::text(i[KeyType]);
-                image->image_thumb_address = V::text(i[ThumbAddress]);
-                image->image_full_address = V::text(i[FullAddress]);
-                image->image_isdault = V::integer(i[IsDefault]);
-                image->image_s_desc = V::text(i[ImageShortDesc]);
-                image->image_l_desc = V::text(i[ImageDesc]);
-                image->image_publis = V::integer(i[ImagePublish]);
-                image->image_ordering = V::integer(i[ImageOrdering]);
-                result.imagesTable.push_back(std::move(image));
+                image->image_id = row.integer(ImageID);
+                image->key_id = row.integer(KeyID);
+                image->key_type = row.text(KeyType);
+                image->image_thumb_address = row.text(ThumbAddress);
+                image->image_full_address = row.text(FullAddress);
+                image->image_isdault = row.integer(IsDefault);
+                image->image_s_desc = row.text(ImageShortDesc);
+                image->image_l_desc = row.text(ImageDesc);
+                image->image_publis = row.integer(ImagePublish);
+                image->image_ordering = row.integer(ImageOrdering);
+                if (!row.refuse("image"))
+                    result.imagesTable.push_back(std::move(image));
             });
             return true;
         default:
@@ -109,50 +112,60 @@ void decodeProduct(SyncAllTableRst& result, net::JsonValue& object)
     });
 
     // The product's id may come after its lists.
-    int productId = V::integer(p[ProductID]);
+    ReplyRow row(kProduct, p);
+    int productId = row.integer(ProductID);
+
+    auto product = std::make_shared<kalvoria_product_Entity>();
+    product->product_id = productId;
+    product->product_sku = row.text(ProductSKU);
+    product->product_name = row.text(ProductName);
+    product->product_s_desc = row.text(ProductShortDesc);
+    product->product_l_desc = row.text(ProductDesc);
+    product->product_publish = row.integer(Publish);
+    product->product_ordering = row.integer(ProductOrdering);
+    product->product_stock = row.integer(ProductStock);
+    product->product_sale = row.integer(ProductSale);
+    product->product_buy = row.integer(ProductBuy);
+    product->product_tags = row.text(ProductTag);
+
+    auto price = std::make_shared<kalvoria_product_price_Entity>();
+    price->price_id = row.integer(PriceID);
+    price->product_id = productId;
+    price->vendor_group_id_list = row.text(VendorGroupIdList);
+    price->vendor_state_id_list = row.text(VendorStateIdList);
+    price->vendor_id_list = row.text(VendorIdList);
+    price->customer_id_list = row.text(CustomerIdList);
+    price->price = row.number(Price);
+    price->currency = row.text(Currency);
+    price->discount_price = row.number(DiscountPrice);
+    price->discount_identifier = row.text(DiscountIdentifier);
+    price->discount_start_date = row.date(DiscountStartDate);
+    price->discount_end_date = row.date(DiscountEndDate);
+    price->discount_publish = row.integer(DiscountPublish);
+    price->tier_start_date = row.date(TierStartDate);
+    price->tier_end_date = row.date(TierEndDate);
+    price->tier_quantity_price = row.text(TierQuantityPrice);
+    price->tier_publish = row.integer(TierPublish);
+    price->discontRat = row.number(DiscountPercentage);
+
+    // The product's records stand or fall together: a product whose price is unreadable would
+    // otherwise be orderable without one.
+    if (row.refuse("product")) {
+        result.productAttributeTable.resize(attributesStart);
+        result.productCategoryXrefTable.resize(linksStart);
+        result.imagesTable.resize(imagesStart);
+        return;
+    }
     for (std::size_t i = attributesStart; i < result.productAttributeTable.size(); ++i)
         result.productAttributeTable[i]->product_id = productId;
     for (std::size_t i = linksStart; i < result.productCategoryXrefTable.size(); ++i)
         result.productCategoryXrefTable[i]->product_id = productId;
-
-    auto product = std::make_shared<kalvoria_product_Entity>();
-    product->product_id = productId;
-    product->product_sku = V::text(p[ProductSKU]);
-    product->product_name = V::text(p[ProductName]);
-    product->product_s_desc = V::text(p[ProductShortDesc]);
-    product->product_l_desc = V::text(p[ProductDesc]);
-    product->product_publish = V::integer(p[Publish]);
-    product->product_ordering = V::integer(p[ProductOrdering]);
-    product->product_stock = V::integer(p[ProductStock]);
-    product->product_sale = V::integer(p[ProductSale]);
-    product->product_buy = V::integer(p[ProductBuy]);
-    product->product_tags = V::text(p[ProductTag]);
     result.productTable.push_back(std::move(product));
-
-    auto price = std::make_shared<kalvoria_product_price_Entity>();
-    price->price_id = V::integer(p[PriceID]);
-    price->product_id = productId;
-    price->vendor_group_id_list = V::text(p[VendorGroupIdList]);
-    price->vendor_state_id_list = V::text(p[VendorStateIdList]);
-    price->vendor_id_list = V::text(p[VendorIdList]);
-    price->customer_id_list = V::text(p[CustomerIdList]);
-    price->price = V::number(p[Price]);
-    price->currency = V::text(p[Currency]);
-    price->discount_price = V::number(p[DiscountPrice]);
-    price->discount_identifier = V::text(p[DiscountIdentifier]);
-    price->discount_start_date = V::date(p[DiscountStartDate]);
-    price->discount_end_date = V::date(p[DiscountEndDate]);
-    price->discount_publish = V::integer(p[DiscountPublish]);
-    price->tier_start_date = V::date(p[TierStartDate]);
-    price->tier_end_date = V::date(p[TierEndDate]);
-    price->tier_quantity_price = V::text(p[TierQuantityPrice]);
-    price->tier_publish = V::integer(p[TierPublish]);
-    price->discontRat = V::number(p[DiscountPercentage]);
     result.productPriceTable.push_back(std::move(price));
 
     auto related = std::make_shared<kalvoria_product_related_Entity>();
     related->product_id = productId;
-    related->related_product_sku = V::text(p[RelatedSKUList]);
+    related->related_product_sku = row.text(RelatedSKUList);
     result.productRelatedTable.push_back(std::move(related));
 }
 
@@ -171,60 +184,70 @@ void RequestSyncAllTable::decodeContent(NetBaseRst& reply, net::JsonValue& conte
             table.forEachObject([&](net::JsonValue& c) {
                 ReplyScalars<kCategoryFields> v;
                 kCategory.read(c, v);
+                ReplyRow row(kCategory, v);
                 auto category = std::make_shared<kalvoria_category_Entity>();
-                category->category_id = V::integer(v[CategoryID]);
-                category->category_name = V::text(v[CategoryName]);
-                category->category_code = V::text(v[CategoryCode]);
-                category->category_type = V::text(v[CategoryType]);
-                category->category_publish = V::integer(v[CategoryPublish]);
-                category->category_ordering = V::integer(v[CategoryOrdering]);
-                category->category_parent_id = V::integer(v[CategoryParentID]);
-                result.categoryTable.push_back(std::move(category));
+                category->category_id = row.integer(CategoryID);
+                category->category_name = row.text(CategoryName);
+                category->category_code = row.text(CategoryCode);
+                category->category_type = row.text(CategoryType);
+                category->category_publish = row.integer(CategoryPublish);
+                category->category_ordering = row.integer(CategoryOrdering);
+                category->category_parent_id = row.integer(CategoryParentID);
+                if (!row.refuse("category"))
+                    result.categoryTable.push_back(std::move(category));
             }, net::Behind::Released);
             break;
         case 2:
             table.forEachObject([&](net::JsonValue& f) {
                 ReplyScalars<kFieldFields> v;
                 kField.read(f, v);
+                ReplyRow row(kField, v);
                 auto field = std::make_shared<kalvoria_fields_product_attribute_Entity>();
-                field->field_id = V::integer(v[FieldsId]);
-                field->field_name = V::text(v[AttributeName]);
-                field->description = V::text(v[Description]);
-                field->selection_list = V::text(v[FieldValue]);
-                field->display = V::integer(v[Display]);
-                field->published = V::integer(v[Published]);
-                result.fieldsAttributeTable.push_back(std::move(field));
+                field->field_id = row.integer(FieldsId);
+                field->field_name = row.text(AttributeName);
+                field->description = row.text(Description);
+                field->selection_list = row.text(FieldValue);
+                field->display = row.integer(Display);
+                field->published = row.integer(Published);
+                if (!row.refuse("attribute field"))
+                    result.fieldsAttributeTable.push_back(std::move(field));
             }, net::Behind::Released);
             break;
         case 3:
             table.forEachObject([&](net::JsonValue& r) {
                 ReplyScalars<kRelatedFileFields> v;
                 kRelatedFile.read(r, v);
+                ReplyRow row(kRelatedFile, v);
                 auto file = std::make_shared<kalvoria_product_related_files_Entity>();
-                file->product_id = V::integer(v[RelatedProductId]);
-                file->product_sku = V::text(v[ProductSku]);
-                file->file_id = V::integer(v[FileId]);
-                result.productRelatedFilesTable.push_back(std::move(file));
+                file->product_id = row.integer(RelatedProductId);
+                file->product_sku = row.text(ProductSku);
+                file->file_id = row.integer(FileId);
+                if (!row.refuse("related file"))
+                    result.productRelatedFilesTable.push_back(std::move(file));
             }, net::Behind::Released);
             break;
         case 4:
             table.forEachObject([&](net::JsonValue& t) {
                 ReplyScalars<kTagFields> v;
                 kTag.read(t, v);
+                ReplyRow row(kTag, v);
                 auto tag = std::make_shared<kalvoria_tag_entity>();
-                tag->tag_id = V::integer(v[TagId]);
-                tag->tag_name = V::text(v[TagName]);
-                result.productTagTable.push_back(std::move(tag));
+                tag->tag_id = row.integer(TagId);
+                tag->tag_name = row.text(TagName);
+                if (!row.refuse("tag"))
+                    result.productTagTable.push_back(std::move(tag));
             }, net::Behind::Released);
             break;
         case 5:
             table.forEachObject([&](net::JsonValue& l) {
                 ReplyScalars<kTagLinkFields> v;
                 kTagLink.read(l, v);
+                ReplyRow row(kTagLink, v);
                 auto link = std::make_shared<kalvoria_product_related_tag_Entity>();
-                link->tag_id = V::integer(v[LinkTagId]);
-                link->product_id = V::integer(v[LinkProductId]);
-                result.productRelateTagTable.push_back(std::move(link));
+                link->tag_id = row.integer(LinkTagId);
+                link->product_id = row.integer(LinkProductId);
+                if (!row.refuse("tag link"))
+                    result.productRelateTagTable.push_back(std::move(link));
             }, net::Behind::Released);
             break;
         default:

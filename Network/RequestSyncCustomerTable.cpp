@@ -1,7 +1,6 @@
 #include "Network/RequestSyncCustomerTable.h"
 
-#include "Network/ReplyFields.h"
-#include "Network/ReplyValue.h"
+#include "Network/ReplyRow.h"
 
 RequestSyncCustomerTable::RequestSyncCustomerTable()
     : RequestSyncTable(516, "customer")
@@ -27,7 +26,6 @@ enum Contact { ContactCustomerId, ContactId, FirstName, LastName, JobTitle, Work
 const ReplyFields kContact { "customerId", "contactId", "firstName", "lastName", "jobTitle", "workPhone", "mobilePhone", "email",
     "im", "note" };
 
-using V = ReplyValue;
 
 void decodeCustomer(SyncCustomerTableRst& result, net::JsonValue& object)
 {
@@ -41,24 +39,32 @@ void decodeCustomer(SyncCustomerTableRst& result, net::JsonValue& object)
         value.forEachObject([&](net::JsonValue& entry) {
             ReplyScalars<kAttributeFields> a;
             kAttribute.read(entry, a);
+            ReplyRow row(kAttribute, a);
             auto attribute = std::make_shared<kalvoria_customer_attribute_Entity>();
-            attribute->attribute_id = V::integer(a[AttributeId]);
-            attribute->attribute_fields_id = V::integer(a[AttributeFieldsId]);
-            attribute->attribute_value = V::text(a[AttributeValue]);
-            result.customerAttributeTable.push_back(std::move(attribute));
+            attribute->attribute_id = row.integer(AttributeId);
+            attribute->attribute_fields_id = row.integer(AttributeFieldsId);
+            attribute->attribute_value = row.text(AttributeValue);
+            if (!row.refuse("customer attribute"))
+                result.customerAttributeTable.push_back(std::move(attribute));
         });
         return true;
     });
-    int customerId = V::integer(c[CustomerId]);
-    for (std::size_t i = attributesStart; i < result.customerAttributeTable.size(); ++i)
-        result.customerAttributeTable[i]->customer_id = customerId;
+    ReplyRow row(kCustomer, c);
+    int customerId = row.integer(CustomerId);
     auto customer = std::make_shared<kalvoria_customer_Entity>();
     customer->customer_id = customerId;
-    customer->customer_info_id = V::text(c[CustomerInfoId]);
-    customer->customer_name = V::text(c[CustomerName]);
-    customer->customer_publish = V::integer(c[CustomerPublish]);
-    customer->customer_ordering = V::integer(c[CustomerOrdering]);
-    customer->discount = V::floatValue(c[CustomerDiscount]);
+    customer->customer_info_id = row.text(CustomerInfoId);
+    customer->customer_name = row.text(CustomerName);
+    customer->customer_publish = row.integer(CustomerPublish);
+    customer->customer_ordering = row.integer(CustomerOrdering);
+    customer->discount = row.floatValue(CustomerDiscount);
+    // Its attributes go with it.
+    if (row.refuse("customer")) {
+        result.customerAttributeTable.resize(attributesStart);
+        return;
+    }
+    for (std::size_t i = attributesStart; i < result.customerAttributeTable.size(); ++i)
+        result.customerAttributeTable[i]->customer_id = customerId;
     result.customerTable.push_back(std::move(customer));
 }
 
@@ -77,47 +83,53 @@ void RequestSyncCustomerTable::decodeContent(NetBaseRst& reply, net::JsonValue& 
             table.forEachObject([&](net::JsonValue& f) {
                 ReplyScalars<kFieldFields> v;
                 kField.read(f, v);
+                ReplyRow row(kField, v);
                 auto field = std::make_shared<kalvoria_fields_customer_attribute_Entity>();
-                field->field_id = V::integer(v[FieldsId]);
-                field->field_name = V::text(v[AttributeName]);
-                field->description = V::text(v[Description]);
-                field->data_type = V::text(v[DataType]);
-                field->selection_list = V::text(v[SelectionList]);
-                field->display = V::integer(v[Display]);
-                field->published = V::integer(v[Published]);
-                result.fieldsAttributeTable.push_back(std::move(field));
+                field->field_id = row.integer(FieldsId);
+                field->field_name = row.text(AttributeName);
+                field->description = row.text(Description);
+                field->data_type = row.text(DataType);
+                field->selection_list = row.text(SelectionList);
+                field->display = row.integer(Display);
+                field->published = row.integer(Published);
+                if (!row.refuse("customer attribute field"))
+                    result.fieldsAttributeTable.push_back(std::move(field));
             }, net::Behind::Released);
             break;
         case 2:
             table.forEachObject([&](net::JsonValue& a) {
                 ReplyScalars<kAddressFields> v;
                 kAddress.read(a, v);
+                ReplyRow row(kAddress, v);
                 auto address = std::make_shared<kalvoria_customer_address_Entity>();
-                address->indexId = V::integer(v[Id]);
-                address->customerId = V::integer(v[AddressCustomerId]);
-                address->customerAddress = V::text(v[AddressText]);
-                address->customerCity = V::text(v[City]);
-                address->customerState = V::text(v[State]);
-                address->customerZipCode = V::text(v[ZipCode]);
-                result.customerAddressTable.push_back(std::move(address));
+                address->indexId = row.integer(Id);
+                address->customerId = row.integer(AddressCustomerId);
+                address->customerAddress = row.text(AddressText);
+                address->customerCity = row.text(City);
+                address->customerState = row.text(State);
+                address->customerZipCode = row.text(ZipCode);
+                if (!row.refuse("customer address"))
+                    result.customerAddressTable.push_back(std::move(address));
             }, net::Behind::Released);
             break;
         case 3:
             table.forEachObject([&](net::JsonValue& c) {
                 ReplyScalars<kContactFields> v;
                 kContact.read(c, v);
+                ReplyRow row(kContact, v);
                 auto contact = std::make_shared<kalvoria_customer_contact_entity>();
-                contact->customerID = V::integer(v[ContactCustomerId]);
-                contact->contactID = V::integer(v[ContactId]);
-                contact->first_name = V::textOrEmpty(v[FirstName]);
-                contact->last_name = V::textOrEmpty(v[LastName]);
-                contact->job_title = V::textOrEmpty(v[JobTitle]);
-                contact->work_phone = V::textOrEmpty(v[WorkPhone]);
-                contact->mobile_phone = V::textOrEmpty(v[MobilePhone]);
-                contact->email = V::textOrEmpty(v[Email]);
-                contact->im = V::textOrEmpty(v[Im]);
-                contact->note = V::textOrEmpty(v[Note]);
-                result.customerContactTable.push_back(std::move(contact));
+                contact->customerID = row.integer(ContactCustomerId);
+                contact->contactID = row.integer(ContactId);
+                contact->first_name = row.textOrEmpty(FirstName);
+                contact->last_name = row.textOrEmpty(LastName);
+                contact->job_title = row.textOrEmpty(JobTitle);
+                contact->work_phone = row.textOrEmpty(WorkPhone);
+                contact->mobile_phone = row.textOrEmpty(MobilePhone);
+                contact->email = row.textOrEmpty(Email);
+                contact->im = row.textOrEmpty(Im);
+                contact->note = row.textOrEmpty(Note);
+                if (!row.refuse("customer contact"))
+                    result.customerContactTable.push_back(std::move(contact));
             }, net::Behind::Released);
             break;
         default:

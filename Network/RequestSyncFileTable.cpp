@@ -1,8 +1,7 @@
 #include "Network/RequestSyncFileTable.h"
 
 #include "Database/Records/CommaList.h"
-#include "Network/ReplyFields.h"
-#include "Network/ReplyValue.h"
+#include "Network/ReplyRow.h"
 
 RequestSyncFileTable::RequestSyncFileTable()
     : RequestSyncTable(515, "file")
@@ -34,31 +33,35 @@ void RequestSyncFileTable::decodeContent(NetBaseRst& reply, net::JsonValue& cont
             table.forEachObject([&](net::JsonValue& f) {
                 ReplyScalars<kFileFields> v;
                 kFile.read(f, v);
+                ReplyRow row(kFile, v);
                 auto file = std::make_shared<kalvoria_library_files_Entity>();
-                file->id = V::integer(v[Id]);
-                file->title = V::text(v[Title]);
-                file->file_name = V::text(v[FileName]);
-                file->category = V::integer(v[Category]);
-                file->type = V::text(v[Type]);
-                file->date = V::text(v[Date]);
-                file->description = V::text(v[Description]);
-                file->ordering = V::integer(v[Ordering]);
-                file->published = V::integer(v[Publish]);
-                file->cover_image = V::text(v[CoverImage]);
-                file->info = V::text(v[Info]);
-                result.libFileTable.push_back(std::move(file));
+                file->id = row.integer(Id);
+                file->title = row.text(Title);
+                file->file_name = row.text(FileName);
+                file->category = row.integer(Category);
+                file->type = row.text(Type);
+                file->date = row.text(Date);
+                file->description = row.text(Description);
+                file->ordering = row.integer(Ordering);
+                file->published = row.integer(Publish);
+                file->cover_image = row.text(CoverImage);
+                file->info = row.text(Info);
+                if (!row.refuse("library file"))
+                    result.libFileTable.push_back(std::move(file));
             }, net::Behind::Released);
             break;
         case 1:
             table.forEachObject([&](net::JsonValue& c) {
                 ReplyScalars<kCategoryFields> v;
                 kCategory.read(c, v);
+                ReplyRow row(kCategory, v);
                 auto category = std::make_shared<kalvoria_library_category_Entity>();
-                category->id = V::integer(v[CateID]);
-                category->name = V::text(v[CateName]);
-                category->ordering = V::integer(v[CateOrdering]);
-                category->published = V::integer(v[CatePublished]);
-                result.libCategoryTable.push_back(std::move(category));
+                category->id = row.integer(CateID);
+                category->name = row.text(CateName);
+                category->ordering = row.integer(CateOrdering);
+                category->published = row.integer(CatePublished);
+                if (!row.refuse("library category"))
+                    result.libCategoryTable.push_back(std::move(category));
             }, net::Behind::Released);
             break;
         case 2: {

@@ -1,8 +1,7 @@
 #include "Network/RequestUploadCustomer.h"
 
 #include "Network/NetworkSession.h"
-#include "Network/ReplyFields.h"
-#include "Network/ReplyValue.h"
+#include "Network/ReplyRow.h"
 
 RequestUploadCustomer::RequestUploadCustomer()
 {
@@ -34,7 +33,6 @@ enum Contact { ContactPreId, ContactCustomerId, ContactId, FirstName, LastName, 
 const ReplyFields kContact { "preId", "customerId", "contactId", "firstName", "lastName", "jobTitle", "workPhone", "mobilePhone",
     "email", "im", "note" };
 
-using V = ReplyValue;
 
 }
 
@@ -49,10 +47,12 @@ void RequestUploadCustomer::decodeContent(NetBaseRst& reply, net::JsonValue& con
             value.forEachObject([&](net::JsonValue& c) {
                 ReplyScalars<kCustomerFields> v;
                 kCustomer.read(c, v);
+                ReplyRow row(kCustomer, v);
                 auto customer = std::make_shared<kalvoria_customer_Entity>();
-                customer->customer_id = V::integer(v[CustomerId]);
-                customer->pid = V::integer(v[PreId]);
-                result.customerArry.push_back(std::move(customer));
+                customer->customer_id = row.integer(CustomerId);
+                customer->pid = row.integer(PreId);
+                if (!row.refuse("uploaded customer"))
+                    result.customerArry.push_back(std::move(customer));
             });
             break;
         case Addresses:
@@ -60,15 +60,17 @@ void RequestUploadCustomer::decodeContent(NetBaseRst& reply, net::JsonValue& con
             value.forEachObject([&](net::JsonValue& a) {
                 ReplyScalars<kAddressFields> v;
                 kAddress.read(a, v);
+                ReplyRow row(kAddress, v);
                 auto address = std::make_shared<kalvoria_customer_address_Entity>();
-                address->pID = V::integer(v[AddressPreId]);
-                address->customerId = V::integer(v[AddressCustomerId]);
-                address->indexId = V::integer(v[Id]);
-                address->customerAddress = V::textOrEmpty(v[AddressText]);
-                address->customerCity = V::textOrEmpty(v[City]);
-                address->customerState = V::textOrEmpty(v[State]);
-                address->customerZipCode = V::textOrEmpty(v[ZipCode]);
-                result.customerAddress.push_back(std::move(address));
+                address->pID = row.integer(AddressPreId);
+                address->customerId = row.integer(AddressCustomerId);
+                address->indexId = row.integer(Id);
+                address->customerAddress = row.textOrEmpty(AddressText);
+                address->customerCity = row.textOrEmpty(City);
+                address->customerState = row.textOrEmpty(State);
+                address->customerZipCode = row.textOrEmpty(ZipCode);
+                if (!row.refuse("uploaded customer address"))
+                    result.customerAddress.push_back(std::move(address));
             });
             break;
         case Attributes:
@@ -76,13 +78,15 @@ void RequestUploadCustomer::decodeContent(NetBaseRst& reply, net::JsonValue& con
             value.forEachObject([&](net::JsonValue& a) {
                 ReplyScalars<kAttributeFields> v;
                 kAttribute.read(a, v);
+                ReplyRow row(kAttribute, v);
                 auto attribute = std::make_shared<kalvoria_customer_attribute_Entity>();
-                attribute->pID = V::integer(v[AttributePreId]);
-                attribute->attribute_id = V::integer(v[AttributeId]);
-                attribute->customer_id = V::integer(v[AttributeCustomerId]);
-                attribute->attribute_fields_id = V::integer(v[AttributeFieldsId]);
-                attribute->attribute_value = V::text(v[AttributeValue]);
-                result.customerAttributes.push_back(std::move(attribute));
+                attribute->pID = row.integer(AttributePreId);
+                attribute->attribute_id = row.integer(AttributeId);
+                attribute->customer_id = row.integer(AttributeCustomerId);
+                attribute->attribute_fields_id = row.integer(AttributeFieldsId);
+                attribute->attribute_value = row.text(AttributeValue);
+                if (!row.refuse("uploaded customer attribute"))
+                    result.customerAttributes.push_back(std::move(attribute));
             });
             break;
         case Contacts:
@@ -90,19 +94,21 @@ void RequestUploadCustomer::decodeContent(NetBaseRst& reply, net::JsonValue& con
             value.forEachObject([&](net::JsonValue& c) {
                 ReplyScalars<kContactFields> v;
                 kContact.read(c, v);
+                ReplyRow row(kContact, v);
                 auto contact = std::make_shared<kalvoria_customer_contact_entity>();
-                contact->pID = V::integer(v[ContactPreId]);
-                contact->customerID = V::integer(v[ContactCustomerId]);
-                contact->contactID = V::integer(v[ContactId]);
-                contact->first_name = V::text(v[FirstName]);
-                contact->last_name = V::text(v[LastName]);
-                contact->job_title = V::text(v[JobTitle]);
-                contact->work_phone = V::text(v[WorkPhone]);
-                contact->mobile_phone = V::text(v[MobilePhone]);
-                contact->email = V::text(v[Email]);
-                contact->im = V::text(v[Im]);
-                contact->note = V::text(v[Note]);
-                result.customerContacts.push_back(std::move(contact));
+                contact->pID = row.integer(ContactPreId);
+                contact->customerID = row.integer(ContactCustomerId);
+                contact->contactID = row.integer(ContactId);
+                contact->first_name = row.text(FirstName);
+                contact->last_name = row.text(LastName);
+                contact->job_title = row.text(JobTitle);
+                contact->work_phone = row.text(WorkPhone);
+                contact->mobile_phone = row.text(MobilePhone);
+                contact->email = row.text(Email);
+                contact->im = row.text(Im);
+                contact->note = row.text(Note);
+                if (!row.refuse("uploaded customer contact"))
+                    result.customerContacts.push_back(std::move(contact));
             });
             break;
         default:

@@ -3,8 +3,9 @@
 set(KV_WARNINGS -Wall -Wextra -Werror=return-type -Werror=unused-result)
 
 # The floors, lowest first. A target may link libraries of its own floor and of the floors below
-# it, never one above, and compiles no source of a folder above it; kv_check_floors() fails the
-# configure otherwise, and on any cycle. Programs stand on the floor of their folder.
+# it, never one above, and compiles no source of a folder above it; no file of a floor's folder
+# includes a header of a folder above it. kv_check_floors() fails the configure otherwise, and on
+# any cycle. Programs stand on the floor of their folder.
 set(KV_FLOORS platform services store config link widgets features shell tools tests bench)
 # The floor of each folder, the most specific first; paths are relative to KV_FLOOR_ROOT.
 set(KV_FLOOR_FOLDERS Platform=platform Core=services Database=store Config=config Network=link
@@ -140,6 +141,43 @@ function(_kv_check_sources target level)
   endforeach()
 endfunction()
 
+# The includes of a header of a floor above the including file's, in every source and header of
+# the floors' folders: one grep over the tree and one awk over its lines, so that the configure,
+# which runs with every build, stays fast.
+function(_kv_check_includes)
+  list(JOIN KV_FLOORS " " floors)
+  list(JOIN KV_FLOOR_FOLDERS " " folders)
+  # The top folders once each: Classes/Common lies in Classes.
+  set(present)
+  foreach(entry IN LISTS KV_FLOOR_FOLDERS)
+    string(REGEX REPLACE "[/=].*" "" folder ${entry})
+    if(IS_DIRECTORY ${KV_FLOOR_ROOT}/${folder})
+      list(APPEND present ${folder})
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES present)
+  if(NOT present)
+    return()
+  endif()
+  execute_process(
+    COMMAND grep -rIHn -E "^[[:space:]]*#[[:space:]]*include[[:space:]]*\""
+            --include=*.h --include=*.hpp --include=*.cpp --include=*.cc --include=*.c --include=*.inc ${present}
+    COMMAND awk -v "floors=${floors}" -v "folders=${folders}" -f ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/FloorIncludes.awk
+    WORKING_DIRECTORY ${KV_FLOOR_ROOT}
+    OUTPUT_VARIABLE found
+    RESULTS_VARIABLE results)
+  list(GET results 1 awkResult)
+  if(NOT awkResult EQUAL 0)
+    set_property(GLOBAL APPEND PROPERTY KV_FLOOR_ERRORS "the includes could not be checked (awk: ${awkResult})")
+    return()
+  endif()
+  string(REGEX REPLACE "\n$" "" found "${found}")
+  if(found)
+    string(REPLACE "\n" ";" found "${found}")
+    set_property(GLOBAL APPEND PROPERTY KV_FLOOR_ERRORS ${found})
+  endif()
+endfunction()
+
 # Run once at the end of the configure (deferred below).
 function(kv_check_floors)
   get_property(targets GLOBAL PROPERTY KV_FLOOR_TARGETS)
@@ -158,6 +196,7 @@ function(kv_check_floors)
     endforeach()
     _kv_visit(${target} "")
   endforeach()
+  _kv_check_includes()
   get_property(errors GLOBAL PROPERTY KV_FLOOR_ERRORS)
   if(errors)
     list(JOIN errors "\n  " text)

@@ -26,6 +26,7 @@
 #include "Platform/UI/Animation.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/ImageView.h"
+#include "Platform/UI/KeyboardInfo.h"
 #include "Platform/UI/Label.h"
 #include "Platform/UI/Layer.h"
 #include "Platform/UI/NavigationController.h"
@@ -38,6 +39,7 @@
 #include "Platform/UI/Window.h"
 
 #include <algorithm>
+#include <any>
 #include <limits>
 
 namespace {
@@ -92,7 +94,10 @@ ProductDetailController::ProductDetailController(int productId)
     m_productID = productId;
 }
 
-ProductDetailController::~ProductDetailController() = default;
+ProductDetailController::~ProductDetailController()
+{
+    core::NotificationCenter::defaultCenter().removeObserver(this);
+}
 
 std::shared_ptr<ProductDetailController> ProductDetailController::self()
 {
@@ -108,6 +113,7 @@ void ProductDetailController::viewDidLoad()
 {
     BaseViewController::viewDidLoad();
     auto me = self();
+    core::NotificationCenter::defaultCenter().addObserver(me, ui::kKeyboardWillShowNotification, &ProductDetailController::keyboardWillShow);
     if (!m_productEntity)
         m_productEntity = DataAccessManager::sharedDataModel()->getProductByProductId(m_productID);
     if (!m_productEntity)
@@ -504,11 +510,31 @@ void ProductDetailController::addCount()
 
 void ProductDetailController::textFieldDidBeginEditing(ui::TextField&)
 {
+    // A keyboard already up moves the screen now; one that comes says so when it does.
+    if (auto window = view()->window())
+        liftAboveKeyboard(window->coveredKeyboardFrame());
+}
+
+void ProductDetailController::keyboardWillShow(const core::Notification& notification)
+{
+    if (!m_countTextField || !m_countTextField->isEditing())
+        return;
+    const auto* info = std::any_cast<ui::KeyboardInfo>(&notification.object);
+    liftAboveKeyboard(info ? info->frameEnd : gfx::Rect {});
+}
+
+void ProductDetailController::liftAboveKeyboard(gfx::Rect keyboard)
+{
     auto content = view();
+    auto frame = content->frame();
+    auto superview = content->superview();
+    gfx::Rect resting {0, 0, frame.size.width, frame.size.height};
+    double lift = superview ? ui::keyboardCoverage(superview->convertRectTo(resting, nullptr), keyboard, kKeyboardLift) : 0;
+    if (frame.origin.y == -lift)
+        return;
     ui::Animation::beginAnimations("ResizeForKeyBoard");
     ui::Animation::setAnimationDuration(0.25);
-    auto frame = content->frame();
-    content->setFrame({0, -292, frame.size.width, frame.size.height});
+    content->setFrame({0, -lift, frame.size.width, frame.size.height});
     ui::Animation::commitAnimations();
 }
 

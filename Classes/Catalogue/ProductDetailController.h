@@ -9,6 +9,7 @@
 #include "Database/Records/kalvoria_library_files_Entity.h"
 #include "Database/Records/kalvoria_product_Entity.h"
 
+#include "Platform/Foundation/Notification.h"
 #include "Platform/Foundation/TimerHandle.h"
 #include "Platform/UI/ScrollViewDelegate.h"
 #include "Platform/UI/TextFieldDelegate.h"
@@ -59,6 +60,9 @@ public:
     static constexpr gfx::Rect kDescriptionFrame{620, 175, 352, 137};
     static constexpr double kRefreshedDescriptionHeight = 117;
     static constexpr double kChangeProductRefreshDelay = 0.3;
+    // While the quantity is edited the screen moves up by the part of it that the keyboard
+    // covers, never more than this: nothing for a physical keyboard.
+    static constexpr double kKeyboardLift = 292;
 
     ProductDetailController();
     // The search result path names the product before anything else.
@@ -119,6 +123,7 @@ public:
     void didSelectedManyImage(ProductDetailManyImageCell& cell) override;
     void textFieldDidBeginEditing(ui::TextField& field) override;
     void textFieldDidEndEditing(ui::TextField& field) override;
+    void keyboardWillShow(const core::Notification& notification);
     void scrollViewWillEndDragging(ui::ScrollView& scrollView, gfx::Point velocity, gfx::Point& targetContentOffset) override;
     // Where a drag of the strip comes to rest: on a cell boundary.
     static double snappedStripOffset(double x);
@@ -155,6 +160,7 @@ public:
     const std::shared_ptr<ui::Layer>& missingAttributeBox() const { return m_missingAttributeBox; }
 
 private:
+    void liftAboveKeyboard(gfx::Rect keyboard);
     std::shared_ptr<ProductDetailController> self();
     void addValues();
     void setProductPrice();

@@ -73,6 +73,12 @@ void CustomerAttributeCell::textFieldDidEndEditing(ui::TextField& field)
         delegate->customerAttributeCellTextFieldcEnd(field.text(), m_section, m_row, m_lblFiledName->text());
 }
 
+bool CustomerAttributeCell::shouldChangeCharactersInRange(ui::TextField&, ui::TextRange, const std::string& replacement)
+{
+    auto delegate = m_delegate.lock();
+    return !delegate || !delegate->customerAttributeCellHoldsTyping(replacement);
+}
+
 bool CustomerAttributeCell::textFieldShouldReturn(ui::TextField&)
 {
     if (auto delegate = m_delegate.lock())

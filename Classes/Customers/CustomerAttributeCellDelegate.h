@@ -23,5 +23,12 @@ public:
         (void)section, (void)row, (void)forward;
         return false;
     }
+    // Typing in a row's field (a replacement, empty for a deletion): true when it is held for
+    // the row the keyboard is moving to, and the field keeps its text.
+    virtual bool customerAttributeCellHoldsTyping(const std::string& replacement)
+    {
+        (void)replacement;
+        return false;
+    }
     virtual void customerAttributeCellSwitchViewAction(bool on) { (void)on; }
 };

@@ -22,6 +22,8 @@
 #include "Platform/UI/Label.h"
 #include "Platform/UI/Switch.h"
 #include "Platform/UI/TextField.h"
+#include "Platform/UI/TextRange.h"
+#include "Platform/UI/Window.h"
 
 #include <algorithm>
 #include <any>
@@ -132,6 +134,7 @@ void CustomerInfoView::rebuildSections()
 
 void CustomerInfoView::setPersonInfo(const std::shared_ptr<PersonInfo>& person)
 {
+    dropPendingFocus();
     m_personInfo = person ? std::make_shared<PersonInfo>(*person) : nullptr;
     m_customerType = ViewMode;
     m_editButton->setHidden(!m_personInfo || m_personInfo->pid.value_or(0) >= 0);
@@ -141,6 +144,7 @@ void CustomerInfoView::setPersonInfo(const std::shared_ptr<PersonInfo>& person)
 
 void CustomerInfoView::setNewPersonInfo(const std::shared_ptr<PersonInfo>& person)
 {
+    dropPendingFocus();
     m_personInfo = person ? std::make_shared<PersonInfo>(*person) : nullptr;
     m_customerType = EditMode;
     m_editButton->setHidden(true);
@@ -180,6 +184,7 @@ void CustomerInfoView::editAction()
 
 void CustomerInfoView::cancelAction()
 {
+    dropPendingFocus();
     (void)endEditing();
     customerHiddenNewCustomerViews();
     if (m_personInfo && m_personInfo->pid) {
@@ -203,7 +208,9 @@ void CustomerInfoView::doneAction()
 
 void CustomerInfoView::finishForm(ui::Button* sender)
 {
-    // The field being edited puts its text into its row first.
+    // The field being edited puts its text into its row first, and so does the row the
+    // keyboard was moving to.
+    landPendingFocus();
     (void)endEditing();
     const auto& companies = m_customerInfoGroupData.customerCompanyData();
     auto nameRow = companies.empty() ? nullptr : companies.front()->rowOfKind("NAME");
@@ -404,16 +411,41 @@ bool CustomerInfoView::returnFinishesForm(int group, int row) const
     return row + 1 == rows && m_customerInfoGroupData.numberOfRowsInSection(nextTableSection(group), CustomerInfoGroupData::Mode::Edit) == 0;
 }
 
+ui::IndexPath CustomerInfoView::rowToGoOnFrom(int section, int row)
+{
+    if (!m_pendingFocus)
+        return {section, row};
+    ui::IndexPath target = m_pendingFocus->target;
+    landPendingFocus();
+    return {target.section - 1, target.row};
+}
+
 void CustomerInfoView::customerAttributeCellShouldReturnWithSection(int section, int row)
 {
-    (void)focusRowAfter(section, row, true);
+    auto from = rowToGoOnFrom(section, row);
+    (void)focusRowAfter(from.section, from.row, true);
 }
 
 bool CustomerInfoView::customerAttributeCellMoveFocus(int section, int row, bool forward)
 {
+    auto from = rowToGoOnFrom(section, row);
     // Forward goes where Next goes, to rows scrolled out of view too, but never finishes the form;
     // backward the row above is the one on screen above.
-    return forward && focusRowAfter(section, row, false);
+    return forward && focusRowAfter(from.section, from.row, false);
+}
+
+bool CustomerInfoView::customerAttributeCellHoldsTyping(const std::string& replacement)
+{
+    if (!m_pendingFocus)
+        return false;
+    auto& pending = *m_pendingFocus;
+    if (!replacement.empty())
+        pending.typed += replacement;
+    else if (!pending.typed.empty())
+        pending.typed.resize(ui::byteOffset(pending.typed, ui::characterCount(pending.typed) - 1));
+    else
+        ++pending.deleted;
+    return true;
 }
 
 bool CustomerInfoView::focusRowAfter(int section, int row, bool finishAtEnd)
@@ -440,30 +472,69 @@ bool CustomerInfoView::focusRowAfter(int section, int row, bool finishAtEnd)
     }
     if (target.row >= m_customerInfoGroupData.numberOfRowsInSection(target.section, CustomerInfoGroupData::Mode::Edit))
         return false;
-    m_tableCustomerInfo->scrollToRowAtIndexPath(target, ui::TableViewScrollPosition::Middle, true);
-    focusRowLater(target);
+    // Keys of a physical keyboard come faster than a scroll: the next row takes them at once.
+    bool atOnce = window() && window()->usesPhysicalKeyboard();
+    m_tableCustomerInfo->scrollToRowAtIndexPath(target, ui::TableViewScrollPosition::Middle, !atOnce);
+    if (!atOnce) {
+        focusRowLater(target);
+        return true;
+    }
+    m_pendingFocus = PendingFocus {target, {}, 0};
+    m_tableCustomerInfo->layoutIfNeeded();
+    landPendingFocus();
     return true;
 }
 
 void CustomerInfoView::focusRowLater(ui::IndexPath indexPath)
 {
     m_nextField.cancel();
+    if (!m_pendingFocus || m_pendingFocus->target != indexPath)
+        m_pendingFocus = PendingFocus {indexPath, {}, 0};
     std::weak_ptr<CustomerInfoView> weak = std::static_pointer_cast<CustomerInfoView>(sharedFromThis());
-    m_nextField = core::RunLoop::main().after(kNextFieldDelay, weak, [weak, indexPath] {
-        auto form = weak.lock();
-        if (!form)
-            return;
-        // Found again by its position; a row that has scrolled out of view takes no keyboard.
-        if (auto cell = std::dynamic_pointer_cast<CustomerAttributeCell>(form->m_tableCustomerInfo->cellForRowAtIndexPath(indexPath)))
-            (void)cell->txtAttributeValue()->becomeFirstResponder();
+    m_nextField = core::RunLoop::main().after(kNextFieldDelay, weak, [weak] {
+        if (auto form = weak.lock())
+            form->landPendingFocus();
     });
+}
+
+void CustomerInfoView::landPendingFocus()
+{
+    m_nextField.cancel();
+    if (!m_pendingFocus)
+        return;
+    PendingFocus pending = std::move(*m_pendingFocus);
+    m_pendingFocus.reset();
+    // Found again by its position; a row that has scrolled out of view takes no keyboard, but
+    // what was typed for it still goes into its value.
+    auto cell = std::dynamic_pointer_cast<CustomerAttributeCell>(m_tableCustomerInfo->cellForRowAtIndexPath(pending.target));
+    auto field = cell ? cell->txtAttributeValue() : nullptr;
+    if (field && field->becomeFirstResponder()) {
+        for (size_t i = 0; i < pending.deleted; ++i)
+            field->deleteBackward();
+        if (!pending.typed.empty())
+            field->insertText(pending.typed);
+        return;
+    }
+    if (pending.typed.empty() && pending.deleted == 0)
+        return;
+    auto group = m_customerInfoGroupData.sectionAtGroupIndex(pending.target.section - 1, CustomerInfoGroupData::Mode::Edit);
+    if (!group || pending.target.row >= int(group->customerAttributes.size()))
+        return;
+    auto& value = group->customerAttributes[size_t(pending.target.row)]->attributeValue;
+    std::string text = value.value_or("");
+    size_t kept = ui::characterCount(text) - std::min(pending.deleted, ui::characterCount(text));
+    value = text.substr(0, ui::byteOffset(text, kept)) + pending.typed;
+}
+
+void CustomerInfoView::dropPendingFocus()
+{
+    m_nextField.cancel();
+    m_pendingFocus.reset();
 }
 
 gfx::Rect CustomerInfoView::tableFrameOverKeyboard(gfx::Rect keyboard) const
 {
-    gfx::Rect table = convertRectTo(kTableFrame, nullptr);
-    double covered = keyboard.size.height > 0 && keyboard.intersects(table) ? table.maxY() - std::max(keyboard.minY(), table.minY()) : 0;
-    double given = std::min(covered, kTableFrame.height() - kTableFrameOverKeyboard.height());
+    double given = ui::keyboardCoverage(convertRectTo(kTableFrame, nullptr), keyboard, kTableFrame.height() - kTableFrameOverKeyboard.height());
     return {kTableFrame.x(), kTableFrame.y(), kTableFrame.width(), kTableFrame.height() - given};
 }
 

@@ -13,6 +13,8 @@
 #include "Platform/UI/View.h"
 
 #include <memory>
+#include <optional>
+#include <string>
 
 class CustomerAttributeCell;
 namespace ui {
@@ -47,7 +49,8 @@ public:
     // The table over the on-screen keyboard; over another keyboard it gives up the part that the
     // keyboard covers, never more than here: nothing for a physical keyboard.
     static constexpr gfx::Rect kTableFrameOverKeyboard{0, 44, 663, 370};
-    // The wait before the next row takes the keyboard after Return.
+    // The wait before the next row takes the on-screen keyboard after its Next (Return); what is
+    // typed meanwhile is held for that row. A physical keyboard's Tab and Return move at once.
     static constexpr double kNextFieldDelay = 0.3;
 
     static std::shared_ptr<CustomerInfoView> create(gfx::Rect frame);
@@ -87,6 +90,7 @@ public:
     void customerAttributeCellTextFieldcEnd(const std::string& text, int section, int row, const std::string& lbName) override;
     void customerAttributeCellShouldReturnWithSection(int section, int row) override;
     bool customerAttributeCellMoveFocus(int section, int row, bool forward) override;
+    bool customerAttributeCellHoldsTyping(const std::string& replacement) override;
     void customerAttributeCellSwitchViewAction(bool on) override;
     void groupViewClick(int indexId, int type) override;
     void deleteSection(int indexId, int type) override;
@@ -112,6 +116,13 @@ private:
     bool returnFinishesForm(int group, int row) const;
     bool focusRowAfter(int section, int row, bool finishAtEnd);
     void focusRowLater(ui::IndexPath indexPath);
+    // The waiting move made now: the row takes the keyboard and what was held for it.
+    void landPendingFocus();
+    // A move that waits has gone with the customer it was for.
+    void dropPendingFocus();
+    // Where a Next or Tab in a row (group index, row) goes on from: the row that the keyboard was
+    // moving to, once it has moved there, or that row.
+    ui::IndexPath rowToGoOnFrom(int section, int row);
     void uploadCustomerFinish(const core::Notification& notification);
     void keyboardWasShown(const core::Notification& notification);
     // The table's frame over a keyboard of that frame (window coordinates).
@@ -132,5 +143,13 @@ private:
     std::weak_ptr<CustomerAttributeCell> m_curCell;
     std::weak_ptr<CustomerInfoViewDelegate> m_delegate;
     LanguageObserverToken m_languageRegistration;
+    // The row the keyboard moves to after the delay, and what was typed for it meanwhile: text,
+    // and the Backspaces beyond that text.
+    struct PendingFocus {
+        ui::IndexPath target;
+        std::string typed;
+        size_t deleted = 0;
+    };
+    std::optional<PendingFocus> m_pendingFocus;
     core::TimerHandle m_nextField;
 };

@@ -106,6 +106,15 @@ void CustomerListView::selectedCustomer(int customerId)
     m_tableCustomer->focuseCustomerName(customerId);
 }
 
+void CustomerListView::clearSearch()
+{
+    (void)m_searchBar->resignFirstResponder();
+    if (m_searchBar->text().empty())
+        return;
+    m_searchBar->setText("");
+    textDidChange(*m_searchBar, "");
+}
+
 bool CustomerListView::isEditType() const
 {
     return !m_newCustomerCell->isHidden();

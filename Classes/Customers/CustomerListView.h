@@ -44,6 +44,8 @@ public:
     void setAllCustomerdic(const CustomerDataModel::CustomerDictionary& customers);
     const CustomerDataModel::CustomerDictionary& allCustomerdic() const { return m_allCustomerdic; }
     void selectedCustomer(int customerId);
+    // The search bar gives up the keyboard and its text; the whole list shows again.
+    void clearSearch();
     void customerListViewCancle(ui::View* sender);
     void customerListViewDone(ui::View* sender);
     bool isEditType() const;

@@ -170,7 +170,10 @@ void CustomerViewController::dismissPopoverController()
 
 void CustomerViewController::popoverControllerDidDismissPopover(ui::PopoverController&)
 {
+    // Closed by Escape or a touch beside it: the search ends, as the catalogue's does.
+    cancelSearch();
     dropResults();
+    m_customerList->clearSearch();
 }
 
 void CustomerViewController::dropResults()
@@ -439,14 +442,21 @@ void CustomerViewController::deleteLocalCustomer(int customerId)
         return;
     }
     // The list leaves the customer out once the deletion is on the disk, which the main loop
-    // does not wait for.
+    // does not wait for. A deletion that may not be on the disk is put back, so that the list
+    // never shows deleted a customer that a power cut could bring back.
     std::weak_ptr<CustomerViewController> weak = std::static_pointer_cast<CustomerViewController>(sharedFromThis());
-    store->writeSyncedAside([store, customerId] { return store->deleteCustomerTableWithID(customerId); }, [weak, customerId](bool deleted) {
-        if (!deleted)
-            core::Log::printf("customer tab: customer %d could not be deleted", customerId);
-        if (auto self = weak.lock())
-            self->reloadList();
-    });
+    bool kept = store->keepCustomer(customerId);
+    store->writeSyncedAside([store, customerId] { return store->deleteCustomerTableWithID(customerId); },
+        [weak, facade = std::weak_ptr(store), customerId, kept](bool deleted) {
+            if (!deleted) {
+                core::Log::printf("customer tab: customer %d could not be deleted", customerId);
+                auto store = facade.lock();
+                if (kept && store && !store->putBackKeptCustomer(customerId))
+                    core::Log::printf("customer tab: customer %d could not be put back", customerId);
+            }
+            if (auto self = weak.lock())
+                self->reloadList();
+        });
 }
 
 void CustomerViewController::submitCustomer(const std::shared_ptr<PersonInfo>& person)

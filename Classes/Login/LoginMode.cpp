@@ -19,6 +19,7 @@
 #include "Network/LoginRst.h"
 #include "Network/NetworkModel.h"
 #include "Network/NetworkSession.h"
+#include "Network/ReplyValue.h"
 #include "Network/RequestCheckDeviceStatus.h"
 #include "Network/RequestCheckVersion.h"
 #include "Network/RequestConfig.h"
@@ -34,10 +35,10 @@
 #include "Platform/Foundation/SharedInstance.h"
 #include "Platform/Foundation/TextCase.h"
 #include "Platform/Foundation/UserDefaults.h"
+#include "Platform/Foundation/ValueConversion.h"
 #include "Platform/UI/Window.h"
 
 #include <algorithm>
-#include <charconv>
 #include <filesystem>
 #include <utility>
 
@@ -55,10 +56,8 @@ std::string text(const std::optional<std::string>& value)
 
 int integerOf(const std::optional<std::string>& value)
 {
-    int number = 0;
-    if (value)
-        (void)std::from_chars(value->data(), value->data() + value->size(), number);
-    return number;
+    auto number = value ? ReplyValue::finiteNumber(*value) : std::nullopt;
+    return number ? core::ValueConversion::intFromDouble(*number) : 0;
 }
 
 std::optional<std::filesystem::path> clientFolderOf(const std::string& clientID)
@@ -615,14 +614,35 @@ void LoginMode::renewSession(std::function<void(bool renewed)> done)
     m_renewalTag = NetworkModel::sharedInstance()->sendRequest(request);
 }
 
+bool LoginMode::namesThisSession(const LoginRst& reply) const
+{
+    // Client ids compare as their folders do: the server's form may differ in case only.
+    if (reply.clientId && !reply.clientId->empty()) {
+        auto theirs = CurrentSession::clientFolderName(*reply.clientId);
+        if (!theirs || theirs != CurrentSession::clientFolderName(m_clientID))
+            return false;
+    }
+    auto vendor = reply.vendor_id ? ReplyValue::finiteNumber(*reply.vendor_id) : std::nullopt;
+    return !vendor || m_vendorId == 0 || core::ValueConversion::intFromDouble(*vendor) == m_vendorId;
+}
+
 void LoginMode::renewalRespond(const NetBaseRst& reply)
 {
     m_renewalTag = 0;
     bool renewed = reply.isSuccess();
+    auto login = dynamic_cast<const LoginRst*>(&reply);
+    if (renewed && login && !namesThisSession(*login)) {
+        // The parked requests would go out under someone else's session: they are refused, and
+        // the cookie of that session goes, so that nothing later rides on it.
+        core::Log::write("LoginMode: the renewed sign-in names another client or user; the session stays as it was");
+        NetworkModel::sharedInstance()->clearCookies();
+        if (auto done = std::exchange(m_renewalDone, {}))
+            done(false);
+        return;
+    }
     if (renewed) {
         setLoginType(1);
-        auto login = dynamic_cast<const LoginRst*>(&reply);
-        if (login && login->clientId && !login->clientId->empty() && CurrentSession::clientFolderName(*login->clientId))
+        if (login && login->clientId && !login->clientId->empty())
             setClientID(*login->clientId);
     } else {
         setLoginType(reply.status == "999" ? 2 : -1);

@@ -41,7 +41,8 @@ class RequestLogin;
 // - It is the dispatcher's session renewer: a request that the server refused for want of a
 //   session makes it log in again in the background, as the sync's and the uploads' own
 //   background logins do (login type 1, 2 or -1 and the server's form of the client id from the
-//   reply), before the request goes again.
+//   reply), before the request goes again. A renewal whose reply names another client or
+//   representative changes nothing and counts as failed: the requests are refused.
 class LoginMode final : public NetworkRecDelegate, public DownloadProgressDelegate, public ui::AlertViewDelegate,
                         public std::enable_shared_from_this<LoginMode> {
     struct Key { };
@@ -125,6 +126,8 @@ private:
     void offlineLogin();
     void refusedLogin(const NetBaseRst& reply);
     void renewalRespond(const NetBaseRst& reply);
+    // The reply names the session's client (in any case) and representative, or neither.
+    bool namesThisSession(const LoginRst& reply) const;
     void configRespond(const ConfigRst& reply);
     void downloadSkinRespond(const DownloadRst& reply);
     // The stored configuration is usable; else the wait box closes and the delegate is told.

@@ -5,6 +5,7 @@
 #include "Core/Formatting.h"
 #include "Core/KalvoriaApplication.h"
 #include "Core/Language.h"
+#include "Database/DataManager/CustomerModel.h"
 #include "Database/DataManager/DataAccessManager.h"
 #include "Network/LoginRst.h"
 #include "Network/NetworkModel.h"
@@ -100,6 +101,13 @@ const std::shared_ptr<QuoteOrderEntity>& QuoteOrderStore::createNewQuoteOrder()
     return m_addQuoteOrder;
 }
 
+void QuoteOrderStore::setCurQuoteOrder(std::shared_ptr<QuoteOrderEntity> order)
+{
+    if (order != m_curQuoteOrder)
+        m_linesAdded = false;
+    m_curQuoteOrder = std::move(order);
+}
+
 bool QuoteOrderStore::diffItemCYExist(const kalvoria_product_Entity& product) const
 {
     if (!m_curQuoteOrder || m_curQuoteOrder->items.empty())
@@ -126,7 +134,8 @@ bool QuoteOrderStore::addToOrder(const std::shared_ptr<kalvoria_product_Entity>&
     if (!product)
         return false;
     if (!m_curQuoteOrder)
-        m_curQuoteOrder = createNewQuoteOrder();
+        setCurQuoteOrder(createNewQuoteOrder());
+    m_linesAdded = true;
     auto& order = *m_curQuoteOrder;
     std::shared_ptr<QuoteOrderItemEntity> match;
     for (const auto& item : order.items) {
@@ -168,7 +177,7 @@ bool QuoteOrderStore::addToOrder(const std::shared_ptr<kalvoria_product_Entity>&
 
 void QuoteOrderStore::removeCurrentQuoteOrder()
 {
-    m_curQuoteOrder.reset();
+    setCurQuoteOrder(nullptr);
     if (m_addQuoteOrder) {
         m_addQuoteOrder.reset();
         return;
@@ -179,11 +188,60 @@ void QuoteOrderStore::removeCurrentQuoteOrder()
 
 bool QuoteOrderStore::saveCurrentQuoteOrder()
 {
-    if (!m_curQuoteOrder || DataAccessManager::sharedDataModel()->saveQuoteOrderReplacingItems(m_curQuoteOrder) < 1)
+    if (!m_curQuoteOrder || storeOrder(m_curQuoteOrder) < 1)
         return false;
     m_curQuoteOrder->items.clear();
     removeCurrentQuoteOrder();
     return true;
+}
+
+bool QuoteOrderStore::holdsUnstoredLines() const
+{
+    return m_curQuoteOrder && m_curQuoteOrder->hasItems() && (m_curQuoteOrder->serial == 0 || m_linesAdded);
+}
+
+std::int64_t QuoteOrderStore::storeOrder(const std::shared_ptr<QuoteOrderEntity>& order)
+{
+    auto id = DataAccessManager::sharedDataModel()->saveQuoteOrderReplacingItems(order);
+    if (id > 0 && order == m_curQuoteOrder)
+        m_linesAdded = false;
+    return id;
+}
+
+std::shared_ptr<kalvoria_customer_Entity> QuoteOrderStore::customerNamed(const QuoteOrderEntity& order, const std::string& name)
+{
+    if (name.empty())
+        return nullptr;
+    if (order.customer && order.customer->customer_id != 0 && order.customer->customer_name == name)
+        return order.customer;
+    auto found = DataAccessManager::sharedDataModel()->customerModel()->getCustomerByCustomerName(name);
+    return found && found->customer_id != 0 ? found : nullptr;
+}
+
+QuoteOrderStore::Saved QuoteOrderStore::saveEditedOrder(const std::shared_ptr<QuoteOrderEntity>& order, const std::string& customerName,
+                                                        bool customersShown)
+{
+    if (!order)
+        return {0, "FAILED"};
+    auto customer = customerNamed(*order, customerName);
+    if (customersShown && !customer && !customerName.empty())
+        return {0, "CUSTOMERNOTEXIST"};
+    if (customersShown && customer)
+        order->customer = customer;
+    auto id = storeOrder(order);
+    return {id, id > 0 ? nullptr : "FAILED"};
+}
+
+QuoteOrderStore::Saved QuoteOrderStore::saveCurrentQuoteOrderAsEdited()
+{
+    auto order = m_curQuoteOrder;
+    auto name = order && order->customer ? order->customer->customer_name.value_or("") : std::string();
+    auto saved = saveEditedOrder(order, name, m_isCustomerOnShow);
+    if (saved.id > 0) {
+        order->items.clear();
+        removeCurrentQuoteOrder();
+    }
+    return saved;
 }
 
 RecordList<QuoteOrderEntity> QuoteOrderStore::fetchQuoteOrders(int kind, const std::optional<std::string>& search, std::size_t limit)

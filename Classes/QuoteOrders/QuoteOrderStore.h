@@ -27,6 +27,8 @@
 //   the configuration; freeInstance() at logout drops it with its orders.
 // - The current order keeps records of its own: a product added is copied into its line.
 // - A failed save changes nothing: the current and the waiting order stay, the stored lines too.
+// - It knows whether the current order holds lines not stored, so that ending the application
+//   can ask first.
 // - Each upload marks as uploaded exactly the orders its text held, and only on "200"; uploads in
 //   flight at once never mark each other's orders. Every upload ends with one report to the
 //   delegate, except a "207" reply, which only the application's locked-user handler hears.
@@ -63,7 +65,7 @@ public:
     std::int64_t currentQuoteOrderId() const { return m_currentQuoteOrderId; }
 
     const std::shared_ptr<QuoteOrderEntity>& curQuoteOrder() const { return m_curQuoteOrder; }
-    void setCurQuoteOrder(std::shared_ptr<QuoteOrderEntity> order) { m_curQuoteOrder = std::move(order); }
+    void setCurQuoteOrder(std::shared_ptr<QuoteOrderEntity> order);
     const std::shared_ptr<QuoteOrderEntity>& addQuoteOrder() const { return m_addQuoteOrder; }
     void setAddQuoteOrder(std::shared_ptr<QuoteOrderEntity> order) { m_addQuoteOrder = std::move(order); }
     // The names the catalogue reads them by.
@@ -84,6 +86,31 @@ public:
     // Stores the current order with exactly its lines; YES when it was stored. Only then are the
     // current and the waiting order dropped.
     [[nodiscard]] bool saveCurrentQuoteOrder();
+    // Whether the current order holds lines that are not stored: it is new and has lines, or
+    // lines were added to it since it became current or was last stored.
+    bool holdsUnstoredLines() const;
+
+    // Stores the order with exactly its lines, in one unit of work; its id, 0 when nothing was
+    // stored (nothing changed then).
+    [[nodiscard]] std::int64_t storeOrder(const std::shared_ptr<QuoteOrderEntity>& order);
+    // The published customer that a customer field reading `name` names: the order's own while it
+    // bears that name (a namesake may exist), else the one found by the exact name; none for an
+    // empty name or one that names nobody.
+    static std::shared_ptr<kalvoria_customer_Entity> customerNamed(const QuoteOrderEntity& order, const std::string& name);
+    struct Saved {
+        std::int64_t id = 0;
+        // The language key of why nothing was stored.
+        const char* refusal = nullptr;
+    };
+    // The order screen's Save of an order whose customer field reads `customerName`: the customer
+    // it names becomes the order's, and the order is stored. Refused, with nothing stored, when
+    // customers are shown and a name names nobody ("CUSTOMERNOTEXIST"), or when the write fails
+    // ("FAILED"); an empty name stores the order without customer.
+    [[nodiscard]] Saved saveEditedOrder(const std::shared_ptr<QuoteOrderEntity>& order, const std::string& customerName,
+                                        bool customersShown);
+    // That Save of the current order, which no screen shows, under its own customer's name; once
+    // it is stored the current and the waiting order are dropped.
+    [[nodiscard]] Saved saveCurrentQuoteOrderAsEdited();
 
     RecordList<QuoteOrderEntity> fetchQuoteOrders(int kind, const std::optional<std::string>& search, std::size_t limit = 0);
     [[nodiscard]] bool removeQuoteOrder(std::int64_t orderId);
@@ -128,4 +155,6 @@ private:
     std::map<int, std::vector<std::int64_t>> m_uploadsInFlight;
     bool m_loginInFlight = false;
     std::map<int, int> m_customerIdMap;
+    // Lines were added to the current order since it became current or was last stored.
+    bool m_linesAdded = false;
 };

@@ -13,13 +13,13 @@
 #include "Classes/Customers/CustomerDataModel.h"
 #include "Classes/Customers/SearchResultTableView.h"
 #include "Classes/QuoteOrders/DiscountPopController.h"
+#include "Classes/QuoteOrders/QuoteOrderEndQuestion.h"
 #include "Classes/QuoteOrders/QuoteOrderItemsTableViewCell.h"
 #include "Classes/QuoteOrders/QuoteOrderPDFViewController.h"
 #include "Classes/QuoteOrders/QuoteOrderStore.h"
 #include "Core/Formatting.h"
 #include "Core/Language.h"
 #include "Core/LanguageManager.h"
-#include "Database/DataManager/CustomerModel.h"
 #include "Database/DataManager/DataAccessManager.h"
 
 #include "Platform/Foundation/Log.h"
@@ -92,7 +92,11 @@ std::shared_ptr<ui::Button> makeButton(gfx::Rect frame, void (*style)(ui::Button
 
 }
 
-QuoteOrderViewController::QuoteOrderViewController() : BaseViewController("QuoteOrderViewController") { }
+QuoteOrderViewController::QuoteOrderViewController()
+    : BaseViewController("QuoteOrderViewController")
+    , m_endQuestion(std::make_shared<QuoteOrderEndQuestion>())
+{
+}
 
 QuoteOrderViewController::~QuoteOrderViewController()
 {
@@ -460,14 +464,7 @@ void QuoteOrderViewController::showCustomer(int customerId)
 
 std::shared_ptr<kalvoria_customer_Entity> QuoteOrderViewController::customerOfField() const
 {
-    const std::string& typed = m_txtCustomer->text();
-    if (typed.empty())
-        return nullptr;
-    // The customer picked from the pop-over is the order's own: its name alone could name another.
-    if (m_quoteOrder && m_quoteOrder->customer && m_quoteOrder->customer->customer_id != 0 && m_quoteOrder->customer->customer_name == typed)
-        return m_quoteOrder->customer;
-    auto found = DataAccessManager::sharedDataModel()->customerModel()->getCustomerByCustomerName(typed);
-    return found && found->customer_id != 0 ? found : nullptr;
+    return m_quoteOrder ? QuoteOrderStore::customerNamed(*m_quoteOrder, m_txtCustomer->text()) : nullptr;
 }
 
 void QuoteOrderViewController::alert(const std::string& message, int tag, bool answered, const std::string& cancelKey,
@@ -517,12 +514,6 @@ void QuoteOrderViewController::clickedButtonAtIndex(ui::AlertView& box, int butt
         else
             popSelf();
         break;
-    case kEndChangesAlertTag: {
-        auto end = std::move(m_end);
-        if (end && (buttonIndex == 2 || (buttonIndex == 1 && saveEditedOrder())))
-            end();
-        break;
-    }
     case kCustomerFirstAlertTag:
         if (buttonIndex == 1 && m_quoteOrder && m_quoteOrder->customer) {
             m_isNeedSubmit = true;
@@ -550,7 +541,7 @@ bool QuoteOrderViewController::closeEditing()
 
 std::int64_t QuoteOrderViewController::storeOrder()
 {
-    return DataAccessManager::sharedDataModel()->saveQuoteOrderReplacingItems(m_quoteOrder);
+    return QuoteOrderStore::sharedQuoteOrderStore()->storeOrder(m_quoteOrder);
 }
 
 void QuoteOrderViewController::btnSaveTapped(ui::Control& sender)
@@ -579,15 +570,10 @@ bool QuoteOrderViewController::saveEditedOrder()
 {
     if (!m_quoteOrder || !closeEditing())
         return false;
-    auto customer = customerOfField();
-    if (m_isCustomerOnShow && !customer && !m_txtCustomer->text().empty()) {
-        alert(text("CUSTOMERNOTEXIST"), 0, true);
-        return false;
-    }
-    if (m_isCustomerOnShow && customer)
-        m_quoteOrder->customer = customer;
-    if (storeOrder() < 1) {
-        alert(text("FAILED"), 0, false);
+    auto saved = QuoteOrderStore::sharedQuoteOrderStore()->saveEditedOrder(m_quoteOrder, m_txtCustomer->text(), m_isCustomerOnShow);
+    if (saved.refusal) {
+        // The unknown customer's alert is the screen's to answer, as Submit's is.
+        alert(text(saved.refusal), 0, saved.refusal != std::string_view("FAILED"));
         return false;
     }
     m_quoteOrder->items.clear();
@@ -692,16 +678,20 @@ void QuoteOrderViewController::btnHistoryClick()
     popSelf();
 }
 
+bool QuoteOrderViewController::wouldLoseWorkOnEnd() const
+{
+    auto store = QuoteOrderStore::existingInstance();
+    bool addedLines = store && m_quoteOrder && store->curQuoteOrder() == m_quoteOrder && store->holdsUnstoredLines();
+    return hasUnsavedChanges() || addedLines;
+}
+
 void QuoteOrderViewController::askBeforeEnding(std::function<void()> end)
 {
-    if (auto asked = m_endQuestion.lock(); asked && asked->isVisible())
-        return;
-    m_end = std::move(end);
-    auto box = std::make_shared<ui::AlertView>(text("NOTIFICATION"), text("SAVECHANGES"), std::weak_ptr<ui::AlertViewDelegate>(self()),
-                                               text("CANCEL"), std::vector<std::string>{text("SAVE"), text("NOTSAVE")});
-    box->setTag(kEndChangesAlertTag);
-    m_endQuestion = box;
-    box->show();
+    std::weak_ptr<QuoteOrderViewController> weak = self();
+    m_endQuestion->ask([weak] {
+        auto me = weak.lock();
+        return !me || me->saveEditedOrder();
+    }, std::move(end));
 }
 
 void QuoteOrderViewController::popSelfView()

@@ -4,6 +4,7 @@
 #include "Classes/Common/BaseViewController.h"
 #include "Classes/Customers/SearchResultTableDelegate.h"
 #include "Classes/QuoteOrders/DiscountPopControllerDelegate.h"
+#include "Classes/QuoteOrders/QuoteOrderEndQuestion.h"
 #include "Classes/QuoteOrders/QuoteOrderItemDelegate.h"
 #include "Classes/QuoteOrders/QuoteOrderStoreDelegate.h"
 #include "Database/Records/QuoteOrderEntity.h"
@@ -78,7 +79,7 @@ public:
     static constexpr int kSaveTag = 1008;
     static constexpr int kSaveChangesAlertTag = 1010;
     static constexpr int kCustomerFirstAlertTag = 1011;
-    static constexpr int kEndChangesAlertTag = 1012;
+    static constexpr int kEndChangesAlertTag = QuoteOrderEndQuestion::kAlertTag;
     static constexpr int kAddressFieldTag = 1020;
     static constexpr int kLineTagBase = 6500;
     static constexpr double kSubmitWaitSeconds = 20;
@@ -124,8 +125,11 @@ public:
 
     // Whether leaving now drops work: a new order with lines, or changes not saved.
     bool hasUnsavedChanges() const;
-    // Asked when the application is to end while the screen holds unsaved changes, as the back
-    // button asks: Save (stores the order, then ends), Don't Save (ends) or Cancel (stays).
+    // Whether ending the application now drops work: that, or lines added to the screen's order
+    // from the catalogue that are not stored.
+    bool wouldLoseWorkOnEnd() const;
+    // Asked when the application is to end while the screen would lose work, as the back button
+    // asks: Save (stores the order as Save does, then ends), Don't Save (ends) or Cancel (stays).
     // `end` ends the application; asking again while the question is up does nothing.
     void askBeforeEnding(std::function<void()> end);
 
@@ -227,9 +231,7 @@ private:
     bool m_couldModifyPrice = false;
     std::weak_ptr<ui::TextField> m_currentEditingField;
     core::TimerHandle m_timer;
-    // The question before the application ends, while it is up, and what ends the application.
-    std::weak_ptr<ui::AlertView> m_endQuestion;
-    std::function<void()> m_end;
+    std::shared_ptr<QuoteOrderEndQuestion> m_endQuestion;
 
     std::shared_ptr<ui::ImageView> m_imgTitleBar;
     std::shared_ptr<ui::ImageView> m_imgHeader;

@@ -71,3 +71,9 @@ void AboutViewController::doneButtonTapped()
     if (delegate)
         delegate->deselectButton();
 }
+
+bool AboutViewController::accessibilityPerformEscape()
+{
+    doneButtonTapped();
+    return true;
+}

@@ -21,6 +21,8 @@ public:
     void viewDidLoad() override;
     void updateLanguage(BaseViewController& sender) override;
     void doneButtonTapped();
+    // Escape closes the sheet as Done does.
+    bool accessibilityPerformEscape() override;
 
     const std::shared_ptr<ui::ImageView>& iconView() const { return m_icon; }
     const std::shared_ptr<ui::Label>& nameLabel() const { return m_name; }

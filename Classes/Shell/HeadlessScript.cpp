@@ -109,20 +109,25 @@ bool workUnderWay()
 // Moves the application's clock by `seconds`. While work is under way the clock follows real
 // time, so that the network's time-outs, and the waits for replies and reads, mean what they say
 // whatever the pace of the server and of the machine; otherwise it jumps, and a script never
-// waits for a timer. The driver's settle then lets what the queue still reads land.
+// waits for a timer, but a jump goes no further than the next timer due: one that starts a
+// transfer is followed in real time from there. The driver's settle then lets what the queue
+// still reads land.
 void pace(ui::TestDriver& driver, double seconds)
 {
     using Steady = std::chrono::steady_clock;
     auto& loop = driver.loop();
     // Times on the clock, not sums of steps, so that the step ends exactly where a timer set for
     // `seconds` from now is due.
-    const double from = loop.now();
-    const double end = from + seconds;
+    const double end = loop.now() + seconds;
+    double from = loop.now();
     auto start = Steady::now();
     while (loop.now() < end) {
         if (!workUnderWay()) {
-            driver.advance(end - loop.now());
-            return;
+            auto due = loop.secondsUntilNextWork();
+            driver.advance(due ? std::min(*due, end - loop.now()) : end - loop.now());
+            from = loop.now();
+            start = Steady::now();
+            continue;
         }
         // Reports from the transfer thread and the workers end the wait early.
         (void)loop.runOnePass(0.01);
@@ -252,26 +257,29 @@ bool HeadlessScript::run(ui::TestDriver& driver, std::string* error) const
         }
         return views;
     };
-    // A view by "#TAG" or by its text, at its centre, when a finger there reaches it; a point
-    // "X,Y" directly. Empty when the step can be done, else why not.
-    auto target = [&driver](const std::string& argument, gfx::Point& point) -> std::string {
+    // A view by "#TAG" or by its text, at its centre, when a finger there reaches it: of the views
+    // on screen that match, the first that one does (a tag also names views that another screen
+    // left under the one shown); a point "X,Y" directly. Empty when the step can be done, else
+    // why not.
+    auto target = [&driver, &shown](const std::string& argument, gfx::Point& point) -> std::string {
         if (parsePoint(argument, point))
             return {};
-        std::shared_ptr<ui::View> view;
-        int tag = 0;
-        if (parseTag(argument, tag))
-            view = driver.findByTag(tag);
-        else
-            view = driver.findByText(argument);
-        if (!view || !ui::TestDriver::isOnScreen(*view))
+        auto views = shown(argument);
+        if (views.empty())
             return "nothing shows \"" + argument + "\"";
-        if (auto cover = driver.viewCovering(*view)) {
-            std::string text = ui::TestDriver::textOf(*cover);
-            return "\"" + argument + "\" is covered by a " + ui::TestDriver::typeName(*cover)
-                + (text.empty() ? std::string() : " \"" + text + "\"") + " where a finger would touch it";
+        std::shared_ptr<ui::View> cover;
+        for (const auto& view : views) {
+            auto over = driver.viewCovering(*view);
+            if (!over) {
+                point = driver.centerOf(*view);
+                return {};
+            }
+            if (!cover)
+                cover = over;
         }
-        point = driver.centerOf(*view);
-        return {};
+        std::string text = ui::TestDriver::textOf(*cover);
+        return "\"" + argument + "\" is covered by a " + ui::TestDriver::typeName(*cover)
+            + (text.empty() ? std::string() : " \"" + text + "\"") + " where a finger would touch it";
     };
     // A text field on screen by "#TAG" or by its placeholder.
     auto field = [&driver](const std::string& argument) -> std::shared_ptr<ui::TextField> {

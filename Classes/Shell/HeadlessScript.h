@@ -12,9 +12,10 @@ class TestDriver;
 // that whole flows can be tried and looked at without a display. One step a line; "#" starts a
 // comment line; texts may be quoted.
 //
-//   tap TEXT | tap #TAG | tap X,Y    touch a view by its text or tag at its centre, or a point;
-//                                    the step fails when another view (the on-screen keyboard,
-//                                    an alert) lies on top of the view there
+//   tap TEXT | tap #TAG | tap X,Y    touch a view by its text or tag at its centre (of those on
+//                                    screen, the first that a finger reaches), or a point; the
+//                                    step fails when another view (the on-screen keyboard, an
+//                                    alert) lies on top of each of them there
 //   longpress TEXT | #TAG | X,Y      hold for one second, the same way
 //   drag X,Y X,Y                     move a finger from the one point to the other in 0.3 s
 //   type TEXT                        type into the focused field; fails when none has the focus

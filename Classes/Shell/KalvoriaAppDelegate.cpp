@@ -8,6 +8,7 @@
 #include "Classes/Login/LoginMode.h"
 #include "Classes/Login/RememberedLogins.h"
 #include "Classes/Login/WeclomeViewController.h"
+#include "Classes/QuoteOrders/QuoteOrderEndQuestion.h"
 #include "Classes/QuoteOrders/QuoteOrderStore.h"
 #include "Classes/QuoteOrders/QuoteOrderViewController.h"
 #include "Core/UpdatedProducts.h"
@@ -187,13 +188,47 @@ std::vector<KalvoriaAppDelegate::DataLock> KalvoriaAppDelegate::dataLocks()
 
 std::vector<std::unique_ptr<core::FileLock>> KalvoriaAppDelegate::takeDataLocks(DataLockRefusal* refusal)
 {
+    auto refuse = [refusal](const std::filesystem::path& folder, core::FileLock::Refusal why) {
+        if (refusal)
+            *refusal = {folder, std::move(why)};
+    };
+    auto locks = dataLocks();
+    // The folders themselves first, so that nothing is made in another application's data:
+    // Documents is held exclusively, every folder above it and the defaults and cache folders
+    // shared. Documents inside or above a running one's, or one's Documents as another's defaults
+    // or cache folder, then meet an exclusive hold.
+    using Mode = core::FileLock::Mode;
+    const auto& documents = locks.front().folder;
+    std::vector<std::pair<std::filesystem::path, Mode>> folders {{documents, Mode::Exclusive}};
+    auto listed = [&](const std::filesystem::path& folder) {
+        return std::any_of(folders.begin(), folders.end(), [&](const auto& entry) { return entry.first == folder; });
+    };
+    for (auto lock = locks.begin() + 1; lock != locks.end(); ++lock) {
+        if (!listed(lock->folder))
+            folders.emplace_back(lock->folder, Mode::Shared);
+    }
+    size_t own = folders.size();
+    for (auto above = documents.parent_path(); above.has_relative_path(); above = above.parent_path()) {
+        if (!listed(above))
+            folders.emplace_back(above, Mode::Shared);
+    }
     std::vector<std::unique_ptr<core::FileLock>> held;
-    for (const auto& lock : dataLocks()) {
+    for (size_t i = 0; i < folders.size(); ++i) {
+        core::FileLock::Refusal why;
+        auto taken = core::FileLock::tryLockFolder(folders[i].first, folders[i].second, &why);
+        // A folder above that cannot be opened cannot be another application's Documents either.
+        if (!taken && (why.heldElsewhere || i < own)) {
+            refuse(folders[i].first, std::move(why));
+            return {};
+        }
+        if (taken)
+            held.push_back(std::move(taken));
+    }
+    for (const auto& lock : locks) {
         core::FileLock::Refusal why;
         auto taken = core::FileLock::tryLock(lock.file, &why);
         if (!taken) {
-            if (refusal)
-                *refusal = {lock.folder, why};
+            refuse(lock.folder, std::move(why));
             return {};
         }
         held.push_back(std::move(taken));
@@ -349,7 +384,7 @@ void KalvoriaAppDelegate::quitRequested(std::function<void()> end)
         auto controller = pending.back();
         pending.pop_back();
         if (auto order = std::dynamic_pointer_cast<QuoteOrderViewController>(controller);
-            order && order->isViewLoaded() && order->hasUnsavedChanges()) {
+            order && order->isViewLoaded() && order->wouldLoseWorkOnEnd()) {
             order->askBeforeEnding(std::move(end));
             return;
         }
@@ -360,7 +395,11 @@ void KalvoriaAppDelegate::quitRequested(std::function<void()> end)
         if (auto presented = controller->presentedViewController())
             pending.push_back(presented);
     }
-    end();
+    // Lines added from the catalogue to an order that no screen shows.
+    if (!m_endQuestion)
+        m_endQuestion = std::make_shared<QuoteOrderEndQuestion>();
+    if (!m_endQuestion->askAboutCurrentOrder(end))
+        end();
 }
 
 void KalvoriaAppDelegate::showMainController()

@@ -31,6 +31,7 @@
 // - Nothing is downloaded or run for an update: the installation link is handed to the URL opener.
 // - The alerts it shows are answered through objects it holds until the alert is dismissed.
 class CheckAppVersionRst;
+class QuoteOrderEndQuestion;
 class UITabBarControllerExt;
 namespace ui {
 class AlertView;
@@ -85,7 +86,8 @@ public:
     void applicationDidBecomeActive() { }
     void applicationWillTerminate();
     // The user asks to end the application (Ctrl+Q, the window's close). `end` ends it: at once,
-    // or, while the quote order screen holds unsaved changes, once its question is answered so.
+    // or, while a quote order screen holds unsaved changes or the current order holds lines that
+    // are not stored, once the question about them is answered so.
     void quitRequested(std::function<void()> end);
 
     const std::string& currentVersion() const override { return m_currentVersion; }
@@ -121,8 +123,10 @@ public:
     };
     static std::vector<DataLock> dataLocks();
     static std::filesystem::path dataLockFile() { return dataLocks().front().file; }
-    // Takes every data lock, to be held until the process ends; none when one cannot be taken,
-    // with the folder it guards and why.
+    // Takes every data lock, to be held until the process ends, and locks on the folders
+    // themselves that refuse data nested in a running application's (Documents inside or above
+    // its Documents, or the defaults or cache folder that is its Documents, and the reverse);
+    // none when one cannot be taken, with the folder it guards and why.
     struct DataLockRefusal {
         std::filesystem::path folder;
         core::FileLock::Refusal why;
@@ -156,6 +160,8 @@ private:
     bool m_blockedNoticeUp = false;
     bool m_statusChangedTo114 = false;
     core::TimerHandle m_syncTimer;
+    // Asked before the end about a current order that no screen shows.
+    std::shared_ptr<QuoteOrderEndQuestion> m_endQuestion;
     ReachabilityMaker m_reachabilityMaker;
     StepObserver m_stepObserver;
     AlertPresenter m_alertPresenter;

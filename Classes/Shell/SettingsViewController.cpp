@@ -319,6 +319,12 @@ void SettingsViewController::doneButtonTapped()
         delegate->deselectButton();
 }
 
+bool SettingsViewController::accessibilityPerformEscape()
+{
+    doneButtonTapped();
+    return true;
+}
+
 void SettingsViewController::syncAllData()
 {
     doneButtonTapped();

@@ -55,6 +55,8 @@ public:
 
     void alertViewClicked(int tag, int buttonIndex);
     void doneButtonTapped();
+    // Escape closes the sheet as Done does.
+    bool accessibilityPerformEscape() override;
     void syncAllData();
     void openCMSURL();
     void btnUserEditClick();

@@ -21,6 +21,7 @@
 
 #include "Database/DataManager/DataAccessManager.h"
 #include "Platform/Graphics/Image.h"
+#include "Platform/UI/AlertView.h"
 #include "Platform/UI/LongPressGestureRecognizer.h"
 #include "Platform/UI/NavigationController.h"
 #include "Platform/UI/PopoverController.h"
@@ -144,6 +145,20 @@ void UITabBarControllerExt::viewDidAppear(bool animated)
         if (auto configurable = std::dynamic_pointer_cast<ConfigDelegate>(rootOfTab(static_cast<int>(index))))
             configurable->loadByConfig();
     }
+    tellDamagedFile();
+}
+
+void UITabBarControllerExt::tellDamagedFile()
+{
+    auto report = DataAccessManager::takeDamagedFileReport();
+    if (!report)
+        return;
+    std::string text = Language::stringWithName("DATAFILEDAMAGED") + "\n" + Language::stringWithNumber("ORDERSRECOVERED", report->orders) + "\n"
+        + Language::stringWithNumber("CUSTOMERSRECOVERED", report->customers) + "\n" + Language::stringWithName("DAMAGEDFILEKEPTAS") + "\n"
+        + report->setAsideName;
+    auto alert = std::make_shared<ui::AlertView>(Language::stringWithName("NOTIFICATION"), text, std::weak_ptr<ui::AlertViewDelegate> {},
+        Language::stringWithName("OK"), std::vector<std::string> {});
+    alert->show();
 }
 
 void UITabBarControllerExt::chooseBarImage()

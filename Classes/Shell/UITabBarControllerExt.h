@@ -74,6 +74,8 @@ public:
     unsigned supportedInterfaceOrientations() const { return kLandscapeMask; }
 
 private:
+    // A database file found damaged at its open is told once, when the shell is on screen.
+    void tellDamagedFile();
     void addCustomElements();
     void chooseBarImage();
     void buttonClicked(ui::Control& sender);

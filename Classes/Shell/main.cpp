@@ -1,15 +1,17 @@
 // The application: in its window, or headless running a script of user steps.
 //   kalvoria [--server ADDRESS] [--file-server ADDRESS] [--headless --script FILE]
 // An address is HOST:PORT or SCHEME://HOST:PORT/PATH/; it is stored in the server settings. A
-// second application started on the same data is refused: it says so and exits with 1. Ctrl+Q and
-// the window's close end the window program (after the order screen's question about unsaved
-// changes), as the end of its run loop does.
+// second application started on the same data is refused: it says so and exits with 1, as a start
+// without a display (unless headless) or without a home folder does. Ctrl+Q and the window's
+// close end the window program (after the question about a quote order's unsaved changes), as
+// the end of its run loop does.
 #include "Core/KalvoriaIdentity.h"
 #include "Classes/Shell/HeadlessScript.h"
 #include "Classes/Shell/HeadlessUrlOpener.h"
 #include "Classes/Shell/KalvoriaAppDelegate.h"
 
 #include "Platform/Foundation/AppIdentity.h"
+#include "Platform/Foundation/Locations.h"
 #include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/UserDefaults.h"
 #include "Platform/Foundation/WorkQueue.h"
@@ -56,6 +58,16 @@ int refuseSecondInstance(const KalvoriaAppDelegate::DataLockRefusal& refusal, bo
     return 1;
 }
 
+bool hasDisplay()
+{
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* value = std::getenv(name);
+        if (value && *value)
+            return true;
+    }
+    return false;
+}
+
 }
 
 int main(int argc, char** argv)
@@ -81,11 +93,26 @@ int main(int argc, char** argv)
     if (headless != !scriptPath.empty())
         return usage(argv[0]);
 
+    // Before the data locks: a start that cannot run leaves the data free for the next one.
+    if (!headless && !hasDisplay()) {
+        core::Log::printf("kalvoria: no window can be shown: neither DISPLAY nor WAYLAND_DISPLAY is set. "
+                          "To run without a display: %s --headless --script FILE",
+                          argv[0]);
+        return 1;
+    }
+    if (core::Locations::lacksHome()) {
+        core::Log::printf("kalvoria: the user's home folder is unknown: HOME is not set and the password database names "
+                          "none; set HOME, or KALVORIA_DOCUMENTS_DIR, KALVORIA_DEFAULTS_DIR and KALVORIA_CACHE_DIR");
+        return 1;
+    }
+
     // One application per data folder, held until the process ends.
     KalvoriaAppDelegate::DataLockRefusal refusal;
     auto dataLocks = KalvoriaAppDelegate::takeDataLocks(&refusal);
     if (dataLocks.empty())
         return refuseSecondInstance(refusal, headless);
+    // No other application writes the settings now.
+    core::UserDefaults::removeStandardLeftovers();
 
     std::optional<HeadlessScript> script;
     if (headless) {

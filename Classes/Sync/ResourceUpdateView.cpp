@@ -90,14 +90,7 @@ std::optional<std::string> ResourceUpdateView::remainingText(int seconds)
     long long minutes = seconds / 60 + (seconds % 60 ? 1 : 0);
     if (minutes > 1000)
         return std::nullopt;
-    // The text is data, never a format: its one number placeholder is replaced, nothing else.
-    std::string text = Language::stringWithName("TIMEREMAININGXXMINUTES");
-    for (const char* placeholder : {"%d", "%i", "%ld", "%@", "%u"}) {
-        auto at = text.find(placeholder);
-        if (at != std::string::npos)
-            return text.replace(at, std::char_traits<char>::length(placeholder), std::to_string(minutes));
-    }
-    return text;
+    return Language::stringWithNumber("TIMEREMAININGXXMINUTES", minutes);
 }
 
 void ResourceUpdateView::setRemainTime(int seconds)

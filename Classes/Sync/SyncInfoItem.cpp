@@ -90,17 +90,11 @@ void SyncInfoItem::setMissingFiles(int notDownloaded, int notStored)
 
 std::string SyncInfoItem::completedText() const
 {
-    // The texts are data, never formats: each one's number placeholder is replaced.
-    auto counted = [](const char* key, int count) {
-        std::string text = Language::stringWithName(key);
-        auto at = text.find("%d");
-        return at == std::string::npos ? text : text.replace(at, 2, std::to_string(count));
-    };
     std::string text;
     if (m_undownloadedFiles > 0)
-        text = counted("FILESNOTDOWNLOADED", m_undownloadedFiles);
+        text = Language::stringWithNumber("FILESNOTDOWNLOADED", m_undownloadedFiles);
     if (m_unstoredFiles > 0)
-        text += (text.empty() ? "" : "\n") + counted("FILESNOTSTORED", m_unstoredFiles);
+        text += (text.empty() ? "" : "\n") + Language::stringWithNumber("FILESNOTSTORED", m_unstoredFiles);
     return text.empty() ? Language::stringWithName("COMPLETED") : text;
 }
 

@@ -38,8 +38,9 @@ class SyncFileTableRst;
 //   a "207" (after the application delegate hears it) or a withheld "114". A "netUnconnect"
 //   while a table reply is being stored ends the run once that store has finished: storing needs
 //   no network, and a catalogue stored in part would wait for a later run.
-// - Nothing is acknowledged that was not stored: a table that the store could not take ends the
-//   run, with its message, before anything of it is acknowledged.
+// - Nothing is acknowledged that was not stored: a table that the store could not take, or whose
+//   rows could not be put on the disk, ends the run, with its message, before anything of it is
+//   acknowledged.
 // - The busy flag is one: the engine holds it while it runs, the library's file-table refresh
 //   may hold it otherwise (tryHoldDownloading); each holder releases only what it holds.
 // - Names from the server name a file only when they are one plain path component; others are

@@ -110,8 +110,7 @@ bool SyncStoreStep::saveCatalogueTables(const SyncAllTableRst& reply)
 {
     StoreSlices store;
     auto images = addCatalogueTables(store, reply, std::make_shared<bool>(false));
-    store.runAll();
-    return *images;
+    return store.runAll() && *images;
 }
 
 void SyncStoreStep::addImgThumbDeletion(StoreSlices& store, const SyncAllTableRst& reply, const std::shared_ptr<bool>& imagesSaved)
@@ -240,8 +239,7 @@ bool SyncStoreStep::saveLibraryTables(const SyncFileTableRst& reply)
 {
     StoreSlices store;
     auto files = addLibraryTables(store, reply, std::make_shared<bool>(false));
-    store.runAll();
-    return *files;
+    return store.runAll() && *files;
 }
 
 void SyncStoreStep::storeCustomers(SyncModel& run, const std::shared_ptr<const SyncCustomerTableRst>& reply, Then then)
@@ -262,11 +260,11 @@ void SyncStoreStep::addCustomerTables(StoreSlices& store, const SyncCustomerTabl
     saveTable(store, reply.customerContactTable, "Error on saveToDatabaseCustomerContact sync!", failed);
 }
 
-void SyncStoreStep::saveCustomerTables(const SyncCustomerTableRst& reply)
+bool SyncStoreStep::saveCustomerTables(const SyncCustomerTableRst& reply)
 {
     StoreSlices store;
     addCustomerTables(store, reply, std::make_shared<bool>(false));
-    store.runAll();
+    return store.runAll();
 }
 
 void SyncStoreStep::start(SyncModel& run, const std::shared_ptr<StoreSlices>& slices, std::shared_ptr<bool> failed, Then then)
@@ -306,8 +304,9 @@ void SyncStoreStep::continueStore(SyncModel& run)
     m_slices.reset();
     auto then = std::exchange(m_then, nullptr);
     bool stored = state == StoreSlices::State::Done && !*std::exchange(m_failed, nullptr);
-    // A table that could not be stored, or the store's database closed or replaced under it: the
-    // run goes no further, and the next one fetches what was not stored.
+    // A table that could not be stored, its rows not put on the disk, or the store's database
+    // closed or replaced under it: the run goes no further, and the next one fetches what was not
+    // stored.
     run.storeEnded(stored, then);
 }
 

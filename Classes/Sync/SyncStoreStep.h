@@ -22,9 +22,10 @@ class SyncModel;
 // - One store at a time: a newer one, or drop() (the run's end), drops the slices left. What they
 //   committed stays; the next run fetches the rest.
 // - then() follows the store: it runs after the last slice, once the slices' rows are on the
-//   disk, and never after a drop. When a table could not be stored (its save answered NO), or
-//   the store's database was closed or replaced under it, the run ends instead
-//   (SyncModel::storeEnded): nothing of it is acknowledged.
+//   disk, and never after a drop. When a table could not be stored (its save answered NO), its
+//   rows could not be put on the disk (the log's sync failed), or the store's database was closed
+//   or replaced under it, the run ends instead (SyncModel::storeEnded): nothing of it is
+//   acknowledged.
 // - Names from the server name a file only when they are one plain path component.
 class SyncStoreStep {
 public:
@@ -45,11 +46,12 @@ public:
     bool isStoring() const { return m_slices != nullptr; }
     void drop();
 
-    // The same saves, all in one pass; a failed table is logged and the next one saved. Answer
-    // whether the image rows (the library files) were saved.
-    static bool saveCatalogueTables(const SyncAllTableRst& reply);
-    static bool saveLibraryTables(const SyncFileTableRst& reply);
-    static void saveCustomerTables(const SyncCustomerTableRst& reply);
+    // The same saves, all in one pass; a failed table is logged and the next one saved. The first
+    // two answer whether the image rows (the library files) were saved; each answers NO when the
+    // rows could not be put on the disk.
+    [[nodiscard]] static bool saveCatalogueTables(const SyncAllTableRst& reply);
+    [[nodiscard]] static bool saveLibraryTables(const SyncFileTableRst& reply);
+    [[nodiscard]] static bool saveCustomerTables(const SyncCustomerTableRst& reply);
 
 private:
     // Each adds the saves of its tables; a table that is not stored sets `failed`.

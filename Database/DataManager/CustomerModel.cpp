@@ -425,6 +425,14 @@ bool CustomerModel::saveToDatabaseFieldsCustomerAttribute(const std::optional<Re
     });
 }
 
+namespace {
+
+// The tables that hold a customer's rows, the customer's own first.
+constexpr const char* kCustomerTables[] = {"kalvoria_customer", "kalvoria_customer_address", "kalvoria_customer_attribute",
+                                           "kalvoria_customer_contact"};
+
+}
+
 bool CustomerModel::deleteCustomerTableWithID(int customerId)
 {
     auto db = checkedDatabase();
@@ -432,10 +440,43 @@ bool CustomerModel::deleteCustomerTableWithID(int customerId)
     if (!transaction.isActive())
         return false;
     // All or nothing: a customer is never left without its rows, nor its rows without it.
-    for (const char* sql : {"delete from kalvoria_customer where customer_id = ?", "delete from kalvoria_customer_address where customer_id = ?",
-             "delete from kalvoria_customer_attribute where customer_id = ?", "delete from kalvoria_customer_contact where customer_id = ?"}) {
-        if (!db->executeUpdate(sql, {customerId}))
+    for (const char* table : kCustomerTables) {
+        if (!db->executeUpdate(std::string("delete from ") + table + " where customer_id = ?", {customerId}))
             return false;
+    }
+    return transaction.commit();
+}
+
+bool CustomerModel::keepCustomer(int customerId)
+{
+    auto db = checkedDatabase();
+    if (!db)
+        return false;
+    // Temporary tables live in the connection's own temporary database, never in the file.
+    for (const char* table : kCustomerTables) {
+        std::string kept = std::string("kept_") + table;
+        if (!db->executeUpdate("drop table if exists temp." + kept)
+            || !db->executeUpdate("create temp table " + kept + " as select * from main." + table + " where customer_id = " + std::to_string(customerId)))
+            return false;
+    }
+    return true;
+}
+
+bool CustomerModel::putBackKeptCustomer(int customerId)
+{
+    auto db = checkedDatabase();
+    if (!db)
+        return false;
+    LogKeeper::DeferredSyncs deferred(&db->log());
+    DataBaseTransaction transaction(db);
+    auto taken = readInteger(db->executeQuery("select count(*) as value from main.kalvoria_customer where customer_id = ?", {customerId}), "value");
+    if (!transaction.isActive() || !taken)
+        return false;
+    if (*taken == 0) {
+        for (const char* table : kCustomerTables) {
+            if (!db->executeUpdate(std::string("insert or ignore into main.") + table + " select * from temp.kept_" + table))
+                return false;
+        }
     }
     return transaction.commit();
 }

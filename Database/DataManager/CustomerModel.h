@@ -67,6 +67,13 @@ public:
     [[nodiscard]] bool saveToDatabaseFieldsCustomerAttribute(const std::optional<RecordList<kalvoria_fields_customer_attribute_Entity>>& fields);
 
     [[nodiscard]] bool deleteCustomerTableWithID(int customerId);
+    // Copies the customer's rows (its own, its addresses, attributes and contacts) beside the
+    // database, on this connection only, until the next keep, so that a deletion that may not
+    // have reached the disk can be undone (putBackKeptCustomer()).
+    [[nodiscard]] bool keepCustomer(int customerId);
+    // Puts the kept rows back, in one unit, unless the customer's id is in use again. The commit
+    // does not wait for the disk: the rows are what the disk may still hold.
+    [[nodiscard]] bool putBackKeptCustomer(int customerId);
     [[nodiscard]] bool updateCustomerTableHiddenWithCustomerId(int customerId, int hidden);
     [[nodiscard]] bool updateAddressToDefault(int customerId, int addressId);
     [[nodiscard]] bool updateContactToDefault(int customerId, int contactId);

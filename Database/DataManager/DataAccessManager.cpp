@@ -33,7 +33,7 @@
 #include "Platform/Foundation/WorkQueue.h"
 
 #include <algorithm>
-#include <atomic>
+#include <cctype>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -62,6 +62,9 @@ auto forwardOr(std::invoke_result_t<Method, Model&, Args&&...> empty, const std:
 
 constinit core::SharedInstance<DataAccessManager> g_manager;
 
+// The database file last found damaged, and what was given back from it, until it is told.
+std::optional<std::pair<fs::path, DataAccessManager::DamagedFileReport>> g_damagedFile;
+
 }
 
 std::shared_ptr<DataAccessManager> DataAccessManager::sharedDataModel()
@@ -78,20 +81,14 @@ std::shared_ptr<DataAccessManager> DataAccessManager::sharedDataModel()
         auto manager = std::make_shared<DataAccessManager>(Key {});
         fs::path path = dataFilePath();
         bool copied = false;
-        if (auto db = path.empty() ? nullptr : openDatabase(path, copied)) {
+        std::optional<fs::path> setAside;
+        if (auto db = path.empty() ? nullptr : openDatabase(path, copied, setAside)) {
             db->setShouldCacheStatements(true);
             // Reads of many rows run on workers beside this one writer.
-            if (!db->useWriteAheadLog())
+            if (!db->log().useWriteAheadLog())
                 core::Log::write("the database keeps its rollback journal: background reads will wait for writes");
             else
-                db->checkpointAside([path](std::function<void(bool copied)> done) {
-                    // done() runs when the task ends, or is dropped without running.
-                    auto copied = std::make_shared<std::atomic<bool>>(false);
-                    std::shared_ptr<void> ended(nullptr, [done = std::move(done), copied](void*) { done(copied->load()); });
-                    core::WorkQueue::shared()->submit([path, generation = StoreReader::generation(), ended, copied] {
-                        copied->store(StoreReader::checkpoint(path, generation));
-                    }, [] { });
-                });
+                db->log().handOverCopyBacksToWorkers(path);
             manager->createModels();
             // A store stopped part-way, the application closed on the way, left them held.
             ProductModel::putBackHeldIndexMerges(db);
@@ -103,18 +100,23 @@ std::shared_ptr<DataAccessManager> DataAccessManager::sharedDataModel()
         // A fresh copy gets the tables that the code creates, whatever the ready-made file holds.
         if (copied)
             manager->updateVersion();
+        if (setAside)
+            giveBackDeviceWork(path, *setAside);
         return manager;
     });
 }
 
-std::shared_ptr<DataBaseConnection> DataAccessManager::openDatabase(const fs::path& path, bool& copied)
+std::shared_ptr<DataBaseConnection> DataAccessManager::openDatabase(const fs::path& path, bool& copied, std::optional<fs::path>& setAside)
 {
     if (!createEditableDatabaseOfDataCacheStoreIfNeeded(path, copied))
         return nullptr;
     // A file without the SQLite header is set aside before SQLite reads it, which would delete a
     // journal beside it as not its own.
-    if (lacksDatabaseHeader(path) && (!moveAside(path) || !createEditableDatabaseOfDataCacheStoreIfNeeded(path, copied)))
-        return nullptr;
+    if (lacksDatabaseHeader(path)) {
+        setAside = moveAside(path);
+        if (!setAside || !createEditableDatabaseOfDataCacheStoreIfNeeded(path, copied))
+            return nullptr;
+    }
     auto db = DataBaseConnection::databaseWithPath(path);
     if (!db)
         return nullptr;
@@ -122,7 +124,8 @@ std::shared_ptr<DataBaseConnection> DataAccessManager::openDatabase(const fs::pa
     if (!db->holdsNoDatabase())
         return opened ? db : nullptr;
     DataBaseConnection::releaseDataBase();
-    if (!moveAside(path) || !createEditableDatabaseOfDataCacheStoreIfNeeded(path, copied))
+    setAside = moveAside(path);
+    if (!setAside || !createEditableDatabaseOfDataCacheStoreIfNeeded(path, copied))
         return nullptr;
     db = DataBaseConnection::databaseWithPath(path);
     return db && db->open() ? db : nullptr;
@@ -143,7 +146,7 @@ bool DataAccessManager::lacksDatabaseHeader(const fs::path& file)
     return std::memcmp(start, kHeader, sizeof kHeader) != 0;
 }
 
-bool DataAccessManager::moveAside(const fs::path& file)
+std::optional<fs::path> DataAccessManager::moveAside(const fs::path& file)
 {
     std::string stamp = core::DateFormatter::format(core::Date::now(), "yyyyMMdd-HHmmss");
     fs::path aside = file;
@@ -156,7 +159,7 @@ bool DataAccessManager::moveAside(const fs::path& file)
     fs::rename(file, aside, error);
     if (error) {
         core::Log::printf("%s is not a database and cannot be moved aside: %s", file.c_str(), error.message().c_str());
-        return false;
+        return std::nullopt;
     }
     // A journal beside it belongs to it, not to the fresh copy: SQLite would roll it into that.
     for (const char* suffix : {"-journal", "-wal", "-shm"}) {
@@ -168,12 +171,13 @@ bool DataAccessManager::moveAside(const fs::path& file)
     }
     core::Log::printf("%s is not a database; moved aside to %s, and the ready-made file is copied in its place", file.c_str(),
         aside.filename().c_str());
-    return true;
+    return aside;
 }
 
 namespace {
 
-// The device's work that a fresh database must keep: table and which of its rows.
+// The device's work that a fresh database must keep: table and which of its rows (the lines are
+// those of the orders carried).
 struct KeptRows {
     const char* table;
     const char* key;
@@ -182,8 +186,7 @@ struct KeptRows {
 
 constexpr KeptRows kDeviceWork[] = {
     {"kalvoria_quote_order", "order_id", "coalesce(uploaded, 0) <> 1"},
-    {"kalvoria_quote_order_item", "order_item_id",
-        "order_id in (select order_id from old.kalvoria_quote_order where coalesce(uploaded, 0) <> 1)"},
+    {"kalvoria_quote_order_item", "order_item_id", "order_id in (select order_id from temp.carried_kalvoria_quote_order)"},
     {"kalvoria_customer", "customer_id", "customer_id < 0"},
     {"kalvoria_customer_address", "id", "customer_id < 0"},
     {"kalvoria_customer_attribute", "attribute_id", "customer_id < 0"},
@@ -201,6 +204,24 @@ std::vector<std::string> columnsOf(DataBaseConnection& db, const std::string& sc
     return columns;
 }
 
+// The file as an SQLite URI that reads it as it is: no lock taken, no journal or log beside it
+// rolled into it.
+std::string unchangingFileUri(const fs::path& file)
+{
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (unsigned char c : file.string()) {
+        if (std::isalnum(c) || std::strchr("/._-~", c)) {
+            uri += char(c);
+        } else {
+            uri += '%';
+            uri += kHex[c >> 4];
+            uri += kHex[c & 15];
+        }
+    }
+    return uri + "?immutable=1";
+}
+
 std::string quoted(const std::string& name)
 {
     std::string text = "\"";
@@ -211,23 +232,33 @@ std::string quoted(const std::string& name)
 
 }
 
-bool DataAccessManager::carryOverDeviceWork(const fs::path& oldDatabase)
+std::optional<DataAccessManager::CarriedWork> DataAccessManager::carryOverDeviceWork(const fs::path& oldDatabase, Carry carry)
 {
     auto db = DataBaseConnection::sharedDataBase();
     if (!db)
-        return false;
+        return std::nullopt;
     if (!core::FileManager::exists(oldDatabase))
-        return true;
-    if (!db->executeUpdate("attach database ? as old", {oldDatabase.string()}))
-        return false;
-    bool carried = [&] {
+        return CarriedWork {};
+    bool whatReads = carry == Carry::WhatReads;
+    // SQLite reads a file cut short of the pages its header counts only so, up to its end; a
+    // damaged file is read as it is, nothing rolled into it or written to it.
+    if (whatReads && !db->executeUpdate("PRAGMA writable_schema = ON"))
+        return std::nullopt;
+    if (!db->executeUpdate("attach database ? as old", {whatReads ? unchangingFileUri(oldDatabase) : oldDatabase.string()})) {
+        if (whatReads)
+            (void)db->executeUpdate("PRAGMA writable_schema = OFF");
+        return std::nullopt;
+    }
+    std::vector<std::string> stages;
+    auto carried = [&]() -> std::optional<CarriedWork> {
         // A file that is no database fails here, before anything is written.
         auto check = db->executeQuery("select count(*) from old.sqlite_master");
         if (!check || !check->next())
-            return false;
-        DataBaseTransaction unit(db);
-        if (!unit.isActive())
-            return false;
+            return std::nullopt;
+        check.reset();
+        // The rows are read first, into tables of the connection's own: a damaged page fails the
+        // reads that meet it, and would fail every later one of a unit that held the file open.
+        std::vector<std::pair<const KeptRows*, std::string>> staged;
         for (const auto& kept : kDeviceWork) {
             auto fresh = columnsOf(*db, "main", kept.table);
             auto previous = columnsOf(*db, "old", kept.table);
@@ -239,18 +270,70 @@ bool DataAccessManager::carryOverDeviceWork(const fs::path& oldDatabase)
             }
             if (list.empty())
                 continue;
+            std::string stage = std::string("carried_") + kept.table;
+            stages.push_back(stage);
+            if (!db->executeUpdate("drop table if exists temp." + stage)
+                || !db->executeUpdate("create temp table " + stage + " as select " + list + " from old." + kept.table + " where 0"))
+                return std::nullopt;
+            std::string read = "insert into temp." + stage + " select " + list + " from old." + kept.table + " where " + kept.where;
+            if (!db->executeUpdate(read)) {
+                if (!whatReads)
+                    return std::nullopt;
+                // Of a table with a damaged page, the rows that read before it, each on its own.
+                std::vector<std::int64_t> keys;
+                if (auto found = db->executeQuery(std::string("select ") + kept.key + " as key from old." + kept.table + " where " + kept.where)) {
+                    while (found->next())
+                        keys.push_back(found->longForColumn("key"));
+                }
+                for (auto key : keys)
+                    (void)db->executeUpdate(read + " and " + kept.key + " = ?", {key});
+            }
+            staged.emplace_back(&kept, list);
+        }
+        DataBaseTransaction unit(db);
+        if (!unit.isActive())
+            return std::nullopt;
+        CarriedWork counts;
+        for (const auto& [kept, list] : staged) {
             // A row the database has already (carried before, or its own) stays as it is; "or
             // replace" gives a NULL in a column now required its default.
-            if (!db->executeUpdate(std::string("insert or replace into main.") + kept.table + " (" + list + ") select " + list
-                    + " from old." + kept.table + " where " + kept.where + " and " + kept.key + " not in (select " + kept.key
-                    + " from main." + kept.table + ")"))
-                return false;
+            if (!db->executeUpdate(std::string("insert or replace into main.") + kept->table + " (" + list + ") select " + list + " from temp.carried_"
+                    + kept->table + " where " + kept->key + " not in (select " + kept->key + " from main." + kept->table + ")"))
+                return std::nullopt;
+            if (std::string_view(kept->table) == "kalvoria_quote_order")
+                counts.orders = db->changes();
+            else if (std::string_view(kept->table) == "kalvoria_customer")
+                counts.customers = db->changes();
         }
-        return unit.commit();
+        if (!unit.commit())
+            return std::nullopt;
+        return counts;
     }();
-    if (!db->executeUpdate("detach database old"))
-        carried = false;
+    for (const auto& stage : stages)
+        (void)db->executeUpdate("drop table if exists temp." + stage);
+    if (!db->executeUpdate("detach database old") || (whatReads && !db->executeUpdate("PRAGMA writable_schema = OFF")))
+        carried.reset();
     return carried;
+}
+
+void DataAccessManager::giveBackDeviceWork(const fs::path& database, const fs::path& setAside)
+{
+    // An empty file held nothing: there is nothing to give back or to tell.
+    std::error_code error;
+    if (fs::file_size(setAside, error) == 0 && !error)
+        return;
+    auto carried = lacksDatabaseHeader(setAside) ? std::nullopt : carryOverDeviceWork(setAside, Carry::WhatReads);
+    DamagedFileReport report {setAside.filename().string(), carried ? carried->orders : 0, carried ? carried->customers : 0};
+    core::Log::printf("%d unsent orders and %d customers made on the device were carried from %s into the fresh database", report.orders,
+        report.customers, report.setAsideName.c_str());
+    g_damagedFile = {database, std::move(report)};
+}
+
+std::optional<DataAccessManager::DamagedFileReport> DataAccessManager::takeDamagedFileReport()
+{
+    if (!g_damagedFile || g_damagedFile->first != dataFilePath())
+        return std::nullopt;
+    return std::exchange(g_damagedFile, std::nullopt)->second;
 }
 
 namespace {
@@ -313,12 +396,16 @@ bool DataAccessManager::carryOverInto(const fs::path& liveFolder, const fs::path
     bool carried = false;
     {
         bool copied = false;
-        if (auto db = openDatabase(liveFolder / kDatabaseFileName, copied)) {
+        std::optional<fs::path> setAside;
+        fs::path live = liveFolder / kDatabaseFileName;
+        if (auto db = openDatabase(live, copied, setAside)) {
             DataAccessManager manager(Key {});
             manager.createModels();
             if (copied)
                 manager.updateVersion();
-            carried = manager.hasModels() && carryOverDeviceWork(leftoverFile);
+            if (manager.hasModels() && setAside)
+                giveBackDeviceWork(live, *setAside);
+            carried = manager.hasModels() && carryOverDeviceWork(leftoverFile).has_value();
         }
         DataBaseConnection::releaseDataBase();
     }
@@ -400,12 +487,13 @@ bool DataAccessManager::renewClientFolderKeepingDeviceWork()
     bool built = false;
     {
         bool copied = false;
+        std::optional<fs::path> setAside;
         fs::path freshFile = fresh / kDatabaseFileName;
-        if (auto db = openDatabase(freshFile, copied)) {
+        if (auto db = openDatabase(freshFile, copied, setAside)) {
             DataAccessManager manager(Key {});
             manager.createModels();
             manager.updateVersion();
-            built = carryOverDeviceWork(current / kDatabaseFileName);
+            built = carryOverDeviceWork(current / kDatabaseFileName).has_value();
         }
         DataBaseConnection::releaseDataBase();
     }
@@ -456,7 +544,7 @@ void DataAccessManager::releaseDataModel()
     StoreReader::closeAll();
     g_manager.set(nullptr);
     if (auto db = DataBaseConnection::sharedDataBase(); db && db->isOpen())
-        (void)db->checkpoint();
+        (void)db->log().copyBackWhole();
     DataBaseConnection::releaseDataBase();
 }
 
@@ -515,7 +603,7 @@ struct DataAccessManager::SearchTexts {
             return std::nullopt;
         // Counted after the version is read: a restart in between shows as a foreign commit
         // later, never a foreign commit as a restart.
-        return Stamp {db->rowChanges("kalvoria_product"), *version, DataBaseConnection::logRestarts()};
+        return Stamp {db->rowChanges("kalvoria_product"), *version, LogKeeper::restarts()};
     }
 
     // YES when the texts show the products as they stand; the stamp then follows the data
@@ -632,26 +720,16 @@ DataBaseTransaction DataAccessManager::transaction()
 void DataAccessManager::writeSyncedAside(const std::function<bool()>& write, std::function<void(bool written)> done)
 {
     auto db = hasModels() ? DataBaseConnection::sharedDataBase() : nullptr;
-    bool deferred = db && !db->inTransaction() && db->deferLogSyncs(true);
-    bool written = write();
-    if (deferred)
-        (void)db->deferLogSyncs(false);
-    auto log = deferred ? db->logPath() : std::nullopt;
-    if (!log) {
+    bool written = false;
+    {
+        LogKeeper::DeferredSyncs deferred(db ? &db->log() : nullptr);
+        written = write();
+    }
+    if (!db) {
         core::RunLoop::main().post([done = std::move(done), written] { done(written); });
         return;
     }
-    core::WorkQueue::shared()->submit([path = *log] { return DataBaseConnection::syncLogFile(path); },
-                                      [connection = std::weak_ptr(db), done = std::move(done), written](bool synced) {
-                                          // Without a file to sync aside, the connection syncs its own.
-                                          if (!synced) {
-                                              auto db = connection.lock();
-                                              synced = db && db->syncLog();
-                                          }
-                                          if (!synced)
-                                              core::Log::write("The store's write-ahead log could not be put on the disk.");
-                                          done(written && synced);
-                                      });
+    db->log().syncAside([done = std::move(done), written](bool synced) { done(written && synced); });
 }
 
 bool DataAccessManager::syncConfigData(const std::optional<RecordList<ConfigEntity>>& rows)
@@ -1058,6 +1136,16 @@ bool DataAccessManager::saveToDatabaseFieldsCustomerAttribute(const std::optiona
 bool DataAccessManager::deleteCustomerTableWithID(int customerId)
 {
     return forward(m_customerModel, &CustomerModel::deleteCustomerTableWithID, customerId);
+}
+
+bool DataAccessManager::keepCustomer(int customerId)
+{
+    return forward(m_customerModel, &CustomerModel::keepCustomer, customerId);
+}
+
+bool DataAccessManager::putBackKeptCustomer(int customerId)
+{
+    return forward(m_customerModel, &CustomerModel::putBackKeptCustomer, customerId);
 }
 
 bool DataAccessManager::updateCustomerTableHiddenWithCustomerId(int customerId, int hidden)

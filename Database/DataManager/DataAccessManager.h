@@ -67,8 +67,11 @@ class productAndcategoryXrefModel;
 // - sharedDataModel() makes the facade on first use: the client's folder (0700) gets a copy of
 //   the bundle's ready-made file (0600) when it has none, copied under a temporary name and then
 //   renamed; the file is opened without being created; a fresh copy is upgraded once.
-// - A file at the database's path that is no database ("not a database", "corrupt"; a busy file
-//   is not) is moved aside under a dated name, logged, and replaced by a fresh copy.
+// - A file at the database's path that is no database ("not a database", "corrupt" as a file
+//   cut short is; a busy file is not) is moved aside under a dated name, logged, and replaced by
+//   a fresh copy, into which every row of the device's work that still reads from it is carried,
+//   as a renewal carries it (table by table, keeping the rows that read around a damaged page);
+//   takeDamagedFileReport() tells what came back, once.
 // - When the copy or the open fails, the facade exists without models and every operation
 //   answers its empty value (none, 0, NO, an empty list, "210") until releaseDataModel(); the
 //   next sharedDataModel() then tries again.
@@ -76,14 +79,15 @@ class productAndcategoryXrefModel;
 //   its models and releases the connection, checkpointed, so the next sharedDataModel() opens the
 //   file of the client current at that moment and the file alone holds the whole database.
 // - The database runs in write-ahead-log mode, so that reads of many rows on workers
-//   (StoreReader) never hold up the one writer.
+//   (StoreReader) never hold up the one writer; the connection's LogKeeper keeps the log (its
+//   syncs, copy-backs on workers and restarts).
 // - Every batch save, replacing save and multi-row delete is one unit of work, joined to the
 //   caller's when one is open (transaction()). On its own a batch save keeps the rows that
 //   SQLite took when another is refused; joined to a caller's unit, a refused row fails it.
 // - The searched texts of the published products (ProductSearchTexts) are read on a worker, one
 //   read at a time, and kept while the product table stays as it was then: a change to it made
 //   through the shared connection, or any commit of another connection but one that only
-//   starts the log again (DataBaseConnection::startLogAgain()), puts them out of date.
+//   starts the log again (LogKeeper::startAgain()), puts them out of date.
 // - Main thread only; workers read through StoreReader and table models of their own.
 class DataAccessManager {
     struct Key { };
@@ -115,6 +119,16 @@ public:
     // then. NO when a leftover had to be kept.
     static void resolveRenewalLeftovers();
     [[nodiscard]] static bool resolveRenewalLeftovers(const std::string& folder);
+    // A database file found damaged at its open and set aside: its name beside the fresh copy,
+    // and the unsent orders and device customers carried from it.
+    struct DamagedFileReport {
+        std::string setAsideName;
+        int orders = 0;
+        int customers = 0;
+    };
+    // The report of the signed-in client's database, once, for the user to hear; none when its
+    // file was not found damaged since it was last taken.
+    static std::optional<DamagedFileReport> takeDamagedFileReport();
     // For tests: hook(step) runs at each step of a renewal's swap ("built", "exchanged" or
     // "moved aside" and "moved in", "removed"); allowExchange false takes the two renames.
     static void setRenewalStepHook(std::function<void(std::string_view)> hook, bool allowExchange = true);
@@ -128,11 +142,12 @@ public:
     // as a savepoint inside it) and stay only when it is committed. Inactive without models.
     DataBaseTransaction transaction();
     // Runs `write` (saves or deletes through the facade) with its commits leaving the log
-    // unsynced, then puts the log on the disk on a worker, so that the main loop never waits for
-    // the disk; `done` follows on the main loop with `write`'s answer, NO as well when the log
-    // could not be put on the disk (logged). Inside a unit of work of the caller's, or without
-    // the write-ahead log, the commits wait for the disk as usual and `done` follows on the next
-    // pass.
+    // unsynced, then puts the log on the disk on a worker (LogKeeper::syncAside()), so that the
+    // main loop never waits for the disk; `done` follows on the main loop with `write`'s answer,
+    // NO as well when the log could not be put on the disk (its cause logged): what `write`
+    // committed may then be lost to a power cut, and the caller must not show it done. Inside a
+    // unit of work of the caller's, or without the write-ahead log, the commits wait for the disk
+    // as usual and `done` follows on the next pass.
     void writeSyncedAside(const std::function<bool()>& write, std::function<void(bool written)> done);
 
     // The one table model that is read from outside the store: the quote order screens look a
@@ -227,6 +242,8 @@ public:
     [[nodiscard]] bool saveToDatabaseCustomerAddress(const std::optional<RecordList<kalvoria_customer_address_Entity>>& records);
     [[nodiscard]] bool saveToDatabaseFieldsCustomerAttribute(const std::optional<RecordList<kalvoria_fields_customer_attribute_Entity>>& records);
     [[nodiscard]] bool deleteCustomerTableWithID(int customerId);
+    [[nodiscard]] bool keepCustomer(int customerId);
+    [[nodiscard]] bool putBackKeptCustomer(int customerId);
     [[nodiscard]] bool updateCustomerTableHiddenWithCustomerId(int customerId, int hidden);
     [[nodiscard]] bool updateAddressToDefault(int customerId, int addressId);
     [[nodiscard]] bool updateContactToDefault(int customerId, int contactId);
@@ -267,17 +284,27 @@ private:
 
     static bool createEditableDatabaseOfDataCacheStoreIfNeeded(const std::filesystem::path& file, bool& copied);
     // The open connection on the client's file, copying the ready-made one when there is none
-    // and setting aside a file that is no database for a fresh copy; none when that fails.
-    static std::shared_ptr<DataBaseConnection> openDatabase(const std::filesystem::path& path, bool& copied);
+    // and setting aside a file that is no database for a fresh copy (its new name in setAside);
+    // none when that fails.
+    static std::shared_ptr<DataBaseConnection> openDatabase(const std::filesystem::path& path, bool& copied,
+        std::optional<std::filesystem::path>& setAside);
     // A file that is shorter than SQLite's file header (empty included) or does not start with it.
     static bool lacksDatabaseHeader(const std::filesystem::path& file);
-    // Renames a file that is no database to a dated name beside it (with its journal); nothing is
-    // deleted.
-    static bool moveAside(const std::filesystem::path& file);
+    // Renames a file that is no database to a dated name beside it (with its journal), answering
+    // that name; nothing is deleted.
+    static std::optional<std::filesystem::path> moveAside(const std::filesystem::path& file);
     void createModels();
     // Copies the device's unsent rows from the database file into the open one, in one unit of
-    // work.
-    static bool carryOverDeviceWork(const std::filesystem::path& oldDatabase);
+    // work: all of them or none (a renewal's), or every row that reads (a damaged file's).
+    enum class Carry { Whole, WhatReads };
+    struct CarriedWork {
+        int orders = 0;
+        int customers = 0;
+    };
+    static std::optional<CarriedWork> carryOverDeviceWork(const std::filesystem::path& oldDatabase, Carry carry = Carry::Whole);
+    // Carries what of the device's work still reads from a set-aside file into the open database
+    // at `database`, and notes it for takeDamagedFileReport().
+    static void giveBackDeviceWork(const std::filesystem::path& database, const std::filesystem::path& setAside);
     // The device work of a leftover folder's database into the live folder's database.
     static bool carryOverInto(const std::filesystem::path& liveFolder, const std::filesystem::path& leftoverFolder);
 

@@ -6,16 +6,12 @@
 #include "Database/DataManager/ShortTextTokenizer.h"
 #include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/MainThread.h"
-#include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/SharedInstance.h"
 
-#include <fcntl.h>
 #include <sqlite3.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <string>
 #include <utility>
 
@@ -27,14 +23,6 @@ constinit core::SharedInstance<DataBaseConnection> g_connection;
 // writer and the workers' readers then wait on each other; nothing reads them. This must come
 // before SQLite starts, so it runs as the program starts.
 [[maybe_unused]] const bool g_memoryStatisticsOff = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
-
-// sqlite3_exec's row callback that keeps the first value of a row (a pragma's answer).
-int keepFirstValue(void* into, int columns, char** values, char**)
-{
-    if (columns > 0 && values[0])
-        *static_cast<std::string*>(into) = values[0];
-    return 0;
-}
 
 }
 
@@ -89,7 +77,9 @@ bool DataBaseConnection::open(OpenMode mode)
 {
     if (m_db)
         return true;
-    int flags = (mode == OpenMode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
+    // URI file names let an attach read a damaged file as it is; the store's own paths are
+    // absolute, never URIs.
+    int flags = (mode == OpenMode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI;
     if (mode == OpenMode::CreateIfMissing)
         flags |= SQLITE_OPEN_CREATE;
     sqlite3* db = nullptr;
@@ -122,8 +112,7 @@ bool DataBaseConnection::close()
     m_cache.clear();
     m_lru.clear();
     m_savePointDepth = 0;
-    m_syncLevel = -1;
-    m_logPages = 0;
+    m_log.connectionClosed();
     if (m_db) {
         sqlite3_close_v2(m_db);
         m_db = nullptr;
@@ -344,174 +333,6 @@ bool DataBaseConnection::rollbackToSavePoint(const std::string& name)
 bool DataBaseConnection::beginReadTransaction()
 {
     return executePlain("begin deferred transaction");
-}
-
-bool DataBaseConnection::useWriteAheadLog()
-{
-    if (!m_db)
-        return false;
-    std::string mode;
-    int result = sqlite3_exec(m_db, "PRAGMA journal_mode = WAL", keepFirstValue, &mode, nullptr);
-    if (result != SQLITE_OK)
-        logError(result, "PRAGMA journal_mode = WAL");
-    return result == SQLITE_OK && mode == "wal";
-}
-
-bool DataBaseConnection::checkpoint()
-{
-    return executePlain("PRAGMA wal_checkpoint(TRUNCATE)");
-}
-
-bool DataBaseConnection::checkpointPassive()
-{
-    return executePlain("PRAGMA wal_checkpoint(PASSIVE)");
-}
-
-std::atomic<std::uint64_t> DataBaseConnection::s_logRestarts {0};
-
-std::uint64_t DataBaseConnection::logRestarts()
-{
-    return s_logRestarts.load();
-}
-
-bool DataBaseConnection::startLogAgain(int pages)
-{
-    int logged = -1, copied = -1;
-    if (!m_db || sqlite3_wal_checkpoint_v2(m_db, "main", SQLITE_CHECKPOINT_PASSIVE, &logged, &copied) != SQLITE_OK || logged < pages
-        || copied != logged)
-        return false;
-    // The header's sync is the one wait: the commit itself can go unsynced, as it changes nothing.
-    // The level cannot change inside a transaction.
-    std::string level, version;
-    if (sqlite3_exec(m_db, "PRAGMA synchronous", keepFirstValue, &level, nullptr) != SQLITE_OK || level.empty()
-        || sqlite3_exec(m_db, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr) != SQLITE_OK)
-        return false;
-    // Whoever holds the write lock goes first; the log then stays as it is.
-    sqlite3_busy_timeout(m_db, 0);
-    bool made = sqlite3_exec(m_db, "begin immediate", nullptr, nullptr, nullptr) == SQLITE_OK;
-    sqlite3_busy_timeout(m_db, kBusyTimeoutMilliseconds);
-    if (made) {
-        made = sqlite3_exec(m_db, "PRAGMA user_version", keepFirstValue, &version, nullptr) == SQLITE_OK && !version.empty()
-            && executePlain(("PRAGMA user_version = " + version).c_str()) && executePlain("commit");
-        if (!made)
-            (void)sqlite3_exec(m_db, "rollback", nullptr, nullptr, nullptr);
-        else
-            s_logRestarts.fetch_add(1);
-    }
-    (void)sqlite3_exec(m_db, ("PRAGMA synchronous = " + level).c_str(), nullptr, nullptr, nullptr);
-    return made;
-}
-
-bool DataBaseConnection::deferLogSyncs(bool defer)
-{
-    if (!m_db || defer == (m_syncLevel >= 0))
-        return false;
-    if (!defer) {
-        auto restore = "PRAGMA synchronous = " + std::to_string(std::exchange(m_syncLevel, -1));
-        return executePlain(restore.c_str());
-    }
-    std::string mode, level;
-    if (sqlite3_exec(m_db, "PRAGMA journal_mode", keepFirstValue, &mode, nullptr) != SQLITE_OK || mode != "wal"
-        || sqlite3_exec(m_db, "PRAGMA synchronous", keepFirstValue, &level, nullptr) != SQLITE_OK)
-        return false;
-    // At NORMAL (1) or below a commit already leaves the log unsynced.
-    int current = std::atoi(level.c_str());
-    if (current < 2 || !executePlain("PRAGMA synchronous = NORMAL"))
-        return false;
-    m_syncLevel = current;
-    return true;
-}
-
-bool DataBaseConnection::syncLog()
-{
-    if (!m_db)
-        return false;
-    sqlite3_file* log = nullptr;
-    int result = sqlite3_file_control(m_db, "main", SQLITE_FCNTL_JOURNAL_POINTER, &log);
-    if (result != SQLITE_OK) {
-        logError(result, "syncing the write-ahead log");
-        return false;
-    }
-    // A log that no write has opened holds nothing to sync.
-    if (!log || !log->pMethods)
-        return true;
-    result = log->pMethods->xSync(log, SQLITE_SYNC_NORMAL);
-    if (result != SQLITE_OK)
-        logError(result, "syncing the write-ahead log");
-    return result == SQLITE_OK;
-}
-
-std::optional<std::filesystem::path> DataBaseConnection::logPath() const
-{
-    if (!m_db)
-        return std::nullopt;
-    std::string mode;
-    if (sqlite3_exec(m_db, "PRAGMA journal_mode", keepFirstValue, &mode, nullptr) != SQLITE_OK || mode != "wal")
-        return std::nullopt;
-    const char* log = sqlite3_filename_wal(sqlite3_db_filename(m_db, "main"));
-    if (!log || !*log)
-        return std::nullopt;
-    return std::filesystem::path(log);
-}
-
-bool DataBaseConnection::syncLogFile(const std::filesystem::path& path)
-{
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    // The file's pages are on the disk whichever descriptor wrote them.
-    bool synced = ::fdatasync(fd) == 0;
-    ::close(fd);
-    return synced;
-}
-
-void DataBaseConnection::checkpointAside(std::function<void(std::function<void(bool copied)> done)> aside)
-{
-    m_checkpointAside = std::move(aside);
-    if (m_db)
-        sqlite3_wal_hook(m_db, &DataBaseConnection::logCommitted, this);
-}
-
-int DataBaseConnection::logCommitted(void* connection, sqlite3* db, const char* schema, int pages)
-{
-    auto* self = static_cast<DataBaseConnection*>(connection);
-    self->m_logPages = pages;
-    // A log that started again from its beginning.
-    if (pages < self->m_handedOverAt)
-        self->m_handedOverAt = 0;
-    if (pages < self->m_copiedBackAt->load())
-        self->m_copiedBackAt->store(0);
-    if (pages < kCheckpointPages)
-        return SQLITE_OK;
-    int limit = kCheckpointPages * kCheckpointBehind;
-    // A copy-back here holds the writer's thread for tens of milliseconds, far more on a busy
-    // disk: past the limit of what the hand-overs left the writer copies back itself, but not
-    // while a hand-over is at work and merely slower than the commits. A log that merely grew
-    // past the limit while the hand-overs copied it back is handed over again.
-    auto now = core::RunLoop::main().clock()->workNow();
-    bool atWork = self->m_checkpointBusy->load() && now - self->m_handedOverTime < kStuckSeconds;
-    if (!self->m_checkpointAside || (pages - self->m_copiedBackAt->load() >= limit + kCheckpointPages && !atWork)) {
-        (void)sqlite3_wal_checkpoint_v2(db, schema, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-        return SQLITE_OK;
-    }
-    // While commits follow each other the log cannot start again, so each hand-over copies
-    // back what kCheckpointPages more of it hold, not what each commit adds; nearer the limit
-    // the hand-overs come closer, and past it each commit hands over.
-    if (pages - self->m_handedOverAt >= std::min(kCheckpointPages, (limit - pages) / 2) && !self->m_checkpointBusy->exchange(true)) {
-        self->m_handedOverAt = pages;
-        self->m_handedOverTime = now;
-        self->m_checkpointAside([busy = self->m_checkpointBusy, copiedAt = self->m_copiedBackAt, pages](bool copied) {
-            if (copied)
-                copiedAt->store(pages);
-            busy->store(false);
-        });
-    }
-    return SQLITE_OK;
-}
-
-bool DataBaseConnection::logAwaitsCopyBack() const
-{
-    return m_db && m_checkpointAside && m_logPages >= kCheckpointPages * kCheckpointBehind && m_checkpointBusy->load();
 }
 
 void DataBaseConnection::interrupt()

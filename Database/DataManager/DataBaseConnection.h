@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Database/DataManager/DataBaseValue.h"
+#include "Database/DataManager/LogKeeper.h"
 
-#include <atomic>
 #include <cstddef>
 #include <filesystem>
 #include <functional>
@@ -38,7 +38,9 @@ class DataBaseStatement;
 // - Units of work are DataBaseTransaction objects: an exclusive transaction, or a savepoint
 //   inside the one that is open.
 // - Closing closes the open result sets and finalizes every statement first.
-class DataBaseConnection {
+// - What is done about the write-ahead log (its syncs, deferred or not, copy-backs, hand-overs
+//   and restarts) is its LogKeeper's (log()); the connection only holds it.
+class DataBaseConnection : public std::enable_shared_from_this<DataBaseConnection> {
     struct Key { };
 
 public:
@@ -115,61 +117,15 @@ public:
 
     std::size_t cachedStatementCount() const { return m_cache.size(); }
 
-    // Write-ahead logging, so that read-only connections on other threads read beside the one
-    // writer without holding it up; NO when the file system cannot have it (the rollback
-    // journal stays).
-    [[nodiscard]] bool useWriteAheadLog();
-    // Writes the log back into the database file and empties it, so that the file alone holds
-    // every committed change (before any copy of it).
-    [[nodiscard]] bool checkpoint();
-    // Copying the log back into the file takes a commit milliseconds now and then: it is handed
-    // to aside(done), on this connection's thread, so that another connection can do it on
-    // another thread. A hand-over follows a commit that leaves the log at kCheckpointPages or
-    // more, kCheckpointPages more than at the last hand-over (less near the limit of
-    // kCheckpointPages * kCheckpointBehind pages, and after every commit past it), while no
-    // earlier hand-over is still working (its done() not yet called).
-    //
-    // The log starts again from its beginning only at a write that finds it all copied back,
-    // which writes that follow each other never do: past the limit a writer that can wait
-    // (logAwaitsCopyBack()) lets the hand-over end before it writes again. kCheckpointPages past
-    // the limit of what the hand-overs have not copied back (each tells done(copied) whether it
-    // did) this connection copies back what it can itself, so the log stays bounded when aside
-    // falls behind, unless a hand-over is at work, for less than kStuckSeconds of the main loop's
-    // work time: a copy-back of the whole log holds this thread far past a frame.
-    static constexpr int kCheckpointPages = 1000;
-    static constexpr int kCheckpointBehind = 8;
-    static constexpr double kStuckSeconds = 2.0;
-    void checkpointAside(std::function<void(std::function<void(bool copied)> done)> aside);
-    // The log is past its limit and a hand-over is copying it back.
-    bool logAwaitsCopyBack() const;
-    // Copies back what the log holds without waiting for readers or the writer; NO on failure.
-    [[nodiscard]] bool checkpointPassive();
-    // A log that starts again from its beginning waits for its header to reach the disk, on a busy
-    // disk far longer than a frame. When the log holds `pages` or more and is all copied back,
-    // and nobody else reads it or writes, this connection starts it again with a commit of its
-    // own that writes the database header's user version again as it is, so that the writer's
-    // next commit adds to the log without that wait. YES when the commit was made.
-    bool startLogAgain(int pages);
-    // The commits startLogAgain() made in this process, on any connection: they change no row,
-    // but another connection's data version moves with each.
-    static std::uint64_t logRestarts();
-    // With the write-ahead log in use, commits that leave the log unsynced until syncLog() (or a
-    // later commit that waits) syncs it: a power cut may then lose the last of them, whole, and
-    // the file stays sound. Without the log nothing changes. NO when nothing changed.
-    [[nodiscard]] bool deferLogSyncs(bool defer);
-    // Puts what the log holds on the disk; YES also when there is no log to sync.
-    [[nodiscard]] bool syncLog();
-    // The write-ahead log's file, for a sync of it on another thread (syncLogFile()); none
-    // without the log.
-    std::optional<std::filesystem::path> logPath() const;
-    // Puts the log file's contents on the disk from a descriptor of its own, on any thread, as
-    // syncLog() does on the connection's; NO when the file does not open or the sync fails.
-    [[nodiscard]] static bool syncLogFile(const std::filesystem::path& path);
+    // The connection's write-ahead log: its syncs, copy-backs and restarts.
+    LogKeeper& log() { return m_log; }
+
     // Makes the statement running on this connection, on another thread, stop as failed soon.
     void interrupt();
 
 private:
     friend class DataBaseTransaction;
+    friend class LogKeeper;
     // Nested units of work (DataBaseTransaction): a savepoint named after its depth; empty when
     // it could not be started.
     [[nodiscard]] std::string startSavePoint();
@@ -184,25 +140,12 @@ private:
     bool executePlain(const char* sql);
     void logError(int code, const std::string& sql);
 
-    static int logCommitted(void* connection, sqlite3* db, const char* schema, int pages);
     static void rowChanged(void* connection, int operation, const char* schema, const char* table, long long rowid);
-
-    static std::atomic<std::uint64_t> s_logRestarts;
 
     std::filesystem::path m_path;
     sqlite3* m_db = nullptr;
-    std::function<void(std::function<void(bool)>)> m_checkpointAside;
-    std::shared_ptr<std::atomic<bool>> m_checkpointBusy = std::make_shared<std::atomic<bool>>(false);
-    // The log's pages at the last hand-over that copied it back, as far as readers let it.
-    std::shared_ptr<std::atomic<int>> m_copiedBackAt = std::make_shared<std::atomic<int>>(0);
-    // The log's pages at the last hand-over, and after the last commit.
-    int m_handedOverAt = 0;
-    // The main loop's work time at the last hand-over.
-    double m_handedOverTime = 0;
-    int m_logPages = 0;
+    LogKeeper m_log {*this};
     bool m_shouldCacheStatements = false;
-    // The "synchronous" level that deferLogSyncs(false) restores; none while not deferred.
-    int m_syncLevel = -1;
     // Most recently used first.
     std::list<std::shared_ptr<DataBaseStatement>> m_lru;
     // Looked up by the caller's text as it is: a save runs a statement per row.

@@ -49,13 +49,10 @@ bool LoginUserModel::saveUserDetails(const std::shared_ptr<LoginInfo>& login)
     // Every sign-in writes the row again, a sync's among them: the commit leaves the log unsynced
     // (the next commit that waits for the disk takes it along), as on a busy disk that wait held
     // the main loop for hundreds of milliseconds. A power cut can cost only this refresh.
-    bool deferred = db->deferLogSyncs(true);
-    bool saved = db->executeUpdate("update kalvoria_login_user set clientId = ?, deviceId = ?, email = ?, companyName = ?, companyLink = ?, lastLoginTime = ? where useName = ?",
-                     {login->clientId, login->deviceId, login->email, login->companyName, login->companyLink, now, login->accountId})
+    LogKeeper::DeferredSyncs deferred(&db->log());
+    return db->executeUpdate("update kalvoria_login_user set clientId = ?, deviceId = ?, email = ?, companyName = ?, companyLink = ?, lastLoginTime = ? where useName = ?",
+               {login->clientId, login->deviceId, login->email, login->companyName, login->companyLink, now, login->accountId})
         && db->changes() == 1;
-    if (deferred)
-        (void)db->deferLogSyncs(false);
-    return saved;
 }
 
 std::string LoginUserModel::checkLocalUserInfo(const std::shared_ptr<LoginInfo>& login)

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string.h>
 #include <limits>
 
 namespace {
@@ -69,6 +70,7 @@ void ProductSearchTexts::add(int productId, const std::optional<std::string>& sk
     for (const auto* field : {&sku, &name, &tags}) {
         if (!*field)
             continue;
+        m_longestField = std::max(m_longestField, (*field)->size());
         char before = 0;
         bool first = true;
         for (char c : **field) {
@@ -113,6 +115,9 @@ size_t ProductSearchTexts::find(const SearchPattern& pattern, size_t from, size_
     from = std::min(from, size());
     limit = std::max<size_t>(1, limit);
     wanted = std::max<size_t>(1, wanted);
+    // No field is long enough to hold it: nothing to look at.
+    if (pattern.leastBytes() > m_longestField)
+        return size();
     if (pattern.runs().size() == 1 && !pattern.hasOneCharacterWildcard())
         return findRun(pattern.runs().front(), from, wanted, limit, into);
     size_t end = size() - from > limit ? from + limit : size();
@@ -149,7 +154,7 @@ size_t ProductSearchTexts::findRun(const std::string& run, size_t from, size_t w
             if ((m_pairs[product] & pairs) != pairs)
                 continue;
             std::string_view texts(m_text.data() + m_starts[product], m_starts[product + 1] - m_starts[product]);
-            if (texts.find(run) != std::string_view::npos) {
+            if (memmem(texts.data(), texts.size(), run.data(), run.size())) {
                 into.push_back(m_ids[product]);
                 ++found;
             }

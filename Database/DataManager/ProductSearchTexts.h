@@ -57,4 +57,5 @@ private:
     std::string m_text;
     // How often each byte value occurs in m_text.
     std::vector<std::uint32_t> m_byteCounts;
+    std::size_t m_longestField = 0;
 };

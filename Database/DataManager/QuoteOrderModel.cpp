@@ -5,9 +5,9 @@
 #include "Database/DataManager/DataBaseResultSet.h"
 #include "Database/DataManager/DataBaseTransaction.h"
 #include "Database/DataManager/ProductModel.h"
+#include "Database/DataManager/SearchPattern.h"
 #include "Platform/Foundation/Date.h"
 #include "Platform/Foundation/DateFormatter.h"
-#include "Platform/Foundation/TextCase.h"
 #include "Platform/Foundation/ValueConversion.h"
 
 #include <algorithm>
@@ -96,10 +96,10 @@ std::string QuoteOrderModel::listCondition(int kind, const std::optional<std::st
         sql += " and uploaded = 1";
     else if (kind == 2)
         sql += " and uploaded = 0";
+    // The catalogue's test: "like" without its limits on the text, ASCII letters in either case.
     if (search && !search->empty()) {
-        sql += " and (lower(customer_name) like ? or lower(order_number) like ?)";
-        std::string pattern = "%" + core::lowerCased(*search) + "%";
-        values = {pattern, pattern};
+        sql += std::string(" and ") + SearchPattern::kFunctionName + "(?, customer_name, order_number)";
+        values = {*search};
     }
     return sql;
 }

@@ -166,10 +166,10 @@ bool StoreReader::checkpoint(const std::filesystem::path& path, std::uint64_t ge
         }
         p.lent.push_back(connection);
     }
-    bool copied = connection->checkpointPassive();
+    bool copied = connection->log().copyBack();
     // The writer's next commit then adds to the log without waiting for its header.
     if (copied)
-        (void)connection->startLogAgain(DataBaseConnection::kCheckpointPages);
+        (void)connection->log().startAgain(LogKeeper::kCheckpointPages);
     {
         std::lock_guard lock(p.mutex);
         std::erase(p.lent, connection);

@@ -33,7 +33,7 @@ public:
     static void closeAll();
     // Copies the write-ahead log back into the file on a read-write connection of its own, on
     // the calling thread (a worker), beside the writer; closeAll() waits for it as for a read.
-    // A log that it copied back whole it starts again (startLogAgain()).
+    // A log that it copied back whole it starts again (LogKeeper::startAgain()).
     // NO, doing nothing, once closeAll() came after generation() gave `generation`.
     [[nodiscard]] static bool checkpoint(const std::filesystem::path& path, std::uint64_t generation);
     static std::uint64_t generation();

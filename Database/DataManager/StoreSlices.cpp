@@ -85,8 +85,15 @@ StoreSlices::State StoreSlices::runPass()
         }
         if (awaitsCopyBack())
             return State::More;
-        if (m_steps.size() == 1 && !logSynced())
-            return State::Waiting;
+        if (m_steps.size() == 1) {
+            auto log = logSynced();
+            if (log == LogSync::Syncing)
+                return State::Waiting;
+            if (log == LogSync::Failed) {
+                endUnsynced();
+                return State::Unsynced;
+            }
+        }
         double sliceStart = workNow();
         runStep();
         double slice = workNow() - sliceStart;
@@ -100,39 +107,37 @@ StoreSlices::State StoreSlices::runPass()
     return State::Done;
 }
 
-void StoreSlices::runAll()
+bool StoreSlices::runAll()
 {
-    while (!m_steps.empty())
-        runStep();
-    releaseKept();
-}
-
-bool StoreSlices::logSynced()
-{
-    if (!m_unsynced)
-        return true;
-    auto connection = m_connection.lock();
-    if (!m_logSync) {
-        auto log = connection ? connection->logPath() : std::nullopt;
-        if (log) {
-            m_logSync = std::make_shared<LogSync>();
-            core::WorkQueue::shared()->submit([path = *log] { return DataBaseConnection::syncLogFile(path); },
-                                              [sync = m_logSync](bool synced) {
-                                                  sync->synced = synced;
-                                                  if (auto ready = std::exchange(sync->ready, nullptr))
-                                                      ready();
-                                              });
+    while (!m_steps.empty()) {
+        auto connection = m_connection.lock();
+        if (m_steps.size() == 1 && connection && connection->log().unsynced() && !connection->log().sync()) {
+            endUnsynced();
             return false;
         }
-    } else if (!m_logSync->synced) {
-        return false;
+        runStep();
     }
-    // Without a file to sync aside, or when that failed, the connection syncs its log here.
-    if (!m_logSync || !*m_logSync->synced)
-        (void)(connection && connection->syncLog());
-    m_logSync.reset();
-    m_unsynced = false;
+    releaseKept();
     return true;
+}
+
+StoreSlices::LogSync StoreSlices::logSynced()
+{
+    if (m_logSync) {
+        if (!m_logSync->synced)
+            return LogSync::Syncing;
+        return *std::exchange(m_logSync, nullptr)->synced ? LogSync::Synced : LogSync::Failed;
+    }
+    auto connection = m_connection.lock();
+    if (!connection || !connection->log().unsynced())
+        return LogSync::Synced;
+    m_logSync = std::make_shared<PendingSync>();
+    connection->log().syncAside([sync = m_logSync](bool synced) {
+        sync->synced = synced;
+        if (auto ready = std::exchange(sync->ready, nullptr))
+            ready();
+    });
+    return LogSync::Syncing;
 }
 
 void StoreSlices::whenReady(std::function<void()> ready)
@@ -147,7 +152,7 @@ void StoreSlices::whenReady(std::function<void()> ready)
 bool StoreSlices::awaitsCopyBack()
 {
     auto connection = m_connection.lock();
-    if (!connection || !connection->logAwaitsCopyBack()) {
+    if (!connection || !connection->log().awaitsCopyBack()) {
         m_awaitingSince.reset();
         return false;
     }
@@ -160,20 +165,12 @@ bool StoreSlices::awaitsCopyBack()
 void StoreSlices::runStep()
 {
     auto connection = m_connection.lock();
-    bool deferred = false;
-    if (m_steps.size() > 1) {
-        // A slice's commit leaves the log unsynced: a power cut can cost only slices that
-        // nothing has been told of yet, and the next run fetches them again.
-        deferred = connection && connection->deferLogSyncs(true);
-        m_unsynced = m_unsynced || deferred;
-    } else if (std::exchange(m_unsynced, false) && connection) {
-        // What follows the store (the marks, the next request) runs once its rows are on the disk.
-        (void)connection->syncLog();
-    }
+    // A slice's commit leaves the log unsynced: a power cut can cost only slices that nothing has
+    // been told of yet, and the next run fetches them again. The last step runs once they are on
+    // the disk (runPass(), runAll()).
+    LogKeeper::DeferredSyncs deferred(m_steps.size() > 1 && connection ? &connection->log() : nullptr);
     if (!m_steps.front()())
         m_steps.pop_front();
-    if (deferred)
-        (void)connection->deferLogSyncs(false);
 }
 
 void StoreSlices::drop()
@@ -187,6 +184,14 @@ void StoreSlices::drop()
     if (auto sync = std::exchange(m_logSync, nullptr))
         sync->ready = nullptr;
     releaseKept();
+}
+
+void StoreSlices::endUnsynced()
+{
+    // What the steps before committed stays; what they held for the store's duration they have
+    // put back themselves, as only the last step is left.
+    m_onDrop.clear();
+    drop();
 }
 
 void StoreSlices::releaseKept()

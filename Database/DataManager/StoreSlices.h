@@ -31,9 +31,10 @@ class DataBaseConnection;
 //   folder) no slice runs any more.
 // - Every step but the last commits without waiting for the disk (a single sync of the log
 //   would otherwise end each slice); the log is synced before the last step, which holds what
-//   follows the store. Commits between slices wait for the disk as ever. A pass hands that sync
-//   to a worker, as it can wait for the disk far longer than a frame, and answers Waiting until
-//   it has ended (whenReady()); runAll() syncs in place.
+//   follows the store (LogKeeper). Commits between slices wait for the disk as ever. A pass hands
+//   that sync to a worker, as it can wait for the disk far longer than a frame, and answers
+//   Waiting until it has ended (whenReady()); runAll() syncs in place. A sync that fails ends the
+//   store there: the last step never runs, and the store answers Unsynced (runAll() NO).
 // - While the log past its limit is copied back aside, no slice runs (for a bounded time).
 // - What keep() holds (the decoded reply) is handed to a worker to be freed when the store ends
 //   or is dropped, as freeing a large reply takes longer than a frame.
@@ -41,7 +42,7 @@ class StoreSlices {
 public:
     // Does one slice; YES while the step has more to do.
     using Step = std::function<bool()>;
-    enum class State { More, Waiting, Done, Dropped };
+    enum class State { More, Waiting, Done, Dropped, Unsynced };
 
     struct Limits {
         std::size_t maxRows = 100000;
@@ -51,7 +52,7 @@ public:
         // slice's together stay within this; 0 runs one slice a pass.
         double passSeconds = 0.006;
         // How long the next slice waits for the log past its limit to be copied back aside
-        // (DataBaseConnection::logAwaitsCopyBack()); it is written beside the copy-back after.
+        // (LogKeeper::awaitsCopyBack()); it is written beside the copy-back after.
         // On a busy disk a copy-back takes far longer than a frame, and a log that grows on
         // beside it is copied back by the writer's own thread in the end.
         double copyBackWaitSeconds = 1.0;
@@ -78,15 +79,16 @@ public:
 
     // Runs the slices of one pass: More while some remain, Waiting while the last waits for the
     // log's sync on a worker, Done once the last has run, Dropped when the store's connection is
-    // gone (then nothing ran).
+    // gone (then nothing ran), Unsynced when the log could not be put on the disk before the last.
     State runPass();
     // Calls ready() on the main loop once a store that answered Waiting can go on; a later call
     // or drop() forgets it.
     void whenReady(std::function<void()> ready);
     // The main loop's work time, in seconds.
     static double workNow();
-    // Runs every slice now, as one long pass.
-    void runAll();
+    // Runs every slice now, as one long pass; NO when the log could not be put on the disk before
+    // the last.
+    [[nodiscard]] bool runAll();
     // Drops the slices left and frees what the store keeps on a worker.
     void drop();
 
@@ -103,8 +105,11 @@ private:
     // The next slice waits for the log's copy-back, so that the log can start again afterwards
     // rather than the main loop copying it back.
     bool awaitsCopyBack();
-    // Whether the slices' log is on the disk before the last step; NO while a worker syncs it.
-    bool logSynced();
+    // Whether the log is on the disk before the last step, a worker syncing it first.
+    enum class LogSync { Synced, Syncing, Failed };
+    LogSync logSynced();
+    // The log could not be put on the disk: the last step is dropped.
+    void endUnsynced();
     void releaseKept();
     // Frees what `value` holds on a worker, when it is the last to hold it.
     static void freeAside(std::shared_ptr<const void> value);
@@ -113,14 +118,12 @@ private:
     std::weak_ptr<DataBaseConnection> m_connection;
     std::shared_ptr<const void> m_kept;
     std::vector<std::function<void()>> m_onDrop;
-    // A slice has committed without syncing the log since it was last synced.
-    bool m_unsynced = false;
     // The log's sync on a worker: its outcome once it has ended, and what then goes on.
-    struct LogSync {
+    struct PendingSync {
         std::optional<bool> synced;
         std::function<void()> ready;
     };
-    std::shared_ptr<LogSync> m_logSync;
+    std::shared_ptr<PendingSync> m_logSync;
     std::optional<double> m_awaitingSince;
 };
 

@@ -167,13 +167,24 @@ bool copyAll(int to, const fs::path& from)
     return ok;
 }
 
+fs::path folderOf(const fs::path& file)
+{
+    return file.has_parent_path() ? file.parent_path() : fs::path(".");
+}
+
+// The temporary file's name: "." + the file's name + "." + mkstemp's six letters and digits.
+std::string temporaryPrefix(const fs::path& file)
+{
+    return "." + file.filename().string() + ".";
+}
+constexpr size_t kTemporarySuffix = 6;
+
 // The one way a file is replaced: filled through a temporary file beside it, given its mode,
 // flushed and renamed over it; on any failure the temporary file goes and the target is untouched.
 template<class Fill>
 bool replaceThroughTemporary(const fs::path& file, mode_t mode, Fill fill)
 {
-    fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
-    std::string pattern = (folder / ("." + file.filename().string() + ".XXXXXX")).string();
+    std::string pattern = (folderOf(file) / (temporaryPrefix(file) + std::string(kTemporarySuffix, 'X'))).string();
     int fd = ::mkstemp(pattern.data());
     if (fd < 0)
         return false;
@@ -201,6 +212,21 @@ bool FileManager::writeAtomically(const fs::path& file, std::string_view bytes)
 bool FileManager::copyAtomically(const fs::path& from, const fs::path& to)
 {
     return replaceThroughTemporary(to, 0600, [&](int fd) { return copyAll(fd, from); });
+}
+
+void FileManager::removeTemporaries(const fs::path& file)
+{
+    std::string prefix = temporaryPrefix(file);
+    fs::path folder = folderOf(file);
+    for (const auto& name : list(folder)) {
+        bool temporary = name.size() == prefix.size() + kTemporarySuffix && name.starts_with(prefix)
+            && std::all_of(name.begin() + prefix.size(), name.end(), [](char c) {
+                   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+               });
+        struct stat info {};
+        if (temporary && ::lstat((folder / name).c_str(), &info) == 0 && S_ISREG(info.st_mode))
+            ::unlink((folder / name).c_str());
+    }
 }
 
 }

@@ -46,6 +46,9 @@ public:
     [[nodiscard]] static bool writeAtomically(const std::filesystem::path& file, std::string_view bytes);
     // Copies a file the same way; the copy is private to the user (0600).
     [[nodiscard]] static bool copyAtomically(const std::filesystem::path& from, const std::filesystem::path& to);
+    // Removes the temporary files that writes of the file (the two above) left beside it when
+    // their process was killed midway; nothing else. Only while no other process writes the file.
+    static void removeTemporaries(const std::filesystem::path& file);
 };
 
 }

@@ -3,11 +3,14 @@
 #include "Platform/Foundation/AppIdentity.h"
 #include "Platform/Foundation/FileManager.h"
 
+#include <pwd.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <optional>
 #include <system_error>
+#include <vector>
 
 namespace core {
 
@@ -27,23 +30,37 @@ std::optional<fs::path> absoluteFromEnvironment(const char* name)
     return path;
 }
 
-fs::path homeFolder()
+// The user's home in the password database.
+std::optional<fs::path> passwordDatabaseHome()
 {
-    if (auto home = absoluteFromEnvironment("HOME"))
-        return *home;
-    return fs::temp_directory_path();
+    long suggested = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(suggested > 0 ? static_cast<size_t>(suggested) : 16384);
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    int error = 0;
+    while ((error = ::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found)) == ERANGE && buffer.size() < (1u << 20))
+        buffer.resize(buffer.size() * 2);
+    if (error != 0 || !found || !found->pw_dir)
+        return std::nullopt;
+    fs::path home(found->pw_dir);
+    if (!home.is_absolute())
+        return std::nullopt;
+    return home;
 }
 
-fs::path xdgFolder(const char* variable, const char* fallbackBelowHome)
+// <$variable>/<rest>, else <home>/<fallbackBelowHome>/<rest>; empty when the home cannot be found.
+fs::path xdgFolder(const char* variable, const char* fallbackBelowHome, const fs::path& rest)
 {
     if (auto path = absoluteFromEnvironment(variable))
-        return *path;
-    return homeFolder() / fallbackBelowHome;
+        return *path / rest;
+    auto home = Locations::homeFolder();
+    return home ? *home / fallbackBelowHome / rest : fs::path();
 }
 
 fs::path ensured(fs::path path)
 {
-    (void)FileManager::createDirectories(path);
+    if (!path.empty())
+        (void)FileManager::createDirectories(path);
     return path;
 }
 
@@ -51,7 +68,8 @@ fs::path ensured(fs::path path)
 // that someone else created first.
 fs::path ensuredPrivate(fs::path path)
 {
-    (void)FileManager::createPrivateFolder(path);
+    if (!path.empty())
+        (void)FileManager::createPrivateFolder(path);
     return path;
 }
 
@@ -67,18 +85,30 @@ std::string appFolderName()
 
 }
 
+std::optional<fs::path> Locations::homeFolder()
+{
+    if (auto home = absoluteFromEnvironment("HOME"))
+        return home;
+    return passwordDatabaseHome();
+}
+
+bool Locations::lacksHome()
+{
+    return documentsFolder().empty() || defaultsFolder().empty() || cacheFolder().empty();
+}
+
 fs::path Locations::documentsFolder()
 {
     if (auto path = overriddenFolder("_DOCUMENTS_DIR"))
         return ensuredPrivate(*path);
-    return ensuredPrivate(xdgFolder("XDG_DATA_HOME", ".local/share") / appFolderName() / "Documents");
+    return ensuredPrivate(xdgFolder("XDG_DATA_HOME", ".local/share", fs::path(appFolderName()) / "Documents"));
 }
 
 fs::path Locations::defaultsFolder()
 {
     if (auto path = overriddenFolder("_DEFAULTS_DIR"))
         return ensured(*path);
-    return ensured(xdgFolder("XDG_CONFIG_HOME", ".config") / appFolderName());
+    return ensured(xdgFolder("XDG_CONFIG_HOME", ".config", appFolderName()));
 }
 
 fs::path Locations::cacheFolder()
@@ -86,7 +116,7 @@ fs::path Locations::cacheFolder()
     // Partial downloads live here.
     if (auto configured = overriddenFolder("_CACHE_DIR"))
         return ensuredPrivate(*configured);
-    return ensuredPrivate(xdgFolder("XDG_CACHE_HOME", ".cache") / appFolderName());
+    return ensuredPrivate(xdgFolder("XDG_CACHE_HOME", ".cache", appFolderName()));
 }
 
 fs::path Locations::bundleFolder()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace core {
@@ -13,11 +14,17 @@ namespace core {
 //   cache      <PREFIX>_CACHE_DIR,     else $XDG_CACHE_HOME/<name> (private: mode 0700)
 //   bundle     <PREFIX>_BUNDLE_DIR,    else <executable folder>/../bundle in the build tree, else
 //              <executable folder>/../share/<name>/bundle where it is installed (read only)
-// The XDG variables fall back to ~/.local/share, ~/.config and ~/.cache. The first three folders
-// are created when missing; a folder that cannot be created is still returned, and the file
-// operations on it then fail.
+// The XDG variables fall back to ~/.local/share, ~/.config and ~/.cache, below homeFolder(). The
+// first three folders are created when missing; a folder that cannot be created is still
+// returned, and the file operations on it then fail. One that lies below a home that cannot be
+// found is an empty path (lacksHome()); the application refuses to start then.
 class Locations {
 public:
+    // The user's home: $HOME when it is absolute, else the home that the password database gives
+    // the user; none when neither names one.
+    static std::optional<std::filesystem::path> homeFolder();
+    // Whether one of the first three folders lies below a home that cannot be found.
+    static bool lacksHome();
     static std::filesystem::path documentsFolder();
     static std::filesystem::path defaultsFolder();
     static std::filesystem::path cacheFolder();

@@ -144,6 +144,11 @@ void UserDefaults::resetStandard()
     g_standard.set(nullptr);
 }
 
+void UserDefaults::removeStandardLeftovers()
+{
+    FileManager::removeTemporaries(Locations::defaultsFolder() / kFileName);
+}
+
 UserDefaults::UserDefaults(std::filesystem::path file, NotificationCenter& center, FileWriter writer)
     : m_file(std::move(file))
     , m_center(center)

@@ -51,6 +51,10 @@ public:
     // reference across it.
     static UserDefaults& standard();
     static void resetStandard();
+    // Removes what writes of the standard defaults' file left beside it when their process was
+    // killed midway. Only while no other process writes that file: the caller holds the lock of
+    // the defaults folder, as the application does from its start.
+    static void removeStandardLeftovers();
 
     UserDefaults(std::filesystem::path file, NotificationCenter& center, FileWriter writer = {});
     ~UserDefaults();

@@ -52,6 +52,8 @@ struct HttpClient::Transfer {
     bool allowResume { false };
     double connectTimeout { 15 };
     double inactivityTimeout { 10 };
+    // Counted from the request's start on the wire (its connection made): a transfer waiting for
+    // a connection, behind others, is not one whose server went silent.
     double lastActivity { 0 };
     curl_off_t lastDown { 0 };
     curl_off_t lastUp { 0 };
@@ -66,7 +68,7 @@ struct HttpClient::Transfer {
     std::int64_t replyBytes { 0 }; // header and body bytes received
     std::int64_t maxBytes { -1 };
     std::int64_t diskFree { -1 };
-    bool sent { false };
+    bool sent { false }; // the request went on the wire: its connection is made
     // Set by a callback that ends the transfer; it wins over the code libcurl then reports.
     FailureKind abortKind { FailureKind::None };
     std::string abortText;
@@ -343,6 +345,7 @@ void HttpClient::begin(const std::shared_ptr<Transfer>& transfer)
             return CURL_PREREQFUNC_ABORT;
         }
         t->sent = true;
+        t->lastActivity = t->client->m_clock();
         return CURL_PREREQFUNC_OK;
     });
     curl_easy_setopt(easy, CURLOPT_PREREQDATA, t);
@@ -390,8 +393,7 @@ void HttpClient::begin(const std::shared_ptr<Transfer>& transfer)
     });
     curl_easy_setopt(easy, CURLOPT_XFERINFODATA, t);
 
-    t->lastActivity = m_clock();
-    t->startedAt = t->lastActivity;
+    t->startedAt = m_clock();
     m_transfers[t->id] = transfer;
     curl_multi_add_handle(static_cast<CURLM*>(m_multi), easy);
 }
@@ -629,7 +631,7 @@ void HttpClient::run()
         double now = m_clock();
         std::vector<std::uint64_t> stalled;
         for (const auto& [id, t] : m_transfers) {
-            if (now - t->lastActivity > t->inactivityTimeout) {
+            if (t->sent && now - t->lastActivity > t->inactivityTimeout) {
                 stalled.push_back(id);
             } else if (t->deadlineCap > 0 && now - t->startedAt > deadlineOf(*t)) {
                 t->abort(FailureKind::TimedOut, "the reply took longer than its deadline of " + std::to_string(int(deadlineOf(*t))) + " s");

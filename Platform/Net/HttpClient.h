@@ -9,7 +9,8 @@
 //   forgets them.
 // - time-outs mean inactivity, a low speed or an overall deadline (see HttpRequest), read on the
 //   injected clock, so that tests advance a manual clock instead of waiting; the connect limit is
-//   libcurl's own.
+//   libcurl's own. Inactivity counts from the request's start on the wire (its connection made),
+//   the deadline from the start() call.
 // - only http and https are spoken; https always verifies certificates and host names.
 // - each start sends its request at most once: libcurl's own re-sending on a fresh connection,
 //   when a kept-alive one died before the reply, ends the transfer instead; retrying is the

@@ -3,6 +3,8 @@
 #include "Platform/Graphics/Rect.h"
 #include "Platform/UI/Animation.h"
 
+#include <algorithm>
+
 namespace ui {
 
 // Names of the notifications posted when the on-screen keyboard comes and goes.
@@ -24,6 +26,16 @@ struct KeyboardInfo {
 inline gfx::Rect keyboardFrame()
 {
     return gfx::Rect{0, 416, 1024, 352};
+}
+
+// How much of the lower part of an area a keyboard of that frame covers (both in window
+// coordinates), at most `most`: nothing for a keyboard of no height (a physical one) or one that
+// misses the area.
+inline double keyboardCoverage(gfx::Rect area, gfx::Rect keyboard, double most)
+{
+    if (keyboard.size.height <= 0 || !keyboard.intersects(area))
+        return 0;
+    return std::clamp(area.maxY() - std::max(keyboard.minY(), area.minY()), 0.0, most);
 }
 
 }

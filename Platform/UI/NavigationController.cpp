@@ -108,6 +108,12 @@ void NavigationController::viewUnderStatusBarChanged()
         layoutContent();
 }
 
+bool NavigationController::accessibilityPerformEscape()
+{
+    auto top = topViewController();
+    return top && top->accessibilityPerformEscape();
+}
+
 void NavigationController::layoutContent()
 {
     m_bar->setFrame(barFrame());
@@ -190,6 +196,11 @@ void NavigationController::transition(const std::shared_ptr<ViewController>& fro
         if (to && from != to)
             to->beginAppearanceTransition(true, animated);
     }
+    // A screen that shows or hides the bar as it comes or goes (in viewWillAppear or
+    // viewWillDisappear) changes the content's frame: the new screen is placed in the content as
+    // it is after that.
+    if (toView)
+        toFrame = placeChild(*to);
     refreshBar();
     // The slide moves the old screen away; it gets back its own place once off screen.
     gfx::Rect fromFrame = from ? from->frameForArea(m_content->bounds(), childrenUnderStatusBar()) : gfx::Rect{};

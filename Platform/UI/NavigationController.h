@@ -49,6 +49,8 @@ public:
 
     void loadView() override;
     void viewDidLoad() override;
+    // The screen on top answers it.
+    bool accessibilityPerformEscape() override;
 
 protected:
     std::vector<std::shared_ptr<ViewController>> appearanceChildren() const override;

@@ -3,6 +3,7 @@
 #include "Platform/Foundation/AppIdentity.h"
 #include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/RunLoop.h"
+#include "Platform/Foundation/UserDefaults.h"
 #include "Platform/Graphics/Image.h"
 #include "Platform/UI/Pasteboard.h"
 #include "Platform/UI/Window.h"
@@ -78,6 +79,34 @@ std::optional<Key> keyFor(SDL_Keycode code, Uint16 modifiers)
     }
 }
 
+std::optional<SdlPresenter::WindowSize> rememberedSize()
+{
+    auto& defaults = core::UserDefaults::standard();
+    SdlPresenter::WindowSize size{int(defaults.integer(SdlPresenter::kWidthDefault)), int(defaults.integer(SdlPresenter::kHeightDefault))};
+    if (size.width <= 0 || size.height <= 0)
+        return std::nullopt;
+    return size;
+}
+
+// The display's area that panels and docks leave free, for the display the window is on.
+SDL_Rect usableArea(SDL_Window* window)
+{
+    int display = window ? SDL_GetWindowDisplayIndex(window) : 0;
+    SDL_Rect area{};
+    if (SDL_GetDisplayUsableBounds(std::max(display, 0), &area) != 0 || area.w <= 0 || area.h <= 0)
+        (void)SDL_GetDisplayBounds(std::max(display, 0), &area);
+    return area;
+}
+
+}
+
+SdlPresenter::WindowSize SdlPresenter::startSize(WindowSize content, WindowSize room, std::optional<WindowSize> remembered)
+{
+    room = {std::max(room.width, 1), std::max(room.height, 1)};
+    if (remembered)
+        return {std::clamp(remembered->width, 1, room.width), std::clamp(remembered->height, 1, room.height)};
+    double scale = std::min({1.0, double(room.width) / content.width, double(room.height) / content.height});
+    return {std::max(1, int(std::floor(content.width * scale))), std::max(1, int(std::floor(content.height * scale)))};
 }
 
 SdlPresenter::SdlPresenter(std::shared_ptr<Window> window, std::string title)
@@ -112,15 +141,19 @@ bool SdlPresenter::open(std::string* error)
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     // The window's close is a question to the application, not the end by itself.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-    int w = int(m_window->bounds().size.width), h = int(m_window->bounds().size.height);
-    m_sdlWindow = SDL_CreateWindow(m_title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                                   SDL_WINDOW_RESIZABLE);
+    // The borders are known once the window shows; until then the usable area alone bounds it.
+    SDL_Rect usable = usableArea(nullptr);
+    WindowSize content{int(m_window->bounds().size.width), int(m_window->bounds().size.height)};
+    m_requested = startSize(content, {usable.w, usable.h}, rememberedSize());
+    m_sdlWindow = SDL_CreateWindow(m_title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, m_requested.width,
+                                   m_requested.height, SDL_WINDOW_RESIZABLE);
     if (!m_sdlWindow) {
         if (error)
             *error = SDL_GetError();
         close();
         return false;
     }
+    fitToScreen();
     m_renderer = SDL_CreateRenderer(m_sdlWindow, -1, 0);
     if (!m_renderer)
         m_renderer = SDL_CreateRenderer(m_sdlWindow, -1, SDL_RENDERER_SOFTWARE);
@@ -178,6 +211,40 @@ void SdlPresenter::close()
     m_running = false;
 }
 
+void SdlPresenter::fitToScreen()
+{
+    if (m_userSized)
+        return;
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(m_sdlWindow, &top, &left, &bottom, &right) != 0)
+        top = left = bottom = right = 0;
+    int borders = top + left + bottom + right;
+    if (m_fittedBorders == borders)
+        return;
+    m_fittedBorders = borders;
+    SDL_Rect usable = usableArea(m_sdlWindow);
+    WindowSize room{usable.w - left - right, usable.h - top - bottom};
+    WindowSize content{int(m_window->bounds().size.width), int(m_window->bounds().size.height)};
+    WindowSize size = startSize(content, room, rememberedSize());
+    int w = 0, h = 0;
+    SDL_GetWindowSize(m_sdlWindow, &w, &h);
+    if (size != WindowSize{w, h}) {
+        m_requested = size;
+        SDL_SetWindowSize(m_sdlWindow, size.width, size.height);
+    }
+    SDL_SetWindowPosition(m_sdlWindow, usable.x + left + (room.width - size.width) / 2, usable.y + top + (room.height - size.height) / 2);
+}
+
+void SdlPresenter::rememberUserSize(WindowSize size)
+{
+    m_userSized = true;
+    auto& defaults = core::UserDefaults::standard();
+    if (rememberedSize() == size)
+        return;
+    defaults.set(kWidthDefault, std::int64_t(size.width));
+    defaults.set(kHeightDefault, std::int64_t(size.height));
+}
+
 std::optional<SdlPresenter::Fit> SdlPresenter::fit() const
 {
     int w = 0, h = 0;
@@ -211,6 +278,11 @@ void SdlPresenter::handle(const SDL_Event& event)
             requestQuit();
             break;
         }
+        // A size that the window manager reports and that was not asked for is the user's.
+        if (event.window.event == SDL_WINDOWEVENT_RESIZED && WindowSize{event.window.data1, event.window.data2} != m_requested)
+            rememberUserSize({event.window.data1, event.window.data2});
+        else
+            fitToScreen();
         if (event.window.event == SDL_WINDOWEVENT_MINIMIZED && !m_inBackground) {
             m_inBackground = true;
             if (onDidEnterBackground)

@@ -14,8 +14,10 @@ namespace ui {
 
 class Window;
 
-// Shows the window in a real desktop window through SDL2: 1024 x 768, resizable, the content
-// scaled to fit and centred. The mouse acts as one finger, touch screens give real touches, the
+// Shows the window in a real desktop window through SDL2: resizable, the content scaled to fit
+// and centred. It opens at the size the user gave it last time (kept in the user defaults), or
+// else at the largest size of the content's aspect up to the content's own, either within the
+// display's usable area with the window's borders. The mouse acts as one finger, touch screens give real touches, the
 // wheel scrolls what is under the pointer, keys and the input method's text and composition go to
 // the window as a physical keyboard's, and the desktop's clipboard serves copy and paste. Ctrl+Q
 // and the window's close ask to end (onQuitRequest); a signal (SIGINT, SIGTERM) ends at once. It
@@ -31,6 +33,20 @@ public:
 
     // A message box of the desktop that waits for its answer; false when no display shows it.
     static bool showErrorBox(const std::string& title, const std::string& message);
+
+    // A window's inner size in desktop pixels.
+    struct WindowSize {
+        int width = 0;
+        int height = 0;
+        bool operator==(const WindowSize&) const = default;
+    };
+    // The user defaults that keep the size the user gave the window.
+    static constexpr const char* kWidthDefault = "WindowWidth";
+    static constexpr const char* kHeightDefault = "WindowHeight";
+    // The size to open at for a content of that size in a room of that size (the usable area less
+    // the borders): the remembered size, or the largest of the content's aspect and at most the
+    // content's own; never larger than the room.
+    static WindowSize startSize(WindowSize content, WindowSize room, std::optional<WindowSize> remembered);
 
     [[nodiscard]] bool open(std::string* error = nullptr);
     void close();
@@ -63,6 +79,10 @@ private:
     void requestQuit();
     void present();
     void followTextInput();
+    // Sizes and places the window within the display's usable area with the borders the window
+    // manager reported; again when it reports other borders, until the user gives it a size.
+    void fitToScreen();
+    void rememberUserSize(WindowSize size);
     // Where the content lies in the desktop window: its scale and the offset of its corner.
     struct Fit {
         double scale = 1;
@@ -87,6 +107,9 @@ private:
     double m_lastPresent = -1;
     unsigned m_wakeEvent = 0;
     std::optional<TextInputRect> m_textInputRect;
+    WindowSize m_requested;
+    std::optional<int> m_fittedBorders;
+    bool m_userSized = false;
 };
 
 }

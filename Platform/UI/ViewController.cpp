@@ -16,6 +16,20 @@ constexpr int kModalLevel = 50;
 constexpr double kModalDuration = 0.3;
 constexpr gfx::Size kFormSheetSize{540, 620};
 
+// The layer of a presented screen: Escape is the screen's to answer.
+class PresentationLayer : public View {
+public:
+    PresentationLayer(gfx::Rect frame, std::weak_ptr<ViewController> presented) : View(frame), m_presented(std::move(presented)) {}
+    bool dismissByEscape() override
+    {
+        auto presented = m_presented.lock();
+        return presented && presented->accessibilityPerformEscape();
+    }
+
+private:
+    std::weak_ptr<ViewController> m_presented;
+};
+
 }
 
 ViewController::ViewController(std::string nibName) : m_nibName(std::move(nibName)) {}
@@ -199,7 +213,7 @@ void ViewController::presentViewController(const std::shared_ptr<ViewController>
     controller->m_presenting = self;
 
     auto screen = window->bounds();
-    auto container = std::make_shared<View>(screen);
+    auto container = std::make_shared<PresentationLayer>(screen, controller);
     container->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
     auto content = controller->view();
     bool sheet = controller->m_presentationStyle == ModalPresentationStyle::FormSheet ||

@@ -99,6 +99,9 @@ public:
     void dismissViewController(bool animated, std::function<void()> completion = {});
     std::shared_ptr<ViewController> presentedViewController() const { return m_presented; }
     std::shared_ptr<ViewController> presentingViewController() const { return m_presenting.lock(); }
+    // Escape pressed while this presented screen is the topmost layer: true when the screen went
+    // away (or took the key); otherwise the key ends the editing of a field.
+    virtual bool accessibilityPerformEscape() { return false; }
     ModalPresentationStyle modalPresentationStyle() const { return m_presentationStyle; }
     void setModalPresentationStyle(ModalPresentationStyle style) { m_presentationStyle = style; }
     ModalTransitionStyle modalTransitionStyle() const { return m_transitionStyle; }

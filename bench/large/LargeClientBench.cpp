@@ -67,7 +67,7 @@
 #include "Platform/UI/TableView.h"
 #include "Platform/UI/TextField.h"
 #include "Platform/UI/Window.h"
-#include "tests/support/FakeApplication.h"
+#include "tools/support/FakeApplication.h"
 #include "tools/samples/LargeClient.h"
 
 #include <unistd.h>

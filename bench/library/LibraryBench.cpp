@@ -21,7 +21,7 @@
 #include "Platform/UI/ScrollView.h"
 #include "Platform/UI/TestDriver.h"
 #include "Platform/UI/Window.h"
-#include "tests/support/FakeApplication.h"
+#include "tools/support/FakeApplication.h"
 
 #include <algorithm>
 #include <cstdio>

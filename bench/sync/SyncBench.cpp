@@ -709,7 +709,7 @@ int main(int argc, char** argv)
     at = Clock::now();
     (void)SyncStoreStep::saveCatalogueTables(*catalogue);
     (void)SyncStoreStep::saveLibraryTables(*library);
-    SyncStoreStep::saveCustomerTables(*customerTables);
+    (void)SyncStoreStep::saveCustomerTables(*customerTables);
     double save = since(at);
 
     // The bare cost of the same bodies and rows.

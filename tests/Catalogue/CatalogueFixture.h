@@ -3,7 +3,7 @@
 #include "Classes/Catalogue/CatalogViewController.h"
 #include "Classes/Common/ShellPanelHost.h"
 #include "Core/KalvoriaApplication.h"
-#include "tests/support/FakeApplication.h"
+#include "tools/support/FakeApplication.h"
 #include "tests/support/NotificationLog.h"
 
 #include "tools/sample-catalogue/SampleCatalogue.h"

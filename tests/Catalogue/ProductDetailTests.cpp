@@ -207,6 +207,33 @@ TEST_F(ProductDetail, QuantityStepsAndTheChecksOfAddingAndSaving)
     EXPECT_EQ(opener->backs, 1);
 }
 
+// Editing the quantity lifts the screen by the part that the keyboard covers: the on-screen one,
+// not a physical one, which covers nothing.
+TEST_F(ProductDetail, TheQuantityLiftsTheScreenOnlyOverAKeyboardThatShows)
+{
+    auto detail = open(2);
+    auto field = detail->countTextField();
+    auto top = [&] { return detail->view()->frame().origin.y; };
+    double restingBottom = detail->view()->convertRectTo(detail->view()->bounds(), nullptr).maxY();
+    ASSERT_TRUE(m_driver->tap(field));
+    advance(0.5);
+    ASSERT_TRUE(m_window->isKeyboardVisible());
+    gfx::Rect keyboard = m_window->coveredKeyboardFrame();
+    EXPECT_EQ(top(), -std::min(restingBottom - keyboard.minY(), ProductDetailController::kKeyboardLift));
+    EXPECT_LE(field->convertRectTo(field->bounds(), nullptr).maxY(), keyboard.minY()) << "the field shows above the keyboard";
+    // A key of a physical keyboard puts the on-screen one away, and the screen comes back.
+    ASSERT_TRUE(m_driver->typeOnPhysicalKeyboard("5"));
+    advance(0.5);
+    EXPECT_EQ(top(), 0);
+    (void)field->resignFirstResponder();
+    advance(0.5);
+    // A click in the field with the physical keyboard in use moves nothing.
+    ASSERT_TRUE(m_driver->tap(field));
+    advance(0.5);
+    ASSERT_TRUE(field->isEditing());
+    EXPECT_EQ(top(), 0);
+}
+
 TEST_F(ProductDetail, AProductThatCanNoLongerBeReadAddsNothingButItsLineCanStillBeEdited)
 {
     auto detail = open(2);

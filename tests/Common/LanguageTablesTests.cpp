@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 namespace {
@@ -60,10 +61,12 @@ TEST(LanguageTables, FormatTextsKeepTheirOneArgumentAndGivenTextsStay)
 {
     for (int language : {1, 2}) {
         auto table = load(language);
-        for (const char* key : {"TIMEREMAININGXXMINUTES", "FILESNOTSTORED", "FILESNOTDOWNLOADED"})
+        const std::set<std::string> counted = {"TIMEREMAININGXXMINUTES", "FILESNOTSTORED", "FILESNOTDOWNLOADED", "ORDERSRECOVERED",
+                                               "CUSTOMERSRECOVERED"};
+        for (const auto& key : counted)
             EXPECT_EQ(count(table[key], "%d"), 1u) << key;
         for (const auto& [key, text] : table) {
-            if (key != "TIMEREMAININGXXMINUTES" && key != "FILESNOTSTORED" && key != "FILESNOTDOWNLOADED") {
+            if (!counted.contains(key)) {
                 EXPECT_EQ(count(text, "%"), 0u) << key;
             }
         }

@@ -5,6 +5,7 @@
 #include "Classes/Customers/SearchResultTableView.h"
 #include "Classes/Customers/SectionHeaderView.h"
 #include "Core/Language.h"
+#include "Platform/Foundation/Log.h"
 #include "Platform/UI/AlertView.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/Label.h"
@@ -12,6 +13,7 @@
 #include "Platform/UI/SegmentedControl.h"
 #include "Platform/UI/TextField.h"
 #include "Platform/UI/Window.h"
+#include "tests/support/FailingLogSyncs.h"
 
 #include <algorithm>
 
@@ -47,6 +49,17 @@ protected:
                 return s;
         }
         return -1;
+    }
+
+    // Swipes the row to the left, as a user does to delete it.
+    void swipeRow(ui::IndexPath path)
+    {
+        listTable()->scrollToRowAtIndexPath(path, ui::TableViewScrollPosition::Middle, false);
+        advance(0.1);
+        auto cell = row(path);
+        gfx::Point center = m_driver->centerOf(*cell);
+        m_driver->swipe({center.x + 100, center.y}, {center.x - 100, center.y});
+        advance(0.5);
     }
 
     // The cell of a row, scrolled on screen when it is not.
@@ -254,14 +267,6 @@ TEST_F(CustomerListTests, PickingACustomerDeepInALongGroupShowsAndSelectsItsRow)
 
 TEST_F(CustomerListTests, SwipeDeletesOnlyCustomersMadeOnTheDevice)
 {
-    auto swipeRow = [&](ui::IndexPath path) {
-        listTable()->scrollToRowAtIndexPath(path, ui::TableViewScrollPosition::Middle, false);
-        advance(0.1);
-        auto cell = row(path);
-        gfx::Point center = m_driver->centerOf(*cell);
-        m_driver->swipe({center.x + 100, center.y}, {center.x - 100, center.y});
-        advance(0.5);
-    };
     swipeRow({sectionOf("H"), 0});
     EXPECT_FALSE(listTable()->deleteConfirmationIndexPath());
 
@@ -284,6 +289,43 @@ TEST_F(CustomerListTests, SwipeDeletesOnlyCustomersMadeOnTheDevice)
     EXPECT_EQ(sectionOf("L"), -1);
     // Its orders keep its id.
     EXPECT_EQ(rows("select customer_id from kalvoria_quote_order"), std::vector<std::string> {"-1"});
+}
+
+// A deletion that may not be on the disk (its log's sync failed, as on a failing disk) is put
+// back: the list does not show deleted a customer that a power cut could bring back, every row of
+// the customer stands as before, and the log names the cause.
+TEST_F(CustomerListTests, ADeletionThatMayNotBeOnTheDiskLeavesTheCustomerListed)
+{
+    ui::IndexPath lakeside {sectionOf("L"), 0};
+    auto customerRows = [&] {
+        std::vector<std::string> all;
+        for (const char* table : {"kalvoria_customer", "kalvoria_customer_address", "kalvoria_customer_attribute", "kalvoria_customer_contact"}) {
+            for (const auto& found : rows(std::string("select count(*) from ") + table + " where customer_id = -1"))
+                all.push_back(table + std::string(": ") + found);
+        }
+        return all;
+    };
+    auto before = customerRows();
+    ASSERT_EQ(before.front(), "kalvoria_customer: 1");
+    std::vector<std::string> lines;
+    auto previous = core::Log::setCapture([&](const std::string& line) { lines.push_back(line); });
+    {
+        testing_support::FailingLogSyncs failing;
+        swipeRow(lakeside);
+        ASSERT_TRUE(listTable()->deleteConfirmationButton());
+        m_driver->tap(listTable()->deleteConfirmationButton());
+        advance(0.5);
+        EXPECT_GE(testing_support::FailingLogSyncs::failed(), 1);
+    }
+    advance(0.5);
+    core::Log::setCapture(previous);
+    EXPECT_NE(sectionOf("L"), -1);
+    auto shown = groups();
+    EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [](const std::string& group) { return group.find("Lakeside") != std::string::npos; }));
+    EXPECT_EQ(customerRows(), before);
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.find("could not be put on the disk") != std::string::npos && line.find("Input/output error") != std::string::npos;
+    }));
 }
 
 // A swiped row that still shows the selection's blue keeps its name readable on it.

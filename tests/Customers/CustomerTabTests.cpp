@@ -6,12 +6,15 @@
 #include "Classes/Customers/CustomerAttributeCell.h"
 #include "Classes/Customers/CustomerInfoGroupView.h"
 #include "Classes/Customers/CustomerInfoViewHiddenCell.h"
+#include "Classes/Customers/SearchResultTableView.h"
 #include "Core/Language.h"
 #include "Core/LanguageManager.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/UI/AlertView.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/Label.h"
+#include "Platform/UI/PopoverController.h"
+#include "Platform/UI/SearchBar.h"
 #include "Platform/UI/Switch.h"
 #include "Platform/UI/TextField.h"
 #include "Platform/UI/Touch.h"
@@ -109,6 +112,63 @@ TEST_F(CustomerTabTests, ANewCustomerTakesTheNextDeviceIdsOfEachKind)
     EXPECT_TRUE(listTable()->indexPathForSelectedRow());
     EXPECT_EQ(form()->customerType(), CustomerInfoView::ViewMode);
     EXPECT_EQ(form()->personInfo()->name, "Fresh Start");
+}
+
+// The street, Next, the city, Next, the state, typed without a pause: on a physical keyboard Tab
+// moves at once; the on-screen keyboard's Next still waits for the scroll, and what is typed
+// meanwhile goes to the row it moves to, a second Next on from there.
+TEST_F(CustomerTabTests, KeysTypedWithoutPausesAreStoredInTheRowsTheyWereTypedFor)
+{
+    struct Case {
+        const char* name;
+        bool physical;
+    };
+    for (Case typing : {Case {"On Screen Ltd", false}, Case {"Physical Keys Ltd", true}}) {
+        SCOPED_TRACE(typing.name);
+        ASSERT_TRUE(m_driver->tap(panel()->addNewCustomerButton()));
+        advance(0.5);
+        typeInto(1, 0, typing.name);
+        auto street = formCell(2, 0);
+        ASSERT_TRUE(street);
+        ASSERT_TRUE(m_driver->tap(street->txtAttributeValue()));
+        advance(0.5);
+        if (typing.physical) {
+            ASSERT_TRUE(m_driver->typeOnPhysicalKeyboard("1 Main St<Tab>Springfield<Tab>IK<Backspace>L"));
+        } else {
+            m_driver->typeText("1 Main St");
+            m_driver->pressReturn();
+            m_driver->typeText("Springfield");
+            m_driver->pressReturn();
+            m_driver->typeText("IK");
+            m_driver->pressKey(ui::Key::Backspace);
+            m_driver->typeText("L");
+            advance(0.5);
+        }
+        ASSERT_TRUE(m_driver->tap(form()->doneButton()));
+        advance(0.5);
+        // Address, City, State/Province/Region and Zip Code are the fields 4 to 7.
+        EXPECT_EQ(rows("select a.attribute_fields_id || '=' || a.attribute_value from kalvoria_customer_attribute a join kalvoria_customer c"
+                       " on c.customer_id = a.customer_id where c.customer_name = '" + std::string(typing.name)
+                       + "' and a.attribute_fields_id between 4 and 7 order by a.attribute_fields_id"),
+            (std::vector<std::string> {"4=1 Main St", "5=Springfield", "6=IL", "7="}));
+    }
+}
+
+TEST_F(CustomerTabTests, EscapeClosesTheSearchResultsAndClearsTheSearch)
+{
+    auto bar = panel()->searchBar();
+    ASSERT_TRUE(m_driver->tap(bar->textField()));
+    advance(0.3);
+    ASSERT_TRUE(m_driver->typeOnPhysicalKeyboard("harbo"));
+    advance(0.5);
+    ASSERT_TRUE(m_tab->popResult()->isPopoverVisible());
+    ASSERT_FALSE(m_tab->tableResult()->arrResult().empty());
+    ASSERT_TRUE(m_driver->typeOnPhysicalKeyboard("<Escape>"));
+    advance(0.5);
+    EXPECT_FALSE(m_tab->popResult()->isPopoverVisible());
+    EXPECT_EQ(bar->text(), "");
+    EXPECT_FALSE(bar->textField()->isFirstResponder());
+    EXPECT_TRUE(m_tab->tableResult()->arrResult().empty());
 }
 
 // A client whose list is still empty: its model's reloads come in stages, the first of which

@@ -4,7 +4,7 @@
 #include "Classes/Common/MessageBox.h"
 #include "Classes/QuoteOrders/QuoteOrderStore.h"
 #include "Core/KalvoriaApplication.h"
-#include "tests/support/FakeApplication.h"
+#include "tools/support/FakeApplication.h"
 #include "Core/Language.h"
 #include "Network/NetworkModel.h"
 #include "Network/RequestLogin.h"

@@ -4,6 +4,7 @@
 #include "Database/DataManager/ProductModel.h"
 #include "Database/DataManager/ProductSearch.h"
 #include "Database/DataManager/ProductSearchTexts.h"
+#include "Database/DataManager/SearchPattern.h"
 #include "Platform/Foundation/Date.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/WorkQueue.h"
@@ -150,6 +151,36 @@ TEST_F(CatalogueTests, SearchMatchesSkuNameOrTagsAsPatterns)
         EXPECT_EQ(idsOf(m_store->getProductsBySearchString(c.text)), c.ids) << c.text.value_or("<none>");
     }
     EXPECT_EQ(rows("select count(*) from kalvoria_product"), std::vector<std::string> {"6"});
+}
+
+// A field too short for the least that the pattern matches is passed over at once: "%" holds no
+// byte, "_" a character of one byte or more, any other character its bytes.
+TEST(SearchPatternTest, AFieldShorterThanThePatternCanBeHoldsNothing)
+{
+    struct Case {
+        const char* text;
+        const char* field;
+        bool found;
+    };
+    for (const auto& c : std::vector<Case> {
+             {"%%abc%%", "abc", true},
+             {"%a%b%c%", "abc", true},
+             {"___", "abc", true},
+             {"___", "中文产", true},
+             {"___", "ab", false},
+             {"____", "中文产", false},
+             {"_", "中", true},
+             {"a_", "a中", true},
+             {"中", "中", true},
+             {"中", "ab", false},
+             {"中文", "中", false},
+             {"ABC", "xabcx", true},
+             {"abcd", "abc", false},
+         }) {
+        SearchPattern pattern(c.text);
+        EXPECT_EQ(pattern.matches(c.field), c.found) << c.text << " in " << c.field;
+        EXPECT_EQ(pattern.matchesFolded(c.field), c.found) << c.text << " in " << c.field;
+    }
 }
 
 TEST_F(CatalogueTests, TagTextSplitsAsStored)
@@ -644,6 +675,8 @@ TEST_F(CatalogueTests, IndexedSearchFindsExactlyTheRowsOfThePlainQuery)
         product(17, "T-17", "Oak chair", -1),
         product(18, "E-18", "", 1, "chair"),
         product(19, "D-19", "3-seat chair", 1),
+        product(21, "Z-21", "中", 1),
+        product(22, "TALL-22", "OAK TABLE", 1),
     }));
     auto plain = [&](const std::string& text) {
         std::string pattern = "%" + text + "%";
@@ -700,7 +733,9 @@ TEST_F(CatalogueTests, IndexedSearchFindsExactlyTheRowsOfThePlainQuery)
                                       "a_b", "_b", "10%", "ak", "k", "", "中文产", "新品", "oak chair", "x' or 1=1 --", "\"", "\"\"\"",
                                       "T-1", "N-1", "%",
                                       // One and two characters, through the short-text index.
-                                      "É", "é", "É-", "C", "oA", "中", "文产", "品", "\"", "\"O", "Q\"", "3", "-", " c", "_", "'"};
+                                      "É", "é", "É-", "C", "oA", "中", "文产", "品", "\"", "\"O", "Q\"", "3", "-", " c", "_", "'",
+                                      // "_" one character of three bytes; capitals past the first letter.
+                                      "中_", "中_产", "_文", "%中_%品", "ak table"};
     check(texts);
     // The short-text index itself answers them (ASCII letters in either case).
     EXPECT_EQ(rows("select rowid from kalvoria_product_short where kalvoria_product_short match '\"文产\"'"), std::vector<std::string> {"11"});
@@ -959,12 +994,12 @@ TEST_F(CatalogueTests, SearchedTextsServeOnlyWhileTheProductsStayAsTheyWere)
 
     // A write of other rows whose hand-over starts the log again: that commit changes no row.
     auto db = DataBaseConnection::sharedDataBase();
-    auto restarts = DataBaseConnection::logRestarts();
+    auto restarts = LogKeeper::restarts();
     ASSERT_TRUE(db->executeUpdate("create table filler (data blob)"));
-    ASSERT_TRUE(db->executeUpdate("insert into filler values (zeroblob(?))", {(DataBaseConnection::kCheckpointPages + 10) * 4096}));
+    ASSERT_TRUE(db->executeUpdate("insert into filler values (zeroblob(?))", {(LogKeeper::kCheckpointPages + 10) * 4096}));
     core::WorkQueue::shared()->drain();
     core::RunLoop::main().runOnePass(0);
-    EXPECT_EQ(DataBaseConnection::logRestarts(), restarts + 1);
+    EXPECT_EQ(LogKeeper::restarts(), restarts + 1);
     EXPECT_NE(m_store->productSearchTexts(), nullptr);
 
     runSql(DataAccessManager::dataFilePath(), "update kalvoria_product set product_name = 'Garden Bench' where product_id = 7");

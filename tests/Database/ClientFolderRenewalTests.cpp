@@ -8,6 +8,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
+#include <sstream>
 
 namespace fs = std::filesystem;
 using testing::Contains;
@@ -189,6 +191,67 @@ TEST_F(ClientFolderRenewalTest, AFailureHalfWayLeavesTheOldFolderAsItWas)
     EXPECT_TRUE(fs::exists(folder() / "ProductImages" / "chair.png"));
     EXPECT_EQ(fs::file_size(file()), 4096u);
     EXPECT_TRUE(leftovers().empty());
+}
+
+// A client's file whose end was lost (cut short), once also with a damaged page among many
+// orders: it is set aside for a fresh copy, into which every row of the device's work that still
+// reads is carried as a renewal carries it; what came back is told once, with the name under
+// which the damaged file is kept as it was.
+TEST_F(ClientFolderRenewalTest, ADamagedFileGivesBackTheDevicesWorkThatStillReads)
+{
+    for (bool damagedPage : {false, true}) {
+        SCOPED_TRACE(damagedPage ? "cut short, a page of its orders damaged" : "cut short");
+        m_store.reset();
+        DataAccessManager::releaseDataModel();
+        useClient(damagedPage ? "DamagedPage" : "DamagedEnd");
+        m_store = DataAccessManager::sharedDataModel();
+        addDeviceWork();
+        if (damagedPage) {
+            runSql(file(), "with recursive n(i) as (select 100 union all select i + 1 from n where i < 219) "
+                           "insert into kalvoria_quote_order (order_id, customer_id, uploaded, customer_note) select i, -1, 0, hex(zeroblob(300)) from n;"
+                           "insert into kalvoria_quote_order_item (order_item_id, order_id) select order_id + 1000, order_id from kalvoria_quote_order "
+                           "where order_id >= 100;");
+        }
+        // The catalogue after the device's work, on the pages that the cut takes.
+        runSql(file(), "with recursive n(i) as (select 100 union all select i + 1 from n where i < 399) "
+                       "insert into kalvoria_product (product_id, product_name, product_l_desc) select i, 'P' || i, hex(zeroblob(2000)) from n;");
+        auto orderPages = column(file(), "select pageno from dbstat where name = 'kalvoria_quote_order' and pagetype = 'leaf' order by pageno");
+        m_store.reset();
+        DataAccessManager::releaseDataModel();
+        fs::resize_file(file(), fs::file_size(file()) - 32 * 4096);
+        if (damagedPage) {
+            ASSERT_GT(orderPages.size(), 4u);
+            std::fstream damage(file(), std::ios::in | std::ios::out | std::ios::binary);
+            damage.seekp((std::stoll(orderPages[orderPages.size() / 2]) - 1) * 4096);
+            damage << std::string(4096, '\xff');
+        }
+        std::stringstream damaged;
+        damaged << std::ifstream(file(), std::ios::binary).rdbuf();
+
+        m_store = DataAccessManager::sharedDataModel();
+        ASSERT_TRUE(m_store->hasModels());
+        auto report = DataAccessManager::takeDamagedFileReport();
+        ASSERT_TRUE(report);
+        EXPECT_FALSE(DataAccessManager::takeDamagedFileReport());
+        EXPECT_TRUE(std::regex_match(report->setAsideName, std::regex(R"(kalvoria_lite\.sqlite\.unreadable-\d{8}-\d{6})")));
+        std::stringstream kept;
+        kept << std::ifstream(folder() / report->setAsideName, std::ios::binary).rdbuf();
+        EXPECT_TRUE(kept.str() == damaged.str());
+        EXPECT_EQ(report->customers, 1);
+        EXPECT_EQ(rows("select count(*) from kalvoria_quote_order"), std::vector<std::string> {std::to_string(report->orders)});
+        if (!damagedPage) {
+            EXPECT_EQ(report->orders, 2);
+            expectDeviceWork("from the file cut short");
+            continue;
+        }
+        // The orders on the pages before the damaged one came back, each with its lines; those on
+        // it and after it did not.
+        EXPECT_GT(report->orders, 2);
+        EXPECT_LT(report->orders, 122);
+        EXPECT_EQ(rows("select count(*) from kalvoria_quote_order where order_id not in (select order_id from kalvoria_quote_order_item)"),
+                  std::vector<std::string> {"0"});
+        EXPECT_THAT(rows("select first_name || ':' || email from kalvoria_customer_contact"), ElementsAre("Ann:ann@x"));
+    }
 }
 
 TEST_F(ClientFolderRenewalTest, NoFolderYetIsNothingToKeep)

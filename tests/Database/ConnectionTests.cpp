@@ -244,8 +244,8 @@ TEST_F(ConnectionTests, CommitsLeaveTheLogUnsyncedOnlyWhileDeferred)
     auto connection = DataBaseConnection::writerOfItsOwn(m_folder.path() / "test.sqlite");
     ASSERT_TRUE(connection);
     // Without the log there is nothing to defer.
-    EXPECT_FALSE(connection->deferLogSyncs(true));
-    ASSERT_TRUE(connection->useWriteAheadLog());
+    EXPECT_FALSE(connection->log().deferSyncs(true));
+    ASSERT_TRUE(connection->log().useWriteAheadLog());
     ASSERT_TRUE(connection->executeUpdate("PRAGMA synchronous = EXTRA"));
     int id = 0;
     auto commit = [&] { return connection->executeUpdate("insert into t (id) values (?)", {++id}); };
@@ -260,16 +260,16 @@ TEST_F(ConnectionTests, CommitsLeaveTheLogUnsyncedOnlyWhileDeferred)
     int each = testing_support::LogSyncs::count() - start;
     EXPECT_GE(each, 1);
 
-    ASSERT_TRUE(connection->deferLogSyncs(true));
-    EXPECT_FALSE(connection->deferLogSyncs(true));
+    ASSERT_TRUE(connection->log().deferSyncs(true));
+    EXPECT_FALSE(connection->log().deferSyncs(true));
     ASSERT_TRUE(commit());
     ASSERT_TRUE(commit());
     EXPECT_EQ(testing_support::LogSyncs::count(), start + each);
-    EXPECT_TRUE(connection->syncLog());
+    EXPECT_TRUE(connection->log().sync());
     EXPECT_EQ(testing_support::LogSyncs::count(), start + each + 1);
     // The level set before comes back, and commits wait for the disk again.
-    ASSERT_TRUE(connection->deferLogSyncs(false));
-    EXPECT_FALSE(connection->deferLogSyncs(false));
+    ASSERT_TRUE(connection->log().deferSyncs(false));
+    EXPECT_FALSE(connection->log().deferSyncs(false));
     EXPECT_EQ(level(), 3);
     ASSERT_TRUE(commit());
     EXPECT_EQ(testing_support::LogSyncs::count(), start + 2 * each + 1);

@@ -139,6 +139,14 @@ TEST_F(QuoteOrderStoreTests, ListNewestFirstByTheMomentAndFilteredBySearch)
     EXPECT_EQ(listed(0, std::string("")), (std::vector<int> {4, 2, 1, 3}));
     ASSERT_TRUE(m_store->setQuoteOrdersToUploaded(0));
     EXPECT_EQ(listed(2), std::vector<int> {});
+
+    // The catalogue's test: wildcards as "like" reads them, and texts longer than "like" takes.
+    std::string longName(60000, 'x');
+    ASSERT_EQ(m_store->saveQuoteOrder(order(0, ("Long " + longName + " Ltd").c_str(), "01/03/2026 08:00:00")), 5);
+    EXPECT_EQ(listed(0, std::string("h_rbour")), std::vector<int> {1});
+    EXPECT_EQ(listed(0, std::string("at%s")), (std::vector<int> {4, 2}));
+    EXPECT_EQ(listed(0, "LONG " + longName), std::vector<int> {5});
+    EXPECT_EQ(listed(0, longName + "y"), std::vector<int> {});
 }
 
 TEST_F(QuoteOrderStoreTests, AFailureInTheMiddleOfAReplacingSaveLeavesTheStoredOrderAsItWas)

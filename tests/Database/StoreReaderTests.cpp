@@ -24,7 +24,7 @@ protected:
     {
         m_writer = DataBaseConnection::databaseWithPath(path());
         ASSERT_TRUE(m_writer->open(DataBaseConnection::OpenMode::CreateIfMissing));
-        ASSERT_TRUE(m_writer->useWriteAheadLog());
+        ASSERT_TRUE(m_writer->log().useWriteAheadLog());
         ASSERT_TRUE(m_writer->executeUpdate("create table t (id integer primary key)"));
         ASSERT_TRUE(m_writer->executeUpdate("insert into t (id) values (1), (2)"));
     }
@@ -125,7 +125,7 @@ TEST_F(StoreReaderTests, ReleasingTheWriterLastLeavesTheWholeDatabaseInItsFile)
 {
     ASSERT_TRUE(StoreReader::read(path(), [] { (void)rowsSeen(); }));
     ASSERT_TRUE(m_writer->executeUpdate("insert into t (id) values (4)"));
-    ASSERT_TRUE(m_writer->checkpoint());
+    ASSERT_TRUE(m_writer->log().copyBackWhole());
     StoreReader::closeAll();
     DataBaseConnection::releaseDataBase();
     EXPECT_FALSE(std::filesystem::exists(path().string() + "-wal"));
@@ -164,18 +164,18 @@ TEST_F(StoreReaderTests, TheLogIsCopiedBackAsideAndStaysBoundedWhenAsideFallsBeh
         int fewestHandOvers, mostHandOvers;
         std::uintmax_t fewestFrames, mostFrames;
     };
-    constexpr auto past = std::uintmax_t(DataBaseConnection::kCheckpointPages * (DataBaseConnection::kCheckpointBehind + 1));
+    constexpr auto past = std::uintmax_t(LogKeeper::kCheckpointPages * (LogKeeper::kCheckpointBehind + 1));
     const Case cases[] = {
         // Each hand-over copies the log back on a connection of its own before the next commit.
-        {"aside copies back", Aside::CopiesBack, kCommits * kPagesACommit / (DataBaseConnection::kCheckpointPages + kPagesACommit), kCommits,
-         DataBaseConnection::kCheckpointPages, DataBaseConnection::kCheckpointPages + 2 * kPagesACommit},
+        {"aside copies back", Aside::CopiesBack, kCommits * kPagesACommit / (LogKeeper::kCheckpointPages + kPagesACommit), kCommits,
+         LogKeeper::kCheckpointPages, LogKeeper::kCheckpointPages + 2 * kPagesACommit},
         // Commits that never let the log start again (as a store's slices that follow each
         // other): a hand-over a thousand pages, closer near the limit and after each commit past
         // it, not one a commit all the way.
-        {"aside ends, the log goes on", Aside::EndsWithoutCopying, DataBaseConnection::kCheckpointBehind - 1, kCommits / 4, past, past + 2 * kPagesACommit},
+        {"aside ends, the log goes on", Aside::EndsWithoutCopying, LogKeeper::kCheckpointBehind - 1, kCommits / 4, past, past + 2 * kPagesACommit},
         // Hand-overs that copy back what the log held when they began, while commits outpace
         // them: the log only grows, and the writer leaves it to the next hand-over.
-        {"aside copies, outpaced", Aside::EndsOutpaced, DataBaseConnection::kCheckpointBehind - 1, kCommits, kCommits * kPagesACommit,
+        {"aside copies, outpaced", Aside::EndsOutpaced, LogKeeper::kCheckpointBehind - 1, kCommits, kCommits * kPagesACommit,
          kCommits * (kPagesACommit + 4)},
         // A hand-over that never ends: the writer copies back itself, but only far behind and
         // once the hand-over has worked for long.
@@ -189,19 +189,19 @@ TEST_F(StoreReaderTests, TheLogIsCopiedBackAsideAndStaysBoundedWhenAsideFallsBeh
     core::RunLoop::main().setClock(clock);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(m_writer->checkpoint());
+        ASSERT_TRUE(m_writer->log().copyBackWhole());
         ASSERT_TRUE(m_writer->executeUpdate("delete from blobs"));
-        ASSERT_TRUE(m_writer->checkpoint());
+        ASSERT_TRUE(m_writer->log().copyBackWhole());
         int handOvers = 0;
         bool copied = true;
         // The hand-over left at work, ended with its case.
         std::function<void(bool)> atWork;
-        m_writer->checkpointAside([&](std::function<void(bool)> done) {
+        m_writer->log().handOverCopyBacks([&](std::function<void(bool)> done) {
             ++handOvers;
             if (c.aside == Aside::EndsWithoutCopying || c.aside == Aside::EndsOutpaced)
                 done(c.aside == Aside::EndsOutpaced);
             if (c.aside == Aside::Stuck)
-                clock->advanceWork(DataBaseConnection::kStuckSeconds);
+                clock->advanceWork(LogKeeper::kStuckSeconds);
             if (c.aside == Aside::Stuck || c.aside == Aside::Slow)
                 atWork = done;
             if (c.aside != Aside::CopiesBack)
@@ -216,7 +216,7 @@ TEST_F(StoreReaderTests, TheLogIsCopiedBackAsideAndStaysBoundedWhenAsideFallsBeh
         bool awaited = false;
         for (int i = 0; i < kCommits; ++i) {
             ASSERT_TRUE(m_writer->executeUpdate("insert into blobs (data) values (zeroblob(?))", {kPagesACommit * 4096}));
-            awaited = awaited || m_writer->logAwaitsCopyBack();
+            awaited = awaited || m_writer->log().awaitsCopyBack();
         }
         // Only a hand-over still at work past the limit is waited for.
         EXPECT_EQ(awaited, c.aside == Aside::Stuck || c.aside == Aside::Slow);
@@ -232,7 +232,7 @@ TEST_F(StoreReaderTests, TheLogIsCopiedBackAsideAndStaysBoundedWhenAsideFallsBeh
         if (atWork)
             atWork(false);
         // The hand-over holds this case's counters: the next case's first commits must not call it.
-        m_writer->checkpointAside({});
+        m_writer->log().handOverCopyBacks({});
     }
     core::RunLoop::main().setClock(previousClock);
     // Once closeAll() came, a hand-over asked for before it does nothing.
@@ -252,16 +252,16 @@ TEST_F(StoreReaderTests, ACopyBackStartsTheLogAgainSoThatTheWriterWaitsForNoHead
     ASSERT_TRUE(writer->executeUpdate("PRAGMA user_version = 7"));
     // Its copy-backs are handed aside: it makes none itself.
     ASSERT_TRUE(writer->executeUpdate("PRAGMA wal_autocheckpoint = 0"));
-    ASSERT_TRUE(writer->deferLogSyncs(true));
-    constexpr int kLimit = DataBaseConnection::kCheckpointPages * DataBaseConnection::kCheckpointBehind;
+    ASSERT_TRUE(writer->log().deferSyncs(true));
+    constexpr int kLimit = LogKeeper::kCheckpointPages * LogKeeper::kCheckpointBehind;
     struct Case {
         const char* name;
         int pages;
         int writerSyncs;
     };
     // A log shorter than any that a hand-over follows the writer starts again itself.
-    const Case cases[] = {{"past the limit", kLimit + 100, 0}, {"below it", DataBaseConnection::kCheckpointPages + 100, 0},
-        {"shorter than a hand-over's", DataBaseConnection::kCheckpointPages / 2, 1}};
+    const Case cases[] = {{"past the limit", kLimit + 100, 0}, {"below it", LogKeeper::kCheckpointPages + 100, 0},
+        {"shorter than a hand-over's", LogKeeper::kCheckpointPages / 2, 1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(writer->executeUpdate("insert into blobs (data) values (zeroblob(?))", {c.pages * 4096}));
@@ -274,6 +274,6 @@ TEST_F(StoreReaderTests, ACopyBackStartsTheLogAgainSoThatTheWriterWaitsForNoHead
     ASSERT_TRUE(rows && rows->next());
     EXPECT_EQ(rows->intForColumn("user_version"), 7);
     EXPECT_EQ(rowsSeen(), 5);
-    ASSERT_TRUE(writer->deferLogSyncs(false));
+    ASSERT_TRUE(writer->log().deferSyncs(false));
     writer->close();
 }

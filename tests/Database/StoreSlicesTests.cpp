@@ -9,6 +9,7 @@
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/WorkQueue.h"
 #include "tests/Database/StoreTestSupport.h"
+#include "tests/support/FailingLogSyncs.h"
 #include "tests/support/LogSyncs.h"
 
 #include <gtest/gtest.h>
@@ -294,6 +295,39 @@ TEST_F(StoreSlicesTest, SlicesLeaveTheLogUnsyncedUntilWhatFollowsTheStore)
     EXPECT_EQ(count->intForColumn("n"), 6);
 }
 
+// A log that cannot be put on the disk after the slices (a failing disk) ends the store before
+// its last step, which holds what follows the store: on a worker and in place alike.
+TEST_F(StoreSlicesTest, ALogThatCannotBePutOnTheDiskEndsTheStoreBeforeItsLastStep)
+{
+    auto db = DataBaseConnection::sharedDataBase();
+    ASSERT_TRUE(db->executeUpdate("create table slice_rows (id integer primary key)"));
+    for (bool inOnePass : {false, true}) {
+        SCOPED_TRACE(inOnePass ? "in one pass" : "a slice a pass");
+        bool followed = false;
+        StoreSlices store;
+        store.add([&] { return !db->executeUpdate("insert into slice_rows default values"); });
+        store.add([&] {
+            followed = true;
+            return false;
+        });
+        testing_support::FailingLogSyncs failing;
+        if (inOnePass) {
+            EXPECT_FALSE(store.runAll());
+        } else {
+            auto state = store.runPass();
+            for (; state == StoreSlices::State::More || state == StoreSlices::State::Waiting; state = store.runPass()) {
+                core::WorkQueue::shared()->drain();
+                core::RunLoop::main().runUntilIdle();
+            }
+            EXPECT_EQ(state, StoreSlices::State::Unsynced);
+        }
+        EXPECT_GE(testing_support::FailingLogSyncs::failed(), 1);
+        EXPECT_FALSE(followed);
+    }
+    // What the slices committed stays.
+    EXPECT_EQ(rows("select count(*) from slice_rows"), std::vector<std::string> {"2"});
+}
+
 TEST_F(StoreSlicesTest, NoSliceRunsWhileTheLogPastItsLimitIsCopiedBackForABoundedTime)
 {
     StoreSlices::limits().passSeconds = 0;
@@ -302,13 +336,13 @@ TEST_F(StoreSlicesTest, NoSliceRunsWhileTheLogPastItsLimitIsCopiedBackForABounde
     auto db = DataBaseConnection::sharedDataBase();
     // Hand-overs that end only when the test says.
     std::function<void(bool)> pending;
-    db->checkpointAside([&](std::function<void(bool)> done) { pending = std::move(done); });
+    db->log().handOverCopyBacks([&](std::function<void(bool)> done) { pending = std::move(done); });
     ASSERT_TRUE(db->executeUpdate("create table slice_blobs (id integer primary key, data blob)"));
     constexpr int kPagesACommit = 50;
     auto write = [&] { return db->executeUpdate("insert into slice_blobs (data) values (zeroblob(?))", {kPagesACommit * 4096}); };
-    for (int i = 0; i < DataBaseConnection::kCheckpointPages * DataBaseConnection::kCheckpointBehind / kPagesACommit + 2 && !db->logAwaitsCopyBack(); ++i)
+    for (int i = 0; i < LogKeeper::kCheckpointPages * LogKeeper::kCheckpointBehind / kPagesACommit + 2 && !db->log().awaitsCopyBack(); ++i)
         ASSERT_TRUE(write());
-    ASSERT_TRUE(db->logAwaitsCopyBack());
+    ASSERT_TRUE(db->log().awaitsCopyBack());
 
     int ran = 0;
     auto slice = [&] {
@@ -322,13 +356,13 @@ TEST_F(StoreSlicesTest, NoSliceRunsWhileTheLogPastItsLimitIsCopiedBackForABounde
     // The hand-over ends: the slice goes.
     ASSERT_TRUE(pending);
     std::exchange(pending, nullptr)(false);
-    EXPECT_FALSE(db->logAwaitsCopyBack());
+    EXPECT_FALSE(db->log().awaitsCopyBack());
     EXPECT_EQ(waits.runPass(), StoreSlices::State::Done);
     EXPECT_EQ(ran, 1);
 
     // Past the limit every commit hands over; one that does not end is waited for only so long.
     ASSERT_TRUE(write());
-    ASSERT_TRUE(db->logAwaitsCopyBack());
+    ASSERT_TRUE(db->log().awaitsCopyBack());
     StoreSlices givesUp;
     givesUp.add(slice);
     EXPECT_EQ(givesUp.runPass(), StoreSlices::State::More);

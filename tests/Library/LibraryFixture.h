@@ -8,7 +8,7 @@
 #include "Classes/Library/LibraryDetailController.h"
 #include "Classes/Library/SaleslibraryController.h"
 #include "Core/KalvoriaApplication.h"
-#include "tests/support/FakeApplication.h"
+#include "tools/support/FakeApplication.h"
 #include "tests/support/NotificationLog.h"
 #include "Database/Records/kalvoria_library_files_Entity.h"
 #include "Network/NetBaseRst.h"

@@ -97,6 +97,23 @@ protected:
         return std::find(messages.begin(), messages.end(), message) != messages.end();
     }
     void stopServer() { m_server.stop(); }
+    // An unsent and a sent order with a line each, a customer made on the device with a contact
+    // and one of the server's.
+    static void addDeviceWork()
+    {
+        execute("insert into kalvoria_quote_order (order_id, customer_id, order_number, uploaded) values (3, -1, 'N3', 0), (4, 7, 'N4', 1)");
+        execute("insert into kalvoria_quote_order_item (order_item_id, order_id, product_quantity) values (11, 3, 4), (12, 4, 1)");
+        execute("insert into kalvoria_customer (customer_id, customer_name) values (-1, 'New Co'), (7, 'Server Co')");
+        execute("insert into kalvoria_customer_contact (contact_id, customer_id, first_name) values (-4, -1, 'Ann')");
+    }
+    // What a fresh file keeps of it: the unsent order and the device's customer.
+    static void expectDeviceWork()
+    {
+        EXPECT_THAT(rows("select order_id || ':' || order_number as v from kalvoria_quote_order"), ElementsAre("3:N3"));
+        EXPECT_THAT(rows("select order_item_id || ':' || product_quantity as v from kalvoria_quote_order_item"), ElementsAre("11:4"));
+        EXPECT_THAT(rows("select customer_id || ':' || customer_name as v from kalvoria_customer"), ElementsAre("-1:New Co"));
+        EXPECT_THAT(rows("select contact_id || ':' || first_name as v from kalvoria_customer_contact"), ElementsAre("-4:Ann"));
+    }
 };
 
 TEST_F(LoginTest, TheFirstTypedLoginOfAClientEndToEnd)
@@ -317,6 +334,42 @@ TEST_F(LoginTest, AnEmptyDatabaseFileGivesWayToAFreshOne)
     EXPECT_EQ(ConfigManager::sharedInstance()->queryConfig()->desc, "1,1,1,1,1,1,1");
 }
 
+// A client's file whose end was lost, holding an unsent order and a customer made on the device:
+// at the next sign-in both are back in a fresh file, and the user is told so once, when the shell
+// shows, with the name under which the damaged file is kept beside it.
+TEST_F(LoginTest, ADamagedDatabaseFileGivesTheDevicesWorkBackAndSaysSoOnce)
+{
+    launch();
+    signInTyped();
+    addDeviceWork();
+    // The catalogue after them, on the pages that are lost.
+    execute("with recursive n(i) as (select 100 union all select i + 1 from n where i < 399) "
+            "insert into kalvoria_product (product_id, product_name, product_l_desc) select i, 'P' || i, hex(zeroblob(2000)) from n");
+    signOut();
+    fs::path file = documents() / "demo" / "kalvoria_lite.sqlite";
+    fs::resize_file(file, fs::file_size(file) - 32 * 4096);
+
+    typeLogin("rep1", "secret", "demo");
+    ASSERT_TRUE(runUntilSignedIn());
+    std::vector<fs::path> aside;
+    for (const auto& entry : fs::directory_iterator(file.parent_path())) {
+        if (entry.path().filename().string().starts_with("kalvoria_lite.sqlite.unreadable-"))
+            aside.push_back(entry.path());
+    }
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_THAT(alertMessages(), ElementsAre("The data file of this client was damaged and has been replaced.\nUnsent orders recovered: 1\n"
+                                             "Device customers recovered: 1\nThe rest of the damaged file is kept beside the new "
+                                             "one as:\n" + aside[0].filename().string()));
+    dismissAlerts();
+    expectDeviceWork();
+
+    signOut();
+    typeLogin("rep1", "secret", "demo");
+    ASSERT_TRUE(runUntilSignedIn());
+    EXPECT_TRUE(alertMessages().empty());
+    EXPECT_TRUE(fs::exists(aside[0]));
+}
+
 TEST_F(LoginTest, ARefusedBackgroundLoginAsksWhetherToStayOffline)
 {
     launch();
@@ -419,10 +472,7 @@ TEST_F(LoginTest, AFullResynchronisationKeepsTheUnsentWork)
 {
     launch();
     signInTyped();
-    execute("insert into kalvoria_quote_order (order_id, customer_id, order_number, uploaded) values (3, -1, 'N3', 0), (4, 7, 'N4', 1)");
-    execute("insert into kalvoria_quote_order_item (order_item_id, order_id, product_quantity) values (11, 3, 4), (12, 4, 1)");
-    execute("insert into kalvoria_customer (customer_id, customer_name) values (-1, 'New Co'), (7, 'Server Co')");
-    execute("insert into kalvoria_customer_contact (contact_id, customer_id, first_name) values (-4, -1, 'Ann')");
+    addDeviceWork();
     std::ofstream(documents() / "demo" / "stale.txt") << "stale";
     defaults().set("Demo-ProductSynced", true);
     signOut();
@@ -433,10 +483,7 @@ TEST_F(LoginTest, AFullResynchronisationKeepsTheUnsentWork)
     ASSERT_TRUE(runUntil([this] { return signedIn(); }));
 
     EXPECT_FALSE(fs::exists(documents() / "demo" / "stale.txt"));
-    EXPECT_THAT(rows("select order_id || ':' || order_number as v from kalvoria_quote_order"), ElementsAre("3:N3"));
-    EXPECT_THAT(rows("select order_item_id || ':' || product_quantity as v from kalvoria_quote_order_item"), ElementsAre("11:4"));
-    EXPECT_THAT(rows("select customer_id || ':' || customer_name as v from kalvoria_customer"), ElementsAre("-1:New Co"));
-    EXPECT_THAT(rows("select contact_id || ':' || first_name as v from kalvoria_customer_contact"), ElementsAre("-4:Ann"));
+    expectDeviceWork();
     EXPECT_FALSE(defaults().contains("Demo-ProductSynced"));
     EXPECT_EQ(RememberedLogins::entries().size(), 1u) << "the typed login is remembered again";
     EXPECT_TRUE(fs::exists(documents() / "demo" / "SkinImages")) << "the skin is fetched into the fresh folder";

@@ -12,7 +12,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <fstream>
+#include <future>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -302,6 +305,124 @@ TEST_F(HttpClientTest, InactivityTimeOutReadsTheInjectedClock)
     m_loop.advance(2);
     ASSERT_TRUE(m_loop.runUntil([&] { return ended; }));
     EXPECT_EQ(request->failure(), FailureKind::TimedOut);
+}
+
+namespace {
+
+// A loopback server that takes one connection at a time, with no room for more in its queue:
+// it holds the reply to the first until released, then lets a bare connection that waits in
+// the queue go and answers the next one. A transfer handed over while the queue is full waits
+// for its connection until then.
+class OneAtATimeServer {
+public:
+    OneAtATimeServer()
+    {
+        m_listener = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        listen(m_listener, 0);
+        socklen_t length = sizeof address;
+        getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length);
+        m_port = ntohs(address.sin_port);
+        m_thread = std::thread([this] {
+            answer("slow", true);
+            close(accept(m_listener, nullptr, nullptr));
+            answer("queued", false);
+        });
+    }
+    ~OneAtATimeServer()
+    {
+        release();
+        shutdown(m_listener, SHUT_RDWR);
+        m_thread.join();
+        close(m_listener);
+        if (m_filler >= 0)
+            close(m_filler);
+    }
+    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(m_port) + "/" + path; }
+    // Takes the queue's one place once the first connection has been accepted.
+    void fillTheQueue()
+    {
+        m_accepted.get_future().wait();
+        m_filler = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(uint16_t(m_port));
+        connect(m_filler, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    }
+    void release()
+    {
+        std::call_once(m_released, [this] { m_release.set_value(); });
+    }
+
+private:
+    void answer(const std::string& body, bool held)
+    {
+        int connection = accept(m_listener, nullptr, nullptr);
+        if (held)
+            m_accepted.set_value();
+        if (connection < 0)
+            return;
+        std::string request;
+        char buffer[1024];
+        while (request.find("\r\n\r\n") == std::string::npos) {
+            ssize_t got = read(connection, buffer, sizeof buffer);
+            if (got <= 0)
+                break;
+            request.append(buffer, size_t(got));
+        }
+        if (held)
+            m_release.get_future().wait();
+        std::string reply = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+        (void)write(connection, reply.data(), reply.size());
+        close(connection);
+    }
+
+    int m_listener = -1;
+    int m_filler = -1;
+    int m_port = 0;
+    std::promise<void> m_accepted;
+    std::promise<void> m_release;
+    std::once_flag m_released;
+    std::thread m_thread;
+};
+
+}
+
+// A transfer queued behind a slow one for its connection, under a clock that jumps past its
+// time-out meanwhile: the time-out counts from its start on the wire, and it gets its reply.
+TEST_F(HttpClientTest, ATransferWaitingForItsConnectionDoesNotTimeOut)
+{
+    OneAtATimeServer server;
+    // The transfer thread reads the clock on each of its rounds.
+    std::atomic<int> reads {0};
+    auto client = HttpClient::create(m_loop.poster(), [&] {
+        ++reads;
+        return m_loop.now();
+    });
+    auto rounds = [&](int count) {
+        int from = reads;
+        return m_loop.runUntil([&] { return reads >= from + count; });
+    };
+    int ended = 0;
+    auto slow = HttpRequest::create(server.url("slow"));
+    slow->setInactivityTimeout(1000);
+    client->start(slow, [&](const auto&) { ++ended; });
+    server.fillTheQueue();
+    auto queued = HttpRequest::create(server.url("queued"));
+    queued->setInactivityTimeout(10);
+    client->start(queued, [&](const auto&) { ++ended; });
+    ASSERT_TRUE(rounds(3));
+    m_loop.advance(100);
+    ASSERT_TRUE(rounds(3));
+    server.release();
+    ASSERT_TRUE(m_loop.runUntil([&] { return ended == 2; }, 30));
+    EXPECT_EQ(slow->failure(), FailureKind::None) << slow->errorText();
+    EXPECT_EQ(queued->failure(), FailureKind::None) << queued->errorText();
+    EXPECT_EQ(queued->responseBody(), "queued");
 }
 
 TEST_F(HttpClientTest, TrickleKeepsATransferAliveBeyondTheLimit)

@@ -20,8 +20,11 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
+#include <tuple>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -121,7 +124,7 @@ TEST(UserinfoDecoderTest, EmptyTextsForAbsentCompany)
 TEST(CatalogueDecoderTest, EveryProductYieldsItsRecordsInOrder)
 {
     net::Json products = net::Json::array({
-        { { "productID", 5 }, { "productSKU", 123 }, { "productName", "Lamp" }, { "publish", "1" }, { "productStock", "12abc" },
+        { { "productID", 5 }, { "productSKU", 123 }, { "productName", "Lamp" }, { "publish", "1" }, { "productStock", "12" },
             { "attributes", net::Json::array({ { { "attributeId", 51 }, { "attributeFieldsId", 1 }, { "attributeValue", "Red" }, { "defaultValue", "Red" } }, "junk" }) },
             { "productParentList", net::Json::array({ 1, "2", "x", nullptr, 3.0 }) },
             { "priceID", 9 }, { "price", "12.5" }, { "currency", "USD" }, { "discountPrice", 10 }, { "discountStartDate", 1356998400 },
@@ -195,6 +198,119 @@ TEST(CatalogueDecoderTest, RefusedOrMisshapenRepliesGiveEmptyTables)
         EXPECT_TRUE(reply->productTable.empty());
         EXPECT_TRUE(reply->categoryTable.empty());
     }
+}
+
+// Every numeric member of every reply, as a text that is no finite number and as good ones. A
+// table's row with such a member is left out of its table (its other rows stand); a product
+// takes its price, attributes, links and images with it, a customer its attributes. The single
+// objects of the session replies read it as absent.
+TEST(NumericTextDecoderTest, AMemberThatIsNoFiniteNumberRefusesItsRow)
+{
+    struct Table {
+        const char* name;
+        std::vector<const char*> members;
+        // The rows decoded from a reply that carries the one row.
+        std::function<std::vector<std::size_t>(const net::Json& row)> rows;
+    };
+    // The row at a position of the content array.
+    auto at = [](std::size_t position, const net::Json& row) {
+        net::Json content = net::Json::array();
+        for (std::size_t i = 0; i < position; ++i)
+            content.push_back(net::Json::array());
+        content.push_back(net::Json::array({ row, { { "id", 1 } } }));
+        return ok(content);
+    };
+    auto catalogue = [&](std::size_t position, const net::Json& row) {
+        auto r = decode<RequestSyncAllTable, SyncAllTableRst>(at(position, row));
+        return std::vector<std::size_t> { r->productTable.size(), r->productPriceTable.size(), r->productRelatedTable.size(),
+            r->productAttributeTable.size(), r->productCategoryXrefTable.size(), r->imagesTable.size(), r->categoryTable.size(),
+            r->fieldsAttributeTable.size(), r->productRelatedFilesTable.size(), r->productTagTable.size(), r->productRelateTagTable.size() };
+    };
+    auto library = [&](std::size_t position, const net::Json& row) {
+        auto r = decode<RequestSyncFileTable, SyncFileTableRst>(at(position, row));
+        return std::vector<std::size_t> { r->libFileTable.size(), r->libCategoryTable.size() };
+    };
+    auto customers = [&](std::size_t position, const net::Json& row) {
+        auto r = decode<RequestSyncCustomerTable, SyncCustomerTableRst>(at(position, row));
+        return std::vector<std::size_t> { r->customerTable.size(), r->customerAttributeTable.size(), r->fieldsAttributeTable.size(),
+            r->customerAddressTable.size(), r->customerContactTable.size() };
+    };
+    auto uploaded = [&](const char* table, const net::Json& row) {
+        auto r = decode<RequestUploadCustomer, SubmitCustomerRst>(ok({ { table, net::Json::array({ row, { { "preId", -1 } } }) } }));
+        return std::vector<std::size_t> { r->customerArry.size(), r->customerAddress.size(), r->customerAttributes.size(), r->customerContacts.size() };
+    };
+    // A product (customer) whose nested row carries the member.
+    auto nested = [](const char* list, const char* idMember, const net::Json& row) {
+        return net::Json { { idMember, 1 }, { list, net::Json::array({ row, { { "attributeId", 2 } } }) } };
+    };
+    const Table tables[] = {
+        { "products", { "productID", "publish", "productOrdering", "productStock", "productSale", "productBuy", "priceID", "price", "discountPrice",
+              "discountStartDate", "discountEndDate", "discountPublish", "tierStartDate", "tierEndDate", "tierPublish", "discount_percentage" },
+            [&](const net::Json& row) { return catalogue(0, row); } },
+        { "product attributes", { "attributeId", "attributeFieldsId" }, [&](const net::Json& row) { return catalogue(0, nested("attributes", "productID", row)); } },
+        { "images", { "imageID", "keyID", "isDefault", "imagePublish", "imageOrdering" }, [&](const net::Json& row) { return catalogue(0, nested("images", "productID", row)); } },
+        { "categories", { "categoryID", "categoryPublish", "categoryOrdering", "categoryParentID" }, [&](const net::Json& row) { return catalogue(1, row); } },
+        { "attribute fields", { "attributeFieldsId", "display", "published" }, [&](const net::Json& row) { return catalogue(2, row); } },
+        { "related files", { "productId", "fileId" }, [&](const net::Json& row) { return catalogue(3, row); } },
+        { "tags", { "id" }, [&](const net::Json& row) { return catalogue(4, row); } },
+        { "tag links", { "tagId", "productId" }, [&](const net::Json& row) { return catalogue(5, row); } },
+        { "library files", { "id", "category", "ordering", "publish" }, [&](const net::Json& row) { return library(0, row); } },
+        { "library categories", { "cateID", "cateOrdering", "catePublished" }, [&](const net::Json& row) { return library(1, row); } },
+        { "customers", { "customerId", "customerPublish", "customerOrdering", "customerDiscount" }, [&](const net::Json& row) { return customers(0, row); } },
+        { "customer attributes", { "attributeId", "attributeFieldsId" }, [&](const net::Json& row) { return customers(0, nested("attributes", "customerId", row)); } },
+        { "customer fields", { "attributeFieldsId", "display", "published" }, [&](const net::Json& row) { return customers(1, row); } },
+        { "addresses", { "id", "customer_id" }, [&](const net::Json& row) { return customers(2, row); } },
+        { "contacts", { "customerId", "contactId" }, [&](const net::Json& row) { return customers(3, row); } },
+        { "uploaded customers", { "customerId", "preId" }, [&](const net::Json& row) { return uploaded("kalvoria_customer", row); } },
+        { "uploaded addresses", { "preId", "customerId", "id" }, [&](const net::Json& row) { return uploaded("kalvoria_customer_address", row); } },
+        { "uploaded attributes", { "preId", "attributeId", "customerId", "attributeFieldsId" }, [&](const net::Json& row) { return uploaded("kalvoria_customer_attribute", row); } },
+        { "uploaded contacts", { "preId", "customerId", "contactId" }, [&](const net::Json& row) { return uploaded("kalvoria_customer_contact", row); } },
+    };
+    const net::Json refused[] = { "NaN", "nan", "Infinity", "-inf", "1e999", "", " 3", "12abc", "3 ", "0x10", "1e", "-" };
+    const net::Json taken[] = { "12", "-3.5", "+4", ".5", "1e3", "1E-999", 7, 2.5, nullptr };
+    for (const auto& table : tables) {
+        const auto plain = table.rows({ { "unused", 1 } });
+        for (const char* member : table.members) {
+            for (const auto& value : taken)
+                EXPECT_EQ(table.rows({ { member, value } }), plain) << table.name << " " << member << " " << value.dump();
+            for (const auto& value : refused) {
+                auto rows = table.rows({ { member, value } });
+                EXPECT_NE(rows, plain) << table.name << " " << member << " " << value.dump();
+                // One row fewer in its table, and in the tables of what goes with it.
+                for (std::size_t i = 0; i < rows.size(); ++i)
+                    EXPECT_LE(rows[i], plain[i]) << table.name << " " << member << " " << value.dump();
+            }
+        }
+    }
+
+    // What goes with a refused product or customer, and the values of the numbers taken.
+    auto product = catalogue(0, { { "productID", 5 }, { "price", "NaN" }, { "attributes", net::Json::array({ { { "attributeId", 1 } } }) },
+        { "productParentList", net::Json::array({ 3 }) }, { "images", net::Json::array({ { { "imageID", 1 } } }) } });
+    EXPECT_EQ(product, (std::vector<std::size_t> { 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0 })) << "only the product with the id 1 stands";
+    EXPECT_EQ(customers(0, { { "customerId", "Infinity" }, { "attributes", net::Json::array({ { { "attributeId", 1 } } }) } }),
+        (std::vector<std::size_t> { 1, 0, 0, 0, 0 }));
+    auto priced = [&](const net::Json& price) {
+        return decode<RequestSyncAllTable, SyncAllTableRst>(ok(net::Json::array({ net::Json::array({ { { "price", price }, { "priceID", price } } }) })))->productPriceTable;
+    };
+    const std::tuple<const char*, double, int> numbers[] = { { "12.5", 12.5, 12 }, { "-3.5", -3.5, -3 }, { "+.5", 0.5, 0 }, { "1e3", 1000, 1000 },
+        { "1e-999", 0, 0 }, { "5.", 5, 5 }, { "99999999999", 99999999999.0, 2147483647 } };
+    for (const auto& [text, price, id] : numbers) {
+        auto rows = priced(text);
+        ASSERT_EQ(rows.size(), 1u) << text;
+        EXPECT_DOUBLE_EQ(rows[0]->price, price) << text;
+        EXPECT_EQ(rows[0]->price_id, id) << text;
+    }
+
+    for (const auto& value : refused) {
+        SCOPED_TRACE(value.dump());
+        auto login = decode<RequestLogin, LoginRst>(ok({ { "dataUpdated", value }, { "user_access", value }, { "sessionId", "S" } }));
+        EXPECT_EQ(login->sessionId, "S");
+        EXPECT_FALSE(login->needUpdate);
+        EXPECT_EQ(login->userAccess, 0);
+        EXPECT_EQ((decode<RequestGetUserinfo, GetUserinfoRst>(ok({ { "user_access", value } }))->userAccess), 0);
+        EXPECT_EQ((decode<RequestCheckVersion, CheckAppVersionRst>(ok({ { "update_status", value } }))->updateType), 0);
+    }
+    EXPECT_EQ((decode<RequestCheckVersion, CheckAppVersionRst>(ok({ { "update_status", "1e0" } }))->updateType), 1);
 }
 
 TEST(LibraryDecoderTest, FilesCategoriesAndKeyIds)

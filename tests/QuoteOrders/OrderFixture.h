@@ -6,7 +6,7 @@
 
 #include "Classes/QuoteOrders/QuoteOrderStoreDelegate.h"
 #include "Core/KalvoriaApplication.h"
-#include "tests/support/FakeApplication.h"
+#include "tools/support/FakeApplication.h"
 #include "Database/Records/kalvoria_product_Entity.h"
 #include "tools/sample-server/SampleServer.h"
 

@@ -275,6 +275,51 @@ TEST_F(QuoteOrderStoreTest, SavingStoresExactlyTheLinesAndThenLeavesOrDropsTheWa
     EXPECT_FALSE(store->saveCurrentQuoteOrder()) << "nothing to save";
 }
 
+TEST_F(QuoteOrderStoreTest, ItKnowsWhenTheCurrentOrderHoldsLinesThatAreNotStored)
+{
+    EXPECT_FALSE(store->holdsUnstoredLines()) << "no order";
+    EXPECT_TRUE(store->addToOrder(product(1)));
+    EXPECT_TRUE(store->holdsUnstoredLines()) << "a new order with a line";
+    ASSERT_TRUE(store->saveCurrentQuoteOrder());
+
+    auto stored = m_store->fetchQuoteOrders(0, std::nullopt).at(0);
+    stored->isInEdit = true;
+    store->setCurQuoteOrder(stored);
+    EXPECT_FALSE(store->holdsUnstoredLines()) << "a stored order opened for editing";
+    EXPECT_TRUE(store->addToOrder(product(2)));
+    EXPECT_TRUE(store->holdsUnstoredLines()) << "a line added to it";
+    runSql("create trigger refuse before insert on kalvoria_quote_order_item begin select raise(abort, 'refused'); end");
+    EXPECT_EQ(store->storeOrder(stored), 0);
+    EXPECT_TRUE(store->holdsUnstoredLines()) << "a failed store keeps them unstored";
+    runSql("drop trigger refuse");
+    EXPECT_GT(store->storeOrder(stored), 0);
+    EXPECT_FALSE(store->holdsUnstoredLines()) << "stored again";
+    EXPECT_TRUE(store->addToOrder(product(3)));
+    store->setCurQuoteOrder(m_store->fetchQuoteOrders(0, std::nullopt).at(0));
+    EXPECT_FALSE(store->holdsUnstoredLines()) << "another order became current";
+}
+
+// The save before the application ends, of an order that no screen shows.
+TEST_F(QuoteOrderStoreTest, TheCurrentOrderIsSavedAsTheScreensSaveDoesUnderItsOwnCustomersName)
+{
+    runSql("insert into kalvoria_customer (customer_id, customer_name, customer_publish) values (90, 'Lakeside Outfitters', 1)");
+    EXPECT_TRUE(store->addToOrder(product(1)));
+    auto order = store->curQuoteOrder();
+    order->customer->customer_name = "Nobody";
+    auto refused = store->saveCurrentQuoteOrderAsEdited();
+    EXPECT_STREQ(refused.refusal, "CUSTOMERNOTEXIST");
+    EXPECT_EQ(store->curQuoteOrder(), order);
+    EXPECT_EQ(rows("select count(*) from kalvoria_quote_order"), std::vector<std::string>{"0"});
+
+    order->customer->customer_name = "Lakeside Outfitters";
+    auto saved = store->saveCurrentQuoteOrderAsEdited();
+    EXPECT_EQ(saved.refusal, nullptr);
+    EXPECT_GT(saved.id, 0);
+    EXPECT_FALSE(store->curQuoteOrder());
+    EXPECT_FALSE(store->addQuoteOrder());
+    EXPECT_EQ(rows("select customer_id from kalvoria_quote_order"), std::vector<std::string>{"90"});
+}
+
 TEST_F(QuoteOrderStoreTest, DiscardingDropsTheWaitingOrderOrAsksTheScreenToLeave)
 {
     EXPECT_TRUE(store->addToOrder(product(1)));
@@ -501,6 +546,50 @@ TEST_F(QuoteOrderUploadTest, AfterTheServerForgotTheSessionTheUploadSignsInAgain
     EXPECT_EQ(session->loginType(), -1);
     EXPECT_FALSE(store->submitting());
     EXPECT_EQ(uploadedFlags(), (std::vector<std::string>{std::to_string(id) + ":1", std::to_string(next) + ":0"}));
+}
+
+// The sign-in that renews a forgotten session stays the session's: answered for another client
+// or representative it is a refusal, and nothing that waited for it goes out under that one.
+TEST_F(QuoteOrderUploadTest, ARenewalAnsweredForAnotherClientOrRepresentativeSendsNothingAgain)
+{
+    auto session = LoginMode::sharedInstance();
+    auto signedInAs = [](const char* clientId, int vendorId) {
+        nlohmann::json reply = {{"results", {{{"status", "200"}, {"detail", ""}, {"message", "OK"}}}},
+            {"content", {{"sessionId", "S99"}, {"vendor", {{"clientId", clientId}, {"vendor_id", vendorId}}}}}};
+        return sample::Fault::httpError(200, reply.dump()).firstTimes(1);
+    };
+    const std::pair<const char*, sample::Fault> cases[] = {
+        {"another client", signedInAs("Other", sample::SampleData::kVendorId)},
+        {"another representative", signedInAs(sample::SampleData::kClientId, sample::SampleData::kVendorId + 1)},
+    };
+    const std::string refused = "syncData refused: no session of a login";
+    for (const auto& [name, fault] : cases) {
+        SCOPED_TRACE(name);
+        auto id = storedOrder(1);
+        ASSERT_TRUE(m_server.restart());
+        m_server.clearLog();
+        listener->reports.clear();
+        m_server.setCommandFault("login", fault);
+        upload(id);
+        EXPECT_EQ(methods(), (std::vector<std::string>{refused, "login"}));
+        EXPECT_EQ(listener->reports, std::vector<std::string>{"401: " + text("401")});
+        EXPECT_EQ(rows("select uploaded from kalvoria_quote_order where order_id = " + std::to_string(id)), std::vector<std::string>{"0"});
+        EXPECT_EQ(session->clientID(), sample::SampleData::kClientId);
+        EXPECT_EQ(session->vendorId(), sample::SampleData::kVendorId);
+        EXPECT_EQ(session->loginType(), 1);
+        EXPECT_FALSE(store->submitting());
+    }
+
+    // The server's spelling of the session's client is the session's client.
+    auto id = storedOrder(9);
+    session->setClientID("DEMO");
+    ASSERT_TRUE(m_server.restart());
+    m_server.clearLog();
+    listener->reports.clear();
+    upload(id);
+    EXPECT_EQ(methods(), (std::vector<std::string>{refused, "login", "syncData"}));
+    EXPECT_EQ(listener->reports, std::vector<std::string>{"200: " + text("200")});
+    EXPECT_EQ(session->clientID(), sample::SampleData::kClientId);
 }
 
 TEST_F(QuoteOrderUploadTest, UploadsInFlightTogetherMarkOnlyTheirOwnOrders)

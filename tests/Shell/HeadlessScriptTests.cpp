@@ -4,6 +4,7 @@
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/WorkQueue.h"
 #include "Platform/Media/MediaActivity.h"
+#include "Platform/Net/HttpClient.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/Label.h"
 #include "Platform/UI/TestDriver.h"
@@ -13,7 +14,9 @@
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
+#include <httplib.h>
 
+#include <chrono>
 #include <fstream>
 #include <future>
 #include <thread>
@@ -137,6 +140,41 @@ TEST(HeadlessScript, TheClockFollowsRealTimeWhileATaskRunsAndTheStepEndsWithItsR
     EXPECT_EQ(events, (std::vector<std::string> {"landed", "timer at 5 s"}));
     timer.cancel();
     core::WorkQueue::setShared(nullptr);
+}
+
+// A step whose clock jumps stops at a timer that starts a transfer: from there the clock follows
+// real time, and the transfer, held by its server for a moment, ends long before its time-out.
+TEST(HeadlessScript, AStepJumpsNoFurtherThanATimerThatStartsATransfer)
+{
+    httplib::Server server;
+    server.Get("/held", [](const httplib::Request&, httplib::Response& response) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        response.set_content("done", "text/plain");
+    });
+    server.set_keep_alive_max_count(1);
+    int port = server.bind_to_any_port("127.0.0.1");
+    std::thread serving([&] { server.listen_after_bind(); });
+    auto window = std::make_shared<ui::Window>();
+    window->setRootView(std::make_shared<ui::View>(window->bounds()));
+    ui::TestDriver driver(window);
+    auto& loop = core::RunLoop::main();
+    auto client = net::HttpClient::create([](net::HttpClient::Task task) { core::RunLoop::main().post(std::move(task)); },
+                                          [] { return core::RunLoop::main().now(); });
+    auto request = net::HttpRequest::create("http://127.0.0.1:" + std::to_string(port) + "/held");
+    request->setInactivityTimeout(10);
+    const double start = loop.now();
+    std::optional<double> endedAt;
+    auto timer = loop.after(1, [&] { client->start(request, [&](const auto&) { endedAt = loop.now() - start; }); });
+    ASSERT_TRUE(HeadlessScript::parse("advance 15\n")->run(driver));
+    auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!endedAt && std::chrono::steady_clock::now() < limit)
+        (void)loop.runOnePass(0.01);
+    ASSERT_TRUE(endedAt);
+    EXPECT_EQ(request->failure(), net::FailureKind::None) << request->errorText();
+    EXPECT_LT(*endedAt, 1 + request->inactivityTimeout()) << "the clock jumped past the transfer";
+    EXPECT_NEAR(loop.now() - start, 15, 1e-9);
+    server.stop();
+    serving.join();
 }
 
 TEST(HeadlessScript, ExpectStepsCheckWhatTheScreenShows)
@@ -265,6 +303,18 @@ TEST(HeadlessScript, TouchStepsFailWhereAnotherViewLiesOnTop)
     cover->setHidden(true);
     std::string error;
     EXPECT_TRUE(HeadlessScript::parse("tap \"Sign In\"\n")->run(driver, &error)) << error;
+    EXPECT_EQ(taps, 1);
+
+    // Of the views with the tag, the one that a finger reaches is tapped.
+    cover->setHidden(false);
+    auto reachable = std::make_shared<ui::Button>(gfx::Rect{100, 500, 120, 40});
+    reachable->setTag(5);
+    int reached = 0;
+    reachable->addAction(ui::TouchUpInside, [&](ui::Control&) { ++reached; });
+    root->addSubview(reachable);
+    driver.settle();
+    EXPECT_TRUE(HeadlessScript::parse("tap #5\n")->run(driver, &error)) << error;
+    EXPECT_EQ(reached, 1);
     EXPECT_EQ(taps, 1);
 }
 

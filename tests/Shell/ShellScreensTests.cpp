@@ -1,11 +1,17 @@
 #include "tests/Shell/ShellTestSupport.h"
 
+#include "Classes/Catalogue/CatalogViewController.h"
 #include "Classes/Catalogue/CatalogViewDelegate.h"
+#include "Classes/Catalogue/DetailCell.h"
+#include "Classes/Catalogue/DetailViewController.h"
+#include "Classes/Common/IconButton.h"
 #include "Classes/Common/LinkLabel.h"
 #include "Classes/Common/MessageBox.h"
 #include "Config/ConfigManager.h"
-#include "Database/DataManager/DataAccessManager.h"
+#include "Classes/Library/LibraryDocumentOpener.h"
 #include "Classes/Library/LibraryViewDelegate.h"
+#include "Classes/Library/PagedPDFToolbar.h"
+#include "Classes/Library/PagedPDFViewController.h"
 #include "Classes/Library/SaleslibraryController.h"
 #include "Classes/Login/LoginMode.h"
 #include "Classes/Login/WeclomeViewController.h"
@@ -19,11 +25,16 @@
 #include "Classes/Shell/SwitchTableViewCell.h"
 #include "Classes/Shell/UITabBarControllerExt.h"
 #include "Classes/Sync/SyncModel.h"
+#include "Database/DataManager/DataAccessManager.h"
+#include "tests/Database/StoreTestSupport.h"
+#include "tools/sample-catalogue/SampleCatalogue.h"
 
 #include "Platform/Foundation/Locations.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/UserDefaults.h"
 #include "Platform/Foundation/WorkQueue.h"
+#include "Platform/Graphics/PdfContext.h"
+#include "Platform/Services/PrintInteractionController.h"
 #include "Platform/UI/AlertView.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/NavigationController.h"
@@ -31,11 +42,14 @@
 #include "Platform/UI/SearchBar.h"
 #include "Platform/UI/TestDriver.h"
 #include "Platform/UI/Window.h"
+#include "tests/support/DesktopServices.h"
+#include "tests/support/TempFolder.h"
 
 #include <gmock/gmock.h>
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <tuple>
 
 using testing::ElementsAre;
@@ -113,6 +127,37 @@ protected:
         ASSERT_TRUE(alert);
         m_driver->tap(alert->buttonAtIndex(index));
         m_driver->advance(1);
+    }
+
+    // The screen pushed onto the Quote orders tab, as the order list pushes it.
+    void pushOrderScreen(UITabBarControllerExt& shell, const std::shared_ptr<QuoteOrderViewController>& screen)
+    {
+        shell.selectTab(UITabBarControllerExt::kTabQuoteOrder);
+        m_driver->settle();
+        auto orders = std::dynamic_pointer_cast<ui::NavigationController>(shell.viewControllers()[UITabBarControllerExt::kTabQuoteOrder]);
+        ASSERT_TRUE(orders);
+        orders->pushViewController(screen, false);
+        m_driver->settle();
+    }
+
+    // The catalogue tab over the sample catalogue, filled into the store on first use.
+    std::shared_ptr<CatalogViewController> showCatalogue(UITabBarControllerExt& shell)
+    {
+        auto data = DataAccessManager::sharedDataModel();
+        if (data->getAllProducts().empty())
+            EXPECT_TRUE(sample_catalogue::fill(*data));
+        shell.selectTab(UITabBarControllerExt::kTabCatalog);
+        m_driver->advance(1);
+        return std::dynamic_pointer_cast<CatalogViewController>(shell.rootOfTab(UITabBarControllerExt::kTabCatalog));
+    }
+
+    // Taps the add-to-order button of the catalogue's first tile and lets its toast go.
+    void addFirstTile(CatalogViewController& catalog)
+    {
+        auto tile = catalog.grid()->tileAt(0);
+        ASSERT_TRUE(tile);
+        m_driver->tap(tile->addOrderBtn());
+        m_driver->advance(3);
     }
 
     std::shared_ptr<SettingsViewController> openSettings(UITabBarControllerExt& shell)
@@ -519,6 +564,69 @@ TEST_F(ShellScreens, AboutPageIsCentredInTheFormSheet)
     EXPECT_FALSE(shell->itmeButtonArray()[7]->isSelected());
 }
 
+namespace {
+
+// The library's part in the paged PDF viewer: its back pops the root navigation controller.
+struct ViewerCloser : PagedPDFViewControllerDelegate {
+    void dismissPagedPDFViewController(PagedPDFViewController&) override
+    {
+        if (auto navigation = LibraryDocumentOpener::rootNavigation())
+            (void)navigation->popViewController(true);
+    }
+};
+
+}
+
+// The print options of a viewer, put away, then the viewer left by its back button: every tab of
+// the bottom bar still answers a tap with its own screen.
+TEST_F(ShellScreens, EveryTabAnswersAfterAViewersPrintOptions)
+{
+    services::PrintInteractionController::setBackend(std::make_shared<testing_support::RecordingPrintBackend>());
+    auto shell = showShell();
+    testing_support::TempFolder folder;
+    gfx::PdfContext pdf;
+    (void)pdf.beginPage({612, 792});
+    auto bytes = pdf.finish();
+    std::ofstream(folder.path() / "guide.pdf", std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    auto closer = std::make_shared<ViewerCloser>();
+    ASSERT_TRUE(LibraryDocumentOpener::openPdf(folder.path() / "guide.pdf", closer));
+    m_driver->advance(1);
+    auto viewer = std::dynamic_pointer_cast<PagedPDFViewController>(LibraryDocumentOpener::rootNavigation()->topViewController());
+    ASSERT_TRUE(viewer);
+    ASSERT_TRUE(m_driver->tap(viewer->mainToolbar()->printButton()));
+    m_driver->advance(1);
+    ASSERT_EQ(ui::PopoverController::visiblePopovers().size(), 1u) << "the print options show";
+    ASSERT_TRUE(m_driver->typeOnPhysicalKeyboard("<Escape>"));
+    m_driver->advance(1);
+    EXPECT_TRUE(ui::PopoverController::visiblePopovers().empty());
+    ASSERT_TRUE(m_driver->tap(viewer->mainToolbar()->backButton()));
+    m_driver->advance(1);
+    for (int tab : {1, 2, 3, 4, 5, 6, 0}) {
+        ASSERT_TRUE(m_driver->tap(shell->itmeButtonArray()[size_t(tab)]->button())) << tab;
+        m_driver->advance(1);
+        EXPECT_EQ(shell->selectedIndex(), tab);
+    }
+    services::PrintInteractionController::setBackend(nullptr);
+}
+
+TEST_F(ShellScreens, EscapeClosesTheSettingsSheetAsDoneDoes)
+{
+    auto shell = showShell();
+    for (const char* page : {"", "ABOUT", "ACCOUNTMANAGEMENT"}) {
+        SCOPED_TRACE(page);
+        ASSERT_TRUE(openSettings(*shell));
+        if (*page) {
+            m_driver->tap(m_driver->findByText(Language::stringWithName(page)));
+            m_driver->advance(1);
+        }
+        ASSERT_TRUE(shell->itmeButtonArray()[7]->isSelected());
+        ASSERT_TRUE(m_driver->typeOnPhysicalKeyboard("<Escape>"));
+        m_driver->advance(1);
+        EXPECT_FALSE(shell->presentedViewController());
+        EXPECT_FALSE(shell->itmeButtonArray()[7]->isSelected());
+    }
+}
+
 TEST_F(ShellScreens, HomeOffersASyncAfterAnOnlineLoginWhenFilesNeverSyncedOrDataWaits)
 {
     struct Case { int loginType; bool synced; bool needUpdate; bool prompt; };
@@ -657,12 +765,7 @@ TEST_F(ShellScreens, QuittingAsksFirstWhileTheOrderScreenHoldsUnsavedChanges)
 
     auto screen = std::make_shared<QuoteOrderViewController>();
     screen->setQuoteOrder(std::make_shared<QuoteOrderEntity>());
-    shell->selectTab(UITabBarControllerExt::kTabQuoteOrder);
-    m_driver->settle();
-    auto orders = std::dynamic_pointer_cast<ui::NavigationController>(shell->viewControllers()[UITabBarControllerExt::kTabQuoteOrder]);
-    ASSERT_TRUE(orders);
-    orders->pushViewController(screen, false);
-    m_driver->settle();
+    pushOrderScreen(*shell, screen);
     m_delegate->quitRequested([&ended] { ++ended; });
     EXPECT_EQ(ended, 2) << "an untouched new order without lines holds nothing";
 
@@ -676,4 +779,94 @@ TEST_F(ShellScreens, QuittingAsksFirstWhileTheOrderScreenHoldsUnsavedChanges)
     EXPECT_EQ(ended, 2);
     answer(question, 2);
     EXPECT_EQ(ended, 3);
+}
+
+TEST_F(ShellScreens, QuittingAsksFirstForLinesAddedFromTheCatalogue)
+{
+    auto shell = showShell();
+    auto catalog = showCatalogue(*shell);
+    ASSERT_TRUE(catalog);
+    int ended = 0;
+    auto quit = [&] {
+        m_delegate->quitRequested([&ended] { ++ended; });
+        m_driver->advance(1);
+        return onlyAlert();
+    };
+    auto storedLines = [] {
+        return store_testing::column(DataAccessManager::dataFilePath(), "select count(*) from kalvoria_quote_order_item").at(0);
+    };
+    auto store = QuoteOrderStore::sharedQuoteOrderStore();
+
+    // Cancel stays, the lines kept.
+    addFirstTile(*catalog);
+    auto question = quit();
+    ASSERT_TRUE(question) << "the lines would be lost";
+    EXPECT_EQ(question->tag(), QuoteOrderViewController::kEndChangesAlertTag);
+    EXPECT_EQ(question->message(), Language::stringWithName("SAVECHANGES"));
+    EXPECT_EQ(question->buttonTitleAtIndex(2), Language::stringWithName("NOTSAVE"));
+    answer(question, 0);
+    EXPECT_EQ(ended, 0);
+    ASSERT_TRUE(store->curQuoteOrder());
+    EXPECT_EQ(store->curQuoteOrder()->items.size(), 1u);
+
+    // A save that the store refuses says why; the program runs on with the lines.
+    store_testing::runSql(DataAccessManager::dataFilePath(),
+                          "create trigger refuse before insert on kalvoria_quote_order begin select raise(abort, 'refused'); end");
+    answer(quit(), 1);
+    auto why = onlyAlert();
+    ASSERT_TRUE(why);
+    EXPECT_EQ(why->message(), Language::stringWithName("FAILED"));
+    EXPECT_EQ(ended, 0);
+    answer(why, 0);
+    ASSERT_TRUE(store->curQuoteOrder());
+    EXPECT_EQ(store->curQuoteOrder()->items.size(), 1u);
+    store_testing::runSql(DataAccessManager::dataFilePath(), "drop trigger refuse");
+
+    // Save stores the order as the order screen's Save does, then ends; nothing is left to ask about.
+    answer(quit(), 1);
+    EXPECT_EQ(ended, 1);
+    EXPECT_TRUE(ui::AlertView::visibleAlerts().empty());
+    EXPECT_EQ(storedLines(), "1");
+    EXPECT_FALSE(quit());
+    EXPECT_EQ(ended, 2);
+
+    // Don't Save ends without storing.
+    addFirstTile(*catalog);
+    answer(quit(), 2);
+    EXPECT_EQ(ended, 3);
+    EXPECT_EQ(storedLines(), "1");
+}
+
+TEST_F(ShellScreens, QuittingAsksFirstForLinesAddedToAStoredOrderBeingEdited)
+{
+    auto shell = showShell();
+    auto catalog = showCatalogue(*shell);
+    ASSERT_TRUE(catalog && !catalog->grid()->productArray().empty());
+    // A stored order of the first tile's product, opened and made editable.
+    auto store = QuoteOrderStore::sharedQuoteOrderStore();
+    auto product = std::make_shared<kalvoria_product_Entity>(*catalog->grid()->productArray()[0]);
+    product->count = 1;
+    ASSERT_TRUE(store->addToOrder(product));
+    ASSERT_TRUE(store->saveCurrentQuoteOrder());
+    auto screen = std::make_shared<QuoteOrderViewController>();
+    screen->setState(QuoteOrderViewController::kStateSaved);
+    screen->setQuoteOrder(store->fetchQuoteOrders(0, std::nullopt).at(0));
+    pushOrderScreen(*shell, screen);
+    m_driver->tap(screen->btnSave());
+    int ended = 0;
+    m_delegate->quitRequested([&ended] { ++ended; });
+    EXPECT_EQ(ended, 1) << "opened for editing, nothing changed: it ends at once";
+
+    // The catalogue adds to it; the screen asks, and its Save keeps the line.
+    showCatalogue(*shell);
+    addFirstTile(*catalog);
+    m_delegate->quitRequested([&ended] { ++ended; });
+    m_driver->advance(1);
+    auto question = onlyAlert();
+    ASSERT_TRUE(question) << "the added line would be lost";
+    EXPECT_EQ(question->tag(), QuoteOrderViewController::kEndChangesAlertTag);
+    answer(question, 1);
+    EXPECT_EQ(ended, 2);
+    EXPECT_EQ(store_testing::column(DataAccessManager::dataFilePath(), "select sum(product_quantity) from kalvoria_quote_order_item"),
+              std::vector<std::string>{"2"});
 }

@@ -5,7 +5,10 @@
 #include "Network/NetworkModel.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/UrlOpener.h"
+#include "Platform/Net/HttpClient.h"
 #include "tests/support/MemorySecureStore.h"
+
+#include <chrono>
 
 namespace shell_testing {
 
@@ -28,6 +31,11 @@ void ShellFixture::TearDown()
         m_delegate->showLoginPage();
     }
     NetworkModel::sharedInstance()->cancelAllRequests();
+    // The cancelled transfers report on the main loop: they are let in, so that none is still
+    // counted as under way in the next test (a headless step follows real time while one is).
+    auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (net::HttpClient::activeInProcess() > 0 && std::chrono::steady_clock::now() < limit)
+        (void)core::RunLoop::main().runOnePass(0.01);
     core::RunLoop::main().cancelAll();
     KalvoriaAppDelegate::setShared(nullptr);
     m_delegate.reset();

@@ -17,6 +17,7 @@
 #include "Platform/UI/Label.h"
 #include "Platform/UI/ProgressView.h"
 #include "Platform/UI/TextDrawing.h"
+#include "tests/support/FailingLogSyncs.h"
 #include "tests/support/MountNamespace.h"
 
 #include <gmock/gmock.h>
@@ -429,6 +430,36 @@ TEST_F(SyncScreenTest, TablesThatCouldNotBeStoredAreNotAcknowledgedAndTheRunSays
     m_driver->settle();
     for (const auto& row : {panel->syncInfoProduc(), panel->syncInfoIcon(), panel->syncInfoCustomer()})
         EXPECT_EQ(row->lbprogressTxt(), "0%");
+}
+
+// The log's syncs failing as on a failing disk, after the slices were written: no table is
+// acknowledged or marked synchronised, since none is known to be on the disk, the run says that its
+// data could not be stored, and the log names the cause.
+TEST_F(SyncScreenTest, ALogThatCouldNotBePutOnTheDiskIsAFailedStore)
+{
+    auto screen = showSyncTab();
+    auto panel = screen->resourceUpdateView();
+    std::vector<std::string> lines;
+    auto previous = core::Log::setCapture([&](const std::string& line) { lines.push_back(line); });
+    m_server.clearLog();
+    {
+        testing_support::FailingLogSyncs failing;
+        ASSERT_TRUE(m_driver->tap(panel->btnsync()));
+        ASSERT_TRUE(runUntil([&] { return panel->btnSyncEnabled(); }, 60));
+        EXPECT_GE(testing_support::FailingLogSyncs::failed(), 1);
+    }
+    core::Log::setCapture(previous);
+    EXPECT_THAT(alertMessages(), ElementsAre(Language::stringWithName("DATANOTSTORED")));
+    for (const auto& row : {panel->syncInfoProduc(), panel->syncInfoIcon(), panel->syncInfoCustomer()})
+        EXPECT_NE(row->lbprogressTxt(), Language::stringWithName("COMPLETED")) << row->title();
+    for (const auto& entry : m_server.requestLog())
+        EXPECT_NE(entry.methodName, "syncDataFinished");
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.find("could not be put on the disk") != std::string::npos && line.find("Input/output error") != std::string::npos;
+    }));
+    for (const char* mark : {"ProductSynced", "FileSynced", "CustomerSynced", "lastsync"})
+        EXPECT_FALSE(core::UserDefaults::standard().string(m_engine->clientKey(mark))) << mark;
+    answerAlert(0);
 }
 
 // After a language change every text of the panel is in the new language and still says what

@@ -7,10 +7,33 @@
 
 #include <SDL.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 using namespace ui;
+
+TEST(SdlPresenter, TheStartSizeFitsTheRoomKeepingTheAspectOrTheRememberedSize)
+{
+    using Size = SdlPresenter::WindowSize;
+    struct Case {
+        Size room;
+        std::optional<Size> remembered;
+        Size expected;
+    };
+    const Size content{1024, 768};
+    for (const Case& c : std::initializer_list<Case>{
+             {{1920, 1080}, std::nullopt, {1024, 768}}, // never larger than the content needs
+             {{1014, 715}, std::nullopt, {953, 715}},   // a title bar and a panel: the height decides
+             {{800, 1000}, std::nullopt, {800, 600}},   // a narrow room: the width decides
+             {{1920, 1080}, Size{1500, 900}, {1500, 900}},
+             {{1014, 715}, Size{2000, 1500}, {1014, 715}},
+             {{1014, 715}, Size{600, 1000}, {600, 715}},
+         }) {
+        Size got = SdlPresenter::startSize(content, c.room, c.remembered);
+        EXPECT_EQ(got, c.expected) << c.room.width << " x " << c.room.height << " gave " << got.width << " x " << got.height;
+    }
+}
 
 // SDL's offscreen video driver (set for every test process) stands in for a display.
 TEST(SdlPresenter, OpensRendersAndClosesCleanly)

@@ -145,6 +145,34 @@ TEST_F(ControllerTest, NavigationBarHidesAnimatedAndTheContentTakesItsPlace)
     EXPECT_FALSE(nav->navigationBar()->isHidden());
 }
 
+namespace {
+
+// A screen that brings its bar when it comes and takes it away when it goes, over a stack whose
+// bar is hidden.
+class BarScreen : public ViewController {
+public:
+    void viewWillAppear(bool) override { navigationController()->setNavigationBarHidden(false); }
+    void viewWillDisappear(bool) override { navigationController()->setNavigationBarHidden(true); }
+};
+
+}
+
+TEST_F(ControllerTest, AScreenUnderABarThatItsNeighbourTogglesFillsTheContentAfterTheSlide)
+{
+    auto a = screen("A");
+    auto nav = std::make_shared<NavigationController>(a);
+    nav->setNavigationBarHidden(true);
+    window->setRootViewController(nav);
+    auto b = std::make_shared<BarScreen>();
+    nav->pushViewController(b, true);
+    driver->advance(0.5);
+    EXPECT_EQ(b->view()->frame(), gfx::Rect(0, 0, 1024, 704)) << "below the bar";
+    ASSERT_TRUE(driver->tap(nav->navigationBar()->backButton()));
+    driver->advance(0.5);
+    EXPECT_TRUE(nav->navigationBar()->isHidden());
+    EXPECT_EQ(a->view()->frame(), gfx::Rect(0, 0, 1024, 748)) << "the whole content, where the bar was too";
+}
+
 TEST_F(ControllerTest, ModalPresentationAndDismissalCallAppearanceAndCompletion)
 {
     auto a = screen("A"), sheet = screen("Sheet");

@@ -13,7 +13,9 @@
 #include "Classes/Catalogue/ProductDetailController.h"
 #include "Classes/Catalogue/RelatedProductViewcontroller.h"
 #include "Classes/QuoteOrders/AddToOrderController.h"
+#include "Classes/QuoteOrders/QuoteOrderEndQuestion.h"
 #include "Classes/Catalogue/SwitchButton.h"
+#include "Classes/Common/IconButton.h"
 #include "Classes/Common/PublicFunction.h"
 #include "Config/ConfigManager.h"
 #include "Core/CurrentSession.h"
@@ -28,6 +30,7 @@
 
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/RunLoop.h"
+#include "Platform/UI/AlertView.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/NavigationController.h"
 #include "Platform/UI/PopoverController.h"
@@ -168,12 +171,43 @@ const bool registered = [] {
         driver.advance(1);
         driver.tap(gfx::Point{900, 600});
     });
+    // Products added to a new order that no order screen has shown, and the application asked
+    // to end: the question about them.
+    add("catalog-end-question", [](CatalogViewController& catalog, ui::TestDriver& driver) {
+        for (int index : {0, 1}) {
+            if (auto tile = catalog.grid()->tileAt(index))
+                driver.tap(tile->addOrderBtn());
+        }
+        driver.advance(3);
+        static auto question = std::make_shared<QuoteOrderEndQuestion>();
+        if (!question->askAboutCurrentOrder([] { }) || ui::AlertView::visibleAlerts().size() != 1)
+            sceneFailed("the question before the end does not show for the lines added");
+    });
     add("catalog-product", [](CatalogViewController& catalog, ui::TestDriver& driver) {
         if (auto tile = catalog.grid()->tileAt(1))
             tile->onClickImage();
         driver.advance(1);
     });
     add("product-detail", [](CatalogViewController&, ui::TestDriver& driver) { openProduct(3, driver); });
+    // The quantity being typed: with the on-screen keyboard the screen moves up by what the
+    // keyboard covers; with a physical keyboard in use nothing moves and no keyboard shows.
+    add("product-quantity", [](CatalogViewController&, ui::TestDriver& driver) {
+        auto detail = openProduct(3, driver);
+        if (!detail || !driver.tap(detail->countTextField()))
+            return sceneFailed("the product's quantity field does not take a tap");
+        driver.advance(1);
+        if (!driver.window().isKeyboardVisible() || detail->view()->frame().origin.y >= 0)
+            sceneFailed("the screen did not move up over the keyboard");
+    });
+    add("product-quantity-keys", [](CatalogViewController&, ui::TestDriver& driver) {
+        auto detail = openProduct(3, driver);
+        (void)driver.typeOnPhysicalKeyboard("<Escape>");
+        if (!detail || !driver.tap(detail->countTextField()) || !driver.typeOnPhysicalKeyboard("<End>2"))
+            return sceneFailed("the product's quantity field does not take keys");
+        driver.advance(1);
+        if (driver.window().isKeyboardVisible() || detail->view()->frame().origin.y != 0)
+            sceneFailed("the screen moved for a keyboard that is not there");
+    });
     add("product-nodescription", [](CatalogViewController&, ui::TestDriver& driver) { openProduct(4, driver); });
     // Texts as shops' catalogues send them: simple HTML, shown formatted.
     add("product-html", [](CatalogViewController&, ui::TestDriver& driver) {

@@ -1,6 +1,7 @@
 // Scenes of screens used with a physical keyboard, in English and Chinese: New Customer with the
-// form whole while a field is typed into, the order screen with its footer in place while the
-// discounted total is typed, and the question the order screen asks before the application ends.
+// form whole while a field is typed into and with its address typed row after row, the order
+// screen with its footer in place while the discounted total is typed, and the question the order
+// screen asks before the application ends.
 #include "Classes/Common/QVTextField.h"
 #include "Classes/Customers/CustomerAttributeCell.h"
 #include "Classes/Customers/CustomerDataModel.h"
@@ -28,7 +29,8 @@ namespace screenshot {
 
 namespace {
 
-void customerFormKeys(ui::Window& window, ui::TestDriver& driver, int language)
+// New Customer with its name typed on a physical keyboard; none when the form did not show.
+std::shared_ptr<CustomerInfoView> typedCustomerForm(ui::Window& window, ui::TestDriver& driver, int language)
 {
     useSampleCatalogue(language);
     if (!sample_customers::fill(*DataAccessManager::sharedDataModel()))
@@ -37,7 +39,7 @@ void customerFormKeys(ui::Window& window, ui::TestDriver& driver, int language)
     auto customers = std::dynamic_pointer_cast<CustomerViewController>(shell->rootOfTab(UITabBarControllerExt::kTabCustomer));
     if (!customers) {
         sceneFailed("the customers tab did not open");
-        return;
+        return nullptr;
     }
     // The customers are read aside before the list takes a new one.
     for (int round = 0; round < 50 && CustomerDataModel::sharedInstance()->isReloading(); ++round) {
@@ -50,7 +52,7 @@ void customerFormKeys(ui::Window& window, ui::TestDriver& driver, int language)
     auto name = std::dynamic_pointer_cast<CustomerAttributeCell>(form->tableCustomerInfo()->cellForRowAtIndexPath({1, 0}));
     if (!name) {
         sceneFailed("New Customer shows no NAME row");
-        return;
+        return nullptr;
     }
     (void)driver.typeOnPhysicalKeyboard("<Escape>");
     driver.tap(name->txtAttributeValue());
@@ -58,6 +60,31 @@ void customerFormKeys(ui::Window& window, ui::TestDriver& driver, int language)
     driver.advance(1);
     if (form->tableCustomerInfo()->frame() != CustomerInfoView::kTableFrame)
         sceneFailed("the form shrank for a keyboard that is not there");
+    return form;
+}
+
+void customerFormKeys(ui::Window& window, ui::TestDriver& driver, int language)
+{
+    (void)typedCustomerForm(window, driver, language);
+}
+
+// The primary address typed without pauses, Tab between its rows: each row holds what was typed
+// for it, the caret in the last.
+void customerAddressKeys(ui::Window& window, ui::TestDriver& driver, int language)
+{
+    auto form = typedCustomerForm(window, driver, language);
+    auto table = form ? form->tableCustomerInfo() : nullptr;
+    auto street = table ? std::dynamic_pointer_cast<CustomerAttributeCell>(table->cellForRowAtIndexPath({2, 0})) : nullptr;
+    if (!street) {
+        sceneFailed("New Customer shows no address rows");
+        return;
+    }
+    driver.tap(street->txtAttributeValue());
+    (void)driver.typeOnPhysicalKeyboard(language == 2 ? "南京路1号<Tab>上海<Tab>上海市" : "1 Main St<Tab>Springfield<Tab>IL");
+    driver.advance(1);
+    auto city = std::dynamic_pointer_cast<CustomerAttributeCell>(table->cellForRowAtIndexPath({2, 1}));
+    if (!city || city->txtAttributeValue()->text() != (language == 2 ? "上海" : "Springfield"))
+        sceneFailed("the city row does not hold what was typed for it");
 }
 
 std::shared_ptr<QuoteOrderViewController> showNewOrder(ui::Window& window, ui::TestDriver& driver, int language)
@@ -112,6 +139,7 @@ void orderEndQuestion(ui::Window& window, ui::TestDriver& driver, int language)
 
 const bool registered = [] {
     registerInBothLanguages("customer-new-keys", customerFormKeys);
+    registerInBothLanguages("customer-address-keys", customerAddressKeys);
     registerInBothLanguages("order-amount-keys", orderAmountKeys);
     registerInBothLanguages("order-end-question", orderEndQuestion);
     return true;

@@ -11,7 +11,7 @@
 #include "Platform/Services/ServiceTexts.h"
 #include "Platform/UI/TestDriver.h"
 #include "Platform/UI/Window.h"
-#include "tests/support/FakeApplication.h"
+#include "tools/support/FakeApplication.h"
 
 #include <cstdlib>
 #include <system_error>
