@@ -10,6 +10,7 @@
 // fastest and slowest beside it. Frames past one are told on standard error with the stacks
 // that the main thread ran in them.
 //   build/bin/kv_bench_first_session [products [customers [runs]]]
+#include "bench/sync/HeadlessSession.h"
 #include "bench/sync/LongFrames.h"
 #include "bench/ui/FrameRuns.h"
 
@@ -18,18 +19,14 @@
 #include "Classes/Catalogue/InventoryViewController.h"
 #include "Classes/Catalogue/MasterViewController.h"
 #include "Classes/Catalogue/UISearchController.h"
-#include "Classes/Shell/HeadlessScript.h"
-#include "Classes/Shell/HeadlessUrlOpener.h"
 #include "Classes/Shell/KalvoriaAppDelegate.h"
 #include "Classes/Shell/UITabBarControllerExt.h"
 #include "Classes/Sync/SyncModel.h"
-#include "Core/KalvoriaIdentity.h"
 #include "Database/DataManager/DataBaseConnection.h"
 #include "Database/DataManager/ProductSearch.h"
 
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/RunLoop.h"
-#include "Platform/Foundation/UrlOpener.h"
 #include "Platform/Foundation/WorkQueue.h"
 #include "Platform/UI/PopoverController.h"
 #include "Platform/UI/SearchBar.h"
@@ -132,35 +129,19 @@ private:
 int runSession(const std::string& messages, const std::string& files, int products)
 {
     core::WorkQueue::ProcessScope workers;
-    KalvoriaIdentity::install();
     std::string pattern = (fs::temp_directory_path() / "kalvoria-session-XXXXXX").string();
     if (!mkdtemp(pattern.data()))
         return 1;
     fs::path home = pattern;
-    for (const char* folder : {"documents", "config", "cache"})
-        fs::create_directories(home / folder);
-    setenv("KALVORIA_DOCUMENTS_DIR", (home / "documents").c_str(), 1);
-    setenv("KALVORIA_DEFAULTS_DIR", (home / "config").c_str(), 1);
-    setenv("KALVORIA_CACHE_DIR", (home / "cache").c_str(), 1);
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-
     {
-        auto delegate = std::make_shared<KalvoriaAppDelegate>();
-        KalvoriaAppDelegate::setShared(delegate);
-        core::UrlOpener::setShared(std::make_shared<HeadlessUrlOpener>());
-        ui::TestDriver driver(delegate->window());
-        driver.setWaitsForWorkers(false);
-        KalvoriaAppDelegate::LaunchOptions options;
-        options.server = messages;
-        options.fileServer = files;
-        delegate->didFinishLaunchingWithOptions(options);
-        driver.settle();
+        HeadlessSession session;
         std::string error;
-        auto script = HeadlessScript::parse(kSignIn, &error);
-        if (!script || !script->run(driver, &error)) {
+        if (!session.start(home, messages, files, kSignIn, error)) {
             std::fprintf(stderr, "signing in failed: %s\n", error.c_str());
             return 1;
         }
+        auto& delegate = session.delegate;
+        auto& driver = *session.driver;
 
         // Frames as the desktop presenter runs them; the manual clock follows real time.
         auto clock = std::dynamic_pointer_cast<core::ManualClock>(core::RunLoop::main().clock());
