@@ -4,6 +4,7 @@
 #include "Platform/Foundation/DeviceInfo.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/Locations.h"
+#include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/PathComponent.h"
 #include "Platform/Foundation/TextCase.h"
 
@@ -86,6 +87,14 @@ int ClientFiles::getFileType(std::string_view libraryType)
     if (libraryType == "VEDIO")
         return VideoDocument;
     return KeynoteDocument;
+}
+
+bool ClientFiles::isUsableName(std::string_view name)
+{
+    if (core::isPlainPathComponent(name))
+        return true;
+    core::Log::write("a file name from the server names no file and is skipped");
+    return false;
 }
 
 void ClientFiles::createDirectoryifNeed(std::string_view relativePath)

@@ -33,6 +33,9 @@ public:
     static std::string serverFolderOfType(int fileType);
     static std::string placeholderOfType(int fileType);
     static int getFileType(std::string_view libraryType);
+    // A name from the server that can name a file (one plain path component); the others are
+    // logged as skipped.
+    static bool isUsableName(std::string_view name);
     // Creates Documents/<relative path> with its parents unless something is there; a path that
     // is absolute or holds a component that is not plain is refused. Errors are ignored.
     static void createDirectoryifNeed(std::string_view relativePath);

@@ -20,6 +20,8 @@ public:
     // Fraction received, 0 to 1.
     float downloadPercent = 0;
     // A failed transfer failed here, not on the way: the file could not be written or kept on
-    // this device (a full disk, a folder that refuses writes).
+    // this device (a full disk, a folder that refuses writes), for the errno in systemError (0
+    // when none was told).
     bool notStored = false;
+    int systemError = 0;
 };

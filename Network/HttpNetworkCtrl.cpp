@@ -267,7 +267,7 @@ bool HttpNetworkCtrl::batchQueueIsEmpty() const
     return true;
 }
 
-void HttpNetworkCtrl::reportFollowers(const fs::path& destination, const std::string& reply, int httpRsp, bool notStored)
+void HttpNetworkCtrl::reportFollowers(const fs::path& destination, const std::string& reply, int httpRsp, bool notStored, int systemError)
 {
     auto it = m_followers.find(destination);
     if (it == m_followers.end())
@@ -279,6 +279,7 @@ void HttpNetworkCtrl::reportFollowers(const fs::path& destination, const std::st
         follower->recData = reply;
         follower->httpRsp = httpRsp;
         follower->notStored = notStored;
+        follower->systemError = systemError;
         batch = batch || follower->progressType == 2;
         if (auto delegate = follower->delegate.lock())
             delegate->ReciveHttpRespond(follower);
@@ -355,6 +356,7 @@ void HttpNetworkCtrl::OperationFailed(const std::shared_ptr<net::HttpRequest>& f
         info->imgType = download->imgType;
         info->progressType = download->progressType;
         info->notStored = download->failure() == net::FailureKind::LocalFailure || download->failure() == net::FailureKind::TooLarge;
+        info->systemError = download->systemError();
         if (download->progressType != 2) {
             int count = m_dicDownloadCount.count(download->fileName) ? m_dicDownloadCount[download->fileName] : 0;
             // A cancel, and a failure that trying again cannot mend (a local one, a file too large),
@@ -383,7 +385,7 @@ void HttpNetworkCtrl::OperationFailed(const std::shared_ptr<net::HttpRequest>& f
         record->recData = reply;
         record->httpRsp = httpRspOf(request->failure());
         report(record, *request);
-        reportFollowers(download->destinationPath(), reply, record->httpRsp, info->notStored);
+        reportFollowers(download->destinationPath(), reply, record->httpRsp, info->notStored, info->systemError);
         return;
     }
     record = std::make_shared<RequestInfoBase>();

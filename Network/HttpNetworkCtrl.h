@@ -71,7 +71,7 @@ private:
     void reportLater(const std::shared_ptr<RequestInfoBase>& record, int tag, int httpRsp);
     // No batch transfer runs or waits, and no batch name waits for another transfer.
     bool batchQueueIsEmpty() const;
-    void reportFollowers(const std::filesystem::path& destination, const std::string& reply, int httpRsp, bool notStored = false);
+    void reportFollowers(const std::filesystem::path& destination, const std::string& reply, int httpRsp, bool notStored = false, int systemError = 0);
     void finishBatchProgress();
     bool destinationBusy(const std::filesystem::path& destination) const;
 

@@ -133,6 +133,7 @@ void NetworkModel::handOver(const std::shared_ptr<RequestInfoBase>& record, cons
             downloadReply->fileName = info ? info->fileName : std::nullopt;
             downloadReply->downloadId = info ? info->downloadId : download->downloadId;
             downloadReply->notStored = info && info->notStored;
+            downloadReply->systemError = info ? info->systemError : 0;
         }
     }
     reply->httpRsp = record->httpRsp;

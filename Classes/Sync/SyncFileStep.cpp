@@ -1,7 +1,6 @@
 #include "Classes/Sync/SyncFileStep.h"
 
 #include "Classes/Common/PublicFunction.h"
-#include "Classes/Sync/SyncModel.h"
 #include "Database/DataManager/DataAccessManager.h"
 #include "Database/DataManager/IconModel.h"
 #include "Database/DataManager/ImageModel.h"
@@ -43,18 +42,21 @@ std::unordered_set<std::string> filesIn(const std::filesystem::path& folder)
 SyncFileStep::~SyncFileStep()
 {
     m_thumbnails.cancel();
+    endRun();
 }
 
 void SyncFileStep::beginRun()
 {
     m_retryImageArry.clear();
     m_unstoredFiles.clear();
+    m_unstoredErrors.clear();
     m_undownloadedFiles.clear();
     m_existFilesRat = 0;
 }
 
 void SyncFileStep::endRun()
 {
+    m_underWay.reset();
     m_stepTimer.cancel();
     m_imageListRead.cancel();
     m_outstanding.clear();
@@ -74,9 +76,9 @@ void SyncFileStep::resetProgress()
 
 std::vector<std::string>& SyncFileStep::listOf(int fileType)
 {
-    return fileType == SyncModel::ProductImages ? m_downloadRemotingPImgList
-        : fileType == SyncModel::Icons          ? m_downloadRemotingPImgListIcon
-                                                : m_downloadRemotingPImgListLibimg;
+    return fileType == ProductImages ? m_downloadRemotingPImgList
+        : fileType == Icons          ? m_downloadRemotingPImgListIcon
+                                     : m_downloadRemotingPImgListLibimg;
 }
 
 const std::vector<std::string>& SyncFileStep::list(int fileType) const
@@ -96,9 +98,19 @@ int SyncFileStep::undownloadedFileCount(int fileType) const
     return found == m_undownloadedFiles.end() ? 0 : int(found->second.size());
 }
 
+SyncOutcome SyncFileStep::outcome(int fileType) const
+{
+    auto folder = PublicFunction::localFolderOfType(fileType);
+    if (unstoredFileCount(fileType) > 0)
+        return SyncOutcome::filesNotStored(folder, m_unstoredErrors.at(fileType));
+    if (undownloadedFileCount(fileType) > 0)
+        return SyncOutcome::filesNotDownloaded(folder);
+    return {};
+}
+
 float& SyncFileStep::progressOf(int fileType)
 {
-    return fileType == SyncModel::ProductImages ? m_productProgress : fileType == SyncModel::Icons ? m_iconProgress : m_libProgress;
+    return fileType == ProductImages ? m_productProgress : fileType == Icons ? m_iconProgress : m_libProgress;
 }
 
 bool SyncFileStep::expects(const DownloadRst& reply) const
@@ -107,8 +119,11 @@ bool SyncFileStep::expects(const DownloadRst& reply) const
     return type != m_outstanding.end() && type->second.count(reply.downloadId);
 }
 
-void SyncFileStep::start(SyncModel& run)
+void SyncFileStep::start(Hooks hooks)
 {
+    endRun();
+    m_hooks = std::move(hooks);
+    m_underWay = std::make_shared<const bool>(true);
     // A large catalogue names hundreds of thousands of images: they are read, and their folders
     // listed, on a worker, and the downloads start when that lands. The heap is left to the
     // reads after the run to give back: its release beside the run, on a heap that the
@@ -122,14 +137,11 @@ void SyncFileStep::start(SyncModel& run)
                 return std::nullopt;
             return lists;
         },
-        // The step lives as long as its run.
-        [this, weak = run.weak_from_this(), generation = run.generation()](std::optional<ImageLists> lists) {
-            auto self = weak.lock();
-            if (!self || self->generation() != generation)
-                return;
+        // Cancelled by the step's end, and so never run after it.
+        [this](std::optional<ImageLists> lists) {
             // No reader could open the store: it is read here, as the writer sees it.
             setImageLists(lists ? std::move(*lists) : readImageLists(PublicFunction::clientFolder()));
-            startType(*self, SyncModel::ProductImages);
+            startType(ProductImages);
         });
 }
 
@@ -140,7 +152,7 @@ SyncFileStep::ImageLists SyncFileStep::readImageLists(const std::optional<std::f
     // thousands of files; a name listed joins its folder's names, so that it is listed once.
     std::map<int, std::unordered_set<std::string>> known;
     auto missing = [&](std::vector<std::string>& into, const std::string& name, int fileType) {
-        if (!client || name.empty() || !SyncModel::isUsableName(name))
+        if (!client || name.empty() || !PublicFunction::isUsableName(name))
             return;
         auto folder = known.find(fileType);
         if (folder == known.end())
@@ -151,17 +163,17 @@ SyncFileStep::ImageLists SyncFileStep::readImageLists(const std::optional<std::f
     auto images = ImageModel().getPublishImages(true);
     lists.imageCount = int(images.size() * 2);
     for (auto& image : images) {
-        missing(lists.images, image["imageFull"], SyncModel::ProductImages);
-        missing(lists.images, image["imageThumb"], SyncModel::ProductImages);
+        missing(lists.images, image["imageFull"], ProductImages);
+        missing(lists.images, image["imageThumb"], ProductImages);
     }
     auto icons = IconModel().getAllIconAddress();
     lists.iconCount = int(icons.size());
     for (const auto& icon : icons)
-        missing(lists.icons, icon, SyncModel::Icons);
+        missing(lists.icons, icon, Icons);
     auto covers = LibraryFilesModel().getAllFilesImg();
     lists.coverCount = int(covers.size());
     for (const auto& cover : covers)
-        missing(lists.covers, cover, SyncModel::Covers);
+        missing(lists.covers, cover, Covers);
     return lists;
 }
 
@@ -175,34 +187,49 @@ void SyncFileStep::setImageLists(ImageLists lists)
     m_libImgCount = lists.coverCount;
 }
 
-void SyncFileStep::startType(SyncModel& run, int fileType)
+void SyncFileStep::startType(int fileType)
 {
-    if (!run.isRunning())
+    auto underWay = m_underWay;
+    if (!underWay)
         return;
     m_imageType = fileType;
     continueDownloadImages();
     auto& names = listOf(fileType);
     if (names.empty()) {
         m_endedTypes.insert(fileType);
-        if (auto delegate = run.delegate())
-            delegate->downloadimageFinished(fileType);
-        if (!run.isRunning())
+        if (auto nothingToFetch = m_hooks.nothingToFetch)
+            nothingToFetch(fileType);
+        // The run may have ended on hearing it.
+        if (m_underWay != underWay)
             return;
-        if (fileType == SyncModel::ProductImages)
-            startType(run, SyncModel::Icons);
-        else if (fileType == SyncModel::Icons)
-            startType(run, SyncModel::Covers);
+        if (fileType == ProductImages)
+            startType(Icons);
+        else if (fileType == Icons)
+            startType(Covers);
         else
-            run.afterFiles();
+            finish();
         return;
     }
     // The queue's own progress waits until the whole batch is under way: the bar starts from what
     // the disk already holds.
-    run.progressRespond(m_existFilesRat, fileType, 0);
-    sendFiles(run, fileType, 0);
+    if (auto progress = m_hooks.progress)
+        progress(m_existFilesRat, fileType, 0);
+    if (m_underWay == underWay)
+        sendFiles(fileType, 0);
 }
 
-void SyncFileStep::sendFiles(SyncModel& run, int fileType, std::size_t from)
+void SyncFileStep::finish()
+{
+    SyncOutcome outcome;
+    for (int fileType : {ProductImages, Icons, Covers}) {
+        if (outcome.isStored())
+            outcome = this->outcome(fileType);
+    }
+    if (auto done = m_hooks.done)
+        done(outcome);
+}
+
+void SyncFileStep::sendFiles(int fileType, std::size_t from)
 {
     const auto& names = listOf(fileType);
     auto clock = core::RunLoop::main().clock();
@@ -221,28 +248,30 @@ void SyncFileStep::sendFiles(SyncModel& run, int fileType, std::size_t from)
         else
             transfers.erase(kUnsent);
         at = end;
-        run.send(request);
+        if (auto send = m_hooks.send)
+            send(request);
     }
     if (at >= names.size())
         return;
-    // The step lives as long as its run.
-    core::RunLoop::main().post([this, weak = run.weak_from_this(), generation = run.generation(), fileType, at] {
-        auto self = weak.lock();
-        if (self && self->generation() == generation && self->isRunning() && m_imageType == fileType && m_outstanding.count(fileType))
-            sendFiles(*self, fileType, at);
+    // Held weakly: a step that has ended, or is gone, sends nothing more.
+    core::RunLoop::main().post([this, underWay = std::weak_ptr<const bool>(m_underWay), fileType, at] {
+        if (!underWay.expired() && m_imageType == fileType && m_outstanding.count(fileType))
+            sendFiles(fileType, at);
     });
 }
 
 void SyncFileStep::continueDownloadImages()
 {
-    int count = m_imageType == SyncModel::ProductImages ? m_productImgCount : m_imageType == SyncModel::Icons ? m_iconImgCount : m_libImgCount;
+    int count = m_imageType == ProductImages ? m_productImgCount : m_imageType == Icons ? m_iconImgCount : m_libImgCount;
     const auto& names = listOf(m_imageType);
     if (!names.empty() && count >= 1)
         m_existFilesRat = float(1.0 - double(names.size()) / double(count));
 }
 
-void SyncFileStep::downloadRespond(SyncModel& run, const DownloadRst& reply)
+void SyncFileStep::downloadRespond(const DownloadRst& reply)
 {
+    if (!m_underWay)
+        return;
     int fileType = reply.type;
     std::string name = reply.fileName.value_or(std::string());
     auto& transfers = m_outstanding[fileType];
@@ -263,20 +292,22 @@ void SyncFileStep::downloadRespond(SyncModel& run, const DownloadRst& reply)
         retry->progressType = 2;
         retry->fileNameList = std::vector<std::string>{name};
         transfers[retry->downloadId] = {name};
-        run.send(retry);
+        if (auto send = m_hooks.send)
+            send(retry);
     } else if (!name.empty() && reply.notStored) {
+        m_unstoredErrors.try_emplace(fileType, reply.systemError);
         if (m_unstoredFiles[fileType].insert(name).second)
             core::Log::printf("the file %s could not be stored; the next sync fetches it", name.c_str());
     } else if (!name.empty() && m_undownloadedFiles[fileType].insert(name).second) {
         core::Log::printf("the file %s could not be downloaded; the next sync fetches it", name.c_str());
     }
-    if (transfers.empty() && fileType == m_imageType && !m_endedTypes.count(fileType))
-        typeEnded(run, fileType);
+    if (m_underWay && transfers.empty() && fileType == m_imageType && !m_endedTypes.count(fileType))
+        typeEnded(fileType);
 }
 
-void SyncFileStep::setProgress(SyncModel& run, float fraction)
+void SyncFileStep::setProgress(float fraction)
 {
-    if (!run.isRunning() || m_endedTypes.count(m_imageType) || !m_outstanding.count(m_imageType))
+    if (!m_underWay || m_endedTypes.count(m_imageType) || !m_outstanding.count(m_imageType))
         return;
     // Until the whole batch is under way the queue's progress counts only part of it.
     if (m_outstanding[m_imageType].count(kUnsent))
@@ -297,7 +328,8 @@ void SyncFileStep::setProgress(SyncModel& run, float fraction)
     int remain = remainingSeconds(elapsed, {{m_downloadRemotingPImgList.size(), m_productProgress},
                                             {m_downloadRemotingPImgListIcon.size(), m_iconProgress},
                                             {m_downloadRemotingPImgListLibimg.size(), m_libProgress}});
-    run.progressRespond(m_existFilesRat + (1 - m_existFilesRat) * fraction, m_imageType, remain);
+    if (auto progress = m_hooks.progress)
+        progress(m_existFilesRat + (1 - m_existFilesRat) * fraction, m_imageType, remain);
 }
 
 int SyncFileStep::remainingSeconds(double elapsed, const std::vector<std::pair<std::size_t, float>>& listsAndProgress)
@@ -315,35 +347,34 @@ int SyncFileStep::remainingSeconds(double elapsed, const std::vector<std::pair<s
     return int(std::clamp(remain, double(INT_MIN), double(INT_MAX)));
 }
 
-void SyncFileStep::typeEnded(SyncModel& run, int fileType)
+void SyncFileStep::typeEnded(int fileType)
 {
+    auto underWay = m_underWay;
     m_endedTypes.insert(fileType);
     m_outstanding.erase(fileType);
     if (progressOf(fileType) != 1) {
         progressOf(fileType) = 1;
-        run.progressRespond(1.0, fileType, 0);
+        if (auto progress = m_hooks.progress)
+            progress(1.0, fileType, 0);
+        if (m_underWay != underWay)
+            return;
     }
     listOf(fileType).clear();
-    if (fileType == SyncModel::ProductImages) {
+    if (fileType == ProductImages) {
         if (auto folder = PublicFunction::clientFolder())
             makeThumbnails(*folder / PublicFunction::localFolderOfType(PublicFunction::ProductImage));
-        startTypeLater(run, SyncModel::Icons);
-    } else if (fileType == SyncModel::Icons) {
-        startTypeLater(run, SyncModel::Covers);
+        startTypeLater(Icons);
+    } else if (fileType == Icons) {
+        startTypeLater(Covers);
     } else {
-        run.afterFiles();
+        finish();
     }
 }
 
-void SyncFileStep::startTypeLater(SyncModel& run, int fileType)
+void SyncFileStep::startTypeLater(int fileType)
 {
-    std::weak_ptr<SyncModel> weak = run.weak_from_this();
-    // The step lives as long as its run.
-    m_stepTimer = core::RunLoop::main().after(kStepDelay, weak, [this, weak, fileType, generation = run.generation()] {
-        auto self = weak.lock();
-        if (self && self->generation() == generation)
-            startType(*self, fileType);
-    });
+    // Held weakly, and cancelled by the step's end.
+    m_stepTimer = core::RunLoop::main().after(kStepDelay, m_underWay, [this, fileType] { startType(fileType); });
 }
 
 std::vector<std::pair<std::string, std::string>> SyncFileStep::thumbnailImages()

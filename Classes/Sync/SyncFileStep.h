@@ -1,11 +1,14 @@
 #pragma once
 
+#include "Classes/Sync/SyncOutcome.h"
 #include "Platform/Foundation/CancelToken.h"
 #include "Platform/Foundation/TimerHandle.h"
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -13,7 +16,7 @@
 #include <vector>
 
 class DownloadRst;
-class SyncModel;
+class RequestDownload;
 
 // The file step of a synchronisation run: the product images, icons and library covers that the
 // store names and the client's folders lack, fetched a batch per type in the order product
@@ -21,19 +24,31 @@ class SyncModel;
 // and thumbnails of the product images.
 //
 // Rules:
-// - Owned by its run (SyncModel), which hands itself to every call; main thread only. Delayed
-//   steps and the worker's results reach the run through a weak reference and do nothing once
-//   the run has ended (its generation moved on).
+// - Owned by its run, which gives it, at start(), what it sends through and reports to (Hooks);
+//   main thread only. From start() to endRun() the step is under way: delayed steps, the next
+//   passes' sends and the worker's results do nothing once it has ended or is gone.
 // - The files to fetch are read on a worker from a reader of the store and the folders' listings.
 // - A type ends when every transfer of it (retries included) has answered; progress for a type
 //   that is not current or has ended is ignored, and so is the batch's progress until all of it
 //   is under way. A file that fails twice is left out, and counted apart as not stored (it came
-//   but could not be kept here) or not downloaded.
+//   but could not be kept here, with the errno of the first) or not downloaded. A type's outcome
+//   tells the first; the step's, at its end, that of the first type with files left out.
 // - Thumbnails are made on the shared work queue from the folder path by value, and the images'
 //   names read there from a reader of the store, never on the main loop; the step's end (logout)
 //   cancels those not yet made.
 class SyncFileStep {
 public:
+    enum FileType { ProductImages = 1, Icons = 3, Covers = 4 };
+
+    // What the run gives the step: it sends the step's requests and hears its progress, each type
+    // that had nothing to fetch, and its end.
+    struct Hooks {
+        std::function<void(const std::shared_ptr<RequestDownload>&)> send;
+        std::function<void(double fraction, int fileType, int remainSeconds)> progress;
+        std::function<void(int fileType)> nothingToFetch;
+        std::function<void(SyncOutcome)> done;
+    };
+
     SyncFileStep() = default;
     ~SyncFileStep();
     SyncFileStep(const SyncFileStep&) = delete;
@@ -48,13 +63,13 @@ public:
     void cancelThumbnails() { m_thumbnails.cancel(); }
 
     // Reads what the run must download (on a worker), then starts the product images' batch.
-    void start(SyncModel& run);
+    void start(Hooks hooks);
     // Downloads the type's batch, or moves on to the next type when nothing is missing.
-    void startType(SyncModel& run, int fileType);
+    void startType(int fileType);
     // The share of the current type's files already on disk.
     void continueDownloadImages();
-    void setProgress(SyncModel& run, float fraction);
-    void downloadRespond(SyncModel& run, const DownloadRst& reply);
+    void setProgress(float fraction);
+    void downloadRespond(const DownloadRst& reply);
     // Whether the reply answers a transfer of this run still waited for.
     bool expects(const DownloadRst& reply) const;
 
@@ -64,6 +79,8 @@ public:
     // their transfer failed.
     int unstoredFileCount(int fileType) const;
     int undownloadedFileCount(int fileType) const;
+    // Stored, or the files of the type left out and why: not stored here before not downloaded.
+    [[nodiscard]] SyncOutcome outcome(int fileType) const;
 
     // The remaining seconds of the step: elapsed seconds, the files still listed per type and each
     // type's progress.
@@ -79,10 +96,12 @@ private:
     void setImageLists(ImageLists lists);
     // Starts the transfers of the type's files from `from` on, for a bounded part of the pass,
     // and the rest in the passes after it.
-    void sendFiles(SyncModel& run, int fileType, std::size_t from);
-    void typeEnded(SyncModel& run, int fileType);
-    // After the delay between two types, the next one, unless the run has ended meanwhile.
-    void startTypeLater(SyncModel& run, int fileType);
+    void sendFiles(int fileType, std::size_t from);
+    void typeEnded(int fileType);
+    // After the delay between two types, the next one, unless the step has ended meanwhile.
+    void startTypeLater(int fileType);
+    // The step's end: the outcome of the first type with files left out goes to the run.
+    void finish();
     // Thumbnails of 160 x 110 for the published product images in `folder`, made on a worker.
     void makeThumbnails(const std::filesystem::path& folder);
     // The full and thumbnail names of the published product images, each pair once.
@@ -104,10 +123,15 @@ private:
     std::optional<double> m_lastTime;
     std::set<std::string> m_retryImageArry;
     std::map<int, std::set<std::string>> m_unstoredFiles;
+    // Per file type: the errno of the first file that could not be stored.
+    std::map<int, int> m_unstoredErrors;
     std::map<int, std::set<std::string>> m_undownloadedFiles;
     // Per file type: download id -> names not yet answered.
     std::map<int, std::map<int, std::set<std::string>>> m_outstanding;
     std::set<int> m_endedTypes;
+    Hooks m_hooks;
+    // Held from start() to endRun(): what waits for a later pass holds it weakly.
+    std::shared_ptr<const bool> m_underWay;
     core::TimerHandle m_stepTimer;
     core::CancelToken m_thumbnails;
     core::CancelToken m_imageListRead;

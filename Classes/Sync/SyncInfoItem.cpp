@@ -80,10 +80,11 @@ void SyncInfoItem::setProgress(double progress)
         showProgressText(completedText());
 }
 
-void SyncInfoItem::setMissingFiles(int notDownloaded, int notStored)
+void SyncInfoItem::setMissingFiles(int notDownloaded, int notStored, std::string notStoredKey)
 {
     m_undownloadedFiles = notDownloaded;
     m_unstoredFiles = notStored;
+    m_unstoredKey = std::move(notStoredKey);
     if (m_progress->progress() == 1)
         showProgressText(completedText());
 }
@@ -94,7 +95,7 @@ std::string SyncInfoItem::completedText() const
     if (m_undownloadedFiles > 0)
         text = Language::stringWithNumber("FILESNOTDOWNLOADED", m_undownloadedFiles);
     if (m_unstoredFiles > 0)
-        text += (text.empty() ? "" : "\n") + Language::stringWithNumber("FILESNOTSTORED", m_unstoredFiles);
+        text += (text.empty() ? "" : "\n") + Language::stringWithNumber(m_unstoredKey, m_unstoredFiles);
     return text.empty() ? Language::stringWithName("COMPLETED") : text;
 }
 

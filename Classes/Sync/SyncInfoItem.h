@@ -26,9 +26,9 @@ public:
     // Exactly 1 also shows "COMPLETED", or how many files are missing.
     void setProgress(double progress);
     // Files of the row's module that the run could not download, and that it could not store:
-    // when there are any, the row shows their numbers ("FILESNOTDOWNLOADED", "FILESNOTSTORED")
-    // in place of "COMPLETED".
-    void setMissingFiles(int notDownloaded, int notStored);
+    // when there are any, the row shows their numbers ("FILESNOTDOWNLOADED", and the text of
+    // `notStoredKey` that says why, "FILESNOTSTORED" for no better word) in place of "COMPLETED".
+    void setMissingFiles(int notDownloaded, int notStored, std::string notStoredKey = "FILESNOTSTORED");
     std::string lbprogressTxt() const;
     void setLbprogressTxt(const std::string& text);
 
@@ -44,6 +44,7 @@ private:
     std::string m_date;
     int m_undownloadedFiles = 0;
     int m_unstoredFiles = 0;
+    std::string m_unstoredKey = "FILESNOTSTORED";
 
     std::string completedText() const;
     void showProgressText(const std::string& text);

@@ -11,6 +11,7 @@
 #include "Network/DownloadRst.h"
 #include "Network/LoginRst.h"
 #include "Network/NetworkModel.h"
+#include "Network/RequestDownload.h"
 #include "Network/RequestLogin.h"
 #include "Network/RequestSyncAllTable.h"
 #include "Network/RequestSyncCustomerTable.h"
@@ -23,7 +24,6 @@
 #include "Platform/Foundation/DateFormatter.h"
 #include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/NotificationCenter.h"
-#include "Platform/Foundation/PathComponent.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/SharedInstance.h"
 #include "Platform/Foundation/UserDefaults.h"
@@ -109,7 +109,6 @@ void SyncModel::beginRun()
 
 void SyncModel::endRun()
 {
-    ++m_generation;
     // A store still in slices stops here: what it has committed stays, the rest is fetched again.
     m_storeStep.drop();
     m_running = false;
@@ -270,7 +269,7 @@ void SyncModel::ReciveHttpRespondInfo(const std::shared_ptr<NetBaseRst>& reply)
         break;
     case 769:
         if (auto download = std::dynamic_pointer_cast<DownloadRst>(reply))
-            m_files.downloadRespond(*this, *download);
+            m_files.downloadRespond(*download);
         break;
     default:
         break;
@@ -291,7 +290,9 @@ void SyncModel::catalogueRespond(const std::shared_ptr<const SyncAllTableRst>& r
         breakSync(text(reply->message));
         return;
     }
-    m_storeStep.storeCatalogue(*this, reply, [this] {
+    m_storeStep.storeCatalogue(reply, [this](const SyncOutcome& outcome) {
+        if (!goesOnAfterStore(outcome))
+            return;
         // Marked only once everything is stored: a store that stops on the way is fetched whole again.
         auto& defaults = core::UserDefaults::standard();
         defaults.set(clientKey("ProductSynced"), "synced");
@@ -307,28 +308,36 @@ void SyncModel::libraryRespond(const std::shared_ptr<const SyncFileTableRst>& re
         breakSync(text(reply->message));
         return;
     }
-    m_storeStep.storeLibrary(*this, reply, m_libraryIsFull == "false", [this] {
+    m_storeStep.storeLibrary(reply, m_libraryIsFull == "false", [this](const SyncOutcome& outcome) {
+        if (!goesOnAfterStore(outcome))
+            return;
         ConfigManager::sharedInstance()->flagDic()["Needreloadlibrary"] = "YES";
         getProgressFile();
     });
 }
 
-bool SyncModel::isUsableName(const std::string& name)
-{
-    if (core::isPlainPathComponent(name))
-        return true;
-    core::Log::write("SyncModel: a file name from the server names no file and is skipped");
-    return false;
-}
-
 void SyncModel::getProgressFile()
 {
-    m_files.start(*this);
+    m_files.start(fileHooks());
+}
+
+SyncFileStep::Hooks SyncModel::fileHooks()
+{
+    // The step is the run's own: it calls these only while the run stands.
+    return {
+        .send = [this](const std::shared_ptr<RequestDownload>& request) { send(request); },
+        .progress = [this](double fraction, int fileType, int remainSeconds) { progressRespond(fraction, fileType, remainSeconds); },
+        .nothingToFetch = [this](int fileType) {
+            if (auto delegate = m_delegate.lock())
+                delegate->downloadimageFinished(fileType);
+        },
+        .done = [this](const SyncOutcome& outcome) { afterFiles(outcome); },
+    };
 }
 
 void SyncModel::startDownloadProductImage(int fileType)
 {
-    m_files.startType(*this, fileType);
+    m_files.startType(fileType);
 }
 
 void SyncModel::continueDownloadImages()
@@ -338,7 +347,7 @@ void SyncModel::continueDownloadImages()
 
 void SyncModel::setProgress(float fraction)
 {
-    m_files.setProgress(*this, fraction);
+    m_files.setProgress(fraction);
 }
 
 void SyncModel::progressRespond(double fraction, int fileType, int remainSeconds)
@@ -347,8 +356,13 @@ void SyncModel::progressRespond(double fraction, int fileType, int remainSeconds
         delegate->setProgress(fraction, fileType, remainSeconds);
 }
 
-void SyncModel::afterFiles()
+void SyncModel::afterFiles(const SyncOutcome& outcome)
 {
+    // The files left out are fetched by the next run; their rows tell the user why.
+    if (!outcome.isStored())
+        core::Log::printf("SyncModel: %s; the next run fetches them", outcome.describe().c_str());
+    if (!m_running)
+        return;
     if (m_isCustomerOnShow)
         getCustomerSync();
     else
@@ -361,7 +375,9 @@ void SyncModel::customerRespond(const std::shared_ptr<const SyncCustomerTableRst
         breakSync(text(reply->message));
         return;
     }
-    m_storeStep.storeCustomers(*this, reply, [this, changed = reply->resultCount() != 0] {
+    m_storeStep.storeCustomers(reply, [this, changed = reply->resultCount() != 0](const SyncOutcome& outcome) {
+        if (!goesOnAfterStore(outcome))
+            return;
         if (changed) {
             ConfigManager::sharedInstance()->flagDic()["Needreloadcustomer"] = "YES";
             // Read on a worker; the customer screen refreshes when it lands.
@@ -374,23 +390,22 @@ void SyncModel::customerRespond(const std::shared_ptr<const SyncCustomerTableRst
     });
 }
 
-void SyncModel::storeEnded(bool stored, const std::function<void()>& then)
+bool SyncModel::goesOnAfterStore(const SyncOutcome& outcome)
 {
     if (!m_running)
-        return;
-    if (!stored) {
-        core::Log::write("SyncModel: a table could not be stored; the run stops unacknowledged");
-        breakSync(Language::stringWithName("DATANOTSTORED"));
-        return;
+        return false;
+    if (!outcome.isStored()) {
+        core::Log::printf("SyncModel: %s; the run stops unacknowledged", outcome.describe().c_str());
+        breakSync(Language::stringWithName(outcome.messageKey()));
+        return false;
     }
     if (m_breakAfterStore) {
         // The store has finished what it started; the run ends now for what broke it meanwhile.
         auto message = *std::exchange(m_breakAfterStore, std::nullopt);
         breakSync(message);
-        return;
+        return false;
     }
-    if (then)
-        then();
+    return true;
 }
 
 void SyncModel::syncFinishedtype(const std::string& tableType)

@@ -7,7 +7,6 @@
 #include "Network/DownloadProgressDelegate.h"
 #include "Network/NetworkRecDelegate.h"
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -28,19 +27,22 @@ class SyncFileTableRst;
 // Rules:
 // - One per login: sharedInstance() makes it (and the client's file folders), freeInstance() at
 //   logout drops it and stops its thumbnail work. Main thread only.
-// - It holds the run's request chain. The store step (SyncStoreStep) stores each table reply in
-//   slices across main-loop passes, and what follows its save (flags, the "synced" marks, the
-//   next request) runs after its last slice; the file step (SyncFileStep) fetches the files.
-// - Every run has a generation. breakSync, finishedSync and resetDownloadProgress end it: its
-//   timers are cancelled, the slices of a reply still being stored are dropped, and a delayed
-//   step or a reply of an ended run does nothing.
+// - It holds the run's request chain and its two steps, which know nothing of it: the store step
+//   (SyncStoreStep) stores each table reply in slices across main-loop passes and hands back its
+//   outcome, after which what follows the save (flags, the "synced" marks, the next request)
+//   runs; the file step (SyncFileStep) fetches the files through the hooks the run gives it and
+//   hands back its outcome at its end.
+// - breakSync, finishedSync and resetDownloadProgress end a run: its timers are cancelled, the
+//   slices of a reply still being stored are dropped, and a delayed step or a reply of an ended
+//   run does nothing.
 // - Every run ends: with nothing to synchronise, on a refused table or login, "netUnconnect",
 //   a "207" (after the application delegate hears it) or a withheld "114". A "netUnconnect"
 //   while a table reply is being stored ends the run once that store has finished: storing needs
 //   no network, and a catalogue stored in part would wait for a later run.
 // - Nothing is acknowledged that was not stored: a table that the store could not take, or whose
-//   rows could not be put on the disk, ends the run, with its message, before anything of it is
-//   acknowledged.
+//   rows could not be put on the disk, ends the run before anything of it is acknowledged, with
+//   the words of its outcome's cause (a full or read-only disk, a damaged or busy file, a refused
+//   row, else "could not be stored"). Files left out end nothing: the next run fetches them.
 // - The busy flag is one: the engine holds it while it runs, the library's file-table refresh
 //   may hold it otherwise (tryHoldDownloading); each holder releases only what it holds.
 // - Names from the server name a file only when they are one plain path component; others are
@@ -51,7 +53,8 @@ class SyncModel final : public NetworkRecDelegate, public DownloadProgressDelega
 
 public:
     enum class Holder { None, Sync, Library };
-    enum FileStep { ProductImages = 1, Icons = 3, Covers = 4 };
+    using FileStep = SyncFileStep::FileType;
+    using enum SyncFileStep::FileType;
 
     static std::shared_ptr<SyncModel> sharedInstance();
     static void freeInstance();
@@ -76,7 +79,6 @@ public:
     bool showUpdate() const { return m_showUpdate; }
     void setShowUpdate(bool value) { m_showUpdate = value; }
     int imageType() const { return m_files.imageType(); }
-    unsigned generation() const { return m_generation; }
     bool isRunning() const { return m_running; }
 
     void startSyncData();
@@ -107,12 +109,11 @@ public:
     int unstoredFileCount(int fileType) const { return m_files.unstoredFileCount(fileType); }
     // The files of the type whose transfer failed twice in this run (or the last one).
     int undownloadedFileCount(int fileType) const { return m_files.undownloadedFileCount(fileType); }
+    // Stored, or why files of the type were left out in this run (or the last one).
+    SyncOutcome filesOutcome(int fileType) const { return m_files.outcome(fileType); }
     std::string clientKey(const std::string& suffix) const;
 
 private:
-    friend class SyncFileStep;
-    friend class SyncStoreStep;
-
     void createFileFolders();
     void beginRun();
     void endRun();
@@ -122,13 +123,12 @@ private:
     void libraryRespond(const std::shared_ptr<const SyncFileTableRst>& reply);
     void customerRespond(const std::shared_ptr<const SyncCustomerTableRst>& reply);
     void acknowledgementRespond(const std::string& tableType);
-    // A table reply's store has ended: then() goes on with the run when every table was stored;
-    // otherwise the run ends, saying that the data could not be stored.
-    void storeEnded(bool stored, const std::function<void()>& then);
+    // A table reply's store has ended: YES when the run goes on, every table stored; otherwise the
+    // run ends, saying why the data could not be stored (or for what broke it meanwhile).
+    [[nodiscard]] bool goesOnAfterStore(const SyncOutcome& outcome);
+    SyncFileStep::Hooks fileHooks();
     // What follows the file step: the customer tables when they show, else the acknowledgements.
-    void afterFiles();
-    // A name from the server that can name a file; logs the ones that cannot.
-    static bool isUsableName(const std::string& name);
+    void afterFiles(const SyncOutcome& outcome);
 
     std::weak_ptr<SyncModelDelegate> m_delegate;
     Holder m_holder = Holder::None;
@@ -141,7 +141,6 @@ private:
     int m_needWork = 0;
     std::string m_libraryIsFull;
 
-    unsigned m_generation = 0;
     bool m_running = false;
     // Tags of the run's message requests still unanswered.
     std::set<int> m_runTags;

@@ -1,9 +1,9 @@
 #include "Classes/Sync/SyncStoreStep.h"
 
 #include "Classes/Common/PublicFunction.h"
-#include "Classes/Sync/SyncModel.h"
 #include "Core/UpdatedProducts.h"
 #include "Database/DataManager/DataAccessManager.h"
+#include "Database/DataManager/DataBaseConnection.h"
 #include "Database/DataManager/ProductModel.h"
 #include "Database/DataManager/StoreSlices.h"
 #include "Network/SyncAllTableRst.h"
@@ -36,35 +36,34 @@ void removeFile(const std::optional<std::filesystem::path>& path)
     std::filesystem::remove(*path, error);
 }
 
-void logSave(bool saved, const char* failure, bool& failed)
+// The first table of a store that is not stored is its outcome.
+void noteNotStored(SyncOutcome& outcome, const char* table, StoreFailure failure)
 {
-    if (saved)
-        return;
-    core::Log::write(failure);
-    failed = true;
+    if (outcome.isStored())
+        outcome = SyncOutcome::tableNotStored(table, failure);
 }
 
-// Adds the save of a table's rows: a failure is logged and, when the table had rows, noted in
-// `failed` (some saves refuse an empty list, which leaves nothing unstored); `saved`, when given,
-// hears whether the save went through.
+// Adds the save of a table's rows: a failure is logged and, when the table had rows, is the
+// store's outcome unless a table before failed (some saves refuse an empty list, which leaves
+// nothing unstored); `saved`, when given, hears whether the save went through.
 template <class Record>
-void saveTable(StoreSlices& store, const RecordList<Record>& rows, const char* failure, const std::shared_ptr<bool>& failed,
-               std::shared_ptr<bool> saved = nullptr)
+void saveTable(StoreSlices& store, const RecordList<Record>& rows, const char* table, const char* failure,
+               const std::shared_ptr<SyncOutcome>& outcome, std::shared_ptr<bool> saved = nullptr)
 {
-    store.save(rows, [failure, failed, saved = std::move(saved), given = !rows.empty()](bool ok) {
+    store.save(rows, [&store, table, failure, outcome, saved = std::move(saved), given = !rows.empty()](bool ok) {
         if (saved)
             *saved = ok;
         if (ok)
             return;
         core::Log::write(failure);
         if (given)
-            *failed = true;
+            noteNotStored(*outcome, table, store.lastFailure());
     });
 }
 
 }
 
-void SyncStoreStep::storeCatalogue(SyncModel& run, const std::shared_ptr<const SyncAllTableRst>& reply, Then then)
+void SyncStoreStep::storeCatalogue(const std::shared_ptr<const SyncAllTableRst>& reply, Done done)
 {
     auto slices = std::make_shared<StoreSlices>();
     slices->keep(reply);
@@ -75,26 +74,26 @@ void SyncStoreStep::storeCatalogue(SyncModel& run, const std::shared_ptr<const S
             updated->add(products[i]->product_id);
         return true;
     }));
-    auto failed = std::make_shared<bool>(false);
-    auto images = addCatalogueTables(*slices, *reply, failed);
+    auto outcome = std::make_shared<SyncOutcome>();
+    auto images = addCatalogueTables(*slices, *reply, outcome);
     addImgThumbDeletion(*slices, *reply, images);
-    start(run, slices, failed, std::move(then));
+    start(slices, outcome, std::move(done));
 }
 
-std::shared_ptr<bool> SyncStoreStep::addCatalogueTables(StoreSlices& store, const SyncAllTableRst& reply, const std::shared_ptr<bool>& failed)
+std::shared_ptr<bool> SyncStoreStep::addCatalogueTables(StoreSlices& store, const SyncAllTableRst& reply, const Outcome& outcome)
 {
     auto images = std::make_shared<bool>(false);
-    saveTable(store, reply.productTable, "Error on product sync!", failed);
-    saveTable(store, reply.productAttributeTable, "Error on ProductAttribute sync!", failed);
-    saveTable(store, reply.fieldsAttributeTable, "Error on fieldsProductAttribute sync!", failed);
-    saveTable(store, reply.productCategoryXrefTable, "Error on productAndcategoryTable sync!", failed);
-    saveTable(store, reply.productPriceTable, "Error on Price sync!", failed);
-    saveTable(store, reply.productRelatedTable, "Error on productrelated sync!", failed);
-    saveTable(store, reply.imagesTable, "Error on imageTable sync!", failed, images);
-    saveTable(store, reply.categoryTable, "Error on category sync!", failed);
-    saveTable(store, reply.productRelatedFilesTable, "Error on productRelatedFilesTable sync!", failed);
-    saveTable(store, reply.productTagTable, "Error on productTagTable sync!", failed);
-    saveTable(store, reply.productRelateTagTable, "Error on productRelateTagTable sync!", failed);
+    saveTable(store, reply.productTable, "productTable", "Error on product sync!", outcome);
+    saveTable(store, reply.productAttributeTable, "productAttributeTable", "Error on ProductAttribute sync!", outcome);
+    saveTable(store, reply.fieldsAttributeTable, "fieldsAttributeTable", "Error on fieldsProductAttribute sync!", outcome);
+    saveTable(store, reply.productCategoryXrefTable, "productCategoryXrefTable", "Error on productAndcategoryTable sync!", outcome);
+    saveTable(store, reply.productPriceTable, "productPriceTable", "Error on Price sync!", outcome);
+    saveTable(store, reply.productRelatedTable, "productRelatedTable", "Error on productrelated sync!", outcome);
+    saveTable(store, reply.imagesTable, "imagesTable", "Error on imageTable sync!", outcome, images);
+    saveTable(store, reply.categoryTable, "categoryTable", "Error on category sync!", outcome);
+    saveTable(store, reply.productRelatedFilesTable, "productRelatedFilesTable", "Error on productRelatedFilesTable sync!", outcome);
+    saveTable(store, reply.productTagTable, "productTagTable", "Error on productTagTable sync!", outcome);
+    saveTable(store, reply.productRelateTagTable, "productRelateTagTable", "Error on productRelateTagTable sync!", outcome);
     // The links that the new ones replaced are cleared a slice at a time.
     store.add([rows = SliceRows()]() mutable {
         double start = StoreSlices::workNow();
@@ -106,11 +105,19 @@ std::shared_ptr<bool> SyncStoreStep::addCatalogueTables(StoreSlices& store, cons
     return images;
 }
 
-bool SyncStoreStep::saveCatalogueTables(const SyncAllTableRst& reply)
+SyncOutcome SyncStoreStep::saveCatalogueTables(const SyncAllTableRst& reply)
 {
     StoreSlices store;
-    auto images = addCatalogueTables(store, reply, std::make_shared<bool>(false));
-    return store.runAll() && *images;
+    auto outcome = std::make_shared<SyncOutcome>();
+    (void)addCatalogueTables(store, reply, outcome);
+    return saveInOnePass(store, outcome);
+}
+
+SyncOutcome SyncStoreStep::saveInOnePass(StoreSlices& store, const Outcome& outcome)
+{
+    if (!store.runAll())
+        noteNotStored(*outcome, "", store.lastFailure());
+    return *outcome;
 }
 
 void SyncStoreStep::addImgThumbDeletion(StoreSlices& store, const SyncAllTableRst& reply, const std::shared_ptr<bool>& imagesSaved)
@@ -165,7 +172,7 @@ void SyncStoreStep::addReplacedFileDeletion(StoreSlices& store, const std::share
             step = rangeSlices(rows, [listing, names](std::size_t begin, std::size_t end) {
                 for (std::size_t i = begin; i < end; ++i) {
                     names(i, [&listing](const std::optional<std::string>& name) {
-                        if (name && !name->empty() && SyncModel::isUsableName(*name) && listing->present.erase(*name))
+                        if (name && !name->empty() && PublicFunction::isUsableName(*name) && listing->present.erase(*name))
                             removeFile(listing->folder / *name);
                     });
                 }
@@ -176,11 +183,11 @@ void SyncStoreStep::addReplacedFileDeletion(StoreSlices& store, const std::share
     });
 }
 
-void SyncStoreStep::storeLibrary(SyncModel& run, const std::shared_ptr<const SyncFileTableRst>& reply, bool incremental, Then then)
+void SyncStoreStep::storeLibrary(const std::shared_ptr<const SyncFileTableRst>& reply, bool incremental, Done done)
 {
     auto slices = std::make_shared<StoreSlices>();
     slices->keep(reply);
-    auto failed = std::make_shared<bool>(false);
+    auto outcome = std::make_shared<SyncOutcome>();
     // After an incremental request, the documents on disk before the save that the server
     // changed, by id: a changed name makes the old file outdated. Looked up a slice at a time.
     const auto& changed = reply->libFileUpdateTable;
@@ -203,12 +210,12 @@ void SyncStoreStep::storeLibrary(SyncModel& run, const std::shared_ptr<const Syn
             return true;
         }));
     }
-    auto files = addLibraryTables(*slices, *reply, failed);
+    auto files = addLibraryTables(*slices, *reply, outcome);
     const auto& rows = reply->libFileTable;
     addReplacedFileDeletion(*slices, files, PublicFunction::LibraryCover, rows.size(),
         [&rows](std::size_t i, const NameSink& name) { name(rows[i]->cover_image); });
     if (outdating) {
-        slices->add(rangeSlices(changed.size(), [&changed, present, failed](std::size_t begin, std::size_t end) {
+        slices->add(rangeSlices(changed.size(), [&changed, present, outcome](std::size_t begin, std::size_t end) {
             auto store = DataAccessManager::sharedDataModel();
             for (std::size_t i = begin; i < end; ++i) {
                 int id = std::atoi(changed[i].c_str());
@@ -218,68 +225,74 @@ void SyncStoreStep::storeLibrary(SyncModel& run, const std::shared_ptr<const Syn
                 auto current = store->getFilesByFileId(id);
                 if (current && text(current->file_name) != old->second.first) {
                     removeFile(PublicFunction::filePathWithName(old->second.first, old->second.second));
-                    logSave(store->saveToDatabaseLibraryFileId(id), "Error on outdated library file!", *failed);
+                    if (!store->saveToDatabaseLibraryFileId(id)) {
+                        core::Log::write("Error on outdated library file!");
+                        auto db = DataBaseConnection::sharedDataBase();
+                        noteNotStored(*outcome, "libFileUpdateTable", {db ? db->lastFailure() : 0, 0});
+                    }
                 }
             }
             return true;
         }));
     }
-    start(run, slices, failed, std::move(then));
+    start(slices, outcome, std::move(done));
 }
 
-std::shared_ptr<bool> SyncStoreStep::addLibraryTables(StoreSlices& store, const SyncFileTableRst& reply, const std::shared_ptr<bool>& failed)
+std::shared_ptr<bool> SyncStoreStep::addLibraryTables(StoreSlices& store, const SyncFileTableRst& reply, const Outcome& outcome)
 {
     auto files = std::make_shared<bool>(false);
-    saveTable(store, reply.libFileTable, "Error on Files sync!", failed, files);
-    saveTable(store, reply.libCategoryTable, "Error on libraryCategory sync!", failed);
+    saveTable(store, reply.libFileTable, "libFileTable", "Error on Files sync!", outcome, files);
+    saveTable(store, reply.libCategoryTable, "libCategoryTable", "Error on libraryCategory sync!", outcome);
     return files;
 }
 
-bool SyncStoreStep::saveLibraryTables(const SyncFileTableRst& reply)
+SyncOutcome SyncStoreStep::saveLibraryTables(const SyncFileTableRst& reply)
 {
     StoreSlices store;
-    auto files = addLibraryTables(store, reply, std::make_shared<bool>(false));
-    return store.runAll() && *files;
+    auto outcome = std::make_shared<SyncOutcome>();
+    (void)addLibraryTables(store, reply, outcome);
+    return saveInOnePass(store, outcome);
 }
 
-void SyncStoreStep::storeCustomers(SyncModel& run, const std::shared_ptr<const SyncCustomerTableRst>& reply, Then then)
+void SyncStoreStep::storeCustomers(const std::shared_ptr<const SyncCustomerTableRst>& reply, Done done)
 {
     auto slices = std::make_shared<StoreSlices>();
     slices->keep(reply);
-    auto failed = std::make_shared<bool>(false);
-    addCustomerTables(*slices, *reply, failed);
-    start(run, slices, failed, std::move(then));
+    auto outcome = std::make_shared<SyncOutcome>();
+    addCustomerTables(*slices, *reply, outcome);
+    start(slices, outcome, std::move(done));
 }
 
-void SyncStoreStep::addCustomerTables(StoreSlices& store, const SyncCustomerTableRst& reply, const std::shared_ptr<bool>& failed)
+void SyncStoreStep::addCustomerTables(StoreSlices& store, const SyncCustomerTableRst& reply, const Outcome& outcome)
 {
-    saveTable(store, reply.customerTable, "Error on Customer sync!", failed);
-    saveTable(store, reply.customerAttributeTable, "Error on CustomerAttribute sync!", failed);
-    saveTable(store, reply.fieldsAttributeTable, "Error on fieldsCustomerAttribute sync!", failed);
-    saveTable(store, reply.customerAddressTable, "Error on customerAddressTable sync!", failed);
-    saveTable(store, reply.customerContactTable, "Error on saveToDatabaseCustomerContact sync!", failed);
+    saveTable(store, reply.customerTable, "customerTable", "Error on Customer sync!", outcome);
+    saveTable(store, reply.customerAttributeTable, "customerAttributeTable", "Error on CustomerAttribute sync!", outcome);
+    saveTable(store, reply.fieldsAttributeTable, "fieldsAttributeTable", "Error on fieldsCustomerAttribute sync!", outcome);
+    saveTable(store, reply.customerAddressTable, "customerAddressTable", "Error on customerAddressTable sync!", outcome);
+    saveTable(store, reply.customerContactTable, "customerContactTable", "Error on saveToDatabaseCustomerContact sync!", outcome);
 }
 
-bool SyncStoreStep::saveCustomerTables(const SyncCustomerTableRst& reply)
+SyncOutcome SyncStoreStep::saveCustomerTables(const SyncCustomerTableRst& reply)
 {
     StoreSlices store;
-    addCustomerTables(store, reply, std::make_shared<bool>(false));
-    return store.runAll();
+    auto outcome = std::make_shared<SyncOutcome>();
+    addCustomerTables(store, reply, outcome);
+    return saveInOnePass(store, outcome);
 }
 
-void SyncStoreStep::start(SyncModel& run, const std::shared_ptr<StoreSlices>& slices, std::shared_ptr<bool> failed, Then then)
+void SyncStoreStep::start(const std::shared_ptr<StoreSlices>& slices, Outcome outcome, Done done)
 {
     drop();
     // The last step stores nothing: the log is synced before it, so that what follows the store
     // runs once every slice's rows are on the disk.
     slices->add([] { return false; });
     m_slices = slices;
-    m_failed = std::move(failed);
-    m_then = std::move(then);
-    continueStore(run);
+    m_outcome = std::move(outcome);
+    m_done = std::move(done);
+    continueStore();
 }
 
-void SyncStoreStep::continueStore(SyncModel& run)
+void SyncStoreStep::continueStore()
 {
     auto slices = m_slices;
     if (!slices)
@@ -287,11 +300,11 @@ void SyncStoreStep::continueStore(SyncModel& run)
     auto state = slices->runPass();
     if (state == StoreSlices::State::More || state == StoreSlices::State::Waiting) {
         // The rest waits for the next pass, so that the window draws and answers in between, or
-        // for the log's sync to end. The step lives as long as its run.
-        auto next = [this, weak = run.weak_from_this(), generation = run.generation()] {
-            auto self = weak.lock();
-            if (self && self->generation() == generation)
-                continueStore(*self);
+        // for the log's sync to end. The step alone holds its store: one that is still there is
+        // this step's, and a step that is gone took its store along.
+        auto next = [this, weak = std::weak_ptr<StoreSlices>(slices)] {
+            if (auto current = weak.lock(); current && current == m_slices)
+                continueStore();
         };
         if (state == StoreSlices::State::More)
             core::RunLoop::main().post(std::move(next));
@@ -302,18 +315,22 @@ void SyncStoreStep::continueStore(SyncModel& run)
     if (m_slices != slices)
         return;
     m_slices.reset();
-    auto then = std::exchange(m_then, nullptr);
-    bool stored = state == StoreSlices::State::Done && !*std::exchange(m_failed, nullptr);
-    // A table that could not be stored, its rows not put on the disk, or the store's database
-    // closed or replaced under it: the run goes no further, and the next one fetches what was not
-    // stored.
-    run.storeEnded(stored, then);
+    auto done = std::exchange(m_done, nullptr);
+    auto outcome = *std::exchange(m_outcome, nullptr);
+    // Every table saved, but the rows not put on the disk, or the store's database closed or
+    // replaced under it: the next run fetches what was not stored.
+    if (state == StoreSlices::State::Unsynced)
+        noteNotStored(outcome, "", slices->lastFailure());
+    else if (state != StoreSlices::State::Done)
+        noteNotStored(outcome, "", {});
+    if (done)
+        done(outcome);
 }
 
 void SyncStoreStep::drop()
 {
-    m_then = nullptr;
-    m_failed = nullptr;
+    m_done = nullptr;
+    m_outcome = nullptr;
     if (auto slices = std::exchange(m_slices, nullptr))
         slices->drop();
 }

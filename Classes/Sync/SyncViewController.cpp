@@ -178,11 +178,20 @@ void SyncViewController::setProgress(double fraction, int fileType, int remainSe
 void SyncViewController::showUnstoredFiles()
 {
     auto engine = SyncModel::sharedInstance();
-    m_resourceUpdateView->syncInfoProduc()->setMissingFiles(engine->undownloadedFileCount(SyncModel::ProductImages),
-                                                            engine->unstoredFileCount(SyncModel::ProductImages));
-    m_resourceUpdateView->syncInfoIcon()->setMissingFiles(
-        engine->undownloadedFileCount(SyncModel::Icons) + engine->undownloadedFileCount(SyncModel::Covers),
-        engine->unstoredFileCount(SyncModel::Icons) + engine->unstoredFileCount(SyncModel::Covers));
+    // The words of the first type whose files were not stored here say why.
+    auto missing = [&](SyncInfoItem& row, std::initializer_list<SyncModel::FileStep> types) {
+        int notDownloaded = 0, notStored = 0;
+        std::string key = "FILESNOTSTORED";
+        for (auto type : types) {
+            notDownloaded += engine->undownloadedFileCount(type);
+            if (engine->unstoredFileCount(type) > 0 && notStored == 0)
+                key = engine->filesOutcome(type).messageKey();
+            notStored += engine->unstoredFileCount(type);
+        }
+        row.setMissingFiles(notDownloaded, notStored, key);
+    };
+    missing(*m_resourceUpdateView->syncInfoProduc(), {SyncModel::ProductImages});
+    missing(*m_resourceUpdateView->syncInfoIcon(), {SyncModel::Icons, SyncModel::Covers});
 }
 
 void SyncViewController::downloadimageFinished(int fileType)

@@ -278,6 +278,17 @@ bool DataBaseConnection::executePlain(const char* sql)
     return true;
 }
 
+template <class Undo>
+bool DataBaseConnection::keepingFailure(Undo undo)
+{
+    // An undo follows the failure it undoes: that failure stays the one to read.
+    int failure = m_lastFailure;
+    bool undone = undo();
+    if (undone)
+        m_lastFailure = failure;
+    return undone;
+}
+
 bool DataBaseConnection::beginTransaction()
 {
     return executePlain("begin exclusive transaction");
@@ -295,7 +306,7 @@ bool DataBaseConnection::commit()
 
 bool DataBaseConnection::rollback()
 {
-    return executePlain("rollback transaction");
+    return keepingFailure([this] { return executePlain("rollback transaction"); });
 }
 
 bool DataBaseConnection::inTransaction() const
@@ -322,12 +333,14 @@ bool DataBaseConnection::releaseSavePoint(const std::string& name)
 
 bool DataBaseConnection::rollbackToSavePoint(const std::string& name)
 {
-    bool rolledBack = executePlain(("rollback transaction to savepoint " + name).c_str());
-    // The unit is over whatever SQLite answers; a savepoint that an automatic rollback of the
-    // outer transaction already removed cannot be released.
-    bool released = executePlain(("release savepoint " + name).c_str());
-    --m_savePointDepth;
-    return rolledBack && released;
+    return keepingFailure([&] {
+        bool rolledBack = executePlain(("rollback transaction to savepoint " + name).c_str());
+        // The unit is over whatever SQLite answers; a savepoint that an automatic rollback of the
+        // outer transaction already removed cannot be released.
+        bool released = executePlain(("release savepoint " + name).c_str());
+        --m_savePointDepth;
+        return rolledBack && released;
+    });
 }
 
 bool DataBaseConnection::beginReadTransaction()

@@ -95,9 +95,9 @@ public:
     [[nodiscard]] bool holdsNoDatabase();
     [[nodiscard]] bool tableExists(std::string_view table);
     [[nodiscard]] bool columnExists(std::string_view table, std::string_view column);
-    // SQLite's result code of the last statement that failed, from its preparing to its last
-    // step, or SQLITE_OK when the last one ran; a value refused before SQLite saw it counts as a
-    // mismatch.
+    // SQLite's extended result code of the last statement that failed, from its preparing to its
+    // last step, or SQLITE_OK when the last one ran; a value refused before SQLite saw it counts
+    // as a mismatch. A rollback that runs keeps the failure that led to it.
     int lastFailure() const { return m_lastFailure; }
     // A failure of the row itself (a constraint, a value of the wrong kind or too big): the
     // store can still write other rows, which a read-only or full disk, an I/O error, no memory
@@ -132,6 +132,9 @@ private:
     [[nodiscard]] bool releaseSavePoint(const std::string& name);
     // Undoes everything since the savepoint and ends it.
     [[nodiscard]] bool rollbackToSavePoint(const std::string& name);
+    // Runs undo() and keeps lastFailure() as it was before, unless the undo itself fails.
+    template <class Undo>
+    bool keepingFailure(Undo undo);
 
     std::shared_ptr<DataBaseStatement> statementFor(std::string_view sql);
     bool bind(DataBaseStatement& statement, const DataBaseValue* values, std::size_t count, bool copyTexts);

@@ -128,27 +128,33 @@ bool LogKeeper::sync()
             (void)log->pMethods->xFileControl(log, SQLITE_FCNTL_LAST_ERRNO, &error);
         core::Log::printf("%s: %s (SQLite %d)%s", kNotOnDisk, sqlite3_errstr(result), result,
             error ? (", " + describeErrno(error)).c_str() : "");
+        m_lastSyncFailure = {result, error};
         return false;
     }
     m_syncedThrough = std::max(m_syncedThrough, through);
     return true;
 }
 
-bool LogKeeper::syncFile(const std::filesystem::path& path, bool* opened)
+bool LogKeeper::syncFile(const std::filesystem::path& path, bool* opened, int* error)
 {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (opened)
         *opened = fd >= 0;
     if (fd < 0) {
-        core::Log::printf("%s: it does not open for a sync: %s", kNotOnDisk, describeErrno(errno).c_str());
+        int failure = errno;
+        if (error)
+            *error = failure;
+        core::Log::printf("%s: it does not open for a sync: %s", kNotOnDisk, describeErrno(failure).c_str());
         return false;
     }
     // The file's pages are on the disk whichever descriptor wrote them.
     bool synced = ::fdatasync(fd) == 0;
-    int error = errno;
+    int failure = synced ? 0 : errno;
     ::close(fd);
+    if (error)
+        *error = failure;
     if (!synced)
-        core::Log::printf("%s: %s", kNotOnDisk, describeErrno(error).c_str());
+        core::Log::printf("%s: %s", kNotOnDisk, describeErrno(failure).c_str());
     return synced;
 }
 
@@ -164,11 +170,12 @@ void LogKeeper::syncAside(std::function<void(bool synced)> done)
     struct Outcome {
         bool synced = false;
         bool opened = false;
+        int error = 0;
     };
     core::WorkQueue::shared()->submit(
         [path = *log] {
             Outcome outcome;
-            outcome.synced = syncFile(path, &outcome.opened);
+            outcome.synced = syncFile(path, &outcome.opened, &outcome.error);
             return outcome;
         },
         [connection = m_connection.weak_from_this(), through = coveredBySyncNow(), done = std::move(done)](Outcome outcome) {
@@ -179,6 +186,8 @@ void LogKeeper::syncAside(std::function<void(bool synced)> done)
                 outcome.synced = keeper && keeper->sync();
             else if (outcome.synced && keeper)
                 keeper->m_syncedThrough = std::max(keeper->m_syncedThrough, through);
+            else if (keeper)
+                keeper->m_lastSyncFailure = {SQLITE_OK, outcome.error};
             done(outcome.synced);
         });
 }

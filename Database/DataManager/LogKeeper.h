@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Database/DataManager/StoreFailure.h"
+
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
@@ -24,7 +26,8 @@ class DataBaseConnection;
 //   that waits takes the deferred ones along, but only a sync answered YES clears unsynced().
 // - Nothing may be told to anyone (the server, the user) of rows that may not be on the disk: a
 //   sync that fails (an I/O error, a full disk) answers NO, its caller's work is a failed store,
-//   and the log line names the cause: errno and SQLite's extended code, each described.
+//   and the log line names the cause: errno and SQLite's extended code, each described, which
+//   lastSyncFailure() keeps for the caller to tell.
 // - Copying the log back into the file takes a commit milliseconds now and then: it is handed
 //   over (handOverCopyBacks()), and the log starts again from its beginning only at a write that
 //   finds it all copied back; see handOverCopyBacks() for when the writer copies back itself.
@@ -78,8 +81,11 @@ public:
     // unsynced). Where no descriptor opens, the connection syncs here instead.
     void syncAside(std::function<void(bool synced)> done);
     // Puts the file's contents on the disk from a descriptor of its own, on any thread; NO when
-    // the file does not open or the sync fails, with the cause logged. `opened` tells which.
-    [[nodiscard]] static bool syncFile(const std::filesystem::path& path, bool* opened = nullptr);
+    // the file does not open or the sync fails, with the cause logged. `opened` tells which,
+    // `error` the errno.
+    [[nodiscard]] static bool syncFile(const std::filesystem::path& path, bool* opened = nullptr, int* error = nullptr);
+    // Why the last sync that answered NO failed.
+    StoreFailure lastSyncFailure() const { return m_lastSyncFailure; }
 
     // Writes the log back into the database file and empties it, so that the file alone holds
     // every committed change (before any copy of it, at release).
@@ -145,4 +151,5 @@ private:
     // Deferrals begun, and those a sync that answered YES has covered.
     std::uint64_t m_deferrals = 0;
     std::uint64_t m_syncedThrough = 0;
+    StoreFailure m_lastSyncFailure;
 };

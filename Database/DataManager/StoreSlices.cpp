@@ -186,8 +186,16 @@ void StoreSlices::drop()
     releaseKept();
 }
 
+void StoreSlices::noteFailedSave()
+{
+    auto connection = m_connection.lock();
+    m_lastFailure = {connection ? connection->lastFailure() : 0, 0};
+}
+
 void StoreSlices::endUnsynced()
 {
+    if (auto connection = m_connection.lock())
+        m_lastFailure = connection->log().lastSyncFailure();
     // What the steps before committed stays; what they held for the store's duration they have
     // put back themselves, as only the last step is left.
     m_onDrop.clear();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Database/DataManager/SliceRule.h"
+#include "Database/DataManager/StoreFailure.h"
 #include "Database/Records/RecordList.h"
 
 #include <algorithm>
@@ -91,6 +92,9 @@ public:
     [[nodiscard]] bool runAll();
     // Drops the slices left and frees what the store keeps on a worker.
     void drop();
+    // Why the last save of the store that answered NO failed, or the log's sync that ended it
+    // (runPass() Unsynced, runAll() NO): read in saved(), it is that save's.
+    StoreFailure lastFailure() const { return m_lastFailure; }
 
 private:
     template <class Record, class Save>
@@ -110,6 +114,8 @@ private:
     LogSync logSynced();
     // The log could not be put on the disk: the last step is dropped.
     void endUnsynced();
+    // Notes why the save that just answered NO failed.
+    void noteFailedSave();
     void releaseKept();
     // Frees what `value` holds on a worker, when it is the last to hold it.
     static void freeAside(std::shared_ptr<const void> value);
@@ -125,6 +131,7 @@ private:
     };
     std::shared_ptr<PendingSync> m_logSync;
     std::optional<double> m_awaitingSince;
+    StoreFailure m_lastFailure;
 };
 
 // The rows of a step's next slice: as many as fit the slice's aim, judged by the last one.
@@ -172,7 +179,12 @@ void StoreSlices::save(const RecordList<Record>& rows, Saved saved)
     if constexpr (Rule::unit == SliceUnit::Staged) {
         addStaged<Rule>(rows, std::move(saved));
     } else {
-        auto call = [](const std::optional<RecordList<Record>>& slice) { return (DataAccessManager::sharedDataModel().get()->*Rule::save)(slice); };
+        auto call = [this](const std::optional<RecordList<Record>>& slice) {
+            bool saved = (DataAccessManager::sharedDataModel().get()->*Rule::save)(slice);
+            if (!saved)
+                noteFailedSave();
+            return saved;
+        };
         if constexpr (Rule::unit == SliceUnit::WholeTable) {
             add([&rows, call, saved = std::move(saved)] {
                 saved(call(rows));
@@ -232,18 +244,24 @@ template <class Rule, class Record>
 void StoreSlices::addStaged(const RecordList<Record>& rows, Saved saved)
 {
     auto failed = std::make_shared<bool>(false);
-    add([failed] {
-        *failed = !Rule::beginStage();
+    // Takes a stage step's answer: YES while every step so far went through; the first failure's
+    // cause is kept.
+    auto stands = [this, failed](bool ok) {
+        if (!ok && !*failed)
+            noteFailedSave();
+        *failed = *failed || !ok;
+        return !*failed;
+    };
+    add([stands] {
+        (void)stands(Rule::beginStage());
         return false;
     });
     onDrop([] { Rule::dropStage(); });
-    add(rangeSlices(rows.size(), [&rows, failed](std::size_t begin, std::size_t end) {
-        if (!*failed)
-            *failed = !Rule::stage(RecordList<Record>(rows.begin() + std::ptrdiff_t(begin), rows.begin() + std::ptrdiff_t(end)));
-        return !*failed;
+    add(rangeSlices(rows.size(), [&rows, failed, stands](std::size_t begin, std::size_t end) {
+        return !*failed && stands(Rule::stage(RecordList<Record>(rows.begin() + std::ptrdiff_t(begin), rows.begin() + std::ptrdiff_t(end))));
     }));
-    add([failed, saved = std::move(saved)] {
-        saved(!*failed && Rule::replaceWithStage());
+    add([failed, stands, saved = std::move(saved)] {
+        saved(!*failed && stands(Rule::replaceWithStage()));
         return false;
     });
 }

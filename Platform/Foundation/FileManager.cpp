@@ -194,7 +194,9 @@ bool replaceThroughTemporary(const fs::path& file, mode_t mode, Fill fill)
     ok = (::close(fd) == 0) && ok;
     if (ok && ::rename(pattern.c_str(), file.c_str()) == 0)
         return true;
+    int error = errno;
     ::unlink(pattern.c_str());
+    errno = error;
     return false;
 }
 

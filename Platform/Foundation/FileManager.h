@@ -44,7 +44,8 @@ public:
     // destination, so a reader sees the old or the new content, never a part. The file keeps the
     // mode of the one it replaces, else is private to the user (0600).
     [[nodiscard]] static bool writeAtomically(const std::filesystem::path& file, std::string_view bytes);
-    // Copies a file the same way; the copy is private to the user (0600).
+    // Copies a file the same way; the copy is private to the user (0600). Either answers NO with
+    // errno telling why.
     [[nodiscard]] static bool copyAtomically(const std::filesystem::path& from, const std::filesystem::path& to);
     // Removes the temporary files that writes of the file (the two above) left beside it when
     // their process was killed midway; nothing else. Only while no other process writes the file.

@@ -7,6 +7,7 @@
 #include <sys/statvfs.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <system_error>
@@ -23,6 +24,7 @@ struct HttpClient::Report {
     std::string body;
     FailureKind failure { FailureKind::None };
     std::string errorText;
+    int systemError { 0 };
     std::int64_t received { 0 };
     std::int64_t resumed { 0 };
     std::int64_t expected { -1 };
@@ -72,6 +74,7 @@ struct HttpClient::Transfer {
     // Set by a callback that ends the transfer; it wins over the code libcurl then reports.
     FailureKind abortKind { FailureKind::None };
     std::string abortText;
+    int abortError { 0 };
 
     long status { 0 };
     std::map<std::string, std::string> headers;
@@ -86,12 +89,14 @@ struct HttpClient::Transfer {
     std::shared_ptr<ProgressCell> progress = std::make_shared<ProgressCell>();
     std::string errorBuffer = std::string(CURL_ERROR_SIZE, '\0');
 
-    void abort(FailureKind kind, std::string text)
+    // `error`: the errno of a failure of this machine's.
+    void abort(FailureKind kind, std::string text, int error = 0)
     {
         if (abortKind != FailureKind::None)
             return;
         abortKind = kind;
         abortText = std::move(text);
+        abortError = error;
         discardBody = true;
     }
 
@@ -448,14 +453,15 @@ void HttpClient::decide(Transfer& t)
         t.expected = contentLength;
     }
     t.diskFree = freeBytes(t.temporary.parent_path());
-    if (tooLarge(t.expected) || (t.expected >= 0 && t.diskFree >= 0 && t.expected - t.resumeOffset > t.diskFree)) {
-        t.abort(FailureKind::TooLarge, "the file is larger than the limit or the free disk space");
+    bool noRoom = t.expected >= 0 && t.diskFree >= 0 && t.expected - t.resumeOffset > t.diskFree;
+    if (tooLarge(t.expected) || noRoom) {
+        t.abort(FailureKind::TooLarge, "the file is larger than the limit or the free disk space", noRoom ? ENOSPC : 0);
         fs::remove(t.temporary, ec);
         return;
     }
     t.file = core::FileManager::openPrivateFile(t.temporary, append);
     if (!t.file) {
-        t.abort(FailureKind::LocalFailure, "cannot open the temporary file");
+        t.abort(FailureKind::LocalFailure, "cannot open the temporary file", errno);
         return;
     }
     t.progress->resumed = t.resumeOffset;
@@ -477,11 +483,11 @@ std::size_t HttpClient::receiveBody(Transfer& t, const char* data, std::size_t l
     }
     if (t.file) {
         if (t.diskFree >= 0 && t.received + std::int64_t(length) > t.diskFree) {
-            t.abort(FailureKind::TooLarge, "the file is larger than the free disk space");
+            t.abort(FailureKind::TooLarge, "the file is larger than the free disk space", ENOSPC);
             return 0;
         }
         if (std::fwrite(data, 1, length, t.file) != length) {
-            t.abort(FailureKind::LocalFailure, "cannot write the temporary file");
+            t.abort(FailureKind::LocalFailure, "cannot write the temporary file", errno);
             return 0;
         }
     } else if (!t.discardBody && t.destination.empty()) {
@@ -543,6 +549,7 @@ void HttpClient::complete(std::uint64_t id, int code, FailureKind forced)
     if (forced == FailureKind::None && t->abortKind != FailureKind::None) {
         report.failure = t->abortKind;
         report.errorText = t->abortText;
+        report.systemError = t->abortError;
         // A partial file of a reply that can never fit is of no use for resuming.
         if (t->abortKind == FailureKind::TooLarge && !t->temporary.empty())
             fs::remove(t->temporary, ec);
@@ -564,7 +571,7 @@ void HttpClient::complete(std::uint64_t id, int code, FailureKind forced)
                     // destination, synced and renamed there, so no part of a file stands at its
                     // final path.
                     bool copied = core::FileManager::copyAtomically(t->temporary, t->destination);
-                    ec = copied ? std::error_code() : std::make_error_code(std::errc::io_error);
+                    ec = copied ? std::error_code() : std::error_code(errno ? errno : EIO, std::generic_category());
                     if (copied) {
                         std::error_code ignored;
                         fs::remove(t->temporary, ignored);
@@ -573,6 +580,7 @@ void HttpClient::complete(std::uint64_t id, int code, FailureKind forced)
                 if (ec) {
                     report.failure = FailureKind::LocalFailure;
                     report.errorText = "cannot move the download into place";
+                    report.systemError = ec.value();
                     fs::remove(t->temporary, ec);
                 }
             }
@@ -680,6 +688,7 @@ void HttpClient::deliver(Report report)
     request->m_responseBody = std::move(report.body);
     request->m_failure = report.failure;
     request->m_errorText = std::move(report.errorText);
+    request->m_systemError = report.systemError;
     request->m_receivedBytes = report.received;
     request->m_resumedOffset = report.resumed;
     request->m_expectedBytes = report.expected;

@@ -119,6 +119,9 @@ public:
     static constexpr std::size_t kBodySpare = 64;
     FailureKind failure() const { return m_failure; }
     const std::string& errorText() const { return m_errorText; }
+    // The errno of a download that could not be kept here (LocalFailure, or TooLarge for want of
+    // disk space: ENOSPC); 0 otherwise.
+    int systemError() const { return m_systemError; }
 
     // Progress of the body: bytes received by this transfer, the offset it resumed from, and the
     // whole length when known (offset included), else -1.
@@ -162,6 +165,7 @@ private:
     std::string m_responseBody;
     FailureKind m_failure { FailureKind::None };
     std::string m_errorText;
+    int m_systemError { 0 };
     std::int64_t m_receivedBytes { 0 };
     std::int64_t m_resumedOffset { 0 };
     std::int64_t m_expectedBytes { -1 };

@@ -181,10 +181,14 @@ int runSession(const std::string& messages, const std::string& files, int produc
         if (!offer)
             return std::fprintf(stderr, "the home screen offered no synchronisation\n"), 1;
         auto engine = SyncModel::sharedInstance();
-        // A run's start and its end each move the engine's generation on.
-        unsigned before = engine->generation();
-        measure("first sync with pictures and covers", [&] { tap(driver.centerOf(*offer)); },
-            [&] { return engine->generation() >= before + 2 && !engine->isRunning() && workDone(); });
+        // A run is over once it has been seen running and then not; the tap starts it at once.
+        auto runEnds = [&] {
+            return [&, started = false]() mutable {
+                started = started || engine->isRunning();
+                return started && !engine->isRunning() && workDone();
+            };
+        };
+        measure("first sync with pictures and covers", [&] { tap(driver.centerOf(*offer)); }, runEnds());
         if (!driver.findByText("Completed"))
             return std::fprintf(stderr, "the synchronisation did not complete\n"), 1;
         stage = "after the sync";
@@ -237,9 +241,7 @@ int runSession(const std::string& messages, const std::string& files, int produc
         auto update = driver.findByText("Get Updates");
         if (!update)
             return std::fprintf(stderr, "the Sync tab did not show\n"), 1;
-        before = engine->generation();
-        measure("next sync with every product noted for indexing", [&] { tap(driver.centerOf(*update)); },
-            [&] { return engine->generation() >= before + 2 && !engine->isRunning() && workDone(); });
+        measure("next sync with every product noted for indexing", [&] { tap(driver.centerOf(*update)); }, runEnds());
         frames.idle(0.5);
 
         if (longFrames.count()) {

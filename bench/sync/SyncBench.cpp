@@ -689,9 +689,12 @@ int main(int argc, char** argv)
         return std::fprintf(stderr, "a reply did not decode\n"), 1;
 
     at = Clock::now();
-    (void)SyncStoreStep::saveCatalogueTables(*catalogue);
-    (void)SyncStoreStep::saveLibraryTables(*library);
-    (void)SyncStoreStep::saveCustomerTables(*customerTables);
+    // A save that failed would time less than the store: the figure would mislead.
+    for (const auto& outcome : {SyncStoreStep::saveCatalogueTables(*catalogue), SyncStoreStep::saveLibraryTables(*library),
+                                SyncStoreStep::saveCustomerTables(*customerTables)}) {
+        if (!outcome.isStored())
+            return std::fprintf(stderr, "the replies were not stored: %s\n", outcome.describe().c_str()), 1;
+    }
     double save = since(at);
 
     // The bare cost of the same bodies and rows.

@@ -61,8 +61,8 @@ TEST(LanguageTables, FormatTextsKeepTheirOneArgumentAndGivenTextsStay)
 {
     for (int language : {1, 2}) {
         auto table = load(language);
-        const std::set<std::string> counted = {"TIMEREMAININGXXMINUTES", "FILESNOTSTORED", "FILESNOTDOWNLOADED", "ORDERSRECOVERED",
-                                               "CUSTOMERSRECOVERED"};
+        const std::set<std::string> counted = {"TIMEREMAININGXXMINUTES", "FILESNOTSTORED", "FILESNOROOM", "FILESREADONLY",
+                                               "FILESNOTDOWNLOADED", "ORDERSRECOVERED", "CUSTOMERSRECOVERED"};
         for (const auto& key : counted)
             EXPECT_EQ(count(table[key], "%d"), 1u) << key;
         for (const auto& [key, text] : table) {

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include <sqlite3.h>
 
@@ -335,6 +336,32 @@ TEST_F(ConnectionTests, UnitsOfWorkNestAsSavePointsAndUndoUnlessCommitted)
     DataBaseTransaction closed(m_connection);
     EXPECT_FALSE(closed.isActive());
     EXPECT_FALSE(closed.commit());
+}
+
+// The unit that a failed write ends is undone; the failure is still the one to read afterwards,
+// outermost and nested alike.
+TEST_F(ConnectionTests, AFailedWritesCodeOutlastsTheUndoOfItsUnit)
+{
+    ASSERT_TRUE(m_connection->executeUpdate("insert into t (id) values (1)"));
+    for (bool nested : {false, true}) {
+        SCOPED_TRACE(nested ? "nested" : "outermost");
+        {
+            DataBaseTransaction outer(m_connection);
+            {
+                std::optional<DataBaseTransaction> inner;
+                if (nested)
+                    inner.emplace(m_connection);
+                ASSERT_FALSE(m_connection->executeUpdate("insert into t (id) values (1)"));
+            }
+            if (nested)
+                EXPECT_EQ(m_connection->lastFailure(), SQLITE_CONSTRAINT_PRIMARYKEY);
+        }
+        EXPECT_EQ(m_connection->lastFailure(), SQLITE_CONSTRAINT_PRIMARYKEY);
+        EXPECT_FALSE(m_connection->inTransaction());
+        ASSERT_TRUE(m_connection->executeUpdate("insert into t (id) values (2)"));
+        EXPECT_EQ(m_connection->lastFailure(), SQLITE_OK);
+        ASSERT_TRUE(m_connection->executeUpdate("delete from t where id = 2"));
+    }
 }
 
 TEST_F(ConnectionTests, ABusyDatabaseIsWaitedForThenRefused)

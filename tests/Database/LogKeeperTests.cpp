@@ -1,5 +1,6 @@
 // The write-ahead log's syncs on a disk that fails them: each way of putting the log on the disk
-// answers NO to its caller, names the cause, and leaves the log unsynced until a sync goes through.
+// answers NO to its caller, names the cause, keeps it to be read, and leaves the log unsynced until
+// a sync goes through.
 #include "Database/DataManager/DataAccessManager.h"
 #include "Database/DataManager/DataBaseConnection.h"
 #include "Platform/Foundation/Log.h"
@@ -77,6 +78,7 @@ TEST_F(LogKeeperTest, ASyncThatFailsAnswersNoWithItsCauseAndTheLogStaysUnsynced)
         }
         core::Log::setCapture(previous);
         EXPECT_EQ(answer, false);
+        EXPECT_EQ(log.lastSyncFailure().systemError, c.error);
         EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
             return line.find("could not be put on the disk") != std::string::npos && line.find(c.cause) != std::string::npos;
         })) << (lines.empty() ? "nothing logged" : lines.back());

@@ -13,7 +13,9 @@
 #include "tests/support/LogSyncs.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include <cerrno>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -175,6 +177,23 @@ TEST_F(StoreSlicesTest, EachSaveSplitsItsRowsOnlyWhereNoRowIsLost)
     }
 }
 
+// What follows a save that failed can read why, also after the save's unit was undone.
+TEST_F(StoreSlicesTest, ASaveThatFailedTellsWhy)
+{
+    auto db = DataBaseConnection::sharedDataBase();
+    ASSERT_TRUE(db->executeUpdate("create trigger refuse_tag before insert on kalvoria_product_tag begin select raise(abort, 'refused'); end"));
+    RecordList<kalvoria_tag_entity> tags {row(kalvoria_tag_entity {1, "Oak", std::nullopt})};
+    StoreSlices store;
+    std::optional<StoreFailure> told;
+    store.save(tags, [&](bool saved) {
+        if (!saved)
+            told = store.lastFailure();
+    });
+    EXPECT_TRUE(store.runAll());
+    ASSERT_TRUE(told);
+    EXPECT_EQ(told->code, SQLITE_CONSTRAINT_TRIGGER);
+}
+
 TEST_F(StoreSlicesTest, AStagedTableDroppedOnTheWayStaysAsItWas)
 {
     RecordList<kalvoria_product_related_tag_Entity> links;
@@ -322,6 +341,7 @@ TEST_F(StoreSlicesTest, ALogThatCannotBePutOnTheDiskEndsTheStoreBeforeItsLastSte
             EXPECT_EQ(state, StoreSlices::State::Unsynced);
         }
         EXPECT_GE(testing_support::FailingLogSyncs::failed(), 1);
+        EXPECT_EQ(store.lastFailure().systemError, EIO);
         EXPECT_FALSE(followed);
     }
     // What the slices committed stays.

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <fstream>
 #include <future>
 #include <mutex>
@@ -183,6 +184,45 @@ TEST_F(HttpClientTest, ADownloadLandsAcrossFileSystems)
     for (const auto& entry : fs::directory_iterator(m_folder.path() / "dest"))
         entries += entry.is_regular_file();
     EXPECT_EQ(entries, 1u);
+}
+
+// A download that this machine cannot keep tells why: no room in the cache or at the destination,
+// or a destination that is read-only.
+TEST_F(HttpClientTest, ADownloadThatCannotBeKeptHereTellsItsErrno)
+{
+    if (!testing_support::inOwnMountNamespace())
+        return;
+    struct Case {
+        const char* name;
+        const char* mounted;
+        bool readOnly;
+        FailureKind failure;
+        int error;
+    };
+    const Case cases[] = {
+        {"a full cache", "cache", false, FailureKind::TooLarge, ENOSPC},
+        {"a full destination", "dest", false, FailureKind::LocalFailure, ENOSPC},
+        {"a read-only destination", "dest", true, FailureKind::LocalFailure, EROFS},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::path folder = m_folder.path() / c.name / c.mounted;
+        if (c.readOnly) {
+            fs::create_directories(folder);
+            testing_support::mountReadOnly(folder);
+        } else {
+            testing_support::mountSmallFileSystem(folder, 64 * 1024);
+            testing_support::fillFileSystem(folder, 0);
+        }
+        auto request = download("library/vedio/tour.mp4", "tour.mp4");
+        request->setDestinationPath(m_folder.path() / c.name / "dest" / "tour.mp4");
+        request->setTemporaryPath(m_folder.path() / c.name / "cache" / "tour.mp4.part");
+        fs::create_directories(request->temporaryPath().parent_path());
+        ASSERT_TRUE(run(request));
+        EXPECT_EQ(request->failure(), c.failure) << request->errorText();
+        EXPECT_EQ(request->systemError(), c.error);
+        EXPECT_FALSE(fs::exists(request->destinationPath()));
+    }
 }
 
 TEST_F(HttpClientTest, ResumeAppendsOnMatching206)

@@ -162,16 +162,18 @@ TEST_F(SyncScreenTest, EachRowsCaptionAndBarStandClearOfTheirNeighboursInEitherL
     }
 }
 
-// Files both not downloaded and not stored take two lines, and both are seen in either language.
+// Files both not downloaded and not stored take two lines, and both are seen in either language,
+// with each of the words for why they were not stored.
 TEST_F(SyncScreenTest, BothCountsOfMissingFilesFitTheirRowInEitherLanguage)
 {
     auto screen = showSyncTab();
     ASSERT_TRUE(screen);
     auto row = screen->resourceUpdateView()->syncInfoIcon();
     row->setProgress(1);
-    row->setMissingFiles(12, 3);
-    for (int language : {1, 2}) {
-        SCOPED_TRACE("language " + std::to_string(language));
+    for (auto [language, notStored] : {std::pair{1, "FILESNOTSTORED"}, std::pair{2, "FILESNOTSTORED"}, std::pair{1, "FILESNOROOM"},
+                                       std::pair{2, "FILESNOROOM"}, std::pair{1, "FILESREADONLY"}, std::pair{2, "FILESREADONLY"}}) {
+        SCOPED_TRACE("language " + std::to_string(language) + ", " + notStored);
+        row->setMissingFiles(12, 3, notStored);
         LanguageManager::sharedInstance()->setCurrentLanguage(language);
         m_driver->advance(0.5);
         auto label = std::dynamic_pointer_cast<ui::Label>(m_driver->findByText(row->lbprogressTxt(), row));
@@ -235,7 +237,7 @@ TEST_F(SyncScreenTest, ATouchOfTheButtonRunsASyncToItsEnd)
 }
 
 // A full disk: the run goes on past the files it cannot store, the catalogue's row says how many
-// in place of "Completed", and the next run, with room again, fetches them.
+// and why in place of "Completed", and the next run, with room again, fetches them.
 TEST_F(SyncScreenTest, FilesThatCouldNotBeStoredAreCountedOnTheirRowAndFetchedNextTime)
 {
     if (!testing_support::inOwnMountNamespace())
@@ -256,8 +258,7 @@ TEST_F(SyncScreenTest, FilesThatCouldNotBeStoredAreCountedOnTheirRowAndFetchedNe
         }
     }
     ASSERT_FALSE(names.empty());
-    std::string expected = Language::stringWithName("FILESNOTSTORED");
-    expected.replace(expected.find("%d"), 2, std::to_string(names.size()));
+    std::string expected = Language::stringWithNumber("FILESNOROOM", int(names.size()));
     EXPECT_EQ(panel->syncInfoProduc()->progress(), 1);
     EXPECT_EQ(panel->syncInfoProduc()->lbprogressTxt(), expected);
     EXPECT_EQ(panel->syncInfoIcon()->lbprogressTxt(), Language::stringWithName("COMPLETED"));
@@ -392,8 +393,8 @@ TEST_F(SyncScreenTest, AnUnreadableTableReplyShowsTheUnexpectedReplyTextAndNoRow
 }
 
 // A Documents folder that has become read-only: SQLite refuses every row, so the catalogue is not
-// acknowledged (nor anything after it), the run says that its data could not be stored and the
-// log names the cause.
+// acknowledged (nor anything after it), the run says that its data could not be stored because
+// the storage is read-only, and the log names the cause.
 TEST_F(SyncScreenTest, TablesThatCouldNotBeStoredAreNotAcknowledgedAndTheRunSaysSo)
 {
     if (!testing_support::inOwnMountNamespace())
@@ -414,7 +415,7 @@ TEST_F(SyncScreenTest, TablesThatCouldNotBeStoredAreNotAcknowledgedAndTheRunSays
     ASSERT_TRUE(m_driver->tap(panel->btnsync()));
     ASSERT_TRUE(runUntil([&] { return panel->btnSyncEnabled(); }, 60));
     core::Log::setCapture(previous);
-    EXPECT_THAT(alertMessages(), ElementsAre(Language::stringWithName("DATANOTSTORED")));
+    EXPECT_THAT(alertMessages(), ElementsAre(Language::stringWithName("STOREREADONLY")));
     for (const auto& row : {panel->syncInfoProduc(), panel->syncInfoIcon(), panel->syncInfoCustomer()})
         EXPECT_NE(row->lbprogressTxt(), Language::stringWithName("COMPLETED")) << row->title();
     for (const auto& entry : m_server.requestLog()) {

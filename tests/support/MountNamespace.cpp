@@ -63,6 +63,11 @@ void mountReadOnly(const std::filesystem::path& folder)
     ASSERT_EQ(::mount(nullptr, folder.c_str(), nullptr, flags, nullptr), 0) << "read-only remount: " << std::strerror(errno);
 }
 
+void unmount(const std::filesystem::path& folder)
+{
+    ASSERT_EQ(::umount2(folder.c_str(), MNT_DETACH), 0) << "unmount: " << std::strerror(errno);
+}
+
 void fillFileSystem(const std::filesystem::path& folder, std::uint64_t spare)
 {
     struct statvfs info {};

@@ -25,6 +25,8 @@ void mountSmallFileSystem(const std::filesystem::path& folder, std::uint64_t byt
 // The folder as it is, mounted again over itself read-only (what it holds stays readable); a
 // failure of the test otherwise.
 void mountReadOnly(const std::filesystem::path& folder);
+// Takes the file system mounted on the folder away again, showing what it covered.
+void unmount(const std::filesystem::path& folder);
 // Fills the file system of the folder up to `spare` bytes left, with one file in it.
 void fillFileSystem(const std::filesystem::path& folder, std::uint64_t spare);
 

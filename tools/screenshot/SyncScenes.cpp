@@ -1,7 +1,8 @@
 // Scenes of the Sync tab, in English ("-en") and Chinese ("-cn"): the rows of each combination of
 // shown modules while idle, and a run in progress, finished, finished with files it could not
-// download or store, broken, ended by a reply it could not read, stopped by data it could not
-// store, ended by a refused login and by a session that could not be renewed, with every row shown.
+// download or store (for want of room, on read-only storage), broken, ended by a reply it could
+// not read, stopped by data it could not store (for each cause), ended by a refused login and by a
+// session that could not be renewed, with every row shown.
 #include "Config/ConfigManager.h"
 #include "Classes/Login/LoginMode.h"
 #include "Core/CurrentSession.h"
@@ -11,6 +12,7 @@
 #include "Classes/Sync/ResourceUpdateView.h"
 #include "Classes/Sync/SyncInfoItem.h"
 #include "Classes/Sync/SyncModel.h"
+#include "Classes/Sync/SyncOutcome.h"
 #include "Classes/Sync/SyncViewController.h"
 #include "tools/screenshot/Scenes.h"
 
@@ -19,6 +21,9 @@
 #include "Platform/UI/TestDriver.h"
 #include "Platform/UI/Window.h"
 
+#include <sqlite3.h>
+
+#include <cerrno>
 #include <functional>
 
 namespace screenshot {
@@ -95,6 +100,19 @@ void filesMissing(SyncViewController& screen, ui::TestDriver& driver)
     driver.advance(0.5);
 }
 
+// Files that came but could not be kept: the catalogue's for want of room, and of the library's
+// some not downloaded and some on storage that had become read-only.
+Step filesNotStored(int catalogueError, int libraryError)
+{
+    return [=](SyncViewController& screen, ui::TestDriver& driver) {
+        finished(screen, driver);
+        auto panel = screen.resourceUpdateView();
+        panel->syncInfoProduc()->setMissingFiles(0, 566, SyncOutcome::filesNotStored("ProductImages", catalogueError).messageKey());
+        panel->syncInfoIcon()->setMissingFiles(12, 3, SyncOutcome::filesNotStored("LibraryImages", libraryError).messageKey());
+        driver.advance(0.5);
+    };
+}
+
 // A table reply that could not be read (cut short, or not JSON) while its row was checking.
 void unexpected(SyncViewController& screen, ui::TestDriver& driver)
 {
@@ -114,13 +132,16 @@ void broken(SyncViewController& screen, ui::TestDriver& driver)
     driver.advance(0.5);
 }
 
-// A table that the device could not store (a read-only or full disk): the run stops unacknowledged.
-void notStored(SyncViewController& screen, ui::TestDriver& driver)
+// A table that the device could not store: the run stops unacknowledged, with the words of what
+// SQLite answered its write (no word for an error of its own).
+Step notStored(int code)
 {
-    LoginMode::sharedInstance()->setLoginType(1);
-    screen.startIndictorView();
-    screen.breakSync(Language::stringWithName("DATANOTSTORED"));
-    driver.advance(0.5);
+    return [code](SyncViewController& screen, ui::TestDriver& driver) {
+        LoginMode::sharedInstance()->setLoginType(1);
+        screen.startIndictorView();
+        screen.breakSync(Language::stringWithName(SyncOutcome::tableNotStored("productTable", {code, 0}).messageKey()));
+        driver.advance(0.5);
+    };
 }
 
 // A background login that the server refused: the alert offers to sign in again.
@@ -167,7 +188,14 @@ struct Registrar {
         add("sync-files-missing", modulesOf(true, true, true), false, filesMissing);
         add("sync-broken", modulesOf(true, true, true), true, broken);
         add("sync-unexpected", modulesOf(true, true, true), true, unexpected);
-        add("sync-not-stored", modulesOf(true, true, true), true, notStored);
+        add("sync-files-no-room", modulesOf(true, true, true), false, filesNotStored(ENOSPC, ENOSPC));
+        add("sync-files-read-only", modulesOf(true, true, true), false, filesNotStored(EROFS, EROFS));
+        add("sync-not-stored", modulesOf(true, true, true), true, notStored(SQLITE_ERROR));
+        add("sync-no-room", modulesOf(true, true, true), true, notStored(SQLITE_FULL));
+        add("sync-read-only", modulesOf(true, true, true), true, notStored(SQLITE_READONLY));
+        add("sync-damaged", modulesOf(true, true, true), true, notStored(SQLITE_CORRUPT));
+        add("sync-busy", modulesOf(true, true, true), true, notStored(SQLITE_BUSY));
+        add("sync-refused-row", modulesOf(true, true, true), true, notStored(SQLITE_CONSTRAINT_TRIGGER));
         add("sync-refused", modulesOf(true, true, true), true, refused);
         add("sync-session-ended", modulesOf(true, true, true), true, sessionEnded);
     }
