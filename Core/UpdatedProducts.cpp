@@ -1,6 +1,9 @@
 #include "Core/UpdatedProducts.h"
 
 #include "Platform/Foundation/SharedInstance.h"
+#include "Platform/Foundation/WorkQueue.h"
+
+#include <utility>
 
 namespace {
 
@@ -16,4 +19,12 @@ std::shared_ptr<UpdatedProducts> UpdatedProducts::sharedInstance()
 void UpdatedProducts::freeInstance()
 {
     g_shared.set(nullptr);
+}
+
+void UpdatedProducts::clear()
+{
+    constexpr std::size_t kFreedAsideAbove = 1000;
+    auto ids = std::exchange(m_ids, {});
+    if (ids.size() > kFreedAsideAbove)
+        (void)core::WorkQueue::shared()->submit([ids = std::move(ids)]() mutable { ids.clear(); }, [] { });
 }

@@ -2,7 +2,6 @@
 
 #include <memory>
 #include <set>
-#include <utility>
 
 // The ids of the products that synchronisations changed and whose catalogue tiles have not been
 // refreshed yet: the synchronisation adds them, the product grid takes them at its next layout.
@@ -19,8 +18,10 @@ public:
 
     const std::set<int>& needUpdateProductIDs() const { return m_ids; }
     void add(int productId) { m_ids.insert(productId); }
-    // The ids so far; the set is empty afterwards.
-    std::set<int> take() { return std::exchange(m_ids, {}); }
+    bool contains(int productId) const { return m_ids.count(productId) > 0; }
+    // Empties the set; a full synchronisation's is freed on a worker, as its many nodes take
+    // longer than a frame to free.
+    void clear();
 
 private:
     std::set<int> m_ids;

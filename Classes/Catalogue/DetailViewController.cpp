@@ -77,9 +77,8 @@ std::shared_ptr<gfx::Image> thumbnail(const std::optional<std::string>& name)
 
 // The effective price that the price sort compares: unpriced products first, then by the price
 // that applies (the discount price while the discount is in force); no price record counts as 0.
-std::pair<int, double> priceKey(PriceModel& prices, int productId)
+std::pair<int, double> priceKey(const kalvoria_product_price_Entity* price)
 {
-    auto price = prices.getPriceEntityByProductId(productId);
     if (!price)
         return {1, 0};
     if (price->price < 0)
@@ -255,7 +254,7 @@ void DetailViewController::getImgShowData(const core::Notification& notification
         else
             getAllproductsEntity(categoryId);
     }
-    sorteProductArryBy(m_sortType);
+    sortOnLoopOrAside();
     auto category = DataAccessManager::sharedDataModel()->getCategoryWithCategoryid(categoryId);
     std::string name = category ? category->category_name.value_or("") : "";
     if (categoryId == 0 && name.empty())
@@ -406,10 +405,23 @@ void DetailViewController::refushRightData(const core::Notification& notificatio
             }
         }
     }
-    sorteProductArryBy(m_sortType);
+    sortOnLoopOrAside();
     m_tagTitle = title;
     setTitleText(title);
     showAllImageCell(false);
+}
+
+bool DetailViewController::sortsOnLoop(int type, size_t count)
+{
+    return count <= size_t(kReadAsideAbove) && (type != 2 || count <= size_t(kPricesAsideAbove));
+}
+
+void DetailViewController::sortOnLoopOrAside()
+{
+    if (sortsOnLoop(m_sortType, m_productArray.size()))
+        sorteProductArryBy(m_sortType);
+    else
+        sortAside();
 }
 
 void DetailViewController::sorteProductArryBy(int type)
@@ -433,10 +445,17 @@ void DetailViewController::sortProducts(RecordList<kalvoria_product_Entity>& pro
             return text(a->product_sku) < text(b->product_sku);
         });
     } else if (type == 2) {
+        std::vector<int> ids;
+        ids.reserve(products.size());
+        for (const auto& product : products)
+            ids.push_back(product->product_id);
+        auto byId = prices.getPriceEntitiesByProductIds(ids);
         std::vector<std::pair<std::pair<int, double>, std::shared_ptr<kalvoria_product_Entity>>> keyed;
         keyed.reserve(products.size());
-        for (const auto& product : products)
-            keyed.emplace_back(priceKey(prices, product->product_id), product);
+        for (const auto& product : products) {
+            auto found = byId.find(product->product_id);
+            keyed.emplace_back(priceKey(found == byId.end() ? nullptr : found->second.get()), product);
+        }
         std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         for (size_t i = 0; i < keyed.size(); ++i)
             products[i] = keyed[i].second;
@@ -470,7 +489,7 @@ void DetailViewController::sortproduct(const core::Notification& notification)
     int sortType = type ? *type : 0;
     // A read in flight reads again in the new order when it lands; a long list is sorted on a
     // worker (the price order reads every product's price) and shown in its old order meanwhile.
-    if ((!m_productsRead || m_sortingAside) && m_productArray.size() > size_t(kReadAsideAbove)) {
+    if ((!m_productsRead || m_sortingAside) && !sortsOnLoop(sortType, m_productArray.size())) {
         cancelProductsRead();
         m_sortType = sortType;
         sortAside();
@@ -550,6 +569,7 @@ void DetailViewController::fillRows(int firstRow, int endRow, double y, int page
                 cell = std::make_shared<DetailCell>();
                 cell->setDetailDelegate(std::static_pointer_cast<DetailCellDelegate>(self()));
                 attachTile(cell, product);
+                m_tilesMadeInLayout.insert(product->product_id);
             }
             if (row < page * kRowsPerPage + kRowsAtOnce)
                 cell->productImageView()->setImage(thumbnail(cell->imagename()));
@@ -601,12 +621,14 @@ void DetailViewController::layOutTiles()
     m_stylerownum = count / m_scrolllinestyle + 1;
     m_kNumberOfPages = (m_stylerownum + kRowsPerPage - 1) / kRowsPerPage;
     int rows = std::min(m_stylerownum, kRowsPerPage);
+    m_tilesMadeInLayout.clear();
     fillRows(0, rows, 0, 0);
     finishPages(rows * kCellHeight, m_kNumberOfPages > 1);
     m_productShowView->scrollRectToVisible({0, 0, m_productShowView->bounds().size.width, kFooterHeight}, false);
     m_productShowView->setContentOffset({0, 0});
     loadImagesForOnscreenRows(1);
     refreshAllUpdateCells();
+    m_tilesMadeInLayout.clear();
 }
 
 void DetailViewController::doneLoadingTableViewData()
@@ -688,8 +710,8 @@ void DetailViewController::switchLayoutWithColumnNum(unsigned columnsShown)
 {
     if (columnsShown == m_currentShowColumnNum)
         return;
-    // Every list is kept in the order in force; a long one is not sorted again on the loop.
-    if (m_productArray.size() <= size_t(kReadAsideAbove))
+    // Every list is kept in the order in force; one sorted aside is not sorted again on the loop.
+    if (sortsOnLoop(m_sortType, m_productArray.size()))
         sorteProductArryBy(m_sortType);
     if (!m_productArray.empty()) {
         m_cellHeight = kCellHeight;
@@ -709,11 +731,27 @@ void DetailViewController::switchLayoutWithColumnNum(unsigned columnsShown)
 
 void DetailViewController::refreshAllUpdateCells()
 {
-    for (int id : UpdatedProducts::sharedInstance()->take()) {
-        auto found = m_productCellDic.find(id);
-        if (found == m_productCellDic.end())
-            continue;
-        const auto& cell = found->second;
+    auto updated = UpdatedProducts::sharedInstance();
+    const auto& ids = updated->needUpdateProductIDs();
+    // After a full synchronisation every product is noted: the smaller side is walked.
+    std::vector<std::pair<int, std::shared_ptr<DetailCell>>> stale;
+    auto consider = [&](int id, const std::shared_ptr<DetailCell>& cell) {
+        // A tile made in this layout shows the rows as they stand.
+        if (!m_tilesMadeInLayout.count(id))
+            stale.emplace_back(id, cell);
+    };
+    if (ids.size() < m_productCellDic.size()) {
+        for (int id : ids) {
+            if (auto found = m_productCellDic.find(id); found != m_productCellDic.end())
+                consider(id, found->second);
+        }
+    } else {
+        for (const auto& [id, cell] : m_productCellDic) {
+            if (updated->contains(id))
+                consider(id, cell);
+        }
+    }
+    for (const auto& [id, cell] : stale) {
         int index = cell->tag() - kTileTagBase;
         if (index < 0 || size_t(index) >= m_productArray.size())
             continue;
@@ -724,6 +762,7 @@ void DetailViewController::refreshAllUpdateCells()
         cell->setProductId(product->product_id);
         cell->skuContentLabel()->setText(product->product_sku.value_or(""));
     }
+    updated->clear();
 }
 
 void DetailViewController::panMove(ui::GestureState state, double translationX)

@@ -18,6 +18,8 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 class CategoryModel;
 struct kalvoria_product_price_Entity;
@@ -52,8 +54,9 @@ class SearchBar;
 //   passed. A page coming back next to the view decodes its thumbnails again on the work queue.
 // - A memory warning changes nothing.
 // - Main thread only, apart from the decoding and, in a large catalogue, the read of a
-//   category's products (readProductsAside) and the sort of a long list (sortAside), each with
-//   the thumbnail names and prices of its first page's tiles.
+//   category's products (readProductsAside) and the sort of a long list or of a price order of
+//   more than a few hundred products (sortAside), each with the thumbnail names and prices of its
+//   first page's tiles.
 class DetailViewController : public BaseViewController,
                              public DetailCellDelegate,
                              public PullUpRefreshViewDelegate,
@@ -91,6 +94,10 @@ public:
     // it lands; a later choice, the tags or the grid going cancels that read. In name order its
     // first screenful is read first and shown while the whole list is read after it.
     static constexpr int kReadAsideAbove = 2000;
+    // A price order of more products than this reads their prices on a worker and sorts there,
+    // as it does any order past kReadAsideAbove; the list shows in its old order meanwhile.
+    static constexpr int kPricesAsideAbove = 500;
+    static bool sortsOnLoop(int type, size_t count);
     bool isReadingProducts() const { return m_productsRead.has_value(); }
     bool isShowingFirstScreenful() const { return m_firstScreenful; }
     void sorteProductArryBy(int type);
@@ -158,6 +165,8 @@ private:
     void readWholeList(int categoryId, const core::CancelToken& group);
     // Sorts a long list on a worker by sortType and shows it when it lands.
     void sortAside();
+    // Sorts the list by sortType here when sortsOnLoop, else aside.
+    void sortOnLoopOrAside();
     // Empties the list; a long one is freed on a worker.
     void dropProducts();
     void cancelProductsRead();
@@ -189,6 +198,8 @@ private:
     // A detail opened from the first screenful: it browses the whole list once that lands.
     std::weak_ptr<ProductDetailController> m_browsingFirstScreenful;
     std::map<int, std::shared_ptr<DetailCell>> m_productCellDic;
+    // The tiles that the layout under way made (refreshAllUpdateCells passes them over).
+    std::unordered_set<int> m_tilesMadeInLayout;
     int m_currentscrollpage = 0;
     int m_imagesPage = 0;
     int m_kNumberOfPages = 0;

@@ -56,12 +56,13 @@ void UISearchController::readRest()
         return;
     m_search->readPart();
     // A reload builds the rows on screen again: once at the end, or sooner for a user who has
-    // scrolled near the last row the table knows.
+    // scrolled near the last row the table knows or who sees none yet.
     if (auto table = isViewLoaded() ? tableView() : nullptr; table && table->numberOfSections() > 0) {
         int known = table->numberOfRowsInSection(0);
         auto shown = table->indexPathsForVisibleRows();
-        bool nearEnd = !shown.empty() && shown.back().row + kScreenful >= known;
-        if (searchProductIDs().size() > size_t(known) && (m_search->isComplete() || nearEnd))
+        bool nearEnd = known == 0 || (!shown.empty() && shown.back().row + kScreenful >= known);
+        int rows = numberOfRowsInSection(*table, 0);
+        if (rows != known && (m_search->isComplete() || nearEnd))
             table->reloadData();
     }
     if (!m_search->isComplete())
@@ -88,7 +89,10 @@ std::shared_ptr<kalvoria_product_Entity> UISearchController::productAtRow(int ro
 
 int UISearchController::numberOfRowsInSection(ui::TableView&, int)
 {
-    return searchProductIDs().empty() ? 1 : int(searchProductIDs().size());
+    // A search still reading that has found nothing yet shows nothing rather than no result.
+    if (searchProductIDs().empty())
+        return m_search && !m_search->isComplete() ? 0 : 1;
+    return int(searchProductIDs().size());
 }
 
 std::shared_ptr<ui::TableViewCell> UISearchController::cellForRowAtIndexPath(ui::TableView& table, ui::IndexPath path)

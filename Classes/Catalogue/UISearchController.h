@@ -13,11 +13,12 @@
 class ProductSearch;
 
 // The search result list in the catalogue's pop-over: one row per product, or a single
-// "NORESULT" row that cannot be chosen. Its search reads the first screenful of ids when it is
-// handed over and the rest on later passes of the run loop, one bounded step a pass, after the
-// first frame; the table learns of the new rows when all are read, or sooner once the rows on
-// screen come near the last one read. The records of a screenful of rows are read as they come
-// into view.
+// "NORESULT" row that cannot be chosen once the search has found nothing. Its search reads the
+// first screenful of ids when it is handed over (a bounded read, which may find fewer) and the
+// rest on later passes of the run loop, one bounded step a pass, after the first frame; the
+// table learns of the new rows when all are read, or sooner once the rows on screen come near the
+// last one read or none show yet. The records of a screenful of rows are read as they come into
+// view.
 class UISearchController : public ui::TableViewController {
 public:
     static constexpr double kRowHeight = 82;

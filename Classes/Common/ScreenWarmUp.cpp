@@ -30,9 +30,16 @@ constexpr std::pair<const char*, double> kFaces[] = {
     {"Verdana-Italic", 18}, {"Copperplate", 15},
 };
 
-// The characters most texts are made of. (A Chinese one would make each step load the face that
-// draws Chinese at that size too: ten milliseconds and more, past a frame's budget.)
+// The characters most texts are made of.
 constexpr const char* kSample = "Sample 0123456789 ABCDEFGHIJKLMNOPQRSTUVWXYZ abcdefghijklmnopqrstuvwxyz ().,:;-/%$#&+";
+
+// The faces that show names, which a client of two languages writes in Chinese as well: the
+// search fields, the catalogue's tiles and search results and the customer list. Chinese text
+// loads the face that draws it at that size, a few milliseconds more (a first search's frame
+// otherwise): a step of its own each, after the others.
+constexpr std::pair<const char*, double> kNameFaces[] = {
+    {".SystemFont", 15}, {"Arial-BoldMT", 12}, {"Arial-BoldMT", 14}, {".SystemFont-Bold", 20}};
+constexpr const char* kChineseSample = "办公椅 型号 书桌 台灯 文件柜 沙发 客户 公司";
 
 // One step a frame, after the home screen has faded in.
 constexpr double kStep = 1.0 / 60;
@@ -40,7 +47,7 @@ constexpr double kFirstStep = 0.3;
 
 struct State {
     bool started = false;
-    std::deque<gfx::Font> faces;
+    std::deque<std::pair<gfx::Font, const char*>> faces;
     std::vector<std::string> images;
     std::set<std::string> imagesAdded;
     core::TimerHandle tick;
@@ -53,9 +60,9 @@ State& state()
     return *instance;
 }
 
-void warmFace(const gfx::Font& face, double scale)
+void warmFace(const gfx::Font& face, const char* sample, double scale)
 {
-    gfx::TextLayout layout(kSample, face);
+    gfx::TextLayout layout(sample, face);
     (void)layout.measure();
     auto image = gfx::Image::create({800, 40}, scale);
     if (auto context = image ? image->beginDrawing() : nullptr)
@@ -67,7 +74,7 @@ void step()
     auto& s = state();
     if (s.faces.empty())
         return;
-    warmFace(s.faces.front(), SkinManager::getUIScreenScaleFactor());
+    warmFace(s.faces.front().first, s.faces.front().second, SkinManager::getUIScreenScaleFactor());
     s.faces.pop_front();
     if (!s.faces.empty())
         s.tick = core::RunLoop::main().after(kStep, [] { step(); });
@@ -106,7 +113,9 @@ void ScreenWarmUp::start()
         return;
     s.started = true;
     for (const auto& [name, size] : kFaces)
-        s.faces.emplace_back(name, size);
+        s.faces.emplace_back(gfx::Font(name, size), kSample);
+    for (const auto& [name, size] : kNameFaces)
+        s.faces.emplace_back(gfx::Font(name, size), kChineseSample);
     decodeImages();
     s.tick = core::RunLoop::main().after(kFirstStep, [] { step(); });
 }

@@ -4,7 +4,8 @@
 
 // Fills, while the signed-in user looks at the home screen, the caches that the tabs' first
 // drawings would otherwise fill inside their first frames: the faces of the fonts the screens
-// draw text in (fontconfig's matching, pango's font sets, the glyphs of common characters) and
+// draw text in (fontconfig's matching, pango's font sets, the glyphs of common characters, and
+// for the faces of names the face that draws Chinese) and
 // the images that each tab shows when it first opens. Without it a tab's first open spends most
 // of its frame on them.
 //

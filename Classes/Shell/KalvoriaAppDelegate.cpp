@@ -487,6 +487,10 @@ void KalvoriaAppDelegate::answerBlockedAccount()
 
 void KalvoriaAppDelegate::removeAllRememberedAccounts()
 {
+    // The workers' reads end and the store closes before the signed-in client's folder goes,
+    // as for a single blocked account: a read still open would fail on the removed files, and
+    // its connection could write into the folder as it went.
+    DataAccessManager::releaseDataModel();
     for (const auto& entry : RememberedLogins::entries()) {
         if (auto folder = CurrentSession::clientFolderName(entry.clientID)) {
             std::error_code error;

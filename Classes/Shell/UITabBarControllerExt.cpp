@@ -137,8 +137,11 @@ void UITabBarControllerExt::viewDidLoad()
 void UITabBarControllerExt::viewDidAppear(bool animated)
 {
     ui::TabBarController::viewDidAppear(animated);
-    // While the home screen shows, the tabs' first drawings are made ready.
+    // While the home screen shows, the tabs' first drawings are made ready, and the catalogue's
+    // searched texts are read on a worker.
     ScreenWarmUp::start();
+    if (ConfigManager::sharedInstance()->isOnShow(ConfigManager::Catalogue))
+        DataAccessManager::sharedDataModel()->prepareProductSearch();
     for (size_t index = 0; index < viewControllers().size(); ++index) {
         if (auto configurable = std::dynamic_pointer_cast<ConfigDelegate>(rootOfTab(static_cast<int>(index))))
             configurable->loadByConfig();

@@ -125,11 +125,15 @@ void SyncFileStep::start(Hooks hooks)
     m_hooks = std::move(hooks);
     m_underWay = std::make_shared<const bool>(true);
     // A large catalogue names hundreds of thousands of images: they are read, and their folders
-    // listed, on a worker, and the downloads start when that lands.
+    // listed, on a worker, and the downloads start when that lands. The heap is left to the
+    // reads after the run to give back: its release beside the run, on a heap that the
+    // catalogue's reply grew, held the allocator's lock against the main loop for tens of
+    // milliseconds.
+    m_imageListRead.cancel();
     m_imageListRead = core::WorkQueue::shared()->submit(
         [path = DataAccessManager::dataFilePath(), client = PublicFunction::clientFolder()]() -> std::optional<ImageLists> {
             ImageLists lists;
-            if (!StoreReader::read(path, [&] { lists = readImageLists(client); }))
+            if (!StoreReader::read(path, [&] { lists = readImageLists(client); }, StoreReader::FreeMemory::keep))
                 return std::nullopt;
             return lists;
         },
@@ -396,12 +400,13 @@ void SyncFileStep::makeThumbnails(const std::filesystem::path& folder)
         }
     };
     // A large catalogue has hundreds of thousands of image rows: the worker that makes the
-    // thumbnails reads them, never the main loop. When no reader opens the store (it is being
+    // thumbnails reads them, never the main loop, and leaves the heap's release to the reads
+    // after the run, as the lists' read does. When no reader opens the store (it is being
     // closed), this run makes none.
     core::WorkQueue::shared()->submit(
         [make, path = DataAccessManager::dataFilePath()](const core::CancelToken& token) {
             std::vector<std::pair<std::string, std::string>> images;
-            if (!StoreReader::read(path, [&] { images = thumbnailImages(); })) {
+            if (!StoreReader::read(path, [&] { images = thumbnailImages(); }, StoreReader::FreeMemory::keep)) {
                 core::Log::write("SyncFileStep: the store did not open for a read; no thumbnails are made");
                 return;
             }

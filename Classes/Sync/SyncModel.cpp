@@ -7,6 +7,7 @@
 #include "Core/CurrentSession.h"
 #include "Core/KalvoriaApplication.h"
 #include "Core/Language.h"
+#include "Database/DataManager/DataAccessManager.h"
 #include "Network/DownloadRst.h"
 #include "Network/LoginRst.h"
 #include "Network/NetworkModel.h"
@@ -444,6 +445,9 @@ void SyncModel::finishedSync()
     endRun();
     // The run has ended, shown or not: nothing may stay blocked by it.
     releaseDownloading(Holder::Sync);
+    // The catalogue's search reads its texts of the stored products on a worker now, beside no
+    // reply, so that a search after the run finds them.
+    DataAccessManager::sharedDataModel()->prepareProductSearch();
     if (auto delegate = m_delegate.lock())
         delegate->finishedSync();
 }

@@ -4,6 +4,7 @@
 #include "Core/UpdatedProducts.h"
 #include "Database/DataManager/DataAccessManager.h"
 #include "Database/DataManager/DataBaseConnection.h"
+#include "Database/DataManager/ProductModel.h"
 #include "Database/DataManager/StoreSlices.h"
 #include "Network/SyncAllTableRst.h"
 #include "Network/SyncCustomerTableRst.h"
@@ -93,6 +94,14 @@ std::shared_ptr<bool> SyncStoreStep::addCatalogueTables(StoreSlices& store, cons
     saveTable(store, reply.productRelatedFilesTable, "productRelatedFilesTable", "Error on productRelatedFilesTable sync!", outcome);
     saveTable(store, reply.productTagTable, "productTagTable", "Error on productTagTable sync!", outcome);
     saveTable(store, reply.productRelateTagTable, "productRelateTagTable", "Error on productRelateTagTable sync!", outcome);
+    // The links that the new ones replaced are cleared a slice at a time.
+    store.add([rows = SliceRows()]() mutable {
+        double start = StoreSlices::workNow();
+        std::size_t count = rows.count();
+        bool more = ProductModel().clearRetiredRelatedTags(count);
+        rows.took(count, StoreSlices::workNow() - start);
+        return more;
+    });
     return images;
 }
 
@@ -113,48 +122,59 @@ SyncOutcome SyncStoreStep::saveInOnePass(StoreSlices& store, const Outcome& outc
 
 void SyncStoreStep::addImgThumbDeletion(StoreSlices& store, const SyncAllTableRst& reply, const std::shared_ptr<bool>& imagesSaved)
 {
-    // A full catalogue names hundreds of thousands of files, of which the device holds few: the
-    // folder is read once rather than each name looked up, a slice of its entries at a time.
+    const auto& images = reply.imagesTable;
+    addReplacedFileDeletion(store, imagesSaved, PublicFunction::ProductImage, images.size(), [&images](std::size_t i, const NameSink& name) {
+        name(images[i]->image_thumb_address);
+        name(images[i]->image_full_address);
+    });
+}
+
+void SyncStoreStep::addReplacedFileDeletion(StoreSlices& store, const std::shared_ptr<bool>& saved, int fileType, std::size_t rows, RowNames names)
+{
+    // A full reply names thousands of files, of which the device may hold few or all: the folder
+    // is read once rather than each name looked up, and both the listing and the removals go a
+    // slice at a time, as removing many files waits on the disk far longer than a frame.
     struct Listing {
         std::filesystem::path folder;
         std::filesystem::directory_iterator next;
         std::unordered_set<std::string> present;
     };
     auto listing = std::make_shared<Listing>();
-    store.add([imagesSaved, listing, started = false]() mutable {
-        if (!*imagesSaved)
+    store.add([saved, listing, fileType, started = false, entries = SliceRows()]() mutable {
+        if (!*saved)
             return false;
+        std::error_code error;
         if (!started) {
             started = true;
             auto folder = PublicFunction::clientFolder();
             if (!folder)
                 return false;
-            listing->folder = *folder / PublicFunction::localFolderOfType(PublicFunction::ProductImage);
-            std::error_code error;
+            listing->folder = *folder / PublicFunction::localFolderOfType(fileType);
             listing->next = std::filesystem::directory_iterator(listing->folder, error);
             if (error)
                 return false;
         }
-        std::error_code error;
-        for (std::size_t n = 0; n < 2048 && listing->next != std::filesystem::directory_iterator(); ++n) {
+        double start = StoreSlices::workNow();
+        std::size_t n = 0;
+        for (; n < entries.count() && listing->next != std::filesystem::directory_iterator(); ++n) {
             listing->present.insert(listing->next->path().filename().string());
             listing->next.increment(error);
             if (error)
                 return false;
         }
+        entries.took(n, StoreSlices::workNow() - start);
         return listing->next != std::filesystem::directory_iterator();
     });
-    const auto& images = reply.imagesTable;
-    store.add([imagesSaved, listing, &images, step = StoreSlices::Step()]() mutable {
-        if (!*imagesSaved || listing->present.empty())
+    store.add([saved, listing, rows, names = std::move(names), step = StoreSlices::Step()]() mutable {
+        if (!*saved || listing->present.empty())
             return false;
         if (!step) {
-            step = rangeSlices(images.size(), [listing, &images](std::size_t begin, std::size_t end) {
+            step = rangeSlices(rows, [listing, names](std::size_t begin, std::size_t end) {
                 for (std::size_t i = begin; i < end; ++i) {
-                    for (const auto* name : {&images[i]->image_thumb_address, &images[i]->image_full_address}) {
-                        if (*name && !(*name)->empty() && PublicFunction::isUsableName(**name) && listing->present.erase(**name))
-                            removeFile(listing->folder / **name);
-                    }
+                    names(i, [&listing](const std::optional<std::string>& name) {
+                        if (name && !name->empty() && PublicFunction::isUsableName(*name) && listing->present.erase(*name))
+                            removeFile(listing->folder / *name);
+                    });
                 }
                 return true;
             });
@@ -163,34 +183,44 @@ void SyncStoreStep::addImgThumbDeletion(StoreSlices& store, const SyncAllTableRs
     });
 }
 
-
 void SyncStoreStep::storeLibrary(const std::shared_ptr<const SyncFileTableRst>& reply, bool incremental, Done done)
 {
-    auto store = DataAccessManager::sharedDataModel();
-    // The documents on disk before the save, by id: a changed name makes the old file outdated.
-    std::map<int, std::pair<std::string, int>> present;
-    for (const auto& file : store->getAllLibFiles()) {
-        std::string name = text(file->file_name);
-        int type = PublicFunction::getFileType(text(file->type));
-        if (name.empty() || !core::isPlainPathComponent(name))
-            continue;
-        auto path = PublicFunction::filePathWithName(name, type);
-        if (path && core::FileManager::exists(*path))
-            present[file->id] = {name, type};
-    }
     auto slices = std::make_shared<StoreSlices>();
     slices->keep(reply);
     auto outcome = std::make_shared<SyncOutcome>();
+    // After an incremental request, the documents on disk before the save that the server
+    // changed, by id: a changed name makes the old file outdated. Looked up a slice at a time.
+    const auto& changed = reply->libFileUpdateTable;
+    bool outdating = incremental && !changed.empty();
+    auto present = std::make_shared<std::map<int, std::pair<std::string, int>>>();
+    if (outdating) {
+        slices->add(rangeSlices(changed.size(), [&changed, present](std::size_t begin, std::size_t end) {
+            auto store = DataAccessManager::sharedDataModel();
+            for (std::size_t i = begin; i < end; ++i) {
+                int id = std::atoi(changed[i].c_str());
+                auto file = store->getFilesByFileId(id);
+                std::string name = file ? text(file->file_name) : std::string();
+                int type = file ? PublicFunction::getFileType(text(file->type)) : 0;
+                if (name.empty() || !core::isPlainPathComponent(name))
+                    continue;
+                auto path = PublicFunction::filePathWithName(name, type);
+                if (path && core::FileManager::exists(*path))
+                    (*present)[id] = {name, type};
+            }
+            return true;
+        }));
+    }
     auto files = addLibraryTables(*slices, *reply, outcome);
-    slices->add([reply = reply.get(), files, outcome, incremental, present = std::move(present)] {
-        if (*files)
-            deleteCoverImages(*reply);
-        auto store = DataAccessManager::sharedDataModel();
-        if (!reply->libFileUpdateTable.empty() && incremental) {
-            for (const auto& idText : reply->libFileUpdateTable) {
-                int id = std::atoi(idText.c_str());
-                auto old = present.find(id);
-                if (old == present.end())
+    const auto& rows = reply->libFileTable;
+    addReplacedFileDeletion(*slices, files, PublicFunction::LibraryCover, rows.size(),
+        [&rows](std::size_t i, const NameSink& name) { name(rows[i]->cover_image); });
+    if (outdating) {
+        slices->add(rangeSlices(changed.size(), [&changed, present, outcome](std::size_t begin, std::size_t end) {
+            auto store = DataAccessManager::sharedDataModel();
+            for (std::size_t i = begin; i < end; ++i) {
+                int id = std::atoi(changed[i].c_str());
+                auto old = present->find(id);
+                if (old == present->end())
                     continue;
                 auto current = store->getFilesByFileId(id);
                 if (current && text(current->file_name) != old->second.first) {
@@ -202,9 +232,9 @@ void SyncStoreStep::storeLibrary(const std::shared_ptr<const SyncFileTableRst>& 
                     }
                 }
             }
-        }
-        return false;
-    });
+            return true;
+        }));
+    }
     start(slices, outcome, std::move(done));
 }
 
@@ -222,14 +252,6 @@ SyncOutcome SyncStoreStep::saveLibraryTables(const SyncFileTableRst& reply)
     auto outcome = std::make_shared<SyncOutcome>();
     (void)addLibraryTables(store, reply, outcome);
     return saveInOnePass(store, outcome);
-}
-
-void SyncStoreStep::deleteCoverImages(const SyncFileTableRst& reply)
-{
-    for (const auto& file : reply.libFileTable) {
-        if (file->cover_image && !file->cover_image->empty() && PublicFunction::isUsableName(*file->cover_image))
-            removeFile(PublicFunction::filePathWithName(*file->cover_image, PublicFunction::LibraryCover));
-    }
 }
 
 void SyncStoreStep::storeCustomers(const std::shared_ptr<const SyncCustomerTableRst>& reply, Done done)

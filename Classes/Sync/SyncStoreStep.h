@@ -2,8 +2,11 @@
 
 #include "Classes/Sync/SyncOutcome.h"
 
+#include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 class StoreSlices;
 class SyncAllTableRst;
@@ -58,7 +61,12 @@ private:
     static std::shared_ptr<bool> addLibraryTables(StoreSlices& store, const SyncFileTableRst& reply, const Outcome& outcome);
     static void addCustomerTables(StoreSlices& store, const SyncCustomerTableRst& reply, const Outcome& outcome);
     static void addImgThumbDeletion(StoreSlices& store, const SyncAllTableRst& reply, const std::shared_ptr<bool>& imagesSaved);
-    static void deleteCoverImages(const SyncFileTableRst& reply);
+    // The names of a saved row's files, each handed to the sink.
+    using NameSink = std::function<void(const std::optional<std::string>& name)>;
+    using RowNames = std::function<void(std::size_t row, const NameSink& name)>;
+    // Adds the deletion of the local files of the type that the rows name, once `saved` holds
+    // YES, so that the file step fetches them again.
+    static void addReplacedFileDeletion(StoreSlices& store, const std::shared_ptr<bool>& saved, int fileType, std::size_t rows, RowNames names);
     // Runs the store in one pass and answers its outcome.
     static SyncOutcome saveInOnePass(StoreSlices& store, const Outcome& outcome);
     // Drops the store before and stores this one, a slice per pass; done() follows it.

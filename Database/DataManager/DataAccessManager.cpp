@@ -155,6 +155,8 @@ struct DataAccessManager::SearchTexts {
     std::shared_ptr<const ProductSearchTexts> texts;
     Stamp stamp;
     std::optional<core::CancelToken> reading;
+    // The state of the products that the read under way shows.
+    Stamp readingStamp;
 };
 
 DataAccessManager::~DataAccessManager()
@@ -183,8 +185,16 @@ void DataAccessManager::prepareProductSearch()
         m_searchTexts = std::make_shared<SearchTexts>();
     auto stamp = SearchTexts::now();
     // Rows changed in an open unit of work are counted before the worker can read them.
-    if (m_searchTexts->reading || !stamp || db->inTransaction() || m_searchTexts->current(stamp))
+    if (!stamp || db->inTransaction() || m_searchTexts->current(stamp))
         return;
+    // A read that began before the products changed (a sync's store) would land out of date:
+    // this one takes its place.
+    if (m_searchTexts->reading) {
+        if (m_searchTexts->readingStamp.sameProductsAs(*stamp))
+            return;
+        m_searchTexts->reading->cancel();
+    }
+    m_searchTexts->readingStamp = *stamp;
     std::weak_ptr<SearchTexts> state = m_searchTexts;
     m_searchTexts->reading = core::WorkQueue::shared()->submit(
         [path = dataFilePath()]() -> std::shared_ptr<const ProductSearchTexts> {

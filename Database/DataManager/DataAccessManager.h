@@ -144,8 +144,8 @@ public:
     // The searched texts of the published products as the product table now holds them; none
     // until their read has landed or once the products changed, which starts a read of them.
     std::shared_ptr<const ProductSearchTexts> productSearchTexts();
-    // Starts that read when the texts are missing or out of date, so that the first search finds
-    // them.
+    // Starts that read when the texts are missing or out of date, in place of one under way that
+    // began before the products changed, so that the first search finds them.
     void prepareProductSearch();
     RecordList<product_attribute_cell_Entity> getProductAttributeByProductId(int productId);
     RecordList<kalvoria_tag_entity> getAllProductTags();

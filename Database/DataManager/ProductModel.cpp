@@ -8,6 +8,7 @@
 #include "Platform/Foundation/TextCase.h"
 
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <set>
 #include <vector>
@@ -211,16 +212,20 @@ bool ProductModel::buildIndex(const std::shared_ptr<DataBaseConnection>& db, con
     return unit.commit();
 }
 
-std::vector<std::string> ProductModel::reindexPendingSql()
+std::vector<std::string> ProductModel::reindexPendingSql(bool bounded)
 {
+    // Bounded, the noted ids with the lowest ids up to the limit bound as ?1: the same ones in
+    // every statement, as only the last clears notes.
+    std::string noted = std::string("SELECT product_id FROM kalvoria_product_search_pending") + (bounded ? " ORDER BY product_id LIMIT ?1" : "");
     std::vector<std::string> statements;
     for (const char* table : kIndexTables) {
-        statements.push_back(std::string("DELETE FROM ") + table + " WHERE rowid IN (SELECT product_id FROM kalvoria_product_search_pending)");
+        statements.push_back(std::string("DELETE FROM ") + table + " WHERE rowid IN (" + noted + ")");
         statements.push_back(std::string("INSERT INTO ") + table + " (rowid, product_sku, product_name, product_tags) "
                              "SELECT product_id, product_sku, product_name, product_tags FROM kalvoria_product "
-                             "WHERE product_id IN (SELECT product_id FROM kalvoria_product_search_pending)");
+                             "WHERE product_id IN (" + noted + ")");
     }
-    statements.push_back("DELETE FROM kalvoria_product_search_pending");
+    statements.push_back(bounded ? "DELETE FROM kalvoria_product_search_pending WHERE product_id IN (" + noted + ")"
+                                 : std::string("DELETE FROM kalvoria_product_search_pending"));
     return statements;
 }
 
@@ -232,8 +237,9 @@ constexpr int kCrisismerge = 16;
 // While merges are held, a level merges at once only past this many segments (FTS5 takes
 // fewer than 2000), far more than a store's slices add before the bounded merges catch up.
 constexpr int kHeldCrisismerge = 1000;
-// The leaf pages of one bounded merge call: a millisecond or two of work.
-constexpr int kMergePages = 8;
+// The leaf pages of one bounded merge call: a millisecond or two of work. (Eight took 10 ms and
+// more at 300,000 products, whose segments' pages the call reads from the disk.)
+constexpr int kMergePages = 4;
 
 bool setIndexMerges(DataBaseConnection& db, int automerge, int crisismerge)
 {
@@ -297,7 +303,7 @@ bool ProductModel::mergeIndexes(const std::shared_ptr<DataBaseConnection>& db, d
     return false;
 }
 
-bool ProductModel::indexPendingProducts(const std::shared_ptr<DataBaseConnection>& db)
+bool ProductModel::indexPendingProducts(const std::shared_ptr<DataBaseConnection>& db, std::size_t most)
 {
     // A store whose upgrade has not made its indexes yet notes nothing.
     if (!db->tableExists("kalvoria_product_search_pending"))
@@ -305,8 +311,9 @@ bool ProductModel::indexPendingProducts(const std::shared_ptr<DataBaseConnection
     DataBaseTransaction unit(db);
     if (!unit.isActive())
         return false;
-    for (const auto& statement : reindexPendingSql()) {
-        if (!db->executeUpdate(statement))
+    auto limit = static_cast<std::int64_t>(std::min<std::size_t>(most, std::numeric_limits<std::int64_t>::max()));
+    for (const auto& statement : reindexPendingSql(true)) {
+        if (!db->executeUpdate(statement, {limit}))
             return false;
     }
     return unit.commit();
@@ -460,6 +467,7 @@ namespace {
 
 #define KV_TAG_LINK_STAGE "kalvoria_product_related_tag_stage"
 constexpr const char* kTagLinkStage = KV_TAG_LINK_STAGE;
+#define KV_TAG_LINK_RETIRED "kalvoria_product_related_tag_retired"
 
 }
 
@@ -492,11 +500,14 @@ bool ProductModel::replaceRelatedTagsWithStage()
     auto db = database();
     if (!db)
         return false;
-    // The stored links go and the stage takes their name, in one unit: a rename, not a copy of
-    // every row.
+    // The stored links go aside and the stage takes their name, in one unit: renames, not a copy
+    // of every row. Links set aside before and not yet cleared are dropped here instead.
     {
         DataBaseTransaction unit(db);
-        if (unit.isActive() && db->executeUpdate("drop table kalvoria_product_related_tag")
+        bool retiring = !db->tableExists(KV_TAG_LINK_RETIRED);
+        std::string away = retiring ? "alter table kalvoria_product_related_tag rename to " KV_TAG_LINK_RETIRED
+                                    : "drop table kalvoria_product_related_tag";
+        if (unit.isActive() && db->executeUpdate(away)
             && db->executeUpdate(std::string("alter table ") + kTagLinkStage + " rename to kalvoria_product_related_tag") && unit.commit())
             return true;
     }
@@ -514,6 +525,21 @@ void ProductModel::dropRelatedTagStage()
 {
     if (auto db = database())
         (void)db->executeUpdate(std::string("drop table if exists ") + kTagLinkStage);
+}
+
+bool ProductModel::clearRetiredRelatedTags(std::size_t rows)
+{
+    auto db = database();
+    if (!db || !db->tableExists(KV_TAG_LINK_RETIRED))
+        return false;
+    auto limit = static_cast<std::int64_t>(std::max<std::size_t>(1, rows));
+    if (!db->executeUpdate("delete from " KV_TAG_LINK_RETIRED " where id in (select id from " KV_TAG_LINK_RETIRED " order by id limit ?)", {limit}))
+        return false;
+    auto left = readInteger(db->executeQuery("select exists (select 1 from " KV_TAG_LINK_RETIRED ") as value"), "value");
+    if (left && *left)
+        return true;
+    (void)db->executeUpdate("drop table " KV_TAG_LINK_RETIRED);
+    return false;
 }
 
 RecordList<kalvoria_product_Entity> ProductModel::getProductsByCategory_id(int categoryId)
@@ -625,8 +651,11 @@ ProductSearchPart ProductModel::readProductSearchPart(const std::optional<std::s
     // The first part chooses the cheaper way to its first screenful. Under the limit of trigram
     // candidates, the trigram index gives the whole result at the cost of those few rows. With
     // more, matches are usually common enough that walking the name order meets a screenful of
-    // them soon, where the trigram path would order every match first; when they all sort late
-    // instead, a first walk that finds too few within its budget gives way to the trigram path.
+    // them soon, where the trigram path would order every match first. When they all sort late
+    // instead, the walk stops after its budget and the rest follows in later parts (ordering
+    // every match of a million products takes the trigram path far longer than a frame); a read
+    // of the whole result gives way to the trigram path there.
+    bool whole = wanted == std::numeric_limits<size_t>::max();
     bool probing = false;
     if (!from) {
         if (!hasNameOrder(*db)) {
@@ -648,9 +677,13 @@ ProductSearchPart ProductModel::readProductSearchPart(const std::optional<std::s
     int walked = 0;
     ProductSearchCursor cursor = from.value_or(ProductSearchCursor {});
     do {
-        if (probing && walked >= limits.firstWalkRows) {
-            part.productIDs = getProductIDsBySearchString(text);
-            return part;
+        if (walked > 0 && walked >= limits.firstWalkRows) {
+            if (!whole)
+                break;
+            if (probing) {
+                part.productIDs = getProductIDsBySearchString(text);
+                return part;
+            }
         }
         bool nullNames = !cursor.productName;
         auto rows = nullNames ? db->executeQuery(kNameOrderNullNamesAfter, {value, cursor.productId, perRead})
@@ -779,9 +812,13 @@ bool ProductModel::saveToDatabaseProduct(const std::optional<RecordList<kalvoria
                        p.product_stock, p.product_sale, p.product_buy, p.product_tags})
             && db.executeUpdate("delete from kalvoria_product_attribute where product_id = ?", {p.product_id});
     });
-    // Rows left noted when this fails are still found, and indexed by the next save.
+    // Rows left noted when this fails are still found, and indexed by the next saves. A save
+    // indexes twice as many noted rows as it saved (the lowest ids first), so that a store left
+    // with many notes (an index step that failed) indexes them over the next saves' slices rather
+    // than all in the first.
+    constexpr std::size_t kLeastIndexed = 64;
     if (auto db = database(); saved && db)
-        (void)indexPendingProducts(db);
+        (void)indexPendingProducts(db, std::max(kLeastIndexed, 2 * (products ? products->size() : 0)));
     return saved;
 }
 

@@ -52,9 +52,11 @@ public:
     // The ids of the same search, in the same order, so a list can read one screenful at a time.
     std::vector<int> getProductIDsBySearchString(const std::optional<std::string>& text);
     // The same ids a part at a time: those from the cursor on (from the start when none), read
-    // until at least `wanted` are found or the end is reached, with at least one read. Past the
-    // first part each read looks at up to limits.rowsPerRead products of the name order, so the
-    // rest of a search can be read in steps of bounded cost.
+    // until at least `wanted` are found, the end is reached or limits.firstWalkRows products of
+    // the name order have been looked at, with at least one read of up to limits.rowsPerRead;
+    // so every part, the first too, costs a bounded read. Only the whole result (`wanted` the
+    // largest size) is read on to the end, through the trigram index once the walk has looked
+    // that far without finding it.
     ProductSearchPart readProductSearchPart(const std::optional<std::string>& text, const std::optional<ProductSearchCursor>& from,
         size_t wanted, ProductSearchLimits limits = {});
     // The searched texts of the published products, read on the model's connection (a worker's);
@@ -78,9 +80,15 @@ public:
     // links as they were. The ids are those one save of the list gives.
     [[nodiscard]] bool beginRelatedTagStage();
     [[nodiscard]] bool stageRelatedTags(const RecordList<kalvoria_product_related_tag_Entity>& links);
+    // The stored links are set aside under a name of their own rather than dropped in that unit
+    // (a drop of every link of a large catalogue takes longer than a frame): clearRetiredRelatedTags
+    // removes them later, a bounded number a call.
     [[nodiscard]] bool replaceRelatedTagsWithStage();
     // Drops what a store stopped on the way staged.
     void dropRelatedTagStage();
+    // Removes up to `rows` of the links set aside, and their table once it is empty; YES while
+    // some are left.
+    bool clearRetiredRelatedTags(std::size_t rows);
 
     // Fills the tag tables from the products' tag texts; NO, with the links left as they were,
     // when a read or a write fails.
@@ -88,8 +96,9 @@ public:
 
     // The statements that index again, in every search index, the products whose ids the
     // product table's triggers noted, and clear the notes: one statement per index, as the index
-    // takes them fastest. Run in one unit of work.
-    static std::vector<std::string> reindexPendingSql();
+    // takes them fastest. Run in one unit of work. Bounded, they take only the noted products
+    // with the lowest ids, as many as the value bound to ?1 in each.
+    static std::vector<std::string> reindexPendingSql(bool bounded = false);
 
     // A store of many small slices holds the search indexes' own merges, which now and then
     // merge a whole level of segments inside one slice's write, and merges a bounded part at a
@@ -149,8 +158,8 @@ private:
     static bool buildIndex(const std::shared_ptr<DataBaseConnection>& db, const SearchIndexShape& shape);
     static bool isIndexRecorded(DataBaseConnection& db, const char* name, int version);
     bool createSearchIndex(const std::shared_ptr<DataBaseConnection>& db);
-    // Runs reindexPendingSql() in one unit of work.
-    static bool indexPendingProducts(const std::shared_ptr<DataBaseConnection>& db);
+    // Runs reindexPendingSql() in one unit of work for at most `most` noted products.
+    static bool indexPendingProducts(const std::shared_ptr<DataBaseConnection>& db, std::size_t most);
 
     std::optional<bool> m_hasSearchIndex;
     std::optional<bool> m_hasShortIndex;

@@ -14,8 +14,10 @@ ProductSearch::ProductSearch(std::optional<std::string> text, ProductSearchLimit
 
 void ProductSearch::readAtLeast(size_t count)
 {
+    // The whole result is read to its end, however much is read already.
+    constexpr size_t kWhole = std::numeric_limits<size_t>::max();
     if (!isComplete() && (!m_started || m_productIDs.size() < count))
-        read(count - std::min(count, m_productIDs.size()));
+        read(count == kWhole ? kWhole : count - std::min(count, m_productIDs.size()));
 }
 
 void ProductSearch::readPart()
@@ -31,15 +33,10 @@ void ProductSearch::readAll()
 
 void ProductSearch::read(size_t wanted)
 {
-    if (!m_started) {
-        // The texts in memory serve every text that is UTF-8, as typed texts are.
-        if (core::isValidUtf8(m_text.value_or("")))
-            m_texts = DataAccessManager::sharedDataModel()->productSearchTexts();
-        if (m_texts) {
-            m_pattern.emplace(m_text.value_or(""));
-            m_scanFrom = 0;
-        }
-    }
+    // The texts in memory serve every text that is UTF-8, as typed texts are; a search begun on
+    // the store goes on with them once they have landed.
+    if (!m_texts && core::isValidUtf8(m_text.value_or("")))
+        takeTexts(DataAccessManager::sharedDataModel()->productSearchTexts());
     if (m_texts) {
         // A read for a number of products looks on until it has them; a step of the rest looks at
         // a bounded part of the products.
@@ -57,4 +54,24 @@ void ProductSearch::read(size_t wanted)
     m_productIDs.insert(m_productIDs.end(), part.productIDs.begin(), part.productIDs.end());
     m_next = std::move(part.next);
     m_started = true;
+}
+
+void ProductSearch::takeTexts(std::shared_ptr<const ProductSearchTexts> texts)
+{
+    if (!texts || isComplete())
+        return;
+    SearchPattern pattern(m_text.value_or(""));
+    size_t from = 0;
+    if (!m_productIDs.empty()) {
+        // The texts show the store as the parts read so far did: the same matches come first,
+        // and the scan goes on after the last of them.
+        std::vector<int> again;
+        from = texts->find(pattern, 0, m_productIDs.size(), texts->size(), again);
+        if (again != m_productIDs)
+            return;
+    }
+    m_texts = std::move(texts);
+    m_pattern.emplace(std::move(pattern));
+    m_scanFrom = from;
+    m_next.reset();
 }

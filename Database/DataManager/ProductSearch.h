@@ -15,10 +15,11 @@
 // Rules:
 // - productIDs() only grows and is always the beginning of the whole result; once isComplete()
 //   it is the whole result.
-// - A search whose first read finds the searched texts of the published products up to date
-//   (DataAccessManager::productSearchTexts) reads every part from those texts, the result of the
-//   moment it began. Otherwise each read is a query of its own on the shared connection: a part
-//   read after a save sees it.
+// - A search reads its parts from the searched texts of the published products while they are
+//   up to date (DataAccessManager::productSearchTexts), the result of the moment it took them.
+//   Before they are, each read is a bounded query of its own on the shared connection (a part
+//   read after a save sees it), and the search goes on with the texts from where it was once
+//   they have landed, when they begin with what it has read.
 // - A failed read completes the search with what it has.
 // - Main thread only.
 class ProductSearch {
@@ -31,7 +32,8 @@ public:
     // Whether it reads the searched texts in memory rather than the store.
     bool readsTexts() const { return m_texts != nullptr; }
 
-    // Reads on until at least count products are known or the search is complete.
+    // Reads on until at least count products are known or the search is complete; from the
+    // store, a bounded read that may find fewer unless count is the largest size (readAll).
     void readAtLeast(size_t count);
     // One step of the rest, of bounded cost (past the first part).
     void readPart();
@@ -39,6 +41,8 @@ public:
 
 private:
     void read(size_t wanted);
+    // Goes on with the texts, when they begin with the matches read so far.
+    void takeTexts(std::shared_ptr<const ProductSearchTexts> texts);
 
     std::optional<std::string> m_text;
     ProductSearchLimits m_limits;

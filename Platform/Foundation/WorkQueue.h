@@ -28,7 +28,7 @@ namespace core {
 // - Every task has a token of its own, made from the group token given to submit() when there is
 //   one. Once the token is cancelled, a task not yet started never starts and a completion not
 //   yet run never runs; a running task may ask its token (its argument, when it takes one) to stop
-//   early.
+//   early. What a task cancelled before it ends returns is freed on its worker.
 // - Manual mode starts no thread: nothing runs until drain() runs the queued tasks (and those they
 //   submit) on the calling thread, so a test decides when work happens. In Threads mode drain()
 //   waits until every queued and running task is done. Either way the completions then wait for
@@ -138,12 +138,17 @@ CancelToken WorkQueue::submit(Work work, Done done, const CancelToken& group, Sh
         using Result = decltype(call());
         if constexpr (std::is_void_v<Result>) {
             call();
+            if (token.isCancelled())
+                return;
             loop->post([completion, token] {
                 if (!token.isCancelled())
                     (*completion)();
             });
         } else {
             auto result = std::make_shared<Result>(call());
+            // Dropped here: a large result takes longer than a frame to free on the loop.
+            if (token.isCancelled())
+                return;
             loop->post([completion, token, result] {
                 if (!token.isCancelled())
                     (*completion)(std::move(*result));

@@ -57,6 +57,9 @@ void GridView::computeGeometry()
         g.top = y;
         g.headerHeight = m_sectionHeaders ? source->heightForSectionHeader(*this, s) : 0;
         int rows = std::max(0, source->numberOfRows(*this, s));
+        // A list of hundreds of thousands of rows would otherwise copy these several times over.
+        g.rowTops.reserve(size_t(rows));
+        g.rowHeights.reserve(size_t(rows));
         double ry = 0;
         for (int r = 0; r < rows; ++r) {
             double h = source->heightForCell(*this, {s, r});

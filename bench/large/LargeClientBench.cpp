@@ -1,13 +1,15 @@
 // A large client's screens timed as a user sees them: 100,000 products in twenty categories (one
-// in a hundred filed under none), 100,000 customers (or as many as given), 10,000 stored orders of
-// two lines and 5,000 library documents in four folders. Each timing is a whole frame on the real
+// in a hundred filed under none) and one of 2,000 beside them, 100,000 customers (or as many as
+// given), 10,000 stored orders of two lines and 5,000 library documents in four folders. Each timing is a whole frame on the real
 // clock (the event, the main loop's pass, layout and drawing), and each action's figure is its
 // longest frame until its screen is complete; each group of actions starts in a fresh process,
 // so that every first open (catalogue, inventory, customers, order list, library, the first
 // search keystroke) is cold. The actions: the end of a sync (the customer model's reload), the
-// catalogue tab's first open and again, its category and tag switches, sorts and search
-// keystrokes; the inventory tab; the customers tab's first open, regroupings, search keystrokes,
-// full search, edits and opening again; the order list's appearance, search keystrokes and
+// catalogue tab's first open and again, its category and tag switches, sorts (of the small
+// category too) and search keystrokes; searches typed before their texts are read (at the tab's
+// first open and after a product change) and the results' first drawing once they are read; the
+// inventory tab; the customers tab's first open, regroupings, search keystrokes, a word typed
+// without pauses, full search, edits and opening again; the order list's appearance, search keystrokes and
 // appearance again; the library tab's first open, folder choices, search keystrokes, mode
 // switches, appearance again and after a sync that files every document in one folder. Where a
 // screen's first screenful lands before the rest, that is timed too. Each group runs several
@@ -16,10 +18,13 @@
 // main loop did before is timed beside them, and one more process runs every screen in turn and
 // measures the resident memory after it all against the database file (goal 2x), with the shares
 // of the allocator's free pages, the customer model and each screen.
-//   build/bin/kv_bench_large_client [products [customers [runs]]] [--only group,group]
-// Groups: sync-end, catalogue, inventory, customers, orders, library, memory.
+//   build/bin/kv_bench_large_client [products [customers [runs]]] [--only group,group] [--mixed]
+// Groups: sync-end, catalogue, inventory, customers, orders, library, memory, and (not run unless
+// named) early-search and settled-search. --mixed names one product in seven in Chinese, as a client of two
+// languages does; only the groups named are filled for (orders and documents take long).
 #include "bench/database/BenchSupport.h"
-#include "bench/ui/WholeFrames.h"
+#include "bench/sync/LongFrames.h"
+#include "bench/ui/FrameRuns.h"
 
 #include "Classes/Catalogue/CatalogViewController.h"
 #include "Classes/Catalogue/DetailViewController.h"
@@ -47,6 +52,7 @@
 #include "Core/KalvoriaIdentity.h"
 #include "Core/LanguageManager.h"
 #include "Database/DataManager/DataAccessManager.h"
+#include "Database/DataManager/ProductModel.h"
 #include "Database/DataManager/ProductSearch.h"
 
 #include "Platform/Foundation/FileManager.h"
@@ -64,7 +70,6 @@
 #include "tools/support/FakeApplication.h"
 #include "tools/samples/LargeClient.h"
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -86,7 +91,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr double kFrame = 1.0 / 60;
 constexpr const char* kClientID = "bench-large";
 
 class Shell : public ui::TabBarController, public ShellPanelHost {
@@ -107,11 +111,46 @@ std::size_t residentBytes()
     return 0;
 }
 
-bool fillCatalogue(DataAccessManager& store, int count)
+// A category of this many products beside the twenty large ones, filed under it as well: the
+// first products whose ids end in 07 or 57.
+constexpr int kSmallCategory = 21;
+constexpr int kSmallCategorySize = 2000;
+
+// With `mixed`, a catalogue of two languages as the search benchmark has it: one name in seven
+// Chinese (a product word and a model number), sorting after every Latin name, the others a
+// Latin word and a number.
+bool fillCatalogue(DataAccessManager& store, int count, bool mixed)
 {
     auto catalogue = makeCatalogue(count);
-    return store.saveToDatabaseProduct(catalogue.products) && store.saveToDatabasePrice(catalogue.prices)
-        && store.saveToDatabaseImage(catalogue.images) && fillCategories(store, catalogue.products);
+    if (mixed) {
+        const char* const latin[] = {"Bracket", "Cable", "Gadget", "Holder", "Sprocket", "Widget"};
+        const char* const chinese[] = {"办公椅", "书桌", "台灯", "文件柜", "沙发", "椅子垫", "打印机", "白板"};
+        for (auto& product : catalogue.products) {
+            int id = product->product_id;
+            product->product_name = id % 7 == 0 ? std::string(chinese[id / 7 % 8]) + " 型号 " + std::to_string(id)
+                                                : std::string(latin[id % 6]) + " " + std::to_string(id);
+        }
+    }
+    if (!store.saveToDatabaseProduct(catalogue.products) || !store.saveToDatabasePrice(catalogue.prices)
+        || !store.saveToDatabaseImage(catalogue.images) || !fillCategories(store, catalogue.products))
+        return false;
+    auto small = std::make_shared<kalvoria_category_Entity>();
+    small->category_id = kSmallCategory;
+    small->category_name = std::string("Clearance");
+    small->category_type = std::string("category");
+    small->category_publish = 1;
+    small->category_ordering = kSmallCategory;
+    // A product's links are saved together: its own category's goes again.
+    RecordList<kalvoria_product_category_xref_Entity> links;
+    for (int id = 7; id <= count && int(links.size()) < 2 * kSmallCategorySize; id += 50) {
+        for (int category : {categoryOf(id), kSmallCategory}) {
+            auto link = std::make_shared<kalvoria_product_category_xref_Entity>();
+            link->product_id = id;
+            link->category_id = category;
+            links.push_back(link);
+        }
+    }
+    return store.saveToDatabaseCategory(RecordList<kalvoria_category_Entity>{small}) && store.saveToDatabasePxrefC(links);
 }
 
 bool fillOrders(DataAccessManager& store, int count)
@@ -136,24 +175,6 @@ bool fillOrders(DataAccessManager& store, int count)
     return unit.commit();
 }
 
-// What a group prints, one line each, for the process that runs the groups: an action's frames,
-// the time of the work the main loop did before, or a size in bytes.
-void printFrames(const std::string& what, const Frames& frames)
-{
-    std::printf("F\t%s\t%.6f\t%.6f\t%d\t%.6f\t%.6f\t%.6f\n", what.c_str(), frames.longest, frames.complete, frames.frames, frames.event,
-        frames.pass, frames.draw);
-}
-
-void printBefore(const std::string& what, double seconds)
-{
-    std::printf("B\t%s\t%.6f\n", what.c_str(), seconds);
-}
-
-void printBytes(const std::string& what, double bytes)
-{
-    std::printf("M\t%s\t%.0f\n", what.c_str(), bytes);
-}
-
 // The headless window, its shell of tabs and the screens each group measures.
 struct Screens {
     std::shared_ptr<ui::Window> window = std::make_shared<ui::Window>();
@@ -165,6 +186,8 @@ struct Screens {
     std::shared_ptr<SaleslibraryController> library = std::make_shared<SaleslibraryController>("SaleslibraryController");
     // Whether a group's frames are printed (the memory group prints only its sizes).
     bool printing = true;
+    // What the main thread ran in the frames past one, told on standard error at the group's end.
+    LongFrames longFrames;
 
     enum Tab { blank, catalogueTab, customersTab, ordersTab, libraryTab };
 
@@ -179,6 +202,7 @@ struct Screens {
             navigation(library)});
         window->setRootViewController(shell);
         window->makeKeyAndVisible();
+        frames.setWatch([this] { longFrames.begin(); }, [this](double seconds, double drawing) { longFrames.end(seconds, drawing, ""); });
         // The blank tab's first frame, as the shell's after the login, and what the shell does
         // when it first appears.
         (void)frames.measure([] { }, [] { return true; });
@@ -197,10 +221,19 @@ struct Screens {
         }
     }
 
-    void add(const std::string& what, const Frames& figures)
+    void add(const std::string& what, const Frames& figures, int goalFrames = 1)
     {
+        longFrames.nameUnnamed(what);
         if (printing)
-            printFrames(what, figures);
+            printFrames(what, figures, goalFrames);
+    }
+    void tellLongFrames()
+    {
+        longFrames.nameUnnamed("(between the actions)");
+        if (printing && longFrames.count()) {
+            std::fprintf(stderr, "frames past one frame, with what the main thread ran in them (its most common stacks, outermost first):\n");
+            longFrames.print(stderr);
+        }
     }
     // The same work as the main loop did it before, timed after the group's actions (so that it
     // warms nothing for them); the memory group leaves it out.
@@ -209,7 +242,27 @@ struct Screens {
         if (printing)
             printBefore(what, secondsOf(work));
     }
-    Frames measure(const std::function<void()>& action, const std::function<bool()>& done) { return frames.measure(action, done); }
+    Frames measure(const std::function<void()>& action, const std::function<bool()>& done,
+        std::chrono::duration<double> limit = std::chrono::minutes(2))
+    {
+        return frames.measure(action, done, limit);
+    }
+
+    // A word typed a character a keystroke at a typist's pace, without waiting for what each
+    // keystroke started: every frame until the last keystroke's work is done.
+    Frames typeWithoutPauses(const std::string& word, const std::function<void(const std::string&)>& type, const std::function<bool()>& done)
+    {
+        constexpr double kBetweenKeys = 0.25;
+        Frames all;
+        for (size_t typed = 1; typed <= word.size(); ++typed) {
+            std::string text = word.substr(0, typed);
+            bool last = typed == word.size();
+            std::function<bool()> next = last ? done : [] { return false; };
+            Frames key = measure([&] { type(text); }, next, std::chrono::duration<double>(last ? 120 : kBetweenKeys));
+            all = typed == 1 ? key : Frames::joined(all, key);
+        }
+        return all;
+    }
 
     // An action whose screen shows a first part at once: the frames until that part shows, then
     // the rest; the action's row holds both, its "first screenful" row the first part alone.
@@ -283,6 +336,17 @@ void measureCatalogue(DataAccessManager& store, Screens& screens)
     auto sortBy = [&](int type) { return [type] { core::NotificationCenter::defaultCenter().post("SORT_PRODUCT", type); }; };
     screens.add("catalogue sort by price", screens.measure(sortBy(2), gridDone));
     screens.add("catalogue sort by name", screens.measure(sortBy(0), gridDone));
+    // A category under the size that the grid reads and sorts on a worker, sorted on the loop.
+    const auto& categories = pane->dataArray();
+    auto small = std::find_if(categories.begin(), categories.end(), [](const auto& c) { return c->category_id == kSmallCategory; });
+    if (small == categories.end()) {
+        std::fprintf(stderr, "the category pane has no small category\n");
+        std::exit(1);
+    }
+    (void)screens.measure(tapRow(int(small - categories.begin()) + 1), gridDone);
+    screens.add("catalogue sort by price, a category of 2,000", screens.measure(sortBy(2), gridDone));
+    screens.add("catalogue sort by name, a category of 2,000", screens.measure(sortBy(0), gridDone));
+    (void)screens.measure(tapRow(0), gridDone);
 
     // The tag mode and back.
     auto tags = [&] { return grid() && !grid()->isReadingProducts() && !pane->isReadingTags(); };
@@ -317,6 +381,86 @@ void measureCatalogue(DataAccessManager& store, Screens& screens)
         if (counted == 0)
             std::fprintf(stderr, "(no products counted)\n");
     });
+}
+
+// Past this many products the goal of a search before its texts are read is two frames.
+constexpr int kLargeCatalogue = 150000;
+
+// Searches typed before the catalogue's searched texts are in memory: at the tab's first open,
+// which starts their read, and right after a product change (as a sync stores one); then, once
+// they are in memory, a search whose results' first drawing is the keystroke's frame.
+void measureEarlySearch(DataAccessManager& store, Screens& screens)
+{
+    auto searched = [&] {
+        auto popover = screens.catalog->serchController();
+        auto results = popover ? std::dynamic_pointer_cast<UISearchController>(popover->contentViewController()) : nullptr;
+        return !results || !results->search() || results->search()->isComplete();
+    };
+    auto type = [&](const std::string& text) {
+        screens.catalog->searchBar()->setText(text);
+        screens.catalog->textDidChange(*screens.catalog->searchBar(), text);
+    };
+    auto close = [&] {
+        screens.catalog->searchBar()->setText("");
+        if (auto popover = screens.catalog->serchController())
+            popover->dismissPopoverAnimated(false);
+        (void)screens.measure([] { }, searched);
+    };
+    auto inMemory = [&] { return store.productSearchTexts() != nullptr; };
+    // The goal past a few hundred thousand products (a million): two frames.
+    int goal = ProductModel().getPublishedProductCount(kLargeCatalogue + 1) > kLargeCatalogue ? 2 : 1;
+    auto note = [&](const char* when) { std::fprintf(stderr, "%s: the searched texts %s in memory\n", when, inMemory() ? "were" : "were not"); };
+    (void)screens.measure(
+        [&] {
+            screens.shell->setSelectedIndex(Screens::catalogueTab);
+            screens.catalog->addCatologView();
+        },
+        [] { return true; });
+    note("at the first keystroke");
+    screens.add("catalogue search \"型\" at the tab's first open", screens.measure([&] { type("型"); }, searched), goal);
+    close();
+
+    auto product = store.getProductByProductId(7);
+    if (!product) {
+        std::fprintf(stderr, "product 7 is missing\n");
+        std::exit(1);
+    }
+    product->product_name = *product->product_name + " (changed)";
+    if (!store.saveToDatabaseProduct(RecordList<kalvoria_product_Entity>{product})) {
+        std::fprintf(stderr, "product 7 could not be changed\n");
+        std::exit(1);
+    }
+    note("after the product change");
+    screens.add("catalogue search \"Widget 9\" typed after a product change", screens.typeWithoutPauses("Widget 9", type, searched), goal);
+    close();
+
+}
+
+// The first search once the catalogue has read its searched texts: the results' first drawing.
+void measureSettledSearch(DataAccessManager& store, Screens& screens)
+{
+    auto results = [&] {
+        auto popover = screens.catalog->serchController();
+        return popover ? std::dynamic_pointer_cast<UISearchController>(popover->contentViewController()) : nullptr;
+    };
+    auto searched = [&] { return !results() || !results()->search() || results()->search()->isComplete(); };
+    (void)screens.measure(
+        [&] {
+            screens.shell->setSelectedIndex(Screens::catalogueTab);
+            screens.catalog->addCatologView();
+        },
+        [&] { return store.productSearchTexts() != nullptr; });
+    screens.frames.idle(0.5);
+    screens.add("catalogue search \"型\" settled: its results' first drawing", screens.measure(
+        [&] {
+            screens.catalog->searchBar()->setText("型");
+            screens.catalog->textDidChange(*screens.catalog->searchBar(), "型");
+        },
+        searched));
+    if (!results() || !results()->search() || !results()->search()->readsTexts()) {
+        std::fprintf(stderr, "the settled search did not read the searched texts\n");
+        std::exit(1);
+    }
 }
 
 // The inventory tab, on a tab of its own after the others.
@@ -385,6 +529,12 @@ void measureCustomers(Screens& screens)
             type("");
         },
         drawn));
+    // A word that every customer's name holds, typed without pauses: each keystroke's large
+    // result is dropped for the next.
+    screens.add("customers search \"Customer\" typed without pauses", screens.typeWithoutPauses("Customer", type, found));
+    tab->dismissPopoverController();
+    type("");
+    (void)screens.measure([] { }, found);
 
     // Customer edits reload the model: a deletion changes the rows, the show-all switch not.
     // The reload starts once the deletion is on the disk.
@@ -619,6 +769,10 @@ int runGroup(const std::string& group, const fs::path& folder)
             measureSyncEnd(screens);
         } else if (group == "catalogue") {
             measureCatalogue(*store, screens);
+        } else if (group == "early-search") {
+            measureEarlySearch(*store, screens);
+        } else if (group == "settled-search") {
+            measureSettledSearch(*store, screens);
         } else if (group == "inventory") {
             measureInventory(screens);
         } else if (group == "customers") {
@@ -642,6 +796,7 @@ int runGroup(const std::string& group, const fs::path& folder)
             return 1;
         }
         std::fflush(stdout);
+        screens.tellLongFrames();
         if (screens.window)
             screens.window->setRootViewController(nullptr);
     }
@@ -655,7 +810,8 @@ int runGroup(const std::string& group, const fs::path& folder)
 
 // The client, filled once: its folder is copied for every run (the database file copied, the
 // library's files linked), so that each run starts from the same store.
-fs::path fillClient(int products, int customers)
+// Only what the groups show: orders and library documents take long to fill at a million.
+fs::path fillClient(int products, int customers, bool mixed, const std::vector<std::string>& groups)
 {
     std::string pattern = (fs::temp_directory_path() / "kalvoria-bench-XXXXXX").string();
     if (!mkdtemp(pattern.data())) {
@@ -669,15 +825,20 @@ fs::path fillClient(int products, int customers)
         std::fprintf(stderr, "the store did not open (is the bundle folder built?)\n");
         std::exit(1);
     }
+    auto shows = [&](std::initializer_list<const char*> names) {
+        return std::any_of(names.begin(), names.end(), [&](const char* name) { return std::ranges::find(groups, name) != groups.end(); });
+    };
+    int orders = shows({"orders", "memory"}) ? products / 10 : 0;
     double filled = secondsOf([&] {
-        if (!fillCatalogue(*store, products) || !fillCustomers(*store, customers) || !fillOrders(*store, products / 10)
-            || !fillLibrary(*store, products >= 100000 ? 5000 : std::max(50, products / 20))) {
+        if (!fillCatalogue(*store, products, mixed) || !fillCustomers(*store, customers) || !fillOrders(*store, orders)
+            || (shows({"library", "memory"}) && !fillLibrary(*store, products >= 100000 ? 5000 : std::max(50, products / 20)))) {
             std::fprintf(stderr, "the client could not be filled\n");
             std::exit(1);
         }
     });
     DataAccessManager::releaseDataModel();
-    std::printf("client of %d products, %d customers, %d orders filled in %.1f s\n", products, customers, products / 10, filled);
+    std::printf("client of %d products%s, %d customers, %d orders filled in %.1f s\n", products, mixed ? " (mixed names)" : "", customers, orders,
+        filled);
     std::fflush(stdout);
     return folder;
 }
@@ -695,13 +856,6 @@ void copyClient(const fs::path& from, const fs::path& to)
     }
 }
 
-struct Collected {
-    std::map<std::string, std::vector<Frames>> frames;
-    std::map<std::string, std::vector<double>> before;
-    std::map<std::string, double> bytes;
-    std::vector<std::string> order;
-};
-
 bool runChild(const std::string& group, const fs::path& base, Collected& collected)
 {
     std::string pattern = (fs::temp_directory_path() / "kalvoria-bench-run-XXXXXX").string();
@@ -709,109 +863,10 @@ bool runChild(const std::string& group, const fs::path& base, Collected& collect
         return false;
     fs::path run = pattern;
     copyClient(base, run);
-    int fds[2];
-    if (pipe(fds) != 0)
-        return false;
-    pid_t child = fork();
-    if (child == 0) {
-        dup2(fds[1], STDOUT_FILENO);
-        close(fds[0]);
-        close(fds[1]);
-        execl("/proc/self/exe", "kv_bench_large_client", "--group", group.c_str(), run.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(fds[1]);
-    std::string out;
-    char buffer[4096];
-    ssize_t n;
-    while ((n = read(fds[0], buffer, sizeof buffer)) > 0)
-        out.append(buffer, size_t(n));
-    close(fds[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
+    bool ran = bench_support::runChild({"--group", group, run.string()}, collected);
     std::error_code ignored;
     fs::remove_all(run, ignored);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return false;
-    std::istringstream lines(out);
-    std::string line;
-    while (std::getline(lines, line)) {
-        std::vector<std::string> fields;
-        std::istringstream parts(line);
-        std::string field;
-        while (std::getline(parts, field, '\t'))
-            fields.push_back(field);
-        if (fields.size() < 3)
-            continue;
-        const std::string& what = fields[1];
-        if (fields[0] == "F" && fields.size() == 8) {
-            if (!collected.frames.count(what) && !collected.before.count(what))
-                collected.order.push_back(what);
-            Frames frames {std::atof(fields[2].c_str()), std::atof(fields[3].c_str()), std::atoi(fields[4].c_str())};
-            frames.event = std::atof(fields[5].c_str());
-            frames.pass = std::atof(fields[6].c_str());
-            frames.draw = std::atof(fields[7].c_str());
-            collected.frames[what].push_back(frames);
-        } else if (fields[0] == "B") {
-            if (!collected.frames.count(what) && !collected.before.count(what))
-                collected.order.push_back(what);
-            collected.before[what].push_back(std::atof(fields[2].c_str()));
-        } else if (fields[0] == "M") {
-            collected.bytes[what] = std::atof(fields[2].c_str());
-            collected.order.push_back("M:" + what);
-        }
-    }
-    return true;
-}
-
-double medianOf(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
-
-void print(const Collected& collected)
-{
-    std::printf("\n%-52s %29s %13s %7s %9s %s\n", "", "longest frame: median (spread)", "complete", "frames", "", "the median run's longest frame");
-    int unmet = 0;
-    double databaseBytes = collected.bytes.count("database file") ? collected.bytes.at("database file") : 0;
-    for (const auto& what : collected.order) {
-        if (what.rfind("M:", 0) == 0) {
-            std::string name = what.substr(2);
-            double value = collected.bytes.at(name);
-            std::printf("%-52s %9.1f MB", name.c_str(), value / 1e6);
-            if (name.rfind("resident", 0) == 0)
-                std::printf("  %.2fx the file (goal 2x)  %s", value / std::max(1.0, databaseBytes), value <= 2 * databaseBytes ? "met" : "NOT MET");
-            std::printf("\n");
-            continue;
-        }
-        if (auto found = collected.before.find(what); found != collected.before.end()) {
-            double median = medianOf(found->second);
-            std::printf("%-52s %9.2f ms %5.2f frames   (on the main loop before)\n", what.c_str(), median * 1000, median / kFrame);
-            continue;
-        }
-        const auto& runs = collected.frames.at(what);
-        std::vector<double> longest, complete, counts;
-        for (const auto& run : runs) {
-            longest.push_back(run.longest);
-            complete.push_back(run.complete);
-            counts.push_back(run.frames);
-        }
-        double median = medianOf(longest);
-        double fastest = *std::min_element(longest.begin(), longest.end());
-        double slowest = *std::max_element(longest.begin(), longest.end());
-        bool met = median <= kFrame && slowest <= 2 * kFrame;
-        unmet += !met;
-        // The parts of the median run's longest frame.
-        std::vector<Frames> sorted = runs;
-        std::sort(sorted.begin(), sorted.end(), [](const Frames& a, const Frames& b) { return a.longest < b.longest; });
-        const Frames& middle = sorted[sorted.size() / 2];
-        std::printf("%-52s %7.2f ms (%5.2f-%6.2f) %4.2f fr %9.1f ms %6.0f  %-7s  event %5.1f, pass %5.1f, drawing %5.1f ms\n", what.c_str(),
-            median * 1000, fastest * 1000, slowest * 1000, median / kFrame, medianOf(complete) * 1000, medianOf(counts), met ? "met" : "NOT MET",
-            middle.event * 1000, middle.pass * 1000, middle.draw * 1000);
-    }
-    std::printf("\ngoal: each action's longest frame at most one 16.7 ms frame (median of the runs) and no run over two;"
-                " %d actions miss it\n", unmet);
+    return ran;
 }
 
 }
@@ -822,8 +877,11 @@ int main(int argc, char** argv)
         return runGroup(argv[2], argv[3]);
     std::vector<int> numbers;
     std::vector<std::string> groups = kGroups;
+    bool mixed = false;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc) {
+        if (std::strcmp(argv[i], "--mixed") == 0) {
+            mixed = true;
+        } else if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc) {
             groups.clear();
             std::stringstream list(argv[++i]);
             std::string group;
@@ -839,7 +897,7 @@ int main(int argc, char** argv)
     fs::path base;
     {
         core::WorkQueue::ProcessScope workers;
-        base = fillClient(products, customers);
+        base = fillClient(products, customers, mixed, groups);
     }
     Collected collected;
     for (const auto& group : groups) {
@@ -855,7 +913,7 @@ int main(int argc, char** argv)
     }
     std::error_code ignored;
     fs::remove_all(base, ignored);
-    std::printf("%d products, %d customers, %d orders; each group in a fresh process, %d runs\n", products, customers, products / 10, runs);
+    std::printf("%d products%s, %d customers; each group in a fresh process, %d runs\n", products, mixed ? " (mixed names)" : "", customers, runs);
     print(collected);
     return 0;
 }

@@ -245,6 +245,14 @@ void LongFrames::end(double seconds, double drawing, const std::string& what)
     m_kept.push_back(std::move(kept));
 }
 
+void LongFrames::nameUnnamed(const std::string& what)
+{
+    for (auto& kept : m_kept) {
+        if (kept.what.empty())
+            kept.what = what;
+    }
+}
+
 void LongFrames::print(std::FILE* out) const
 {
     std::set<void*> addresses;

@@ -24,6 +24,8 @@ public:
     // says where in the run it came.
     void end(double seconds, double drawing, const std::string& what);
     std::size_t count() const { return m_kept.size(); }
+    // Names the frames kept since the last call that `end` gave no name.
+    void nameUnnamed(const std::string& what);
     void print(std::FILE* out) const;
 
 private:

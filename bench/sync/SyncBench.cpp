@@ -14,10 +14,7 @@
 // frame, and so are the frames after it until its follow-up work has landed; every frame past
 // one is told with the stacks that the main thread ran in it (LongFrames).
 //   build/bin/kv_bench_sync [products] [customers]
-#include "Core/KalvoriaIdentity.h"
 #include "Classes/Customers/CustomerDataModel.h"
-#include "Classes/Shell/HeadlessScript.h"
-#include "Classes/Shell/HeadlessUrlOpener.h"
 #include "Classes/Shell/KalvoriaAppDelegate.h"
 #include "Classes/Shell/UITabBarControllerExt.h"
 #include "Classes/Sync/SyncModel.h"
@@ -33,12 +30,12 @@
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/Locations.h"
 #include "Platform/Foundation/RunLoop.h"
-#include "Platform/Foundation/UrlOpener.h"
 #include "Platform/Foundation/WorkQueue.h"
 #include "Platform/Net/HttpRequest.h"
 #include "Platform/UI/TestDriver.h"
 #include "Platform/UI/Touch.h"
 #include "Platform/UI/Window.h"
+#include "bench/sync/HeadlessSession.h"
 #include "bench/sync/LongFrames.h"
 #include "bench/network/ReferenceDecode.h"
 #include "tools/sample-server/SampleServer.h"
@@ -528,31 +525,16 @@ int main(int argc, char** argv)
         return 1;
     }
     core::WorkQueue::ProcessScope workers;
-    KalvoriaIdentity::install();
     fs::path home = fs::temp_directory_path() / ("kalvoria-sync-bench-" + std::to_string(getpid()));
-    for (const char* folder : {"documents", "config", "cache"})
-        fs::create_directories(home / folder);
-    setenv("KALVORIA_DOCUMENTS_DIR", (home / "documents").c_str(), 1);
-    setenv("KALVORIA_DEFAULTS_DIR", (home / "config").c_str(), 1);
-    setenv("KALVORIA_CACHE_DIR", (home / "cache").c_str(), 1);
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-
-    auto delegate = std::make_shared<KalvoriaAppDelegate>();
-    KalvoriaAppDelegate::setShared(delegate);
-    core::UrlOpener::setShared(std::make_shared<HeadlessUrlOpener>());
-    ui::TestDriver driver(delegate->window());
-    driver.setWaitsForWorkers(false);
-    KalvoriaAppDelegate::LaunchOptions options;
-    options.server = "http://127.0.0.1:" + std::to_string(server.messagePort()) + "/KalvoriaSaas/";
-    options.fileServer = "http://127.0.0.1:" + std::to_string(server.filePort()) + "/kalvoria_saas/";
-    delegate->didFinishLaunchingWithOptions(options);
-    driver.settle();
+    bench_support::HeadlessSession session;
     std::string error;
-    auto script = HeadlessScript::parse(kSignIn, &error);
-    if (!script || !script->run(driver, &error)) {
+    if (!session.start(home, "http://127.0.0.1:" + std::to_string(server.messagePort()) + "/KalvoriaSaas/",
+            "http://127.0.0.1:" + std::to_string(server.filePort()) + "/kalvoria_saas/", kSignIn, error)) {
         std::fprintf(stderr, "signing in failed: %s\n", error.c_str());
         return 1;
     }
+    auto& delegate = session.delegate;
+    auto& driver = *session.driver;
 
     // The whole: the engine's run, as the Sync tab's button starts it.
     // The tab chosen as a user chooses it: the home screen's offer, declined, starts no run.

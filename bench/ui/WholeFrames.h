@@ -39,14 +39,29 @@ public:
     {
     }
 
+    // Runs before every frame and every wait between frames: a headless window's manual clock is
+    // moved on with real time there, so that its timers come due as on the desktop.
+    void setTick(std::function<void()> tick) { m_tick = std::move(tick); }
+    // Told of every frame as it begins and ends (its seconds, and those of its layout and drawing).
+    void setWatch(std::function<void()> begins, std::function<void(double seconds, double drawing)> ends)
+    {
+        m_begins = std::move(begins);
+        m_ends = std::move(ends);
+    }
+
     // The action, then frames until done() answers YES with nothing left to draw, animate or run
-    // now (at most two minutes).
-    Figures measure(const std::function<void()>& action, const std::function<bool()>& done)
+    // now (at most `limit`).
+    Figures measure(const std::function<void()>& action, const std::function<bool()>& done,
+        std::chrono::duration<double> limit = std::chrono::minutes(2))
     {
         auto start = Clock::now();
         Figures figures;
+        if (m_tick)
+            m_tick();
         frame(action, figures);
-        while (Clock::now() - start < std::chrono::minutes(2)) {
+        while (Clock::now() - start < limit) {
+            if (m_tick)
+                m_tick();
             auto& loop = core::RunLoop::main();
             auto due = loop.secondsUntilNextWork();
             bool workNow = due && *due <= 0;
@@ -70,6 +85,8 @@ public:
         auto start = Clock::now();
         Figures ignored;
         while (secondsSince(start) < seconds) {
+            if (m_tick)
+                m_tick();
             frame([] { }, ignored);
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
@@ -83,6 +100,8 @@ private:
     void frame(const std::function<void()>& event, Figures& figures)
     {
         auto& loop = core::RunLoop::main();
+        if (m_begins)
+            m_begins();
         auto start = Clock::now();
         event();
         auto evented = Clock::now();
@@ -95,6 +114,8 @@ private:
             (void)m_window->render();
         }
         double seconds = secondsSince(start);
+        if (m_ends)
+            m_ends(seconds, secondsSince(passed));
         if (ran || drawn || figures.frames == 0) {
             if (seconds > figures.longest) {
                 figures.longest = seconds;
@@ -107,6 +128,9 @@ private:
     }
 
     std::shared_ptr<ui::Window> m_window;
+    std::function<void()> m_tick;
+    std::function<void()> m_begins;
+    std::function<void(double, double)> m_ends;
     double m_lastDrawn = -1;
 };
 

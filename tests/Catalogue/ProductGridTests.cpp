@@ -173,6 +173,49 @@ TEST_F(ProductGrid, TheThreeSorts)
     EXPECT_EQ(grid()->sortType(), 7) << "an unknown sort keeps the order";
 }
 
+// A price order of several hundred products reads their prices on a worker, which would hold the
+// loop past a frame; the list shows in its old order until it lands. A name order stays here.
+TEST_F(ProductGrid, APriceOrderOfSeveralHundredProductsIsSortedAside)
+{
+    constexpr int kCount = DetailViewController::kPricesAsideAbove + 100;
+    RecordList<kalvoria_product_Entity> products;
+    RecordList<kalvoria_product_price_Entity> prices;
+    for (int i = 0; i < kCount; ++i) {
+        auto product = std::make_shared<kalvoria_product_Entity>();
+        product->product_id = 50000 + i;
+        product->product_name = "Bulk " + std::to_string(10000 + i);
+        product->product_publish = 1;
+        products.push_back(product);
+        auto price = std::make_shared<kalvoria_product_price_Entity>();
+        price->price_id = 50000 + i;
+        price->product_id = product->product_id;
+        price->price = kCount - i;
+        prices.push_back(price);
+    }
+    auto store = DataAccessManager::sharedDataModel();
+    ASSERT_TRUE(store->saveToDatabaseProduct(products));
+    ASSERT_TRUE(store->saveToDatabasePrice(prices));
+    core::NotificationCenter::defaultCenter().post("refushRightData", catalog::TagProducts{{"bulk", products}});
+    drainWorkers();
+    auto byName = gridIds();
+    ASSERT_EQ(byName.size(), size_t(kCount));
+    EXPECT_EQ(byName.front(), 50000);
+
+    core::NotificationCenter::defaultCenter().post("SORT_PRODUCT", 2);
+    EXPECT_TRUE(grid()->isReadingProducts());
+    EXPECT_EQ(gridIds(), byName) << "the old order shows while the prices are read";
+    drainWorkers();
+    EXPECT_FALSE(grid()->isReadingProducts());
+    EXPECT_EQ(grid()->sortType(), 2);
+    auto byPrice = gridIds();
+    EXPECT_EQ(byPrice, std::vector<int>(byName.rbegin(), byName.rend()));
+    EXPECT_EQ(grid()->tileAt(0)->productId(), byPrice.front());
+
+    core::NotificationCenter::defaultCenter().post("SORT_PRODUCT", 0);
+    EXPECT_FALSE(grid()->isReadingProducts());
+    EXPECT_EQ(gridIds(), byName);
+}
+
 TEST_F(ProductGrid, TheTileCacheSurvivesRelayoutsAndIsEmptiedBySorting)
 {
     auto first = grid()->tileAt(0);

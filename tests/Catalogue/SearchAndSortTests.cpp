@@ -98,6 +98,41 @@ TEST_F(SearchAndSort, TheCatalogueHasTheSearchedTextsReadBeforeTheFirstKeystroke
     }
 }
 
+// Typed before the searched texts are read, a search whose matches all sort past its first
+// read's walk shows no row rather than no result, then its rows once the texts have landed.
+TEST_F(SearchAndSort, ASearchBeforeItsTextsShowsNothingUntilItsRowsAreFound)
+{
+    RecordList<kalvoria_product_Entity> fillers;
+    for (int i = 0; i < ProductSearchLimits().firstWalkRows + 100; ++i) {
+        auto product = std::make_shared<kalvoria_product_Entity>();
+        product->product_id = 100000 + i;
+        product->product_name = "Aa filler " + std::to_string(100000 + i);
+        product->product_publish = 1;
+        fillers.push_back(product);
+    }
+    auto target = std::make_shared<kalvoria_product_Entity>(*fillers.back());
+    target->product_id = 200000;
+    target->product_name = "型号 lamp";
+    fillers.push_back(target);
+    ASSERT_TRUE(DataAccessManager::sharedDataModel()->saveToDatabaseProduct(fillers));
+
+    m_catalog->search("型");
+    auto list = results();
+    ASSERT_TRUE(list);
+    EXPECT_FALSE(list->search()->readsTexts());
+    EXPECT_FALSE(list->search()->isComplete());
+    EXPECT_EQ(list->numberOfRowsInSection(*list->tableView(), 0), 0) << "no no-result row while it reads";
+    drainWorkers();
+    advance(1);
+    EXPECT_TRUE(list->search()->isComplete());
+    EXPECT_TRUE(list->search()->readsTexts());
+    EXPECT_EQ(resultIds(), std::vector<int>{200000});
+    ASSERT_EQ(list->tableView()->numberOfRowsInSection(0), 1);
+    auto cell = std::dynamic_pointer_cast<SearchProductCell>(list->cellForRowAtIndexPath(*list->tableView(), {0, 0}));
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->productName()->text(), "型号 lamp");
+}
+
 TEST_F(SearchAndSort, TheFieldEmptiesWhenItsResultsClose)
 {
     auto bar = m_catalog->searchBar();

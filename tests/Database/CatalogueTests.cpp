@@ -1,5 +1,6 @@
 #include "Database/DataManager/DataAccessManager.h"
 #include "Database/DataManager/DataBaseConnection.h"
+#include "Database/DataManager/PriceModel.h"
 #include "Database/DataManager/ProductModel.h"
 #include "Database/DataManager/ProductSearch.h"
 #include "Database/DataManager/ProductSearchTexts.h"
@@ -416,6 +417,55 @@ TEST_F(CatalogueTests, PriceDiscountFlagFollowsTheDatesAndThePrice)
     EXPECT_FALSE(m_store->saveToDatabasePrice(std::nullopt));
 }
 
+// Many products' prices read together are the records each read alone gives, over more ids than
+// one query takes, the last row of a product with two winning; products without a row are left out.
+TEST_F(CatalogueTests, PricesOfManyProductsReadTogetherAsEachAlone)
+{
+    core::Date now = core::Date::now();
+    RecordList<kalvoria_product_price_Entity> prices;
+    std::vector<int> ids;
+    for (int id = 1; id <= 700; ++id) {
+        ids.push_back(id);
+        if (id % 7 == 0)
+            continue;
+        for (int row = 0; row < (id % 5 == 0 ? 2 : 1); ++row) {
+            auto p = std::make_shared<kalvoria_product_price_Entity>();
+            p->price_id = id * 10 + row;
+            p->product_id = id;
+            p->price = id % 11 == 0 ? -1 : id + row;
+            p->discount_price = id / 2.0;
+            p->currency = std::string(row ? "CNY" : "USD");
+            p->discount_start_date = now.addingSeconds(id % 3 == 0 ? 3600 : -3600);
+            p->discount_end_date = now.addingSeconds(86400);
+            prices.push_back(p);
+        }
+    }
+    ASSERT_TRUE(m_store->saveToDatabasePrice(prices));
+    ids.push_back(5000);
+    std::reverse(ids.begin(), ids.end());
+    PriceModel model;
+    auto read = model.getPriceEntitiesByProductIds(ids);
+    EXPECT_EQ(read.size(), 700u - 100u);
+    for (int id : ids) {
+        auto alone = m_store->getPriceEntityByProductId(id);
+        auto found = read.find(id);
+        if (id % 7 == 0 || id > 700) {
+            EXPECT_EQ(found, read.end()) << id;
+            continue;
+        }
+        ASSERT_NE(found, read.end()) << id;
+        const auto& together = *found->second;
+        EXPECT_EQ(together.price_id, alone->price_id) << id;
+        EXPECT_EQ(together.price, alone->price) << id;
+        EXPECT_EQ(together.currency, alone->currency) << id;
+        EXPECT_EQ(together.discount_flag, alone->discount_flag) << id;
+        EXPECT_EQ(together.discount_price, alone->discount_price) << id;
+        EXPECT_EQ(together.discount_start_date, alone->discount_start_date) << id;
+    }
+    EXPECT_EQ(read.at(10)->currency, "CNY") << "the last row of the product";
+    EXPECT_TRUE(model.getPriceEntitiesByProductIds({}).empty());
+}
+
 TEST_F(CatalogueTests, ImagesAndIcons)
 {
     auto image = [](int id, int key, int isDefault, int publish, const char* thumb) {
@@ -706,9 +756,73 @@ TEST_F(CatalogueTests, IndexedSearchFindsExactlyTheRowsOfThePlainQuery)
     EXPECT_EQ(idsOf(m_store->getProductsByProductIds({9, 1, 2, 404})), (std::vector<int> {9, 2}));
 }
 
-// Matches that all sort late in the name order: the first walk gives up after its budget and
-// the trigram index gives the whole result; with a budget that reaches them it is read in parts.
-TEST_F(CatalogueTests, AFirstWalkShortOfItsScreenfulTakesTheTrigramPath)
+// Many products noted for the search indexes (rows written outside a save, an index step that
+// failed) are indexed over the next saves, a bounded number a save, and every search finds them
+// meanwhile.
+TEST_F(CatalogueTests, ManyNotedProductsAreIndexedABoundedNumberASave)
+{
+    RecordList<kalvoria_product_Entity> lamps;
+    for (int id = 1000; id < 1300; ++id)
+        lamps.push_back(product(id, "L-" + std::to_string(id), "Lamp " + std::to_string(id), 1));
+    ASSERT_TRUE(m_store->saveToDatabaseProduct(lamps));
+    ASSERT_EQ(rows("select count(*) from kalvoria_product_search_pending"), std::vector<std::string> {"0"});
+    runSql(DataAccessManager::dataFilePath(), "update kalvoria_product set product_name = 'Shelf ' || product_id where product_id >= 1000");
+    ASSERT_EQ(rows("select count(*) from kalvoria_product_search_pending"), std::vector<std::string> {"300"});
+    auto shelves = m_store->getProductIDsBySearchString(std::string("Shelf"));
+    EXPECT_EQ(shelves.size(), 300u);
+
+    int saves = 0;
+    for (int id = 5000; rows("select count(*) from kalvoria_product_search_pending") != std::vector<std::string> {"0"} && saves < 20; ++id, ++saves) {
+        ASSERT_TRUE(m_store->saveToDatabaseProduct(RecordList<kalvoria_product_Entity> {product(id, "B-" + std::to_string(id), "Bench", 1)}));
+        if (saves == 0)
+            EXPECT_EQ(rows("select count(*) from kalvoria_product_search_pending"), std::vector<std::string> {"237"});
+        EXPECT_EQ(m_store->getProductIDsBySearchString(std::string("Shelf")), shelves);
+        EXPECT_TRUE(m_store->getProductIDsBySearchString(std::string("Lamp")).empty());
+    }
+    EXPECT_EQ(saves, 5);
+    EXPECT_EQ(rows("select count(*) from kalvoria_product_search"), rows("select count(*) from kalvoria_product"));
+    EXPECT_EQ(rows("select count(*) from kalvoria_product_short"), rows("select count(*) from kalvoria_product"));
+    EXPECT_EQ(m_store->getProductIDsBySearchString(std::string("Shelf")), shelves);
+}
+
+// The links that staged ones replace are set aside in the swap's unit and cleared later, a
+// bounded number a call; while some are left, a further swap drops the stored links instead.
+TEST_F(CatalogueTests, ReplacedTagLinksAreClearedABoundedNumberACall)
+{
+    auto links = [](int from, int count) {
+        RecordList<kalvoria_product_related_tag_Entity> made;
+        for (int i = 0; i < count; ++i)
+            made.push_back(std::make_shared<kalvoria_product_related_tag_Entity>(kalvoria_product_related_tag_Entity {from + i, 1}));
+        return made;
+    };
+    ASSERT_TRUE(m_store->saveToDatabaseProductRelatedTag(links(1000, 300)));
+    ProductModel model;
+    auto swap = [&](int from, int count) {
+        ASSERT_TRUE(model.beginRelatedTagStage());
+        ASSERT_TRUE(model.stageRelatedTags(links(from, count)));
+        ASSERT_TRUE(model.replaceRelatedTagsWithStage());
+    };
+    swap(2000, 10);
+    EXPECT_EQ(rows("select count(*) from kalvoria_product_related_tag"), std::vector<std::string> {"10"});
+    EXPECT_EQ(rows("select min(product_id) from kalvoria_product_related_tag"), std::vector<std::string> {"2000"});
+    EXPECT_EQ(rows("select count(*) from kalvoria_product_related_tag_retired"), std::vector<std::string> {"300"});
+    EXPECT_TRUE(model.clearRetiredRelatedTags(100));
+    EXPECT_EQ(rows("select count(*) from kalvoria_product_related_tag_retired"), std::vector<std::string> {"200"});
+
+    swap(3000, 5);
+    EXPECT_EQ(rows("select count(*) from kalvoria_product_related_tag"), std::vector<std::string> {"5"});
+    EXPECT_EQ(rows("select count(*) from kalvoria_product_related_tag_retired"), std::vector<std::string> {"200"});
+    EXPECT_TRUE(model.clearRetiredRelatedTags(100));
+    EXPECT_FALSE(model.clearRetiredRelatedTags(100));
+    EXPECT_EQ(rows("select count(*) from sqlite_master where name = 'kalvoria_product_related_tag_retired'"), std::vector<std::string> {"0"});
+    EXPECT_FALSE(model.clearRetiredRelatedTags(100));
+    EXPECT_EQ(rows("select count(*) from kalvoria_product_related_tag"), std::vector<std::string> {"5"});
+}
+
+// Matches that all sort late in the name order: the first read stops after its walk's budget
+// with what it has, and the rest comes in bounded steps; a read of the whole result takes the
+// trigram path after the walk. With a budget that reaches them the first read finds them.
+TEST_F(CatalogueTests, AFirstWalkShortOfItsScreenfulStopsAtItsBudget)
 {
     RecordList<kalvoria_product_Entity> products;
     for (int id = 1; id <= 40; ++id)
@@ -719,13 +833,53 @@ TEST_F(CatalogueTests, AFirstWalkShortOfItsScreenfulTakesTheTrigramPath)
 
     ProductSearch shortWalk(std::string("zebra"), {4, 0, 8});
     shortWalk.readAtLeast(3);
-    EXPECT_TRUE(shortWalk.isComplete());
+    EXPECT_FALSE(shortWalk.isComplete());
+    EXPECT_TRUE(shortWalk.productIDs().empty());
+    size_t steps = 0;
+    for (; !shortWalk.isComplete() && steps < 100; ++steps)
+        shortWalk.readPart();
     EXPECT_EQ(shortWalk.productIDs(), expected);
+    EXPECT_GT(steps, 1u);
+
+    ProductSearch whole(std::string("zebra"), {4, 0, 8});
+    whole.readAll();
+    EXPECT_TRUE(whole.isComplete());
+    EXPECT_EQ(whole.productIDs(), expected);
 
     ProductSearch longWalk(std::string("zebra"), {4, 0, 40});
     longWalk.readAtLeast(3);
     EXPECT_FALSE(longWalk.isComplete());
+    EXPECT_GE(longWalk.productIDs().size(), 3u);
     EXPECT_EQ(longWalk.productIDs(), std::vector<int>(expected.begin(), expected.begin() + long(longWalk.productIDs().size())));
+}
+
+// A search begun on the store before the searched texts were read goes on with them once they
+// land, from where it was: the whole result, each product once. Begun further, so does one
+// whose first parts found matches.
+TEST_F(CatalogueTests, ASearchBegunOnTheStoreGoesOnWithTheTextsOnceTheyLand)
+{
+    RecordList<kalvoria_product_Entity> products;
+    for (int id = 1; id <= 40; ++id)
+        products.push_back(product(id, "S-" + std::to_string(id), (id > 30 ? "Zebra lamp " : "Armchair ") + std::to_string(id), 1));
+    ASSERT_TRUE(m_store->saveToDatabaseProduct(products));
+    for (const char* text : {"zebra", "a"}) {
+        // A save puts the texts of the search before out of date.
+        ASSERT_TRUE(m_store->saveToDatabaseProduct(RecordList<kalvoria_product_Entity> {product(41, "S-41", std::string("Stool for ") + text, 1)}));
+        ASSERT_EQ(m_store->productSearchTexts(), nullptr);
+        auto expected = m_store->getProductIDsBySearchString(std::string(text));
+        ProductSearch search(std::string(text), {4, 0, 8});
+        search.readAtLeast(3);
+        search.readPart();
+        ASSERT_FALSE(search.isComplete()) << text;
+        EXPECT_FALSE(search.readsTexts()) << text;
+        auto readFromTheStore = search.productIDs();
+        landSearchTexts(*m_store);
+        search.readPart();
+        EXPECT_TRUE(search.readsTexts()) << text;
+        EXPECT_EQ(std::vector<int>(search.productIDs().begin(), search.productIDs().begin() + long(readFromTheStore.size())), readFromTheStore);
+        search.readAll();
+        EXPECT_EQ(search.productIDs(), expected) << text;
+    }
 }
 
 // What a search finds is what the plain substring test finds, in the same order, whatever the
@@ -805,7 +959,9 @@ TEST_F(CatalogueTests, ASearchFindsWhatThePlainSubstringTestFinds)
                 auto [first, readFirst] = firstScreenful(text, limit);
                 EXPECT_EQ(first, std::vector<int>(expected.begin(), expected.begin() + long(std::min<size_t>(expected.size(), first.size()))))
                     << shown;
-                EXPECT_GE(first.size(), std::min<size_t>(8, expected.size())) << shown;
+                // From the store the first read is bounded, and may find fewer.
+                if (inMemory)
+                    EXPECT_GE(first.size(), std::min<size_t>(8, expected.size())) << shown;
                 EXPECT_EQ(readFirst, inMemory) << shown;
             }
         }
@@ -870,6 +1026,22 @@ TEST_F(CatalogueTests, SearchedTextsServeOnlyWhileTheProductsStayAsTheyWere)
     committed.readAll();
     EXPECT_TRUE(committed.readsTexts());
     EXPECT_EQ(committed.productIDs(), std::vector<int> {8});
+}
+
+// A read of the texts under way when the products change lands out of date; a read asked for
+// after the change takes its place, so that the texts that land show the products as they are.
+TEST_F(CatalogueTests, TheTextsAskedForAfterAChangeReplaceAReadThatBeganBefore)
+{
+    m_store->prepareProductSearch();
+    ASSERT_TRUE(m_store->saveToDatabaseProduct(RecordList<kalvoria_product_Entity> {product(7, "W-7", "Wardrobe", 1)}));
+    m_store->prepareProductSearch();
+    core::WorkQueue::shared()->drain();
+    core::RunLoop::main().runOnePass(0);
+    ASSERT_NE(m_store->productSearchTexts(), nullptr);
+    ProductSearch search(std::string("ward"));
+    search.readAll();
+    EXPECT_TRUE(search.readsTexts());
+    EXPECT_EQ(search.productIDs(), std::vector<int> {7});
 }
 
 // A read that fails ends the search with the rows read before it, so that a list reading the

@@ -136,23 +136,34 @@ TEST_F(WorkQueueTest, LongTasksNeverHoldEveryThread)
     EXPECT_EQ(longStarted.load(), 4);
 }
 
-TEST_F(WorkQueueTest, ARunningTaskSeesItsTokenCancelledAndItsResultIsDropped)
+// What the task returns is dropped on its worker, not on the result loop: a large result takes
+// longer than a frame to free.
+TEST_F(WorkQueueTest, ARunningTaskSeesItsTokenCancelledAndItsResultIsDroppedOnItsWorker)
 {
+    struct Probe {
+        std::shared_ptr<std::thread::id> freedOn;
+        ~Probe() { *freedOn = std::this_thread::get_id(); }
+    };
+    auto freedOn = std::make_shared<std::thread::id>();
     WorkQueue queue(WorkQueue::Mode::Threads, 1, loop);
     std::promise<void> started;
     std::promise<void> cancelled;
     auto cancelledSeen = cancelled.get_future().share();
     auto token = queue.submit(
-        [&started, cancelledSeen](const CancelToken& token) {
+        [&started, cancelledSeen, freedOn](const CancelToken&) {
             started.set_value();
             cancelledSeen.wait();
-            return token.isCancelled();
+            auto probe = std::make_shared<Probe>();
+            probe->freedOn = freedOn;
+            return probe;
         },
-        [this](bool) { done.push_back("delivered"); });
+        [this](std::shared_ptr<Probe>) { done.push_back("delivered"); });
     started.get_future().wait();
     token.cancel();
     cancelled.set_value();
     queue.drain();
+    EXPECT_NE(*freedOn, std::thread::id());
+    EXPECT_NE(*freedOn, std::this_thread::get_id());
     loop.runUntilIdle();
     EXPECT_TRUE(done.empty());
 }

@@ -365,6 +365,17 @@ TEST_F(ShellScreens, ConfigurableTabRootsReloadWhenTheShellAppears)
     EXPECT_TRUE(QuoteOrderStore::sharedQuoteOrderStore()->isCustomerOnShow());
 }
 
+// The catalogue's searched texts are read while the home screen shows, so that its first
+// search finds them; not when the catalogue is hidden.
+TEST_F(ShellScreens, TheCataloguesSearchedTextsAreReadWhenTheShellAppears)
+{
+    showShell("1,0,1,1,1,1,1");
+    EXPECT_EQ(DataAccessManager::sharedDataModel()->productSearchTexts(), nullptr);
+    m_delegate->showLoginPage();
+    showShell("1,1,1,1,1,1,1");
+    EXPECT_NE(DataAccessManager::sharedDataModel()->productSearchTexts(), nullptr);
+}
+
 TEST_F(ShellScreens, SettingsRowsFollowTheCustomersModule)
 {
     for (bool customers : {true, false}) {

@@ -138,6 +138,10 @@ TEST_F(SyncTest, TheFirstRunFillsTheStoreTheFoldersTheFlagsAndTheLastSyncTime)
     EXPECT_EQ(flags["Needreloadlibrary"], "YES");
     EXPECT_EQ(flags["Needreloadcustomer"], "YES");
     EXPECT_EQ(UpdatedProducts::sharedInstance()->needUpdateProductIDs().size(), 45u);
+    // The catalogue's searched texts were read once the products were stored.
+    core::WorkQueue::shared()->drain();
+    (void)core::RunLoop::main().runOnePass(0);
+    EXPECT_NE(store->productSearchTexts(), nullptr);
 
     // Thumbnails are made on the worker from the folder it was given: this one the server fails.
     fs::remove(clientFile("ProductImages", "p1-1-thumb.png"));

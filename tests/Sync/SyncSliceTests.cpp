@@ -21,11 +21,15 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <iterator>
 #include <chrono>
 #include <map>
 #include <optional>
 #include <string_view>
 #include <utility>
+
+namespace fs = std::filesystem;
 
 using testing::Contains;
 using testing::ElementsAre;
@@ -281,6 +285,44 @@ TEST_F(SyncSlices, AStopOnTheWayWritesNothingMore)
             resetAfterRun();
         }
     }
+}
+
+// The covers that a full library reply replaces go a slice a pass, as a large library's would
+// hold the loop for longer than a frame; the file step then fetches them all again.
+TEST_F(SyncSlices, TheReplacedCoversAreDeletedASliceAPass)
+{
+    signInForSync();
+    ASSERT_TRUE(runSync());
+    auto folder = clientFile("LibraryImages", "");
+    auto covers = [&] {
+        std::error_code error;
+        auto entries = fs::directory_iterator(folder, error);
+        return error ? 0 : std::distance(entries, fs::directory_iterator());
+    };
+    auto onDisk = covers();
+    ASSERT_GE(onDisk, 3);
+
+    StoreSlices::limits().maxRows = 1;
+    StoreSlices::limits().passSeconds = 0;
+    m_engine->setIsSyncAllData(true);
+    m_server.clearLog();
+    m_recorder->events.clear();
+    m_engine->startSync();
+    long mostInOnePass = 0;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    auto left = onDisk;
+    while (left > 0 && std::chrono::steady_clock::now() < deadline) {
+        (void)core::RunLoop::main().runOnePass(0.002);
+        auto now = covers();
+        mostInOnePass = std::max(mostInOnePass, long(left - now));
+        left = now;
+    }
+    EXPECT_EQ(left, 0) << "every cover of the reply goes before the file step";
+    EXPECT_EQ(mostInOnePass, 1);
+    ASSERT_TRUE(runUntil([&] { return m_recorder->ended(); }, 60));
+    EXPECT_THAT(m_recorder->events, Contains("finished"));
+    EXPECT_EQ(covers(), onDisk);
+    resetAfterRun();
 }
 
 // Storing needs no network: a drop while the catalogue is being stored lets it be stored whole, as
