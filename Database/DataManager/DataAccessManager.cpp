@@ -15,7 +15,7 @@
 #include "Database/DataManager/ProductMaterialModel.h"
 #include "Database/DataManager/ProductModel.h"
 #include "Database/DataManager/ProductRelatedModel.h"
-#include "Database/DataManager/ProductSearchTexts.h"
+#include "Database/DataManager/ProductSearchTextsKeeper.h"
 #include "Database/DataManager/QuoteOrderModel.h"
 #include "Database/DataManager/StoreReader.h"
 #include "Database/DataManager/productAndcategoryXrefModel.h"
@@ -23,7 +23,6 @@
 #include "Platform/Foundation/MainThread.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/SharedInstance.h"
-#include "Platform/Foundation/WorkQueue.h"
 
 #include <functional>
 #include <type_traits>
@@ -115,107 +114,7 @@ void DataAccessManager::updateVersionOfOpenDatabase()
 
 DataAccessManager::DataAccessManager(Key) { }
 
-// The product search's texts and the state of the product table they show: its rows changed
-// through the shared connection and the file's data version.
-struct DataAccessManager::SearchTexts {
-    struct Stamp {
-        std::uint64_t productRows = 0;
-        std::int64_t dataVersion = 0;
-        std::uint64_t logRestarts = 0;
-        // No product row changed through the shared connection, and no other connection
-        // committed but to start the log again (which changes no row) while the data version
-        // moved.
-        bool sameProductsAs(const Stamp& then) const
-        {
-            return productRows == then.productRows && (dataVersion == then.dataVersion || logRestarts != then.logRestarts);
-        }
-    };
-
-    static std::optional<Stamp> now()
-    {
-        auto db = DataBaseConnection::sharedDataBase();
-        auto version = db && db->isOpen() ? db->dataVersion() : std::nullopt;
-        if (!version)
-            return std::nullopt;
-        // Counted after the version is read: a restart in between shows as a foreign commit
-        // later, never a foreign commit as a restart.
-        return Stamp {db->rowChanges("kalvoria_product"), *version, LogKeeper::restarts()};
-    }
-
-    // YES when the texts show the products as they stand; the stamp then follows the data
-    // version past restarts of the log.
-    bool current(const std::optional<Stamp>& stamp)
-    {
-        if (!texts || !stamp || !stamp->sameProductsAs(this->stamp))
-            return false;
-        this->stamp = *stamp;
-        return true;
-    }
-
-    std::shared_ptr<const ProductSearchTexts> texts;
-    Stamp stamp;
-    std::optional<core::CancelToken> reading;
-    // The state of the products that the read under way shows.
-    Stamp readingStamp;
-};
-
-DataAccessManager::~DataAccessManager()
-{
-    if (m_searchTexts && m_searchTexts->reading)
-        m_searchTexts->reading->cancel();
-}
-
-std::shared_ptr<const ProductSearchTexts> DataAccessManager::productSearchTexts()
-{
-    if (!m_productmodel)
-        return nullptr;
-    auto stamp = SearchTexts::now();
-    if (m_searchTexts && m_searchTexts->current(stamp))
-        return m_searchTexts->texts;
-    prepareProductSearch();
-    return nullptr;
-}
-
-void DataAccessManager::prepareProductSearch()
-{
-    auto db = DataBaseConnection::sharedDataBase();
-    if (!m_productmodel || !db)
-        return;
-    if (!m_searchTexts)
-        m_searchTexts = std::make_shared<SearchTexts>();
-    auto stamp = SearchTexts::now();
-    // Rows changed in an open unit of work are counted before the worker can read them.
-    if (!stamp || db->inTransaction() || m_searchTexts->current(stamp))
-        return;
-    // A read that began before the products changed (a sync's store) would land out of date:
-    // this one takes its place.
-    if (m_searchTexts->reading) {
-        if (m_searchTexts->readingStamp.sameProductsAs(*stamp))
-            return;
-        m_searchTexts->reading->cancel();
-    }
-    m_searchTexts->readingStamp = *stamp;
-    std::weak_ptr<SearchTexts> state = m_searchTexts;
-    m_searchTexts->reading = core::WorkQueue::shared()->submit(
-        [path = dataFilePath()]() -> std::shared_ptr<const ProductSearchTexts> {
-            std::shared_ptr<const ProductSearchTexts> texts;
-            // The reads that show the screen give the heap back; this one, beside them, leaves
-            // that to them.
-            if (!StoreReader::read(path, [&] { texts = ProductModel::readSearchTexts(); }, StoreReader::FreeMemory::keep))
-                return nullptr;
-            return texts;
-        },
-        [state, stamp = *stamp](std::shared_ptr<const ProductSearchTexts> texts) {
-            auto current = state.lock();
-            if (!current)
-                return;
-            current->reading.reset();
-            if (texts) {
-                current->texts = std::move(texts);
-                current->stamp = stamp;
-            }
-        });
-}
+DataAccessManager::~DataAccessManager() = default;
 
 void DataAccessManager::createModels()
 {
@@ -235,6 +134,7 @@ void DataAccessManager::createModels()
     m_configMode = std::make_shared<ConfigMode>();
     m_quoteOrderModel = std::make_shared<QuoteOrderModel>();
     m_loginUserModel = std::make_shared<LoginUserModel>();
+    m_searchTexts = std::make_shared<ProductSearchTextsKeeper>();
     m_quoteOrderModel->setLookups(m_customerModel, m_productmodel);
     m_dataModelList = {m_productmodel, m_imagemodel, m_categorymodel, m_pacmodel, m_iconmodel, m_favoritemodel,
         m_comparemodel, m_pricemodel, m_productrelatedmodel, m_productMaterialModel, m_libraryCategoryModel,
@@ -387,6 +287,17 @@ ProductSearchPart DataAccessManager::readProductSearchPart(const std::optional<s
 RecordList<kalvoria_product_Entity> DataAccessManager::getProductsByProductIds(const std::vector<int>& ids)
 {
     return forward(m_productmodel, &ProductModel::getProductsByProductIds, ids);
+}
+
+std::shared_ptr<const ProductSearchTexts> DataAccessManager::productSearchTexts()
+{
+    return forward(m_searchTexts, &ProductSearchTextsKeeper::texts);
+}
+
+void DataAccessManager::prepareProductSearch()
+{
+    if (m_searchTexts)
+        m_searchTexts->prepare();
 }
 
 RecordList<product_attribute_cell_Entity> DataAccessManager::getProductAttributeByProductId(int productId)

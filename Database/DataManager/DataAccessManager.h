@@ -57,6 +57,7 @@ class ProductMaterialModel;
 class ProductModel;
 class ProductRelatedModel;
 class ProductSearchTexts;
+class ProductSearchTextsKeeper;
 class QuoteOrderModel;
 class productAndcategoryXrefModel;
 
@@ -79,10 +80,8 @@ class productAndcategoryXrefModel;
 // - Every batch save, replacing save and multi-row delete is one unit of work, joined to the
 //   caller's when one is open (transaction()). On its own a batch save keeps the rows that
 //   SQLite took when another is refused; joined to a caller's unit, a refused row fails it.
-// - The searched texts of the published products (ProductSearchTexts) are read on a worker, one
-//   read at a time, and kept while the product table stays as it was then: a change to it made
-//   through the shared connection, or any commit of another connection but one that only
-//   starts the log again (LogKeeper::startAgain()), puts them out of date.
+// - The searched texts of the published products are ProductSearchTextsKeeper's: read on a
+//   worker and kept while the product table stays as it was then.
 // - Main thread only; workers read through StoreReader and table models of their own.
 class DataAccessManager {
     struct Key { };
@@ -267,6 +266,5 @@ private:
     std::shared_ptr<QuoteOrderModel> m_quoteOrderModel;
     std::shared_ptr<LoginUserModel> m_loginUserModel;
     std::vector<std::shared_ptr<BaseDataModel>> m_dataModelList;
-    struct SearchTexts;
-    std::shared_ptr<SearchTexts> m_searchTexts;
+    std::shared_ptr<ProductSearchTextsKeeper> m_searchTexts;
 };
