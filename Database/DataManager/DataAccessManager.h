@@ -93,13 +93,12 @@ public:
     static void releaseDataModel();
     // Documents / the client id in lower case / "kalvoria_lite.sqlite"; empty when the client id
     // cannot name a folder.
-    static std::filesystem::path dataFilePath();
+    static std::filesystem::path dataFilePath() { return DatabaseFileKeeper::currentFile(); }
     // Upgrades the database that the shared connection has open, through models of its own, for
     // a file that no facade is open on (a renewal's fresh one).
     static void updateVersionOfOpenDatabase();
 
-    explicit DataAccessManager(Key);
-    ~DataAccessManager();
+    explicit DataAccessManager(Key) { }
 
     bool hasModels() const { return !m_dataModelList.empty(); }
     void updateVersion();
@@ -107,12 +106,12 @@ public:
     // as a savepoint inside it) and stay only when it is committed. Inactive without models.
     DataBaseTransaction transaction();
     // Runs `write` (saves or deletes through the facade) with its commits leaving the log
-    // unsynced, then puts the log on the disk on a worker (LogKeeper::syncAside()), so that the
-    // main loop never waits for the disk; `done` follows on the main loop with `write`'s answer,
-    // NO as well when the log could not be put on the disk (its cause logged): what `write`
-    // committed may then be lost to a power cut, and the caller must not show it done. Inside a
-    // unit of work of the caller's, or without the write-ahead log, the commits wait for the disk
-    // as usual and `done` follows on the next pass.
+    // unsynced, then puts the log on the disk on a worker (LogKeeper::writeSyncedAside()), so
+    // that the main loop never waits for the disk; `done` follows on the main loop with `write`'s
+    // answer, NO as well when the log could not be put on the disk (its cause logged): what
+    // `write` committed may then be lost to a power cut, and the caller must not show it done.
+    // Inside a unit of work of the caller's, or without the write-ahead log, the commits wait for
+    // the disk as usual and `done` follows on the next pass.
     void writeSyncedAside(const std::function<bool()>& write, std::function<void(bool written)> done);
 
     // The one table model that is read from outside the store: the quote order screens look a

@@ -160,6 +160,16 @@ bool LogKeeper::syncFile(const std::filesystem::path& path, bool* opened, int* e
     return synced;
 }
 
+void LogKeeper::writeSyncedAside(const std::function<bool()>& write, std::function<void(bool written)> done)
+{
+    bool written = false;
+    {
+        DeferredSyncs deferred(this);
+        written = write();
+    }
+    syncAside([done = std::move(done), written](bool synced) { done(written && synced); });
+}
+
 void LogKeeper::syncAside(std::function<void(bool synced)> done)
 {
     auto log = unsynced() ? path() : std::nullopt;

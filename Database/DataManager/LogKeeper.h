@@ -80,6 +80,9 @@ public:
     // the disk; done(synced) follows on the main loop (at once on the next pass when nothing is
     // unsynced). Where no descriptor opens, the connection syncs here instead.
     void syncAside(std::function<void(bool synced)> done);
+    // Runs `write` with its commits deferred, then syncAside(): done(written) follows with
+    // `write`'s answer, NO as well when the log could not be put on the disk.
+    void writeSyncedAside(const std::function<bool()>& write, std::function<void(bool written)> done);
     // Puts the file's contents on the disk from a descriptor of its own, on any thread; NO when
     // the file does not open or the sync fails, with the cause logged. `opened` tells which,
     // `error` the errno.
