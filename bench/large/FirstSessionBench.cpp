@@ -149,10 +149,15 @@ int runSession(const std::string& messages, const std::string& files, int produc
             return std::fprintf(stderr, "the headless window runs no manual clock\n"), 1;
         WholeFrames frames(delegate->window());
         auto ticked = std::chrono::steady_clock::now();
+        // Whether the engine was seen running since the last measure began: done() is asked only
+        // once the loop is idle, which a run never is.
+        std::shared_ptr<SyncModel> watched;
+        bool seenRunning = false;
         frames.setTick([&] {
             auto now = std::chrono::steady_clock::now();
             clock->advanceTo(clock->monotonicNow() + std::chrono::duration<double>(now - ticked).count());
             ticked = now;
+            seenRunning = seenRunning || (watched && watched->isRunning());
         });
         LongFrames longFrames;
         std::string stage;
@@ -181,14 +186,11 @@ int runSession(const std::string& messages, const std::string& files, int produc
         if (!offer)
             return std::fprintf(stderr, "the home screen offered no synchronisation\n"), 1;
         auto engine = SyncModel::sharedInstance();
-        // A run is over once it has been seen running and then not; the tap starts it at once.
-        auto runEnds = [&] {
-            return [&, started = false]() mutable {
-                started = started || engine->isRunning();
-                return started && !engine->isRunning() && workDone();
-            };
-        };
-        measure("first sync with pictures and covers", [&] { tap(driver.centerOf(*offer)); }, runEnds());
+        watched = engine;
+        // A run is over once it has been seen running and then not.
+        auto runEnded = [&] { return seenRunning && !engine->isRunning() && workDone(); };
+        seenRunning = false;
+        measure("first sync with pictures and covers", [&] { tap(driver.centerOf(*offer)); }, runEnded);
         if (!driver.findByText("Completed"))
             return std::fprintf(stderr, "the synchronisation did not complete\n"), 1;
         stage = "after the sync";
@@ -241,7 +243,8 @@ int runSession(const std::string& messages, const std::string& files, int produc
         auto update = driver.findByText("Get Updates");
         if (!update)
             return std::fprintf(stderr, "the Sync tab did not show\n"), 1;
-        measure("next sync with every product noted for indexing", [&] { tap(driver.centerOf(*update)); }, runEnds());
+        seenRunning = false;
+        measure("next sync with every product noted for indexing", [&] { tap(driver.centerOf(*update)); }, runEnded);
         frames.idle(0.5);
 
         if (longFrames.count()) {
