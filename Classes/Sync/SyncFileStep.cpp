@@ -125,15 +125,14 @@ void SyncFileStep::start(Hooks hooks)
     m_hooks = std::move(hooks);
     m_underWay = std::make_shared<const bool>(true);
     // A large catalogue names hundreds of thousands of images: they are read, and their folders
-    // listed, on a worker, and the downloads start when that lands. The heap is left to the
-    // reads after the run to give back: its release beside the run, on a heap that the
-    // catalogue's reply grew, held the allocator's lock against the main loop for tens of
-    // milliseconds.
+    // listed, on a worker, and the downloads start when that lands. This read gives the heap
+    // back when it ends: the catalogue's reply is freed by then, and kept, its memory would
+    // stay beside the customers' reply, past the run's bound on memory.
     m_imageListRead.cancel();
     m_imageListRead = core::WorkQueue::shared()->submit(
         [path = DataAccessManager::dataFilePath(), client = PublicFunction::clientFolder()]() -> std::optional<ImageLists> {
             ImageLists lists;
-            if (!StoreReader::read(path, [&] { lists = readImageLists(client); }, StoreReader::FreeMemory::keep))
+            if (!StoreReader::read(path, [&] { lists = readImageLists(client); }))
                 return std::nullopt;
             return lists;
         },
@@ -401,8 +400,9 @@ void SyncFileStep::makeThumbnails(const std::filesystem::path& folder)
     };
     // A large catalogue has hundreds of thousands of image rows: the worker that makes the
     // thumbnails reads them, never the main loop, and leaves the heap's release to the reads
-    // after the run, as the lists' read does. When no reader opens the store (it is being
-    // closed), this run makes none.
+    // after the run: a release beside the run's slices held the allocator's lock against the
+    // main loop for tens of milliseconds. When no reader opens the store (it is being closed),
+    // this run makes none.
     core::WorkQueue::shared()->submit(
         [make, path = DataAccessManager::dataFilePath()](const core::CancelToken& token) {
             std::vector<std::pair<std::string, std::string>> images;
