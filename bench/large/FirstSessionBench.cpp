@@ -149,11 +149,12 @@ int runSession(const std::string& messages, const std::string& files, int produc
             return std::fprintf(stderr, "the headless window runs no manual clock\n"), 1;
         WholeFrames frames(delegate->window());
         auto ticked = std::chrono::steady_clock::now();
-        frames.setTick([&] {
+        auto advance = [&] {
             auto now = std::chrono::steady_clock::now();
             clock->advanceTo(clock->monotonicNow() + std::chrono::duration<double>(now - ticked).count());
             ticked = now;
-        });
+        };
+        frames.setTick(advance);
         LongFrames longFrames;
         std::string stage;
         auto stageBegan = std::chrono::steady_clock::now();
@@ -181,14 +182,21 @@ int runSession(const std::string& messages, const std::string& files, int produc
         if (!offer)
             return std::fprintf(stderr, "the home screen offered no synchronisation\n"), 1;
         auto engine = SyncModel::sharedInstance();
-        // A run is over once it has been seen running and then not; the tap starts it at once.
-        auto runEnds = [&] {
-            return [&, started = false]() mutable {
-                started = started || engine->isRunning();
-                return started && !engine->isRunning() && workDone();
+        // A run is over once it has been seen running and then not. It is looked for before every
+        // frame: a run whose every frame draws is not asked about until it has ended.
+        bool runSeen = false;
+        frames.setTick([&] {
+            advance();
+            runSeen = runSeen || engine->isRunning();
+        });
+        auto startRun = [&](gfx::Point at) {
+            return [&, at] {
+                runSeen = false;
+                tap(at);
             };
         };
-        measure("first sync with pictures and covers", [&] { tap(driver.centerOf(*offer)); }, runEnds());
+        auto runEnds = [&] { return runSeen && !engine->isRunning() && workDone(); };
+        measure("first sync with pictures and covers", startRun(driver.centerOf(*offer)), runEnds);
         if (!driver.findByText("Completed"))
             return std::fprintf(stderr, "the synchronisation did not complete\n"), 1;
         stage = "after the sync";
@@ -241,7 +249,7 @@ int runSession(const std::string& messages, const std::string& files, int produc
         auto update = driver.findByText("Get Updates");
         if (!update)
             return std::fprintf(stderr, "the Sync tab did not show\n"), 1;
-        measure("next sync with every product noted for indexing", [&] { tap(driver.centerOf(*update)); }, runEnds());
+        measure("next sync with every product noted for indexing", startRun(driver.centerOf(*update)), runEnds);
         frames.idle(0.5);
 
         if (longFrames.count()) {
