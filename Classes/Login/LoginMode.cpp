@@ -12,6 +12,7 @@
 #include "Core/KalvoriaApplication.h"
 #include "Core/Language.h"
 #include "Database/DataManager/DataAccessManager.h"
+#include "Database/DataManager/DatabaseFileKeeper.h"
 #include "Network/CheckAppVersionRst.h"
 #include "Network/ConfigRst.h"
 #include "Network/DownloadRst.h"
@@ -247,11 +248,18 @@ void LoginMode::ReciveHttpRespondInfo(const std::shared_ptr<NetBaseRst>& reply)
             m_companyLink = text(user->companyLink);
             m_userAccess = user->userAccess;
             // The row this login stored holds the password's digest already; the details alone
-            // are renewed, sparing the main loop a new digest at the start of each sync.
+            // are renewed, sparing the main loop a new digest at the start of each sync. Beside
+            // the sync's slices, the row leaves the log's sync to a worker.
             auto store = DataAccessManager::sharedDataModel();
-            m_userRowStored = (m_userRowStored && store->saveUserDetails(loginInfo())) || store->saveUserInfo(loginInfo());
-            if (!m_userRowStored)
-                core::Log::write("LoginMode: the user's details could not be stored");
+            store->writeSyncedAside(
+                [this, &store] {
+                    m_userRowStored = (m_userRowStored && store->saveUserDetails(loginInfo())) || store->saveUserInfo(loginInfo());
+                    return m_userRowStored;
+                },
+                [](bool written) {
+                    if (!written)
+                        core::Log::write("LoginMode: the user's details could not be stored");
+                });
         }
         break;
     case 769:
@@ -312,7 +320,7 @@ void LoginMode::loginRespond(const LoginRst& reply)
     if (reply.needSyncAll) {
         // The device's unsent orders and customers go over into the fresh folder; when that cannot
         // be done the old folder stays, and the next synchronisation is a full one all the same.
-        if (!DataAccessManager::renewClientFolderKeepingDeviceWork())
+        if (!DatabaseFileKeeper::renewClientFolderKeepingDeviceWork())
             core::Log::write("LoginMode: the full resynchronisation keeps the client's current folder");
         forgetAccount();
     }

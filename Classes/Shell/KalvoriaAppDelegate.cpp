@@ -19,6 +19,7 @@
 #include "Classes/Shell/UITabBarControllerExt.h"
 #include "Classes/Sync/SyncModel.h"
 #include "Database/DataManager/DataAccessManager.h"
+#include "Database/DataManager/DatabaseFileKeeper.h"
 #include "Network/CheckAppVersionRst.h"
 #include "Network/NetworkModel.h"
 #include "Platform/Foundation/AppIdentity.h"
@@ -271,7 +272,7 @@ bool KalvoriaAppDelegate::didFinishLaunchingWithOptions(const LaunchOptions& opt
 
     // A full resynchronisation killed during its folder swap left a folder aside.
     step("resolveRenewalLeftovers");
-    DataAccessManager::resolveRenewalLeftovers();
+    DatabaseFileKeeper::resolveRenewalLeftovers();
 
     step("setCurrentLanguage");
     LanguageManager::sharedInstance()->setCurrentLanguage(static_cast<int>(defaults.integer("language")));

@@ -20,6 +20,7 @@
 #include "Classes/Sync/SyncViewController.h"
 
 #include "Database/DataManager/DataAccessManager.h"
+#include "Database/DataManager/DatabaseFileKeeper.h"
 #include "Platform/Graphics/Image.h"
 #include "Platform/UI/AlertView.h"
 #include "Platform/UI/LongPressGestureRecognizer.h"
@@ -150,7 +151,7 @@ void UITabBarControllerExt::viewDidAppear(bool animated)
 
 void UITabBarControllerExt::tellDamagedFile()
 {
-    auto report = DataAccessManager::takeDamagedFileReport();
+    auto report = DatabaseFileKeeper::takeDamagedFileReport();
     if (!report)
         return;
     std::string text = Language::stringWithName("DATAFILEDAMAGED") + "\n" + Language::stringWithNumber("ORDERSRECOVERED", report->orders) + "\n"

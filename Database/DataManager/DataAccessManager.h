@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Database/DataManager/DataBaseTransaction.h"
+#include "Database/DataManager/DatabaseFileKeeper.h"
 #include "Database/DataManager/ProductSearchPart.h"
 #include "Database/Records/ConfigEntity.h"
 #include "Database/Records/CustomerListEntry.h"
@@ -38,7 +39,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 class BaseDataModel;
@@ -57,6 +57,7 @@ class ProductMaterialModel;
 class ProductModel;
 class ProductRelatedModel;
 class ProductSearchTexts;
+class ProductSearchTextsKeeper;
 class QuoteOrderModel;
 class productAndcategoryXrefModel;
 
@@ -64,14 +65,9 @@ class productAndcategoryXrefModel;
 // the facade hands each operation to the table model of its family.
 //
 // Rules:
-// - sharedDataModel() makes the facade on first use: the client's folder (0700) gets a copy of
-//   the bundle's ready-made file (0600) when it has none, copied under a temporary name and then
-//   renamed; the file is opened without being created; a fresh copy is upgraded once.
-// - A file at the database's path that is no database ("not a database", "corrupt" as a file
-//   cut short is; a busy file is not) is moved aside under a dated name, logged, and replaced by
-//   a fresh copy, into which every row of the device's work that still reads from it is carried,
-//   as a renewal carries it (table by table, keeping the rows that read around a damaged page);
-//   takeDamagedFileReport() tells what came back, once.
+// - sharedDataModel() makes the facade on first use, on the client's file as DatabaseFileKeeper
+//   opens it (copied from the bundle, or set aside when it is no database and copied again); a
+//   fresh copy is upgraded at once, and a damaged file's work is given back into it.
 // - When the copy or the open fails, the facade exists without models and every operation
 //   answers its empty value (none, 0, NO, an empty list, "210") until releaseDataModel(); the
 //   next sharedDataModel() then tries again.
@@ -84,57 +80,25 @@ class productAndcategoryXrefModel;
 // - Every batch save, replacing save and multi-row delete is one unit of work, joined to the
 //   caller's when one is open (transaction()). On its own a batch save keeps the rows that
 //   SQLite took when another is refused; joined to a caller's unit, a refused row fails it.
-// - The searched texts of the published products (ProductSearchTexts) are read on a worker, one
-//   read at a time, and kept while the product table stays as it was then: a change to it made
-//   through the shared connection, or any commit of another connection but one that only
-//   starts the log again (LogKeeper::startAgain()), puts them out of date.
+// - The searched texts of the published products are ProductSearchTextsKeeper's: read on a
+//   worker and kept while the product table stays as it was then.
 // - Main thread only; workers read through StoreReader and table models of their own.
 class DataAccessManager {
     struct Key { };
 
 public:
-    static constexpr const char* kDatabaseFileName = "kalvoria_lite.sqlite";
+    static constexpr const char* kDatabaseFileName = DatabaseFileKeeper::kFileName;
 
     static std::shared_ptr<DataAccessManager> sharedDataModel();
     static void releaseDataModel();
     // Documents / the client id in lower case / "kalvoria_lite.sqlite"; empty when the client id
     // cannot name a folder.
-    static std::filesystem::path dataFilePath();
-    // A full resynchronisation: replaces the signed-in client's folder by a fresh one (the
-    // ready-made database, upgraded) that keeps the work the server does not have yet: quote
-    // orders not uploaded, with their lines, and customers made on the device (negative ids) with
-    // their addresses, attributes and contacts, each row with its id and values. The fresh folder
-    // is built beside the old one and swapped in only when complete; on any failure the old
-    // folder stays as it was and the answer is NO. Releases the facade first; no folder is YES.
-    //
-    // The swap survives a kill or a power cut at any instant: the fresh folder is marked complete
-    // (a marker file written and synced last) before an atomic exchange of the two folders (or,
-    // where the file system refuses it, two renames), and every rename is synced. What a renewal
-    // that did not finish left is resolved first, as at start-up.
-    [[nodiscard]] static bool renewClientFolderKeepingDeviceWork();
-    // Resolves what renewals that did not finish left beside the client folders (run at
-    // start-up): where a client's folder is missing, a complete fresh folder (by its marker),
-    // else one holding a database, takes its place; a leftover beside a live folder has its
-    // device work carried into it (rows the live one has stay as they are) and is removed only
-    // then. NO when a leftover had to be kept.
-    static void resolveRenewalLeftovers();
-    [[nodiscard]] static bool resolveRenewalLeftovers(const std::string& folder);
-    // A database file found damaged at its open and set aside: its name beside the fresh copy,
-    // and the unsent orders and device customers carried from it.
-    struct DamagedFileReport {
-        std::string setAsideName;
-        int orders = 0;
-        int customers = 0;
-    };
-    // The report of the signed-in client's database, once, for the user to hear; none when its
-    // file was not found damaged since it was last taken.
-    static std::optional<DamagedFileReport> takeDamagedFileReport();
-    // For tests: hook(step) runs at each step of a renewal's swap ("built", "exchanged" or
-    // "moved aside" and "moved in", "removed"); allowExchange false takes the two renames.
-    static void setRenewalStepHook(std::function<void(std::string_view)> hook, bool allowExchange = true);
+    static std::filesystem::path dataFilePath() { return DatabaseFileKeeper::currentFile(); }
+    // Upgrades the database that the shared connection has open, through models of its own, for
+    // a file that no facade is open on (a renewal's fresh one).
+    static void updateVersionOfOpenDatabase();
 
-    explicit DataAccessManager(Key);
-    ~DataAccessManager();
+    explicit DataAccessManager(Key) { }
 
     bool hasModels() const { return !m_dataModelList.empty(); }
     void updateVersion();
@@ -142,12 +106,12 @@ public:
     // as a savepoint inside it) and stay only when it is committed. Inactive without models.
     DataBaseTransaction transaction();
     // Runs `write` (saves or deletes through the facade) with its commits leaving the log
-    // unsynced, then puts the log on the disk on a worker (LogKeeper::syncAside()), so that the
-    // main loop never waits for the disk; `done` follows on the main loop with `write`'s answer,
-    // NO as well when the log could not be put on the disk (its cause logged): what `write`
-    // committed may then be lost to a power cut, and the caller must not show it done. Inside a
-    // unit of work of the caller's, or without the write-ahead log, the commits wait for the disk
-    // as usual and `done` follows on the next pass.
+    // unsynced, then puts the log on the disk on a worker (LogKeeper::writeSyncedAside()), so
+    // that the main loop never waits for the disk; `done` follows on the main loop with `write`'s
+    // answer, NO as well when the log could not be put on the disk (its cause logged): what
+    // `write` committed may then be lost to a power cut, and the caller must not show it done.
+    // Inside a unit of work of the caller's, or without the write-ahead log, the commits wait for
+    // the disk as usual and `done` follows on the next pass.
     void writeSyncedAside(const std::function<bool()>& write, std::function<void(bool written)> done);
 
     // The one table model that is read from outside the store: the quote order screens look a
@@ -282,31 +246,7 @@ private:
     // The tests read the models and their upgrade order.
     friend struct DataAccessManagerInternals;
 
-    static bool createEditableDatabaseOfDataCacheStoreIfNeeded(const std::filesystem::path& file, bool& copied);
-    // The open connection on the client's file, copying the ready-made one when there is none
-    // and setting aside a file that is no database for a fresh copy (its new name in setAside);
-    // none when that fails.
-    static std::shared_ptr<DataBaseConnection> openDatabase(const std::filesystem::path& path, bool& copied,
-        std::optional<std::filesystem::path>& setAside);
-    // A file that is shorter than SQLite's file header (empty included) or does not start with it.
-    static bool lacksDatabaseHeader(const std::filesystem::path& file);
-    // Renames a file that is no database to a dated name beside it (with its journal), answering
-    // that name; nothing is deleted.
-    static std::optional<std::filesystem::path> moveAside(const std::filesystem::path& file);
     void createModels();
-    // Copies the device's unsent rows from the database file into the open one, in one unit of
-    // work: all of them or none (a renewal's), or every row that reads (a damaged file's).
-    enum class Carry { Whole, WhatReads };
-    struct CarriedWork {
-        int orders = 0;
-        int customers = 0;
-    };
-    static std::optional<CarriedWork> carryOverDeviceWork(const std::filesystem::path& oldDatabase, Carry carry = Carry::Whole);
-    // Carries what of the device's work still reads from a set-aside file into the open database
-    // at `database`, and notes it for takeDamagedFileReport().
-    static void giveBackDeviceWork(const std::filesystem::path& database, const std::filesystem::path& setAside);
-    // The device work of a leftover folder's database into the live folder's database.
-    static bool carryOverInto(const std::filesystem::path& liveFolder, const std::filesystem::path& leftoverFolder);
 
     std::shared_ptr<ProductModel> m_productmodel;
     std::shared_ptr<ImageModel> m_imagemodel;
@@ -325,6 +265,5 @@ private:
     std::shared_ptr<QuoteOrderModel> m_quoteOrderModel;
     std::shared_ptr<LoginUserModel> m_loginUserModel;
     std::vector<std::shared_ptr<BaseDataModel>> m_dataModelList;
-    struct SearchTexts;
-    std::shared_ptr<SearchTexts> m_searchTexts;
+    std::shared_ptr<ProductSearchTextsKeeper> m_searchTexts;
 };

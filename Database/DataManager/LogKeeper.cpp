@@ -12,9 +12,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -158,6 +160,16 @@ bool LogKeeper::syncFile(const std::filesystem::path& path, bool* opened, int* e
     return synced;
 }
 
+void LogKeeper::writeSyncedAside(const std::function<bool()>& write, std::function<void(bool written)> done)
+{
+    bool written = false;
+    {
+        DeferredSyncs deferred(this);
+        written = write();
+    }
+    syncAside([done = std::move(done), written](bool synced) { done(written && synced); });
+}
+
 void LogKeeper::syncAside(std::function<void(bool synced)> done)
 {
     auto log = unsynced() ? path() : std::nullopt;
@@ -245,12 +257,12 @@ void LogKeeper::handOverCopyBacks(Aside aside)
 
 void LogKeeper::handOverCopyBacksToWorkers(const std::filesystem::path& database)
 {
-    handOverCopyBacks([database](std::function<void(bool copied)> done) {
+    handOverCopyBacks([database, gate = m_gate](std::function<void(bool copied)> done) {
         // done() runs when the task ends, or is dropped without running.
         auto copied = std::make_shared<std::atomic<bool>>(false);
         std::shared_ptr<void> ended(nullptr, [done = std::move(done), copied](void*) { done(copied->load()); });
-        core::WorkQueue::shared()->submit([database, generation = StoreReader::generation(), ended, copied] {
-            copied->store(StoreReader::checkpoint(database, generation));
+        core::WorkQueue::shared()->submit([database, generation = StoreReader::generation(), ended, copied, gate] {
+            copied->store(StoreReader::checkpoint(database, generation, gate));
         }, [] { });
     });
 }
@@ -295,6 +307,35 @@ int LogKeeper::logCommitted(void* keeper, sqlite3* db, const char* schema, int p
 bool LogKeeper::awaitsCopyBack() const
 {
     return handle() && m_aside && m_logPages >= kCheckpointPages * kCheckpointBehind && m_asideBusy->load();
+}
+
+bool LogKeeper::StartAgainGate::beginWrite()
+{
+    // Each side marks itself before it looks at the other (both sequentially consistent), so at
+    // least one of them sees the other and gives way.
+    m_writing.store(true);
+    if (!m_startingAgain.load())
+        return true;
+    m_writing.store(false);
+    return false;
+}
+
+void LogKeeper::StartAgainGate::endWrite()
+{
+    m_writing.store(false);
+}
+
+void LogKeeper::StartAgainGate::beginStartAgain()
+{
+    m_startingAgain.store(true);
+    // A write holds the connection's thread for one slice, a few milliseconds.
+    while (m_writing.load())
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+}
+
+void LogKeeper::StartAgainGate::endStartAgain()
+{
+    m_startingAgain.store(false);
 }
 
 void LogKeeper::connectionClosed()

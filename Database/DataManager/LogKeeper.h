@@ -80,6 +80,9 @@ public:
     // the disk; done(synced) follows on the main loop (at once on the next pass when nothing is
     // unsynced). Where no descriptor opens, the connection syncs here instead.
     void syncAside(std::function<void(bool synced)> done);
+    // Runs `write` with its commits deferred, then syncAside(): done(written) follows with
+    // `write`'s answer, NO as well when the log could not be put on the disk.
+    void writeSyncedAside(const std::function<bool()>& write, std::function<void(bool written)> done);
     // Puts the file's contents on the disk from a descriptor of its own, on any thread; NO when
     // the file does not open or the sync fails, with the cause logged. `opened` tells which,
     // `error` the errno.
@@ -110,7 +113,8 @@ public:
     //
     // The log starts again from its beginning only at a write that finds it all copied back,
     // which writes that follow each other never do: past the limit a writer that can wait
-    // (awaitsCopyBack()) lets the hand-over end before it writes again. kCheckpointPages past the
+    // (awaitsCopyBack()) lets the hand-over end before it writes again, and the hand-overs to
+    // workers start the log again themselves (startAgainGate()). kCheckpointPages past the
     // limit of what the hand-overs have not copied back (each tells done(copied) whether it did)
     // the connection copies back what it can itself, so the log stays bounded when aside falls
     // behind, unless a hand-over is at work, for less than kStuckSeconds of the main loop's work
@@ -118,10 +122,33 @@ public:
     void handOverCopyBacks(Aside aside);
     // Hands the copy-backs of the database at `database` to the shared work queue, each made on
     // a writer connection of StoreReader's (which closeAll() waits for) and starting the log
-    // again when it copied it back whole.
+    // again when it copied it back whole, through startAgainGate().
     void handOverCopyBacksToWorkers(const std::filesystem::path& database);
     // The log is past its limit and a hand-over is copying it back.
     bool awaitsCopyBack() const;
+
+    // Between the writes that can wait (a store's slices, on the connection's thread) and a
+    // hand-over that starts the log again (on a worker): a write beside that start would wait for
+    // the hand-over's commit, or find the log all copied back and start it again itself, each
+    // waiting for the log's header to reach the disk. Whichever comes second gives way: no write
+    // begins while the log is being started again, and the start waits until the write in
+    // progress has ended.
+    class StartAgainGate {
+    public:
+        // NO, and the write must not run, while a hand-over starts the log again.
+        [[nodiscard]] bool beginWrite();
+        void endWrite();
+        // Waits until no write is in progress, and keeps new ones from beginning until
+        // endStartAgain().
+        void beginStartAgain();
+        void endStartAgain();
+        bool startingAgain() const { return m_startingAgain.load(); }
+
+    private:
+        std::atomic<bool> m_writing {false};
+        std::atomic<bool> m_startingAgain {false};
+    };
+    const std::shared_ptr<StartAgainGate>& startAgainGate() const { return m_gate; }
 
     // The connection closed: what the keeper knew of its log is gone with it.
     void connectionClosed();
@@ -139,6 +166,7 @@ private:
     DataBaseConnection& m_connection;
     Aside m_aside;
     std::shared_ptr<std::atomic<bool>> m_asideBusy = std::make_shared<std::atomic<bool>>(false);
+    std::shared_ptr<StartAgainGate> m_gate = std::make_shared<StartAgainGate>();
     // The log's pages at the last hand-over that copied it back, as far as readers let it.
     std::shared_ptr<std::atomic<int>> m_copiedBackAt = std::make_shared<std::atomic<int>>(0);
     // The log's pages at the last hand-over, and after the last commit.

@@ -147,7 +147,7 @@ std::uint64_t StoreReader::generation()
     return p.generation;
 }
 
-bool StoreReader::checkpoint(const std::filesystem::path& path, std::uint64_t generation)
+bool StoreReader::checkpoint(const std::filesystem::path& path, std::uint64_t generation, const std::shared_ptr<LogKeeper::StartAgainGate>& gate)
 {
     auto& p = pool();
     {
@@ -166,10 +166,31 @@ bool StoreReader::checkpoint(const std::filesystem::path& path, std::uint64_t ge
         }
         p.lent.push_back(connection);
     }
+    // A reader's snapshot keeps the log from starting again under it: the writer's commits add to
+    // the log while this one copies it back, even once it is all copied back.
+    std::uint64_t readerGeneration = 0;
+    auto reader = gate ? lend(path, readerGeneration) : nullptr;
+    if (reader && reader->beginReadTransaction()) {
+        auto rows = reader->executeQuery("select count(*) from sqlite_master");
+        (void)(rows && rows->next());
+    }
+    auto stopReading = [&] {
+        if (reader && reader->inTransaction())
+            (void)reader->rollback();
+    };
     bool copied = connection->log().copyBack();
     // The writer's next commit then adds to the log without waiting for its header.
-    if (copied)
+    if (copied) {
+        if (gate)
+            gate->beginStartAgain();
+        stopReading();
         (void)connection->log().startAgain(LogKeeper::kCheckpointPages);
+        if (gate)
+            gate->endStartAgain();
+    }
+    stopReading();
+    if (reader)
+        (void)giveBack(reader, readerGeneration);
     {
         std::lock_guard lock(p.mutex);
         std::erase(p.lent, connection);

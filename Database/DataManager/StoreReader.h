@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Database/DataManager/LogKeeper.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -33,9 +35,13 @@ public:
     static void closeAll();
     // Copies the write-ahead log back into the file on a read-write connection of its own, on
     // the calling thread (a worker), beside the writer; closeAll() waits for it as for a read.
-    // A log that it copied back whole it starts again (LogKeeper::startAgain()).
+    // A log that it copied back whole it starts again (LogKeeper::startAgain()). Given the
+    // writer's gate, a read of its own keeps the writer's commits from starting the log again
+    // while it copies it back, and the gate keeps the writes that can wait from beginning while
+    // it starts the log again.
     // NO, doing nothing, once closeAll() came after generation() gave `generation`.
-    [[nodiscard]] static bool checkpoint(const std::filesystem::path& path, std::uint64_t generation);
+    [[nodiscard]] static bool checkpoint(const std::filesystem::path& path, std::uint64_t generation,
+        const std::shared_ptr<LogKeeper::StartAgainGate>& gate = nullptr);
     static std::uint64_t generation();
     // The connections the pool holds, lent or not.
     static std::size_t connectionCount();

@@ -95,7 +95,8 @@ StoreSlices::State StoreSlices::runPass()
             }
         }
         double sliceStart = workNow();
-        runStep();
+        if (!runStep(true))
+            return State::More;
         double slice = workNow() - sliceStart;
         // Another slice starts only while one as long as the last still fits the pass.
         if (limits().passSeconds <= 0 || loop.passSeconds() + slice > limits().passSeconds)
@@ -115,7 +116,7 @@ bool StoreSlices::runAll()
             endUnsynced();
             return false;
         }
-        runStep();
+        (void)runStep(false);
     }
     releaseKept();
     return true;
@@ -162,20 +163,33 @@ bool StoreSlices::awaitsCopyBack()
     return now - *m_awaitingSince < limits().copyBackWaitSeconds;
 }
 
-void StoreSlices::runStep()
+bool StoreSlices::runStep(bool gated)
 {
     auto connection = m_connection.lock();
-    // A slice's commit leaves the log unsynced: a power cut can cost only slices that nothing has
-    // been told of yet, and the next run fetches them again. The last step runs once they are on
-    // the disk (runPass(), runAll()).
-    LogKeeper::DeferredSyncs deferred(m_steps.size() > 1 && connection ? &connection->log() : nullptr);
-    if (!m_steps.front()())
-        m_steps.pop_front();
+    // While a hand-over starts the log again, a slice's commit would wait for it on the main loop;
+    // the slice waits for a later pass instead.
+    auto gate = gated && connection ? connection->log().startAgainGate() : nullptr;
+    if (gate && !gate->beginWrite())
+        return false;
+    {
+        // A slice's commit leaves the log unsynced: a power cut can cost only slices that nothing
+        // has been told of yet, and the next run fetches them again. The last step runs once they
+        // are on the disk (runPass(), runAll()).
+        LogKeeper::DeferredSyncs deferred(m_steps.size() > 1 && connection ? &connection->log() : nullptr);
+        if (!m_steps.front()())
+            m_steps.pop_front();
+    }
+    if (gate)
+        gate->endWrite();
+    return true;
 }
 
 void StoreSlices::drop()
 {
     if (!m_steps.empty() && connectionStands()) {
+        // Nothing is told of what is put back: it need not wait for the disk, and the next sync
+        // of the log takes it along.
+        LogKeeper::DeferredSyncs deferred(&m_connection.lock()->log());
         for (const auto& undo : m_onDrop)
             undo();
     }

@@ -31,12 +31,15 @@ class DataBaseConnection;
 //   was released: once that connection is closed or replaced (logout, another client, a renewed
 //   folder) no slice runs any more.
 // - Every step but the last commits without waiting for the disk (a single sync of the log
-//   would otherwise end each slice); the log is synced before the last step, which holds what
-//   follows the store (LogKeeper). Commits between slices wait for the disk as ever. A pass hands
-//   that sync to a worker, as it can wait for the disk far longer than a frame, and answers
-//   Waiting until it has ended (whenReady()); runAll() syncs in place. A sync that fails ends the
-//   store there: the last step never runs, and the store answers Unsynced (runAll() NO).
-// - While the log past its limit is copied back aside, no slice runs (for a bounded time).
+//   would otherwise end each slice), and so does what onDrop() puts back; the log is synced
+//   before the last step, which holds what follows the store (LogKeeper). Commits of others
+//   between slices wait for the disk as ever. A pass hands that sync to a worker, as it can wait
+//   for the disk far longer than a frame, and answers Waiting until it has ended (whenReady());
+//   runAll() syncs in place. A sync that fails ends the store there: the last step never runs,
+//   and the store answers Unsynced (runAll() NO).
+// - While the log past its limit is copied back aside, no slice runs (for a bounded time); nor
+//   while a hand-over starts the log again, which waits for the slice that runs (runPass(); the
+//   one long pass of runAll() does not wait).
 // - What keep() holds (the decoded reply) is handed to a worker to be freed when the store ends
 //   or is dropped, as freeing a large reply takes longer than a frame.
 class StoreSlices {
@@ -104,8 +107,9 @@ private:
     // The products' slices of rows, with the search indexes' merges held around them.
     void addHoldingIndexMerges(Step rows);
     bool connectionStands() const;
-    // Runs the first step once, its commits left unsynced unless it is the last.
-    void runStep();
+    // Runs the first step once, its commits left unsynced unless it is the last; gated, NO
+    // without running it while a hand-over starts the log again (LogKeeper::StartAgainGate).
+    bool runStep(bool gated);
     // The next slice waits for the log's copy-back, so that the log can start again afterwards
     // rather than the main loop copying it back.
     bool awaitsCopyBack();

@@ -1,4 +1,5 @@
 #include "Database/DataManager/DataAccessManager.h"
+#include "Database/DataManager/DatabaseFileKeeper.h"
 #include "Platform/Foundation/Locations.h"
 #include "tests/Database/StoreTestSupport.h"
 #include "tests/support/ChildProcess.h"
@@ -78,7 +79,7 @@ TEST_F(ClientFolderRenewalTest, TheFreshFolderKeepsOnlyTheUnsentOrdersAndTheDevi
 {
     addDeviceWork();
     m_store.reset();
-    ASSERT_TRUE(DataAccessManager::renewClientFolderKeepingDeviceWork());
+    ASSERT_TRUE(DatabaseFileKeeper::renewClientFolderKeepingDeviceWork());
 
     EXPECT_FALSE(fs::exists(folder() / "ProductImages"));
     EXPECT_THAT(rows("select order_id || ':' || customer_id || ':' || order_number || ':' || order_total || ':' || "
@@ -123,14 +124,14 @@ TEST_F(ClientFolderRenewalTest, ARenewalKilledAtAnyStepOfItsSwapLosesNoDeviceWor
         testing_support::ChildProcess renewer(KV_FOLDER_RENEWER, {m_clientID, step, mode});
         ASSERT_EQ(renewer.finish(), -1) << "not killed at its step:\n" << renewer.output();
 
-        DataAccessManager::resolveRenewalLeftovers();
+        DatabaseFileKeeper::resolveRenewalLeftovers();
         EXPECT_TRUE(leftovers().empty());
         m_store = DataAccessManager::sharedDataModel();
         ASSERT_TRUE(m_store->hasModels());
         expectDeviceWork("after the start and the login");
 
         m_store.reset();
-        ASSERT_TRUE(DataAccessManager::renewClientFolderKeepingDeviceWork());
+        ASSERT_TRUE(DatabaseFileKeeper::renewClientFolderKeepingDeviceWork());
         EXPECT_TRUE(leftovers().empty());
         EXPECT_FALSE(fs::exists(folder() / ".renewed"));
         expectDeviceWork("after the second renewal");
@@ -152,14 +153,14 @@ TEST_F(ClientFolderRenewalTest, AnOldFolderLeftAsideIsCarriedBackNotDeleted)
     m_store = DataAccessManager::sharedDataModel();
     ASSERT_TRUE(m_store->hasModels());
     m_store.reset();
-    ASSERT_TRUE(DataAccessManager::renewClientFolderKeepingDeviceWork());
+    ASSERT_TRUE(DatabaseFileKeeper::renewClientFolderKeepingDeviceWork());
     EXPECT_TRUE(leftovers().empty());
     expectDeviceWork("after the renewal");
 
     // A leftover whose work cannot be read is kept, and the renewal waits.
     fs::create_directories(aside);
     std::ofstream(aside / DataAccessManager::kDatabaseFileName) << std::string(4096, 'x');
-    EXPECT_FALSE(DataAccessManager::renewClientFolderKeepingDeviceWork());
+    EXPECT_FALSE(DatabaseFileKeeper::renewClientFolderKeepingDeviceWork());
     EXPECT_TRUE(fs::exists(aside / DataAccessManager::kDatabaseFileName));
     expectDeviceWork("after the refused renewal");
     fs::remove_all(aside);
@@ -173,7 +174,7 @@ TEST_F(ClientFolderRenewalTest, AnOlderFileKeepsWhatItsColumnsHold)
     makeDatabase(file(), legacySource());
     runSql(file(), "insert into kalvoria_quote_order (order_id, customer_id, order_number, uploaded) values (9, -2, 'L9', 0);"
                    "insert into kalvoria_customer (customer_id, customer_name) values (-2, 'Legacy');");
-    ASSERT_TRUE(DataAccessManager::renewClientFolderKeepingDeviceWork());
+    ASSERT_TRUE(DatabaseFileKeeper::renewClientFolderKeepingDeviceWork());
     EXPECT_THAT(rows("select order_id || ':' || order_number || ':' || coalesce(discount_rat, 'NULL') from kalvoria_quote_order"),
                 Contains("9:L9:NULL"));
     EXPECT_THAT(rows("select customer_name from kalvoria_customer where customer_id < 0"), ElementsAre("Legacy"));
@@ -187,7 +188,7 @@ TEST_F(ClientFolderRenewalTest, AFailureHalfWayLeavesTheOldFolderAsItWas)
     // A database that cannot be read: nothing of it can be carried over.
     std::ofstream(file(), std::ios::trunc) << std::string(4096, 'x');
 
-    EXPECT_FALSE(DataAccessManager::renewClientFolderKeepingDeviceWork());
+    EXPECT_FALSE(DatabaseFileKeeper::renewClientFolderKeepingDeviceWork());
     EXPECT_TRUE(fs::exists(folder() / "ProductImages" / "chair.png"));
     EXPECT_EQ(fs::file_size(file()), 4096u);
     EXPECT_TRUE(leftovers().empty());
@@ -230,9 +231,9 @@ TEST_F(ClientFolderRenewalTest, ADamagedFileGivesBackTheDevicesWorkThatStillRead
 
         m_store = DataAccessManager::sharedDataModel();
         ASSERT_TRUE(m_store->hasModels());
-        auto report = DataAccessManager::takeDamagedFileReport();
+        auto report = DatabaseFileKeeper::takeDamagedFileReport();
         ASSERT_TRUE(report);
-        EXPECT_FALSE(DataAccessManager::takeDamagedFileReport());
+        EXPECT_FALSE(DatabaseFileKeeper::takeDamagedFileReport());
         EXPECT_TRUE(std::regex_match(report->setAsideName, std::regex(R"(kalvoria_lite\.sqlite\.unreadable-\d{8}-\d{6})")));
         std::stringstream kept;
         kept << std::ifstream(folder() / report->setAsideName, std::ios::binary).rdbuf();
@@ -259,7 +260,7 @@ TEST_F(ClientFolderRenewalTest, NoFolderYetIsNothingToKeep)
     m_store.reset();
     DataAccessManager::releaseDataModel();
     fs::remove_all(folder());
-    EXPECT_TRUE(DataAccessManager::renewClientFolderKeepingDeviceWork());
+    EXPECT_TRUE(DatabaseFileKeeper::renewClientFolderKeepingDeviceWork());
     EXPECT_FALSE(fs::exists(folder()));
 }
 

@@ -4,7 +4,7 @@
 // Exits 0 when the renewal finished without reaching STEP.
 #include "Core/CurrentSession.h"
 #include "Core/KalvoriaIdentity.h"
-#include "Database/DataManager/DataAccessManager.h"
+#include "Database/DataManager/DatabaseFileKeeper.h"
 
 #include <csignal>
 #include <string>
@@ -16,11 +16,11 @@ int main(int argc, char** argv)
         return 2;
     std::string step = argv[2];
     CurrentSession::publish({.accountID = "renewer", .clientID = argv[1]});
-    DataAccessManager::setRenewalStepHook(
+    DatabaseFileKeeper::setRenewalStepHook(
         [step](std::string_view reached) {
             if (reached == step)
                 std::raise(SIGKILL);
         },
         std::string(argv[3]) == "exchange");
-    return DataAccessManager::renewClientFolderKeepingDeviceWork() ? 0 : 1;
+    return DatabaseFileKeeper::renewClientFolderKeepingDeviceWork() ? 0 : 1;
 }

@@ -7,6 +7,7 @@
 #include "Platform/Foundation/Memory.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "tests/support/LogSyncs.h"
+#include "tests/support/LogSyncsByThread.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -276,4 +277,38 @@ TEST_F(StoreReaderTests, ACopyBackStartsTheLogAgainSoThatTheWriterWaitsForNoHead
     EXPECT_EQ(rowsSeen(), 5);
     ASSERT_TRUE(writer->log().deferSyncs(false));
     writer->close();
+}
+
+// A hand-over that copies the log back whole while a slice writes starts it again only once the
+// slice has ended: the slice's commit adds to the log beside the copy-back, neither starting it
+// again itself nor waiting for the hand-over's start, and the writer's next commit finds it
+// started again. None of them waits for the log on the writer's thread.
+TEST_F(StoreReaderTests, AWriteBesideAHandOverWaitsForNoHeaderOfTheLog)
+{
+    // The writer as a store's slices use it: its commits leave the log unsynced, and its
+    // copy-backs are handed aside.
+    ASSERT_TRUE(m_writer->executeUpdate("create table blobs (id integer primary key, data blob)"));
+    ASSERT_TRUE(m_writer->executeUpdate("PRAGMA wal_autocheckpoint = 0"));
+    ASSERT_TRUE(m_writer->log().deferSyncs(true));
+    ASSERT_TRUE(m_writer->executeUpdate("insert into blobs (data) values (zeroblob(?))", {(LogKeeper::kCheckpointPages + 100) * 4096}));
+    auto gate = m_writer->log().startAgainGate();
+    testing_support::LogSyncsByThread syncs;
+    ASSERT_TRUE(gate->beginWrite());
+    std::atomic<bool> copied {false};
+    std::thread handOver([&] { copied = StoreReader::checkpoint(path(), StoreReader::generation(), gate); });
+    // The hand-over has copied the log back and waits for the write; the guard only keeps a hung
+    // hand-over from hanging the test.
+    auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!gate->startingAgain() && std::chrono::steady_clock::now() < limit)
+        std::this_thread::yield();
+    EXPECT_TRUE(gate->startingAgain());
+    EXPECT_TRUE(m_writer->executeUpdate("insert into t (id) values (null)"));
+    gate->endWrite();
+    handOver.join();
+    EXPECT_TRUE(copied);
+    EXPECT_GE(syncs.elsewhere(), 1) << "the hand-over started the log again";
+    EXPECT_TRUE(m_writer->executeUpdate("insert into t (id) values (null)"));
+    EXPECT_EQ(syncs.onMainThread(), 0);
+    EXPECT_EQ(rowsSeen(), 4);
+    ASSERT_TRUE(m_writer->log().deferSyncs(false));
 }

@@ -393,4 +393,22 @@ TEST_F(StoreSlicesTest, NoSliceRunsWhileTheLogPastItsLimitIsCopiedBackForABounde
     EXPECT_EQ(ran, 2);
 }
 
+TEST_F(StoreSlicesTest, NoSliceRunsWhileAHandOverStartsTheLogAgain)
+{
+    StoreSlices::limits().passSeconds = 0;
+    auto gate = DataBaseConnection::sharedDataBase()->log().startAgainGate();
+    int ran = 0;
+    StoreSlices waits;
+    waits.add([&] {
+        ++ran;
+        return false;
+    });
+    gate->beginStartAgain();
+    EXPECT_EQ(waits.runPass(), StoreSlices::State::More);
+    EXPECT_EQ(ran, 0);
+    gate->endStartAgain();
+    EXPECT_EQ(waits.runPass(), StoreSlices::State::Done);
+    EXPECT_EQ(ran, 1);
+}
+
 }

@@ -14,6 +14,8 @@
 #include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/UserDefaults.h"
+#include "tests/support/FailingLogSyncs.h"
+#include "tests/support/LogSyncsByThread.h"
 
 #include <gmock/gmock.h>
 #include <sqlite3.h>
@@ -447,6 +449,65 @@ TEST_F(SyncSlices, AFailedTableIsReportedOnceTheNextTablesAreStoredAndTheRunStop
     EXPECT_THAT(sent, ElementsAre("syncData:product:true"));
     EXPECT_FALSE(core::UserDefaults::standard().string(m_engine->clientKey("ProductSynced")));
     EXPECT_FALSE(m_engine->isDownloading());
+}
+
+// Nothing of a run waits on the main loop for the log to reach the disk: the slices, the user's
+// details (written again whole for a session that signed in offline) and what a stopped store
+// puts back all commit without it, and the log is synced on a worker. A log that cannot be put on
+// the disk still ends the run as a failed store, with nothing acknowledged.
+TEST_F(SyncSlices, TheRunsCommitsLeaveTheLogsSyncsToAWorker)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> prepare;
+        // The run is stopped as soon as it has stored a part of the catalogue.
+        bool stopped = false;
+        bool failing = false;
+    };
+    auto offline = [] {
+        LoginMode::sharedInstance()->setLoginType(2);
+        LoginMode::sharedInstance()->setPassword("secret");
+    };
+    const Case cases[] = {
+        {"a run", [] { }},
+        {"a run of a session that signed in offline", offline},
+        {"a run stopped while storing", [] {
+             sliceFinely();
+             emptyStore();
+         }, true},
+        {"a run of a session that signed in offline, the log failing", offline, false, true},
+    };
+    signInForSync();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.prepare();
+        m_engine->setIsSyncAllData(true);
+        m_recorder->breaks.clear();
+        testing_support::LogSyncsByThread syncs;
+        if (c.stopped) {
+            ASSERT_TRUE(runUntilHalfStored());
+            m_engine->breakSync("stopped");
+            (void)runUntil([] { return false; }, 1);
+            resetAfterRun();
+        } else {
+            std::optional<testing_support::FailingLogSyncs> failing;
+            if (c.failing)
+                failing.emplace();
+            ASSERT_TRUE(runSync());
+        }
+        EXPECT_EQ(syncs.onMainThread(), 0);
+        // What a stopped store committed waits for the next run's sync.
+        if (!c.stopped) {
+            EXPECT_GE(syncs.elsewhere(), 1);
+        }
+        if (c.failing) {
+            EXPECT_THAT(m_recorder->breaks, ElementsAre(Language::stringWithName("DATANOTSTORED")));
+            EXPECT_THAT(messages(), Not(Contains("syncDataFinished:product")));
+        } else if (!c.stopped) {
+            EXPECT_THAT(m_recorder->breaks, ElementsAre());
+            EXPECT_THAT(m_recorder->events, Contains("finished"));
+        }
+    }
 }
 
 }
