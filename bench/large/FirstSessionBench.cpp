@@ -149,12 +149,16 @@ int runSession(const std::string& messages, const std::string& files, int produc
             return std::fprintf(stderr, "the headless window runs no manual clock\n"), 1;
         WholeFrames frames(delegate->window());
         auto ticked = std::chrono::steady_clock::now();
-        auto advance = [&] {
+        // Whether the engine was seen running since the last measure began: done() is asked only
+        // once the loop is idle, which a run never is.
+        std::shared_ptr<SyncModel> watched;
+        bool seenRunning = false;
+        frames.setTick([&] {
             auto now = std::chrono::steady_clock::now();
             clock->advanceTo(clock->monotonicNow() + std::chrono::duration<double>(now - ticked).count());
             ticked = now;
-        };
-        frames.setTick(advance);
+            seenRunning = seenRunning || (watched && watched->isRunning());
+        });
         LongFrames longFrames;
         std::string stage;
         auto stageBegan = std::chrono::steady_clock::now();
@@ -182,21 +186,11 @@ int runSession(const std::string& messages, const std::string& files, int produc
         if (!offer)
             return std::fprintf(stderr, "the home screen offered no synchronisation\n"), 1;
         auto engine = SyncModel::sharedInstance();
-        // A run is over once it has been seen running and then not. It is looked for before every
-        // frame: a run whose every frame draws is not asked about until it has ended.
-        bool runSeen = false;
-        frames.setTick([&] {
-            advance();
-            runSeen = runSeen || engine->isRunning();
-        });
-        auto startRun = [&](gfx::Point at) {
-            return [&, at] {
-                runSeen = false;
-                tap(at);
-            };
-        };
-        auto runEnds = [&] { return runSeen && !engine->isRunning() && workDone(); };
-        measure("first sync with pictures and covers", startRun(driver.centerOf(*offer)), runEnds);
+        watched = engine;
+        // A run is over once it has been seen running and then not.
+        auto runEnded = [&] { return seenRunning && !engine->isRunning() && workDone(); };
+        seenRunning = false;
+        measure("first sync with pictures and covers", [&] { tap(driver.centerOf(*offer)); }, runEnded);
         if (!driver.findByText("Completed"))
             return std::fprintf(stderr, "the synchronisation did not complete\n"), 1;
         stage = "after the sync";
@@ -249,7 +243,8 @@ int runSession(const std::string& messages, const std::string& files, int produc
         auto update = driver.findByText("Get Updates");
         if (!update)
             return std::fprintf(stderr, "the Sync tab did not show\n"), 1;
-        measure("next sync with every product noted for indexing", startRun(driver.centerOf(*update)), runEnds);
+        seenRunning = false;
+        measure("next sync with every product noted for indexing", [&] { tap(driver.centerOf(*update)); }, runEnded);
         frames.idle(0.5);
 
         if (longFrames.count()) {
