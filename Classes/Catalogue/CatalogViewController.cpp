@@ -29,6 +29,7 @@
 #include "Platform/UI/ImageView.h"
 #include "Platform/UI/Label.h"
 #include "Platform/UI/NavigationController.h"
+#include "Platform/UI/Renderer.h"
 #include "Platform/UI/ScrollView.h"
 #include "Platform/UI/TabBarController.h"
 #include "Platform/UI/TableView.h"
@@ -439,6 +440,9 @@ void CatalogViewController::backButtonClicked()
     m_searchBar->setHidden(false);
     m_dropDownView->setHidden(false);
     m_dropDownView->setAlpha(0);
+    // Drawn off screen now: at alpha 0 this frame passes over it, and its first drawing would
+    // otherwise lay out its texts in the next frame, beside whatever that frame shows first.
+    (void)ui::Renderer::snapshot(*m_dropDownView, SkinManager::getUIScreenScaleFactor());
     ui::Animation::animate(kMoveDuration, [dropdown = m_dropDownView] { dropdown->setAlpha(1); });
     m_detailController->popToRootViewController(true);
     ui::Animation::beginAnimations("move");

@@ -42,6 +42,8 @@ std::string g_currentTitle;
 
 // The tiles of a first page: nine rows of up to five columns.
 constexpr size_t kFirstPageTiles = DetailViewController::kRowsPerPage * 5;
+// Those of its rows that show their thumbnails at once.
+constexpr size_t kTilesAtOnce = DetailViewController::kRowsAtOnce * 5;
 
 double insetFor(unsigned columns)
 {
@@ -73,6 +75,11 @@ std::optional<std::string> thumbnailOf(int productId)
 std::shared_ptr<gfx::Image> thumbnail(const std::optional<std::string>& name)
 {
     return PublicFunction::getLocalImage(name.value_or(""), PublicFunction::ProductImage);
+}
+
+std::shared_ptr<gfx::Image> thumbnailPlaceholder()
+{
+    return BundleImage::named(PublicFunction::placeholderOfType(PublicFunction::ProductImage));
 }
 
 // The effective price that the price sort compares: unpriced products first, then by the price
@@ -470,7 +477,16 @@ DetailViewController::ListRead DetailViewController::withTileRows(RecordList<kal
     for (size_t i = 0; i < std::min(read.products.size(), kFirstPageTiles); ++i) {
         int id = read.products[i]->product_id;
         auto image = images.getImageByKeyId(id);
-        read.tiles[id] = {image ? image->image_thumb_address : std::nullopt, prices.getPriceEntityByProductId(id)};
+        auto& rows = read.tiles[id];
+        rows = {image ? image->image_thumb_address : std::nullopt, prices.getPriceEntityByProductId(id)};
+        // Decoded here rather than in the pass that lays the list out, where the first rows'
+        // thumbnails would hold up the frame that first shows them.
+        if (i < kTilesAtOnce) {
+            auto file = rows.thumbnail ? PublicFunction::filePathWithName(*rows.thumbnail, PublicFunction::ProductImage) : std::nullopt;
+            if (file && core::FileManager::exists(*file))
+                rows.image = gfx::Image::load(*file);
+            rows.decoded = true;
+        }
     }
     return read;
 }
@@ -555,6 +571,14 @@ void DetailViewController::attachTile(const std::shared_ptr<DetailCell>& cell, c
     cell->skuContentLabel()->setText(product->product_sku.value_or(""));
 }
 
+std::shared_ptr<gfx::Image> DetailViewController::thumbnailAtOnce(const DetailCell& cell) const
+{
+    auto rows = m_tileRows.find(cell.productId());
+    if (rows == m_tileRows.end() || !rows->second.decoded || rows->second.thumbnail != cell.imagename())
+        return thumbnail(cell.imagename());
+    return rows->second.image ? rows->second.image : thumbnailPlaceholder();
+}
+
 void DetailViewController::fillRows(int firstRow, int endRow, double y, int page)
 {
     int columns = m_scrolllinestyle;
@@ -572,7 +596,7 @@ void DetailViewController::fillRows(int firstRow, int endRow, double y, int page
                 m_tilesMadeInLayout.insert(product->product_id);
             }
             if (row < page * kRowsPerPage + kRowsAtOnce)
-                cell->productImageView()->setImage(thumbnail(cell->imagename()));
+                cell->productImageView()->setImage(thumbnailAtOnce(*cell));
             cell->setTag(kTileTagBase + index);
             cell->setFrame({x, y, m_cellWidth, m_cellHeight});
             m_productShowView->addSubview(cell);
@@ -703,7 +727,7 @@ void DetailViewController::setImageforCell(int productId, const std::weak_ptr<De
     int page = (tile->tag() - kTileTagBase) / std::max(1, m_scrolllinestyle) / kRowsPerPage;
     if (page < m_imagesPage - 1 || page > m_imagesPage + 1)
         return;
-    tile->productImageView()->setImage(image ? image : BundleImage::named(PublicFunction::placeholderOfType(PublicFunction::ProductImage)));
+    tile->productImageView()->setImage(image ? image : thumbnailPlaceholder());
 }
 
 void DetailViewController::switchLayoutWithColumnNum(unsigned columnsShown)

@@ -146,13 +146,17 @@ private:
     // The categories whose product lists collectProducts would append, in its order.
     static void collectSources(ProductModel& products, CategoryModel& categories, int categoryId, std::vector<int>& into);
     static void sortProducts(RecordList<kalvoria_product_Entity>& products, int type, PriceModel& prices);
-    // What a tile shows besides its product record: the thumbnail's file name and the price.
+    // What a tile shows besides its product record: the thumbnail's file name and the price, and
+    // for the tiles of the rows that show their thumbnails at once, the thumbnail decoded beside
+    // them (none for a missing file: the placeholder).
     struct TileRows {
         std::optional<std::string> thumbnail;
         std::shared_ptr<kalvoria_product_price_Entity> price;
+        bool decoded = false;
+        std::shared_ptr<gfx::Image> image;
     };
     // A list read on a worker, with the rows of the tiles of its first page, so that the pass
-    // that lays it out makes those tiles without a query each.
+    // that lays it out makes those tiles without a query or a decode each.
     struct ListRead {
         RecordList<kalvoria_product_Entity> products;
         std::unordered_map<int, TileRows> tiles;
@@ -184,6 +188,8 @@ private:
     // The list's tiles from its first page, under whatever the grid's navigation shows above it.
     void layOutTiles();
     void attachTile(const std::shared_ptr<DetailCell>& cell, const std::shared_ptr<kalvoria_product_Entity>& product);
+    // The thumbnail a tile shows at once: the one decoded with the list when it was, else read now.
+    std::shared_ptr<gfx::Image> thumbnailAtOnce(const DetailCell& cell) const;
 
     std::shared_ptr<ui::ScrollView> m_productShowView;
     double m_cellWidth = 193;

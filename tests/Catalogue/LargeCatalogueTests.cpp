@@ -8,18 +8,24 @@
 #include "Classes/Catalogue/ProductDetailController.h"
 #include "Classes/Catalogue/SwitchButton.h"
 #include "Classes/Catalogue/TagsLeftView.h"
+#include "Classes/Common/BundleImage.h"
+#include "Classes/Common/PublicFunction.h"
 #include "Config/ConfigManager.h"
 #include "Database/DataManager/DataAccessManager.h"
 #include "Database/Records/kalvoria_product_related_tag_Entity.h"
 #include "tests/Database/StoreTestSupport.h"
 
+#include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/Memory.h"
 #include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/UI/ImageView.h"
 #include "Platform/UI/Label.h"
 #include "Platform/UI/NavigationController.h"
 #include "Platform/UI/TableView.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <set>
 
 using namespace catalogue_testing;
 
@@ -154,6 +160,49 @@ TEST_F(LargeCatalogue, TheFirstScreenfulAndTheRowsShowBeforeTheWholeListAndTheCo
     for (size_t i = 0; i < first.size(); ++i)
         EXPECT_EQ(whole[i]->product_id, first[i]->product_id) << i;
     EXPECT_EQ(grid()->tileAt(0), firstTile) << "the first screenful's tiles stay";
+}
+
+TEST_F(LargeCatalogue, TheFirstRowsShowTheThumbnailsDecodedWithTheListAndTheOthersFromTheQueue)
+{
+    // Every other file goes before the list is read, the rest after the read and before its list
+    // lands: a tile of the first rows shows the picture the read decoded, not one read in the pass
+    // that lays the list out, and the placeholder for a file the read did not find.
+    auto folder = PublicFunction::filePathWithName("x", PublicFunction::ProductImage)->parent_path();
+    std::set<std::string> files, removed;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        files.insert(entry.path().filename().string());
+    // A picture's file and its thumbnail's sit next to each other in name order: every other
+    // pair goes.
+    for (int index = 0; const auto& name : files) {
+        if (index++ / 2 % 2 == 0)
+            std::filesystem::remove(folder / name);
+        else
+            removed.insert(name);
+    }
+    setUpCatalogue();
+    m_workers->drain();
+    for (const auto& name : removed)
+        std::filesystem::remove(folder / name);
+    core::RunLoop::main().runUntilIdle();
+    ASSERT_TRUE(grid()->isShowingFirstScreenful());
+    auto placeholder = BundleImage::named(PublicFunction::placeholderOfType(PublicFunction::ProductImage));
+    auto imageOf = [&](int index) { return grid()->tileAt(index)->productImageView()->image(); };
+    int atOnce = DetailViewController::kRowsAtOnce * grid()->scrolllinestyle();
+    std::set<bool> seen;
+    for (int index = 0; index < atOnce; ++index) {
+        auto name = grid()->tileAt(index)->imagename();
+        bool had = name && removed.count(*name) > 0;
+        seen.insert(had);
+        ASSERT_TRUE(imageOf(index)) << index;
+        EXPECT_EQ(imageOf(index) != placeholder, had) << index;
+    }
+    EXPECT_EQ(seen.size(), 2u) << "tiles with a picture and without one";
+    EXPECT_FALSE(imageOf(atOnce)) << "row 4 waits for the queue";
+
+    drainWorkers();
+    EXPECT_FALSE(grid()->isReadingProducts());
+    for (int index = 0; auto tile = grid()->tileAt(index); ++index)
+        EXPECT_TRUE(tile->productImageView()->image()) << index;
 }
 
 TEST_F(LargeCatalogue, AScreenLeftOrALevelChangedBeforeItsReadsLandGetsNothingStale)
