@@ -1,6 +1,7 @@
 #include "Platform/UI/Renderer.h"
 
 #include "Platform/Foundation/RunLoop.h"
+#include "Platform/Graphics/AffineTransform.h"
 #include "Platform/Graphics/Context.h"
 #include "Platform/Graphics/Image.h"
 #include "Platform/UI/Layer.h"
@@ -217,6 +218,72 @@ void strokeBorder(gfx::Context& context, const Layer& layer, gfx::Rect rect)
     context.restore();
 }
 
+// The target-space box a shadow drawn for rect may touch: the blur's room beside the shape.
+gfx::Rect shadowReach(const Layer& layer, gfx::Rect rect, const gfx::AffineTransform& toTarget)
+{
+    auto colour = layer.shadowColor().value_or(gfx::Color{0, 0, 0, 1});
+    if (layer.shadowOpacity() * colour.alpha <= 0)
+        return {};
+    gfx::Rect shape = layer.shadowPath().value_or(rect).offsetBy(layer.shadowOffset().width, layer.shadowOffset().height);
+    double margin = std::ceil(std::max(0.0, layer.shadowRadius()) * 2) + 2;
+    return toTarget.apply(shape).insetBy(-margin, -margin);
+}
+
+gfx::Rect layerReach(const Layer& layer, const gfx::AffineTransform& toSuper)
+{
+    gfx::Rect frame = layer.frame();
+    gfx::AffineTransform toTarget = gfx::AffineTransform::makeTranslation(frame.origin.x, frame.origin.y).concatenated(toSuper);
+    gfx::Rect rect{0, 0, frame.size.width, frame.size.height};
+    gfx::Rect reach = toTarget.apply(rect).united(shadowReach(layer, rect, toTarget));
+    for (const auto& sublayer : layer.sublayers())
+        reach = reach.united(layerReach(*sublayer, toTarget));
+    return reach;
+}
+
+// The target-space box that drawing the view may paint in: its bounds and shadow and, unless it
+// clips to its bounds, what its subviews and sublayers may paint.
+gfx::Rect viewReach(const View& view, bool presentation, const gfx::AffineTransform& toTarget)
+{
+    if (view.isHidden() || (presentation ? view.presentationAlpha() : view.alpha()) <= 0.001)
+        return {};
+    gfx::Rect b = presentation ? view.presentationBounds() : view.bounds();
+    gfx::Rect reach = toTarget.apply(b).united(shadowReach(*view.layer(), b, toTarget));
+    if (view.clipsToBounds())
+        return reach;
+    for (const auto& child : view.subviews())
+        reach = reach.united(viewReach(*child, presentation, child->toSuperviewTransform(presentation).concatenated(toTarget)));
+    for (const auto& sublayer : view.layer()->sublayers())
+        reach = reach.united(layerReach(*sublayer, toTarget));
+    return reach;
+}
+
+// Pushes a group no larger than the view may paint: a group of the whole clip would be made,
+// cleared and composited whole for a small fading view. The limit is whole device pixels, so
+// that no pixel of the view's is partly cut.
+void pushGroupFor(cairo_t* cr, const View& view, bool presentation)
+{
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    gfx::Rect reach = viewReach(view, presentation, gfx::AffineTransform{m.xx, m.yx, m.xy, m.yy, m.x0, m.y0});
+    double scaleX = 1, scaleY = 1;
+    cairo_surface_get_device_scale(cairo_get_target(cr), &scaleX, &scaleY);
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    double x0 = std::floor(reach.minX() * scaleX - 1) / scaleX, y0 = std::floor(reach.minY() * scaleY - 1) / scaleY;
+    double x1 = std::ceil(reach.maxX() * scaleX + 1) / scaleX, y1 = std::ceil(reach.maxY() * scaleY + 1) / scaleY;
+    cairo_rectangle(cr, x0, y0, x1 - x0, y1 - y0);
+    cairo_clip(cr);
+    cairo_set_matrix(cr, &m);
+    cairo_push_group(cr);
+}
+
+void popGroupWithAlpha(cairo_t* cr, double alpha)
+{
+    cairo_pop_group_to_source(cr);
+    cairo_paint_with_alpha(cr, alpha);
+    cairo_restore(cr);
+}
+
 gfx::Point transitionOffset(TransitionSubtype subtype, gfx::Size size)
 {
     switch (subtype) {
@@ -398,10 +465,9 @@ void Renderer::drawView(gfx::Context& context, View& view, bool presentation, co
         return;
     }
     if (alpha < 0.999) {
-        cairo_push_group(cr);
+        pushGroupFor(cr, view, presentation);
         drawContent(context, view, presentation, covers);
-        cairo_pop_group_to_source(cr);
-        cairo_paint_with_alpha(cr, alpha);
+        popGroupWithAlpha(cr, alpha);
     } else {
         drawContent(context, view, presentation, covers);
     }

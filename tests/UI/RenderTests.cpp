@@ -5,6 +5,7 @@
 #include "Platform/UI/Button.h"
 #include "Platform/UI/ImageView.h"
 #include "Platform/UI/Label.h"
+#include "Platform/UI/Layer.h"
 #include "Platform/UI/Renderer.h"
 #include "tests/support/TempFolder.h"
 
@@ -385,4 +386,52 @@ TEST_F(RenderTest, ShadowWithARadiusFadesOutSoftly)
     }
     EXPECT_LT(previous, 0.8) << "no hard edge";
     EXPECT_TRUE(near(driver->pixel({150, 250}), kWhite));
+}
+
+// A translucent view is drawn as one group: everything its tree paints, inside its bounds or
+// beyond them (a subview sticking out, a scaled one, a sublayer, a soft shadow), shows at its
+// alpha, at either scale.
+TEST_F(RenderTest, ATranslucentViewShowsAllItsTreePaintsAtItsAlpha)
+{
+    for (double scale : {1.0, 2.0}) {
+        SCOPED_TRACE(scale);
+        window->setScale(scale);
+        auto faded = std::make_shared<View>(gfx::Rect{100, 100, 80, 60});
+        faded->setBackgroundColor(kBlue);
+        faded->layer()->setShadowColor(gfx::Color{0, 0, 0, 1});
+        faded->layer()->setShadowOpacity(1);
+        faded->layer()->setShadowOffset({0, 8});
+        faded->layer()->setShadowRadius(12);
+        auto outside = std::make_shared<View>(gfx::Rect{70, -30, 40, 40});
+        outside->setBackgroundColor(kRed);
+        auto scaled = std::make_shared<View>(gfx::Rect{-20, 40, 20, 20});
+        scaled->setBackgroundColor(kGreen);
+        scaled->setTransform(gfx::AffineTransform::makeScale(2.5, 2.5));
+        auto sublayer = std::make_shared<Layer>();
+        sublayer->setFrame({-30, -25, 20, 20});
+        sublayer->setBackgroundColor(gfx::Color{1, 0, 1, 1});
+        faded->addSubview(outside);
+        faded->addSubview(scaled);
+        faded->layer()->addSublayer(sublayer);
+        root->addSubview(faded);
+
+        gfx::Rect area{20, 20, 260, 240};
+        std::vector<gfx::Color> opaque;
+        driver->render();
+        for (double y = area.minY(); y < area.maxY(); y += 1 / scale)
+            for (double x = area.minX(); x < area.maxX(); x += 1 / scale)
+                opaque.push_back(driver->pixel({x, y}));
+        faded->setAlpha(0.5);
+        driver->render();
+        size_t i = 0, wrong = 0;
+        for (double y = area.minY(); y < area.maxY(); y += 1 / scale)
+            for (double x = area.minX(); x < area.maxX(); x += 1 / scale, ++i) {
+                const gfx::Color& full = opaque[i];
+                gfx::Color expected{(full.red + 1) / 2, (full.green + 1) / 2, (full.blue + 1) / 2, 1};
+                if (!near(driver->pixel({x, y}), expected, 0.02) && wrong++ == 0)
+                    ADD_FAILURE() << "first pixel not at half its colour: " << x << ", " << y;
+            }
+        EXPECT_EQ(wrong, 0u);
+        faded->removeFromSuperview();
+    }
 }
