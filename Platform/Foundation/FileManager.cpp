@@ -113,10 +113,16 @@ std::optional<std::string> FileManager::read(const fs::path& file)
     std::ifstream in(file, std::ios::binary);
     if (!in)
         return std::nullopt;
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
+    // The stream's buffer throws on a failed read (EIO, a folder, a process file whose process
+    // ended) rather than setting the stream's state.
+    try {
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (in.bad())
+            return std::nullopt;
+        return bytes;
+    } catch (const std::ios_base::failure&) {
         return std::nullopt;
-    return bytes;
+    }
 }
 
 bool FileManager::createPrivateFolder(const fs::path& folder)

@@ -75,6 +75,7 @@ TEST(FileManager, CreatesListsMovesSizesAndRemoves)
     EXPECT_EQ(FileManager::read(deep / "f.txt"), "12345");
     EXPECT_FALSE(FileManager::size(deep / "missing").has_value());
     EXPECT_FALSE(FileManager::read(deep / "missing").has_value());
+    EXPECT_FALSE(FileManager::read(deep).has_value()) << "a folder opens but cannot be read";
 
     EXPECT_TRUE(FileManager::writeAtomically(temp.path() / "Upper", "x"));
     EXPECT_TRUE(FileManager::createDirectories(temp.path() / "upper"));

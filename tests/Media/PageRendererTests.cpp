@@ -1,4 +1,5 @@
 #include "Platform/Foundation/AppIdentity.h"
+#include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/WorkQueue.h"
 #include "Platform/Graphics/Image.h"
@@ -38,8 +39,8 @@ std::vector<pid_t> helperChildren()
         std::string name = entry.path().filename().string();
         if (name.find_first_not_of("0123456789") != std::string::npos)
             continue;
-        std::ifstream in(entry.path() / "stat");
-        std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        // Any process of the machine may end between the listing and the read.
+        std::string stat = core::FileManager::read(entry.path() / "stat").value_or("");
         auto open = stat.find(" ("), close = stat.rfind(") ");
         if (open == std::string::npos || close == std::string::npos || close < open)
             continue;
