@@ -2,6 +2,7 @@
 
 #include "Platform/Foundation/Locations.h"
 #include "Platform/Foundation/Log.h"
+#include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/PathComponent.h"
 #include "Platform/Foundation/RunLoop.h"
 
@@ -20,7 +21,6 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <iterator>
 #include <mutex>
 #include <thread>
@@ -139,13 +139,12 @@ bool MailComposer::addAttachmentData(std::vector<std::uint8_t> data, std::string
 
 bool MailComposer::addAttachmentFile(const std::filesystem::path& file, std::string mimeType, std::string fileName)
 {
-    std::ifstream in(file, std::ios::binary);
-    if (!in || !core::isPlainPathComponent(fileName))
+    if (!core::isPlainPathComponent(fileName))
         return false;
-    std::vector<std::uint8_t> data{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad())
+    auto bytes = core::FileManager::read(file);
+    if (!bytes)
         return false;
-    return addAttachmentData(std::move(data), std::move(mimeType), std::move(fileName));
+    return addAttachmentData(std::vector<std::uint8_t>(bytes->begin(), bytes->end()), std::move(mimeType), std::move(fileName));
 }
 
 bool MailComposer::present()

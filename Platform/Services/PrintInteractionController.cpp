@@ -1,5 +1,6 @@
 #include "Platform/Services/PrintInteractionController.h"
 
+#include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/SharedInstance.h"
 #include "Platform/Foundation/WorkQueue.h"
@@ -35,10 +36,10 @@ private:
 
 std::optional<std::vector<std::uint8_t>> readFile(const std::filesystem::path& file)
 {
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
+    auto bytes = core::FileManager::read(file);
+    if (!bytes)
         return std::nullopt;
-    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return std::vector<std::uint8_t>(bytes->begin(), bytes->end());
 }
 
 }

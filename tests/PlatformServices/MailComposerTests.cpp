@@ -174,6 +174,8 @@ TEST_F(MailComposerTest, AttachmentNamesAreOnePlainComponent)
     for (const char* name : {"", ".", "..", "../Order.pdf", "a/b.pdf", "a\\b.pdf"})
         EXPECT_FALSE(composer.addAttachmentData({'x'}, "application/pdf", name)) << name;
     EXPECT_FALSE(composer.addAttachmentFile("/nonexistent/file.pdf", "application/pdf", "file.pdf"));
+    EXPECT_FALSE(composer.addAttachmentFile(std::filesystem::temp_directory_path(), "application/pdf", "file.pdf"))
+        << "a folder opens but cannot be read";
     EXPECT_TRUE(composer.attachments().empty());
     EXPECT_TRUE(composer.addAttachmentData({'x'}, "application/pdf", "报价单 1.pdf"));
 }
