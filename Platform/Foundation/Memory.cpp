@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <mutex>
 
 namespace core {
 
@@ -24,7 +25,16 @@ std::uintptr_t pageSize()
 
 void Memory::releaseFree()
 {
-    (void)malloc_trim(0);
+    {
+        // One release at a time: each walks every arena, so one beside it gives back nothing more.
+        static std::mutex releasing;
+        std::lock_guard lock(releasing);
+#if !defined(__SANITIZE_ADDRESS__)
+        // Under the address checks the heap is the checker's own and the allocator's unused: its
+        // first walk would set it up, which is not safe beside another, to give back nothing.
+        (void)malloc_trim(0);
+#endif
+    }
     g_releases.fetch_add(1, std::memory_order_relaxed);
 }
 
